@@ -34,12 +34,17 @@ struct WindowPlacement {
     bool showing = false;         // false when hidden or minimised out of view
 };
 
-// Implemented by the window manager. QueryWindowPlacement returns false for a window that does
-// not exist (any more).
+// Implemented by the window manager, which owns the screen. QueryWindowPlacement returns false
+// for a window that does not exist (any more). Drawing on the desktop surface is done under
+// DesktopLock(), and every changed area is reported through MarkScreenChanged so that the
+// display shows it.
 class WindowDrawingHost {
 public:
     virtual ~WindowDrawingHost() = default;
     virtual bool QueryWindowPlacement(HWND window, WindowPlacement* placement) = 0;
+    virtual Surface& DesktopSurface() = 0;
+    virtual std::mutex& DesktopLock() = 0;
+    virtual void MarkScreenChanged(const RECTL& area) = 0;
 };
 void SetWindowDrawingHost(WindowDrawingHost* host);
 WindowDrawingHost* QueryWindowDrawingHost();
