@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "platform/gpi/surface.h"
 #include "platform/types.h"
@@ -21,33 +22,56 @@ constexpr uint32_t kAlt = 4;
 
 struct InputEvent {
     InputKind kind = InputKind::PointerMove;
-    int32_t x = 0, y = 0;      // desktop position, y upward
-    int32_t button = 0;        // 1 left, 2 right, 3 middle
-    uint32_t virtualKey = 0;   // the window layer's virtual key code, 0 for a character key
-    uint32_t character = 0;    // the character a key gives (Unicode), 0 for none
+    int32_t x = 0, y = 0;     // desktop position, y upward
+    int32_t button = 0;       // 1 left, 2 right, 3 middle
+    uint32_t virtualKey = 0;  // the window layer's virtual key code, 0 for a character key
+    uint32_t character = 0;   // the character a key gives (Unicode), 0 for none
     uint32_t modifiers = 0;
 };
 
 using InputSink = void (*)(const InputEvent& event);
 
-// Opens the screen. kind "headless" or "sdl"; null picks "sdl" when a display is available, else
-// fails. Returns false with nothing opened when the backend cannot start.
+// The colour the desktop shows where no window covers it.
+constexpr RGBColor kDesktopColor = 0x406080;
+
+// A pointer (mouse cursor) image: width x height pixels 0xAARRGGBB, top row first, with the
+// hot spot measured from the lower-left corner.
+struct PointerImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t hotX = 0;
+    int32_t hotY = 0;
+    std::vector<uint32_t> argb;
+};
+
+// Opens the screen, filled with kDesktopColor. kind "headless" or "sdl"; null picks "sdl" when
+// that backend is built and a display is available, else fails. Returns false with nothing
+// opened when the backend cannot start or a display is already open.
 bool OpenDisplay(const char* kind, int32_t width, int32_t height);
 void CloseDisplay();
 bool IsDisplayOpen();
+// The open backend's kind, or "" when no display is open.
 const char* QueryDisplayKind();
 
+// The desktop surface; empty (no bits, size 0) while no display is open.
 Surface& DesktopSurface();
 std::mutex& DesktopLock();
 // Tells the backend that a desktop area changed and should be shown.
 void MarkScreenChanged(const RECTL& area);
 
+// Shows a pointer shape; the last shape given stays queryable (the headless backend only
+// records it).
+void SetScreenPointer(const PointerImage& image);
+PointerImage QueryScreenPointer();
+
 // The window manager's input router; the backend delivers every event to it, in order.
 void SetInputSink(InputSink sink);
 // Delivers an event as if it came from the device (tests, and the sdl backend's own thread).
+// Events from several threads reach the sink one at a time.
 void InjectInput(const InputEvent& event);
 
-// Saves the desktop (or an area of it) as a 24-bit PNG file.
+// Saves the desktop (or an area of it, clipped to the screen) as a 24-bit PNG file. The file is
+// written beside the target and renamed over it only when complete.
 bool SaveScreenPng(const char* path, const RECTL* area = nullptr);
 
 }  // namespace platform::display
