@@ -13,6 +13,7 @@ namespace platform {
 // ---- Result codes -----------------------------------------------------------------------------
 
 constexpr int NO_ERROR = 0;
+constexpr int ERROR_ACCESS_DENIED = 5;
 constexpr int ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr int ERROR_INVALID_HANDLE = 6;
 constexpr int ERROR_INVALID_PARAMETER = 87;
@@ -23,6 +24,7 @@ constexpr int ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr int ERROR_MOD_NOT_FOUND = 126;
 constexpr int ERROR_PROC_NOT_FOUND = 127;
 constexpr int ERROR_INVALID_ORDINAL = 182;
+constexpr int ERROR_TOO_MANY_SEMAPHORES = 100;
 constexpr int ERROR_SEM_OWNER_DIED = 105;
 constexpr int ERROR_TOO_MANY_SEM_REQUESTS = 103;
 constexpr int ERROR_NOT_OWNER = 288;
@@ -62,7 +64,9 @@ constexpr int PRTYC_NOCHANGE = 0;
 constexpr int PRTYC_IDLETIME = 1;
 constexpr int PRTYC_REGULAR = 2;
 constexpr int PRTYC_TIMECRITICAL = 3;
-// Sets the class and level (0..31) of a thread; returns NO_ERROR or ERROR_THREAD_NOT_FOUND.
+// Sets the class and level (0..31) of a thread; returns NO_ERROR, ERROR_THREAD_NOT_FOUND,
+// ERROR_INVALID_PARAMETER, or ERROR_ACCESS_DENIED when the system refuses to raise a priority
+// (an unprivileged process may lower a thread to the idle class but not bring it back).
 int SetThreadPriority(ThreadId thread, int priorityClass, int level);
 int QueryThreadPriority(ThreadId thread, int* priorityClass, int* level);
 
@@ -87,7 +91,7 @@ int WaitThreadEnd(ThreadId thread, uint32_t timeoutMs);
 // ---- Semaphores -------------------------------------------------------------------------------
 // Handles are checked 32-bit values with a generation: a closed handle is refused with
 // ERROR_INVALID_HANDLE and never reused. Closing a semaphore wakes every waiter with
-// ERROR_INVALID_HANDLE.
+// ERROR_INVALID_HANDLE. A create fails with ERROR_TOO_MANY_SEMAPHORES when 65,536 are open.
 
 using HSEM = uint32_t;
 constexpr uint32_t SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;

@@ -1,0 +1,34 @@
+// A time limit in milliseconds for the waiting calls, SEM_INDEFINITE_WAIT meaning none.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/sys/sys.h"
+
+namespace platform::sys_detail {
+
+class Deadline {
+  public:
+    explicit Deadline(uint32_t timeoutMs)
+        : indefinite_(timeoutMs == SEM_INDEFINITE_WAIT),
+          at_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {}
+
+    // Waits on `cv` until `done()` holds or the limit passes; returns `done()`.
+    template <class Done>
+    bool Wait(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, Done done) const {
+        if (indefinite_) {
+            cv.wait(lock, done);
+            return true;
+        }
+        return cv.wait_until(lock, at_, done);
+    }
+
+  private:
+    bool indefinite_;
+    std::chrono::steady_clock::time_point at_;
+};
+
+}  // namespace platform::sys_detail
