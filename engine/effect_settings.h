@@ -1,0 +1,326 @@
+// The settings blocks of every adjustment, filter and effect, as they lie in the engine context.
+// Each block starts with its arming byte (1 = armed) unless noted. These records live in memory
+// only; the graphics-state file writes them field by field in its own order.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Nine control points of a curve, in the curve editor's coordinates.
+struct ControlCurvePoint {
+    int32_t x;
+    int32_t y;
+};
+struct ControlCurve {
+    ControlCurvePoint points[9];
+};
+static_assert(sizeof(ControlCurve) == 72);
+
+// 25 weights in row order (centre 13th) and an offset; the custom filter file is this record.
+struct KernelRecord {
+    int32_t weights[25];
+    int32_t offset;
+};
+static_assert(sizeof(KernelRecord) == 104);
+
+// One curve slot: the lookup table built from the curve (null for an identity curve).
+struct MapSlot {
+    int32_t* table;
+    ControlCurve curve;
+};
+constexpr int kMapSlotCount = 11;  // RGB, Red, Green, Blue, CMY, Cyan, Magenta, Yellow, Hue, Lightness,
+                                   // Saturation
+
+// A 256-entry response table followed by the curve it was built from.
+struct ResponseMap {
+    int32_t table[256];
+    ControlCurve curve;
+};
+
+// A loaded grey map: one byte per map pixel.
+struct LoadedGreyMap {
+    uint8_t* data;
+    int32_t width;
+    int32_t height;
+    int32_t reserved;
+};
+
+struct ToneZoneSwitches {
+    uint8_t highlights;
+    uint8_t shadows;
+    uint8_t midtones;
+};
+
+// The colour-balance block alone keeps its zones in this order.
+struct ColorBalanceZones {
+    uint8_t highlights;
+    uint8_t midtones;
+    uint8_t shadows;
+};
+
+struct GammaCorrectionSettings {
+    uint8_t active;
+    uint8_t redTable[256];
+    uint8_t greenTable[256];
+    uint8_t blueTable[256];
+};
+
+struct BrightnessContrastSettings {
+    uint8_t active;
+    int32_t brightness;
+    int32_t contrast;  // non-zero: apply the contrast table
+    ToneZoneSwitches zones;
+    uint8_t contrastTable[256];
+};
+
+struct DodgeBurnSettings {
+    uint8_t active;
+    int32_t exposure;  // lightness shift in percent points
+    ToneZoneSwitches zones;
+};
+
+// Adjust Histogram: armed while channels is non-zero (1 all, 2 red, 4 green, 8 blue).
+struct HistogramSettings {
+    uint8_t channels;
+    uint8_t greyTable[256];
+    uint8_t redTable[256];
+    uint8_t greenTable[256];
+    uint8_t blueTable[256];
+};
+
+struct HueSaturationSettings {
+    uint8_t active;
+    int32_t hueShift;
+    int32_t saturationShift;
+    int32_t hueLow;
+    int32_t hueHigh;
+};
+
+struct PosterizeSettings {
+    uint8_t active;
+    uint8_t redTable[256];
+    uint8_t greenTable[256];
+    uint8_t blueTable[256];
+    ToneZoneSwitches zones;
+};
+
+struct SolarizeSettings {
+    uint8_t active;
+    uint8_t mode;  // 0 inverts channels of 128 and above, 1 those below 128
+};
+
+struct ThresholdSettings {
+    uint8_t active;
+    uint8_t lower;
+    uint8_t upper;
+};
+
+struct InvertSettings {
+    uint8_t active;
+    uint8_t amount;
+    ToneZoneSwitches zones;
+};
+
+// Smoothing, Sharpen and Noise Reduction.
+struct FilterSettings {
+    uint8_t active;
+    uint8_t filter;
+    ToneZoneSwitches zones;
+    uint8_t strength;
+    uint8_t process;  // 0 all pixels, 1 edges below threshold, 2 edges above threshold
+    int32_t threshold;
+};
+
+struct EdgeDetectionSettings {
+    uint8_t active;
+    uint8_t filter;
+    ToneZoneSwitches zones;
+    uint8_t strength;
+    uint8_t invert;
+};
+
+struct SpecialFilterSettings {
+    uint8_t active;
+    uint8_t kernelId;
+    ToneZoneSwitches zones;
+    uint8_t strength;
+    uint8_t chroma;
+    uint8_t invert;
+    uint8_t rotation;
+};
+
+struct CustomFilterSettings {
+    uint8_t active;
+    ToneZoneSwitches zones;
+    uint8_t strength;
+    uint8_t invert;
+    KernelRecord customKernel;
+};
+
+// Texturize, and the fade (density) map that shares its layout.
+struct TextureSettings {
+    uint8_t textureActive;
+    LoadedGreyMap textureMap;
+    uint8_t textureTile;  // 1 repeat the map, 0 stretch it over the image
+};
+struct DensitySettings {
+    uint8_t densityActive;
+    LoadedGreyMap densityMap;
+    uint8_t densityTile;
+};
+
+struct DisplacementSettings {
+    uint8_t displacementActive;
+    LoadedGreyMap displacementMap;
+    uint8_t displacementTile;
+    uint8_t whiteMovement;  // map values above 128: 0 none, 1 horizontal, 2 vertical, 3 both
+    uint8_t blackMovement;  // map values below 128: the same
+    int32_t horizontalStrength;
+    int32_t verticalStrength;
+};
+
+struct ChannelSwapSettings {
+    uint8_t channelSwapActive;
+    uint8_t swapModel;  // 0 RGB, otherwise CMY
+    uint8_t swapPair;   // 0 first and second, 1 first and third, 2 second and third
+};
+
+struct DrawingMergeSettings {
+    uint8_t mergeOpacity;  // percent, 100 = no mixing
+    uint8_t antiAliasEdges;
+    uint8_t blendMode;  // 0 to 8
+};
+
+struct EngineImage;
+
+struct CloneSettings {
+    uint8_t active;
+    int32_t sourceOffsetX;
+    int32_t sourceOffsetY;
+    EngineImage* sourceImage;
+    int32_t strokeStartX;  // -1 = not yet set
+    int32_t strokeStartY;
+    void* anchorCanvas;  // the canvas record that receives a new clone anchor
+};
+
+struct ChannelMaskRange {
+    int32_t low;
+    int32_t high;
+};
+struct ChannelMaskSettings {
+    int32_t hlsSwitch;
+    int32_t rgbSwitch;
+    int32_t cmySwitch;
+    int32_t insideSwitch;
+    uint8_t componentSwitches[3];
+    // hue, lightness, saturation, red, green, blue, cyan, magenta, yellow
+    ChannelMaskRange ranges[9];
+};
+
+struct GradientSettings {
+    uint8_t gradientActive;
+    uint8_t gradientStyle;  // 0 radial, 1 horizontal, 2 vertical, 3 diagonal, 4 star
+    uint8_t gradientInvert;
+    int32_t gradientExtent;
+    int32_t gradientCenterX;
+    int32_t gradientCenterY;
+    uint8_t varyPaletteColors;
+    uint8_t varyOpacity;
+    int32_t gradientHalfSize;
+    double gradientAngle;
+    uint32_t* gradientColors;  // 200 colours 0x00RRGGBB, or null
+    float gradientNoise;
+    double gradientRadius;
+    ResponseMap gradientMap;
+    uint8_t opacitySteps[100];
+    uint8_t colorSteps[200];
+};
+
+struct GreyConversionSettings {
+    uint8_t active;
+    uint8_t method;  // 0 average, 1 weighted 30/59/11, 2 green
+    uint8_t table[256];
+    uint8_t opacity;
+};
+
+struct ColorBalanceSettings {
+    uint8_t active;
+    uint8_t advancedActive;
+    int32_t red;
+    int32_t green;
+    int32_t blue;
+    ColorBalanceZones zones;
+};
+
+struct AdvancedColorBalanceTables {
+    int8_t red[256];
+    int8_t green[256];
+    int8_t blue[256];
+};
+
+struct TonalCompressionSettings {
+    uint8_t active;
+    uint8_t lowest;
+    uint8_t highest;
+};
+
+struct NoiseSettings {
+    uint8_t active;
+    uint8_t amount;
+    uint8_t colour;    // 0 one draw for all channels, 1 one per channel
+    uint8_t absolute;  // 1 add the amount, 0 add that percentage of the value
+};
+
+struct JpegCleanerSettings {
+    uint8_t active;
+    uint8_t randomize;
+    uint8_t resharpen;
+    uint8_t upperLeftOrigin;
+};
+
+// Every effect's block, in the order the context holds them.
+struct EffectSettings {
+    uint8_t colorMapsActive;
+    GammaCorrectionSettings gamma;
+    BrightnessContrastSettings brightnessContrast;
+    DodgeBurnSettings dodgeBurn;
+    HistogramSettings histogram;
+    uint8_t toneShadowLimit;
+    uint8_t toneHighlightLimit;
+    HueSaturationSettings hueSaturation;
+    PosterizeSettings posterize;
+    SolarizeSettings solarize;
+    ThresholdSettings threshold;
+    InvertSettings invert;
+    FilterSettings smoothing;
+    FilterSettings sharpen;
+    FilterSettings noiseReduction;
+    EdgeDetectionSettings edgeDetection;
+    SpecialFilterSettings specialFilter;
+    CustomFilterSettings customFilter;
+    TextureSettings texture;
+    DensitySettings density;
+    DisplacementSettings displacement;
+    uint8_t protectionSwitch;
+    uint8_t channelMaskActive;
+    uint8_t drawingOperationByte;
+    ChannelSwapSettings channelSwap;
+    double gammaRed;
+    double gammaGreen;
+    double gammaBlue;
+    DrawingMergeSettings merge;
+    CloneSettings clone;
+    uint8_t maskTint;  // 0 red, 1 green, 2 blue, 3 cyan, 4 magenta, 5 yellow
+    int32_t spanFlag;
+    ChannelMaskSettings channelMask;
+    GradientSettings gradient;
+    GreyConversionSettings greyConversion;
+    ColorBalanceSettings colorBalance;
+    AdvancedColorBalanceTables advancedColorBalance;
+    TonalCompressionSettings tonalCompression;
+    NoiseSettings noise;
+    JpegCleanerSettings jpegCleaner;
+};
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#include "engine/row_access.h"
+
+#include <cstring>
+
+#include "engine/memory.h"
+#include "engine/row_codec.h"
+
+namespace engine {
+
+namespace {
+
+int BytesPerPixel(const EngineContext* context) {
+    return context->pixelFormat->bytesPerPixel;
+}
+
+size_t PixelOffset(const EngineContext* context, int32_t x) {
+    return static_cast<size_t>(x) * static_cast<size_t>(BytesPerPixel(context));
+}
+
+// More than two pixels go as one block, one or two byte by byte.
+void CopyPixels(const uint8_t* source, uint8_t* destination, int32_t n, int bytesPerPixel) {
+    const size_t bytes = static_cast<size_t>(n) * static_cast<size_t>(bytesPerPixel);
+    if (n > 2) {
+        std::memcpy(destination, source, bytes);
+        return;
+    }
+    for (size_t i = 0; i < bytes; ++i) destination[i] = source[i];
+}
+
+uint8_t* CompressedRow(EngineContext* context, int32_t y) {
+    uint8_t* first;
+    uint8_t* second;
+    GetRowPair(context, y / 2, &first, &second);
+    return (y & 1) ? second : first;
+}
+
+uint32_t PackedFromBytes(const uint8_t* bytes, int bytesPerPixel) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytesPerPixel; ++i) value |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    return value;
+}
+
+int32_t ReadOnePixel(EngineContext* context, int32_t x, int32_t y, uint32_t* value) {
+    uint8_t bytes[4] = {};
+    ReadImagePixels(context, x, y, 1, bytes);
+    *value = PackedFromBytes(bytes, BytesPerPixel(context));
+    return 1;
+}
+
+void EncodeSlot(EngineImage* image, int32_t slot) {
+    EncodeRowPair(image->rowTable[2 * slot], image->rowTable[2 * slot + 1], image->width,
+                  image->rowPairs[image->cacheTags[slot]], image->lossless);
+}
+
+void DecodeIntoSlot(uint8_t** rowTable, int32_t slot, const EngineImage* image, CompressedRowPair* pair) {
+    DecodeRowPair(rowTable[2 * slot], rowTable[2 * slot + 1], image->width, pair, image->lossless);
+}
+
+void ReturnSlotRows(uint8_t** rowTable, int32_t slot, uint8_t** firstRow, uint8_t** secondRow) {
+    *firstRow = rowTable[2 * slot];
+    *secondRow = rowTable[2 * slot + 1];
+}
+
+void ApplyGammaTables(const EngineContext* context, uint8_t* row, int32_t n) {
+    const GammaCorrectionSettings& gamma = context->effects.gamma;
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t* pixel = row + 3 * static_cast<size_t>(i);
+        pixel[0] = gamma.blueTable[pixel[0]];
+        pixel[1] = gamma.greenTable[pixel[1]];
+        pixel[2] = gamma.redTable[pixel[2]];
+    }
+}
+
+bool NeedsGammaMapping(const EffectSettings& effects) {
+    return effects.gammaRed != 1.0 || effects.gammaGreen != 1.0 || effects.gammaBlue != 1.0;
+}
+
+// Writes the row's pixels one at a time down image column `column`; pixel i goes to row
+// `reversed ? n - 1 - i : i`.
+void StoreRowAsColumn(EngineContext* context, int32_t column, int32_t n, const uint8_t* row, bool reversed) {
+    const EngineImage* image = context->currentImage;
+    if (column < 0 || column >= image->width) return;
+    const int bytesPerPixel = BytesPerPixel(context);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t source = reversed ? n - 1 - i : i;
+        if (i < image->height)
+            WritePixels(context, column, i, 1, row + static_cast<size_t>(source) * bytesPerPixel);
+    }
+}
+
+}  // namespace
+
+int32_t WritePixels(EngineContext* context, int32_t x, int32_t y, int32_t n, const uint8_t* source) {
+    const EngineImage* image = context->currentImage;
+    if (image->compressed) return WriteCompressedPixels(context, x, y, n, source);
+    CopyPixels(source, image->rowTable[y] + PixelOffset(context, x), n, BytesPerPixel(context));
+    return n;
+}
+
+int32_t ReadImagePixels(EngineContext* context, int32_t x, int32_t y, int32_t n, uint8_t* destination) {
+    const EngineImage* image = context->currentImage;
+    if (image->compressed) return ReadCompressedPixels(context, x, y, n, destination);
+    const uint8_t* row = image->pixels + static_cast<size_t>(y) * static_cast<size_t>(image->bytesPerRow);
+    CopyPixels(row + PixelOffset(context, x), destination, n, BytesPerPixel(context));
+    return n;
+}
+
+int32_t ReadPixel(EngineContext* context, int32_t x, int32_t y, uint32_t* value) {
+    return ReadOnePixel(context, x, y, value);
+}
+
+int32_t ReadUndoPixel(EngineContext* context, int32_t x, int32_t y, uint32_t* value,
+                      const uint8_t* undoBuffer) {
+    const EngineImage* image = context->currentImage;
+    context->useUndoCopy = 1;
+    if (image->compressed) {
+        ReadOnePixel(context, x, y, value);
+    } else {
+        const uint8_t* row = undoBuffer + static_cast<size_t>(y) * static_cast<size_t>(image->bytesPerRow);
+        *value = PackedFromBytes(row + PixelOffset(context, x), BytesPerPixel(context));
+    }
+    context->useUndoCopy = 0;
+    return 1;
+}
+
+int32_t WriteCompressedPixels(EngineContext* context, int32_t x, int32_t y, int32_t n,
+                              const uint8_t* source) {
+    CopyPixels(source, CompressedRow(context, y) + PixelOffset(context, x), n, BytesPerPixel(context));
+    return n;
+}
+
+int32_t ReadCompressedPixels(EngineContext* context, int32_t x, int32_t y, int32_t n, uint8_t* destination) {
+    CopyPixels(CompressedRow(context, y) + PixelOffset(context, x), destination, n, BytesPerPixel(context));
+    return n;
+}
+
+void GetRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow) {
+    if (context->useUndoCopy == 1) {
+        GetUndoRowPair(context, pair, firstRow, secondRow);
+        return;
+    }
+    EngineImage* image = context->currentImage;
+    for (int32_t slot = 0; slot < image->slots; ++slot) {
+        if (image->cacheTags[slot] == pair) {
+            ReturnSlotRows(image->rowTable, slot, firstRow, secondRow);
+            return;
+        }
+        if (image->cacheTags[slot] == -1) {
+            DecodeIntoSlot(image->rowTable, slot, image, image->rowPairs[pair]);
+            image->cacheTags[slot] = pair;
+            ReturnSlotRows(image->rowTable, slot, firstRow, secondRow);
+            return;
+        }
+    }
+    const int32_t victim = image->cacheCursor;
+    EncodeSlot(image, victim);
+    DecodeIntoSlot(image->rowTable, victim, image, image->rowPairs[pair]);
+    image->cacheTags[victim] = pair;
+    image->cacheCursor = victim + 1 == image->slots ? 0 : victim + 1;
+    ReturnSlotRows(image->rowTable, victim, firstRow, secondRow);
+}
+
+void GetUndoRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow) {
+    EngineImage* image = context->currentImage;
+    for (int32_t slot = 0; slot < image->slots; ++slot) {
+        if (image->secondCacheTags[slot] == pair) {
+            ReturnSlotRows(image->secondRowTable, slot, firstRow, secondRow);
+            return;
+        }
+        if (image->secondCacheTags[slot] == -1) {
+            DecodeIntoSlot(image->secondRowTable, slot, image, image->undoRowPairs[pair]);
+            image->secondCacheTags[slot] = pair;
+            ReturnSlotRows(image->secondRowTable, slot, firstRow, secondRow);
+            return;
+        }
+    }
+    const int32_t victim = image->secondCacheCursor;
+    DecodeIntoSlot(image->secondRowTable, victim, image, image->undoRowPairs[pair]);
+    image->secondCacheTags[victim] = pair;
+    image->secondCacheCursor = victim + 1 == image->slots ? 0 : victim + 1;
+    ReturnSlotRows(image->secondRowTable, victim, firstRow, secondRow);
+}
+
+void FlushRowCache(EngineContext* context) {
+    EngineImage* image = context->currentImage;
+    for (int32_t slot = 0; slot < image->slots; ++slot) {
+        if (image->cacheTags[slot] == -1) continue;
+        EncodeSlot(image, slot);
+        image->cacheTags[slot] = -1;
+    }
+}
+
+void InvalidateRowCache(EngineContext* context) {
+    EngineImage* image = context->currentImage;
+    for (int32_t slot = 0; slot < image->slots; ++slot) image->cacheTags[slot] = -1;
+}
+
+int CreateRowCacheTables(EngineContext* context) {
+    EngineImage* image = context->currentImage;
+    const size_t bytes = sizeof(int32_t) * image->slots;
+    image->cacheTags = static_cast<int32_t*>(AllocateMemory(bytes));
+    image->secondCacheTags = static_cast<int32_t*>(AllocateMemory(bytes));
+    if (image->cacheTags == nullptr || image->secondCacheTags == nullptr) {
+        FreeMemory(&image->cacheTags);
+        FreeMemory(&image->secondCacheTags);
+        return kOutOfMemory;
+    }
+    image->cacheCursor = 0;
+    image->secondCacheCursor = 0;
+    InvalidateRowCache(context);
+    InvalidateUndoRowCache(context);
+    return kOk;
+}
+
+void InvalidateUndoRowCache(EngineContext* context) {
+    EngineImage* image = context->currentImage;
+    for (int32_t slot = 0; slot < image->slots; ++slot) image->secondCacheTags[slot] = -1;
+}
+
+void FillBackupRowTable(EngineContext* context, uint8_t* buffer) {
+    EngineImage* image = context->currentImage;
+    for (int32_t row = 0; row < 2 * image->slots; ++row) {
+        image->secondRowTable[row] =
+            buffer + static_cast<size_t>(row) * static_cast<size_t>(image->bytesPerRow);
+    }
+    image->secondCacheCursor = 0;
+    InvalidateUndoRowCache(context);
+}
+
+void StoreDecodedFileRow(EngineContext* context, int32_t x, int32_t n, int32_t y, uint8_t* row,
+                         int32_t rotation) {
+    if (NeedsGammaMapping(context->effects)) ApplyGammaTables(context, row, n);
+    const EngineImage* image = context->currentImage;
+    if (rotation == 90) {
+        StoreRowAsColumn(context, y, n, row, true);
+    } else if (rotation == 270) {
+        StoreRowAsColumn(context, image->width - 1 - y, n, row, false);
+    } else if (y >= 0 && y < image->height && x >= 0 && x < image->width) {
+        const int32_t count = n < image->width - x ? n : image->width - x;
+        WritePixels(context, x, y, count, row);
+    }
+}
+
+}  // namespace engine
