@@ -28,10 +28,10 @@ inline int32_t RowStride(int32_t width, int bitsPerPixel) {
 
 // Where a window is and what of it can be drawn, in desktop coordinates.
 struct WindowPlacement {
-    POINTL origin{};              // the window's lower-left corner on the desktop
-    SIZEL size{};                 // the window's size
-    std::vector<RECTL> visible;   // its visible region, as disjoint rectangles
-    bool showing = false;         // false when hidden or minimised out of view
+    POINTL origin{};             // the window's lower-left corner on the desktop
+    SIZEL size{};                // the window's size
+    std::vector<RECTL> visible;  // its visible region, as disjoint rectangles
+    bool showing = false;        // false when hidden or minimised out of view
 };
 
 // Implemented by the window manager, which owns the screen. QueryWindowPlacement returns false
@@ -39,7 +39,7 @@ struct WindowPlacement {
 // DesktopLock(), and every changed area is reported through MarkScreenChanged so that the
 // display shows it.
 class WindowDrawingHost {
-public:
+  public:
     virtual ~WindowDrawingHost() = default;
     virtual bool QueryWindowPlacement(HWND window, WindowPlacement* placement) = 0;
     virtual Surface& DesktopSurface() = 0;

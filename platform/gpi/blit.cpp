@@ -1,0 +1,285 @@
+// Bit-block transfers between presentation spaces, with stretching and format conversion.
+// Stretching maps target pixel t to source pixel trunc(t x source size / target size) through
+// a column map built once per call (a running quotient, no division per pixel); rows that map
+// to the same source row as the row below them are copied from that row.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/gpi/colour.h"
+#include "platform/gpi/gpi.h"
+#include "platform/gpi/objects.h"
+#include "platform/gpi/target.h"
+
+namespace platform::gpi {
+
+namespace {
+
+struct SourceView {
+    const Surface* surface = nullptr;
+    const std::vector<RGBColor>* table = nullptr;
+    int32_t dx = 0, dy = 0;  // source PS coordinates plus these are surface coordinates
+};
+
+bool KnownRop(int32_t rop) {
+    return rop == ROP_SRCCOPY || rop == ROP_SRCINVERT || rop == ROP_NOTSRCCOPY || rop == ROP_DSTINVERT;
+}
+
+// Running quotient: position i of `count` steps over `span` source pixels starting at `start`.
+class Stepper {
+  public:
+    Stepper(int32_t start, int32_t span, int32_t count)
+        : value_(start), quotient_(span / count), remainder_(span % count), count_(count) {}
+    int32_t value() const { return value_; }
+    void Next() {
+        value_ += quotient_;
+        error_ += remainder_;
+        if (error_ >= count_) {
+            error_ -= count_;
+            ++value_;
+        }
+    }
+
+  private:
+    int32_t value_, quotient_, remainder_, count_, error_ = 0;
+};
+
+// Maps source device values to target device values.
+class ValueMapper {
+  public:
+    ValueMapper(const Surface& from, const std::vector<RGBColor>& fromTable, const Surface& to,
+                const std::vector<RGBColor>& toTable)
+        : fromIndexed_(from.format != PixelFormat::Bgr24),
+          toIndexed_(to.format != PixelFormat::Bgr24),
+          same_(from.format == to.format),
+          fromTable_(fromTable),
+          toTable_(toTable) {}
+    uint32_t Map(uint32_t value) {
+        if (same_) return value;
+        if (fromIndexed_) value = value < fromTable_.size() ? fromTable_[value] : 0;
+        if (!toIndexed_) return value;
+        if (!cached_ || value != lastIn_) {
+            lastIn_ = value;
+            lastOut_ = NearestIndex(value, toTable_);
+            cached_ = true;
+        }
+        return lastOut_;
+    }
+
+  private:
+    bool fromIndexed_, toIndexed_, same_;
+    const std::vector<RGBColor>& fromTable_;
+    const std::vector<RGBColor>& toTable_;
+    bool cached_ = false;
+    uint32_t lastIn_ = 0, lastOut_ = 0;
+};
+
+uint32_t ApplyRop(int32_t rop, uint32_t source, uint32_t dest, uint32_t mask) {
+    switch (rop) {
+        case ROP_SRCINVERT:
+            return source ^ dest;
+        case ROP_NOTSRCCOPY:
+            return ~source & mask;
+        case ROP_DSTINVERT:
+            return ~dest & mask;
+        default:
+            return source;
+    }
+}
+
+struct BlitJob {
+    DrawTarget& target;
+    const SourceView& source;
+    RECTL to;    // target rectangle, PS coordinates
+    RECTL from;  // source rectangle, source PS coordinates
+    int32_t rop;
+    std::vector<int32_t>& columnMap;
+};
+
+// Fills the column map (source surface columns) and narrows the target's columns to those whose
+// source column lies on the source surface.
+bool BuildColumnMap(BlitJob& job) {
+    const int32_t width = job.to.xRight - job.to.xLeft;
+    job.columnMap.resize(static_cast<size_t>(width));
+    Stepper step(job.from.xLeft + job.source.dx, job.from.xRight - job.from.xLeft, width);
+    int32_t first = width, last = -1;
+    for (int32_t t = 0; t < width; ++t, step.Next()) {
+        const int32_t s = step.value();
+        job.columnMap[static_cast<size_t>(t)] = s;
+        if (s >= 0 && s < job.source.surface->width) {
+            first = std::min(first, t);
+            last = t;
+        }
+    }
+    if (last < first) return false;
+    job.columnMap.erase(job.columnMap.begin() + last + 1, job.columnMap.end());
+    job.columnMap.erase(job.columnMap.begin(), job.columnMap.begin() + first);
+    job.to.xRight = job.to.xLeft + last + 1;
+    job.to.xLeft += first;
+    return true;
+}
+
+void CopyBgrRow(const uint8_t* source, uint8_t* target, const int32_t* map, int32_t count, bool unstretched) {
+    if (unstretched) {
+        std::memcpy(target, source + static_cast<int64_t>(map[0]) * 3, static_cast<size_t>(count) * 3);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* p = source + static_cast<int64_t>(map[i]) * 3;
+        target[0] = p[0];
+        target[1] = p[1];
+        target[2] = p[2];
+        target += 3;
+    }
+}
+
+void CopyGenericRow(const Surface& from, int32_t sy, const Surface& to, int32_t ty, int32_t x0,
+                    const int32_t* map, int32_t count, int32_t rop, ValueMapper& mapper) {
+    const uint32_t mask = to.format == PixelFormat::Bgr24 ? 0xFFFFFFu : (1u << BitsPerPixel(to.format)) - 1;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t x = x0 + i;
+        const uint32_t s = rop == ROP_DSTINVERT ? 0 : mapper.Map(ReadPixel(from, map[i], sy));
+        WriteSpan(to, ty, x, x + 1, ApplyRop(rop, s, ReadPixel(to, x, ty), mask), Mix::Overpaint);
+    }
+}
+
+void RunBlit(BlitJob& job) {
+    const bool unstretched = job.from.xRight - job.from.xLeft == job.to.xRight - job.to.xLeft;
+    if (!BuildColumnMap(job)) return;
+    const Surface& to = job.target.surface();
+    const Surface& from = *job.source.surface;
+    const int32_t height = job.to.yTop - job.to.yBottom;
+    const bool fast =
+        job.rop == ROP_SRCCOPY && to.format == PixelFormat::Bgr24 && from.format == PixelFormat::Bgr24;
+    ValueMapper mapper(from, *job.source.table, to, job.target.table());
+    Stepper rowStep(job.from.yBottom + job.source.dy, job.from.yTop - job.from.yBottom, height);
+    int32_t previous = -1;
+    for (int32_t row = 0; row < height; ++row, rowStep.Next()) {
+        const int32_t sy = rowStep.value();
+        const int32_t ty = job.to.yBottom + row + job.target.dy();
+        if (sy < 0 || sy >= from.height) continue;
+        const bool repeat = sy == previous;
+        previous = sy;
+        for (const RECTL& clip : job.target.clips()) {
+            if (ty < clip.yBottom || ty >= clip.yTop) continue;
+            const int32_t x0 = std::max(job.to.xLeft + job.target.dx(), clip.xLeft);
+            const int32_t x1 = std::min(job.to.xRight + job.target.dx(), clip.xRight);
+            if (x0 >= x1) continue;
+            const int32_t* map = job.columnMap.data() + (x0 - job.to.xLeft - job.target.dx());
+            uint8_t* out = RowAddress(to, ty) + static_cast<int64_t>(x0) * 3;
+            if (fast && repeat && ty - 1 >= clip.yBottom)
+                std::memcpy(out, out - to.stride, static_cast<size_t>(x1 - x0) * 3);
+            else if (fast)
+                CopyBgrRow(RowAddress(from, sy), out, map, x1 - x0, unstretched);
+            else
+                CopyGenericRow(from, sy, to, ty, x0, map, x1 - x0, job.rop, mapper);
+            job.target.Touch(RECTL{x0, ty, x1, ty + 1});
+        }
+    }
+}
+
+// A copy of the source rectangle, for a blit within one presentation space.
+struct SourceCopy {
+    std::vector<uint8_t> storage;
+    Surface surface;
+};
+
+void CopySourceRect(const DrawTarget& target, const RECTL& from, SourceCopy* copy, SourceView* view) {
+    const Surface& s = target.surface();
+    const RECTL area = IntersectRect(RECTL{from.xLeft + target.dx(), from.yBottom + target.dy(),
+                                           from.xRight + target.dx(), from.yTop + target.dy()},
+                                     RECTL{0, 0, s.width, s.height});
+    const int32_t width = std::max(area.xRight - area.xLeft, 1),
+                  height = std::max(area.yTop - area.yBottom, 1);
+    const int bits = BitsPerPixel(s.format);
+    const int32_t stride = RowStride(width, bits);
+    copy->storage.assign(static_cast<size_t>(stride) * height, 0);
+    copy->surface = Surface{copy->storage.data(), width, height, stride, s.format};
+    for (int32_t y = 0; y < area.yTop - area.yBottom; ++y)
+        for (int32_t x = 0; x < area.xRight - area.xLeft; ++x)
+            WriteSpan(copy->surface, y, x, x + 1, ReadPixel(s, area.xLeft + x, area.yBottom + y),
+                      Mix::Overpaint);
+    *view = SourceView{&copy->surface, &target.table(), target.dx() - area.xLeft, target.dy() - area.yBottom};
+}
+
+// Reads a window PS as a source: the desktop, at the window's place.
+bool WindowSource(PresentationSpace& ps, const DrawTarget& target, std::unique_lock<std::mutex>* desktop,
+                  SourceView* view) {
+    WindowDrawingHost* host = QueryWindowDrawingHost();
+    WindowPlacement placement;
+    if (!host || !host->QueryWindowPlacement(ps.window, &placement)) return false;
+    if (!target.holdsDesktop()) *desktop = std::unique_lock(host->DesktopLock());
+    *view = SourceView{&host->DesktopSurface(), &StandardTable(24), placement.origin.x, placement.origin.y};
+    return true;
+}
+
+RECTL SourceRect(int32_t count, const POINTL* points) {
+    const int32_t w = points[1].x - points[0].x, h = points[1].y - points[0].y;
+    if (count == 3) return RECTL{points[2].x, points[2].y, points[2].x + w, points[2].y + h};
+    return RECTL{points[2].x, points[2].y, points[3].x, points[3].y};
+}
+
+int32_t BlitBetween(PresentationSpace& to, PresentationSpace& from, bool same, int32_t count,
+                    const POINTL* points, int32_t rop) {
+    DrawTarget target(to);
+    if (!target.ok()) return GPI_ERROR;
+    const RECTL toRect{points[0].x, points[0].y, points[1].x, points[1].y};
+    const RECTL fromRect = SourceRect(count, points);
+    if (IsRectEmpty(toRect) || IsRectEmpty(fromRect)) return GPI_OK;
+    SourceView view;
+    SourceCopy copy;
+    std::unique_lock<std::mutex> sourceLock;
+    if (same) {
+        CopySourceRect(target, fromRect, &copy, &view);
+    } else if (from.onWindow) {
+        if (!WindowSource(from, target, &sourceLock, &view)) return GPI_ERROR;
+    } else {
+        if (!from.bitmap) return rop == ROP_DSTINVERT ? GPI_OK : GPI_ERROR;
+        sourceLock = std::unique_lock(from.bitmap->lock);
+        view = SourceView{&from.bitmap->surface, &from.bitmap->table, 0, 0};
+    }
+    BlitJob job{target, view, toRect, fromRect, rop, to.columnMap};
+    RunBlit(job);
+    return GPI_OK;
+}
+
+}  // namespace
+
+}  // namespace platform::gpi
+
+namespace platform {
+
+int32_t BitBlt(HPS target, HPS source, int32_t count, const POINTL* points, int32_t rop,
+               uint32_t /*options*/) {
+    if ((count != 3 && count != 4) || !points || !gpi::KnownRop(rop)) return GPI_ERROR;
+    auto to = gpi::PresentationSpaces().Find(target);
+    auto from = gpi::PresentationSpaces().Find(source);
+    if (!to || !from) return GPI_ERROR;
+    if (to == from) {
+        std::lock_guard guard(to->lock);
+        return gpi::BlitBetween(*to, *to, true, count, points, rop);
+    }
+    std::scoped_lock guard(to->lock, from->lock);
+    return gpi::BlitBetween(*to, *from, false, count, points, rop);
+}
+
+bool DrawBitmap(HPS ps, HBITMAP handle, const POINTL* point) {
+    std::shared_ptr<gpi::Bitmap> bitmap = gpi::Bitmaps().Find(handle);
+    if (!bitmap || !point) return false;
+    return gpi::WithPS(ps, false, [&](gpi::PresentationSpace& space) {
+        gpi::DrawTarget target(space);
+        if (!target.ok()) return false;
+        std::unique_lock<std::mutex> lock;
+        if (bitmap != space.bitmap) lock = std::unique_lock(bitmap->lock);
+        const gpi::SourceView view{&bitmap->surface, &bitmap->table, 0, 0};
+        const RECTL to{point->x, point->y, point->x + bitmap->surface.width,
+                       point->y + bitmap->surface.height};
+        gpi::BlitJob job{target,      view,
+                         to,          RECTL{0, 0, bitmap->surface.width, bitmap->surface.height},
+                         ROP_SRCCOPY, space.columnMap};
+        gpi::RunBlit(job);
+        return true;
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// Rectangle fills, whole-target erase and single pixels.
+#include <algorithm>
+
+#include "platform/gpi/gpi.h"
+#include "platform/gpi/objects.h"
+#include "platform/gpi/pen.h"
+#include "platform/gpi/target.h"
+
+namespace platform {
+
+using gpi::DrawTarget;
+using gpi::PresentationSpace;
+
+namespace {
+
+void FillArea(DrawTarget& target, const RECTL& rect, const gpi::Pen& pen) {
+    const RECTL& bounds = target.clipBounds();
+    const int32_t y0 = std::max(rect.yBottom, bounds.yBottom - target.dy());
+    const int32_t y1 = std::min(rect.yTop, bounds.yTop - target.dy());
+    for (int32_t y = y0; y < y1; ++y) target.FillSpan(y, rect.xLeft, rect.xRight, pen.value, pen.mix);
+}
+
+}  // namespace
+
+bool FillRect(HPS ps, const RECTL* rect, int32_t color) {
+    if (!rect) return false;
+    return gpi::WithPS(ps, false, [&](PresentationSpace& space) {
+        DrawTarget target(space);
+        if (!target.ok()) return false;
+        FillArea(target, *rect, gpi::MakePen(space.attrs, target, color, FM_OVERPAINT, false));
+        return true;
+    });
+}
+
+bool Erase(HPS ps) {
+    return gpi::WithPS(ps, false, [](PresentationSpace& space) {
+        DrawTarget target(space);
+        if (!target.ok()) return false;
+        const int32_t color = space.onWindow ? CLR_BACKGROUND : CLR_FALSE;
+        const RECTL& b = target.clipBounds();
+        FillArea(target,
+                 RECTL{b.xLeft - target.dx(), b.yBottom - target.dy(), b.xRight - target.dx(),
+                       b.yTop - target.dy()},
+                 gpi::MakePen(space.attrs, target, color, FM_OVERPAINT, true));
+        return true;
+    });
+}
+
+int32_t SetPel(HPS ps, const POINTL* point) {
+    if (!point) return GPI_ERROR;
+    return gpi::WithPS(ps, GPI_ERROR, [&](PresentationSpace& space) {
+        DrawTarget target(space);
+        if (!target.ok()) return GPI_ERROR;
+        const gpi::Pen pen = gpi::ForegroundPen(space.attrs, target);
+        target.FillSpan(point->y, point->x, point->x + 1, pen.value, pen.mix);
+        return GPI_OK;
+    });
+}
+
+}  // namespace platform
