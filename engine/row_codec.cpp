@@ -143,11 +143,12 @@ class DeltaDecoder {
         for (;;) {
             const uint64_t window = reader_.Peek();
             const uint64_t probe = ones ? ~window : window;
-            const int run =
-                probe == 0 ? reader_.Available() : std::min(__builtin_clzll(probe), reader_.Available());
+            const int available = reader_.Available();
+            const int run = probe == 0 ? available : std::min(__builtin_clzll(probe), available);
             reader_.Skip(run);
             count += static_cast<uint32_t>(run);
-            if (probe != 0 || count > kLongestStep) break;
+            // The terminating bit lies in the window unless the run filled it.
+            if (run < available || count > kLongestStep) break;
         }
         reader_.Skip(1);
         return count;
