@@ -1,0 +1,135 @@
+#include <cmath>
+
+#include "platform/imgkit/byte_reader.h"
+#include "platform/imgkit/gm_codec.h"
+#include "platform/imgkit/gm_library.h"
+#include "platform/imgkit/indexed_layout.h"
+#include "platform/imgkit/photo_cd.h"
+
+namespace platform::imgkit {
+
+namespace {
+
+constexpr int32_t kDefaultResolution = 72;
+
+const char* DecoderFor(int32_t type) {
+    switch (type) {
+        case IMGLOW_TYPE_TIFF:
+        case IMGLOW_TYPE_TIFF_LZW:
+            return "TIFF";
+        case IMGLOW_TYPE_BMP:
+        case IMGLOW_TYPE_BMP_OS2:
+            return "BMP";
+        case IMGLOW_TYPE_PCX:
+            return "PCX";
+        case IMGLOW_TYPE_TGA:
+            return "TGA";
+        case IMGLOW_TYPE_GIF:
+            return "GIF";
+        case IMGLOW_TYPE_SUN_RASTER:
+            return "SUN";
+        case IMGLOW_TYPE_JPEG:
+            return "JPEG";
+        case IMGLOW_TYPE_PICT:
+            return "PICT";
+        case IMGLOW_TYPE_PHOTO_CD:
+            return "PCD";
+        default:
+            return nullptr;
+    }
+}
+
+int32_t ToPixelsPerInch(double resolution, ResolutionType units) {
+    if (units == PixelsPerCentimeterResolution) resolution *= 2.54;
+    if (!(resolution >= 1.0) || resolution > 1e6) return kDefaultResolution;
+    return static_cast<int32_t>(std::lround(resolution));
+}
+
+// GraphicsMagick turns a Photo CD picture upright as it reads it; the caller wants it as stored.
+bool TurnBackToStored(ImagePtr& image, int32_t rotation, ExceptionInfo* exception) {
+    if (rotation == 0) return true;
+    Image* turned = RotateImage(image.get(), rotation == 270 ? 90.0 : -90.0, exception);
+    if (turned == nullptr) return false;
+    image.reset(turned);
+    return true;
+}
+
+ImageKitColor ColorOf(const PixelPacket& p) {
+    return ImageKitColor{ScaleQuantumToChar(p.blue), ScaleQuantumToChar(p.green), ScaleQuantumToChar(p.red),
+                         0};
+}
+
+int32_t CopyTrueColor(Image* image, KitPicture& picture, ExceptionInfo* exception) {
+    int32_t result = AllocatePicture(picture, image->columns, image->rows, 24);
+    for (int32_t y = 0; result == IMGLOW_OK && y < picture.height; ++y) {
+        const PixelPacket* p = AcquireImagePixels(image, 0, y, image->columns, 1, exception);
+        if (p == nullptr) return IMGLOW_ERROR_NOT_RECOGNISED;
+        uint8_t* out = picture.Row(y);
+        for (int32_t x = 0; x < picture.width; ++x, out += 3) {
+            ImageKitColor c = ColorOf(p[x]);
+            out[0] = c.blue;
+            out[1] = c.green;
+            out[2] = c.red;
+        }
+    }
+    return result;
+}
+
+int32_t CopyIndexed(Image* image, KitPicture& picture, ExceptionInfo* exception) {
+    std::vector<ImageKitColor> colors;
+    for (unsigned long i = 0; i < image->colors; ++i) colors.push_back(ColorOf(image->colormap[i]));
+    IndexedLayout layout = ChooseIndexedLayout(colors);
+    int32_t result = AllocateIndexedPicture(picture, image->columns, image->rows, layout);
+    for (int32_t y = 0; result == IMGLOW_OK && y < picture.height; ++y) {
+        if (AcquireImagePixels(image, 0, y, image->columns, 1, exception) == nullptr)
+            return IMGLOW_ERROR_NOT_RECOGNISED;
+        const IndexPacket* indexes = AccessImmutableIndexes(image);
+        if (indexes == nullptr) return IMGLOW_ERROR_NOT_RECOGNISED;
+        uint8_t* out = picture.Row(y);
+        for (int32_t x = 0; x < picture.width; ++x) {
+            uint8_t index = indexes[x] < colors.size() ? layout.kitIndex[indexes[x]] : 0;
+            PutPackedIndex(out, x, layout.bits, index);
+        }
+    }
+    return result;
+}
+
+bool IsIndexed(const Image* image) {
+    return image->storage_class == PseudoClass && image->colormap != nullptr && image->colors >= 1 &&
+           image->colors <= 256;
+}
+
+int32_t FailureOf(const ExceptionInfo* exception) {
+    return exception->severity == ResourceLimitError ? IMGLOW_ERROR_NO_MEMORY : IMGLOW_ERROR_NOT_RECOGNISED;
+}
+
+}  // namespace
+
+int32_t DecodeWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex,
+                                 KitPicture& picture) {
+    const char* decoder = DecoderFor(type);
+    if (decoder == nullptr || file.empty()) return IMGLOW_ERROR_NOT_RECOGNISED;
+    EnsureGraphicsMagick();
+    ImageInfoPtr info = MakeImageInfo(decoder);
+    if (!info) return IMGLOW_ERROR_NO_MEMORY;
+    info->subimage = type == IMGLOW_TYPE_PHOTO_CD
+                         ? static_cast<unsigned long>(PhotoCdResolutionForSizeIndex(sizeIndex))
+                         : 0;
+    info->subrange = 1;
+    GmException exception;
+    ImagePtr image(BlobToImage(info.get(), file.data(), file.size(), exception.get()));
+    if (!image || exception.get()->severity >= ErrorException) return FailureOf(exception.get());
+    if (type == IMGLOW_TYPE_PHOTO_CD &&
+        !TurnBackToStored(image, PhotoCdRotation(MemoryByteReader(file)), exception.get()))
+        return FailureOf(exception.get());
+    if (!IsPictureSizeSane(image->columns, image->rows)) return IMGLOW_ERROR_NO_MEMORY;
+    if (image->colorspace != RGBColorspace && !TransformColorspace(image.get(), RGBColorspace))
+        return IMGLOW_ERROR_NOT_RECOGNISED;
+    int32_t result = IsIndexed(image.get()) ? CopyIndexed(image.get(), picture, exception.get())
+                                            : CopyTrueColor(image.get(), picture, exception.get());
+    picture.resolutionX = ToPixelsPerInch(image->x_resolution, image->units);
+    picture.resolutionY = ToPixelsPerInch(image->y_resolution, image->units);
+    return result;
+}
+
+}  // namespace platform::imgkit

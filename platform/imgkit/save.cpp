@@ -1,0 +1,110 @@
+// IMGLOW_save_bitmap: rows asked for from the top, encoded in memory, then written to the file.
+#include <fcntl.h>
+
+#include <cstring>
+#include <new>
+
+#include "platform/imgkit/file_bytes.h"
+#include "platform/imgkit/gm_codec.h"
+#include "platform/imgkit/iff_ilbm.h"
+#include "platform/imgkit/imgkit.h"
+#include "platform/imgkit/jpeg_quality.h"
+#include "platform/imgkit/kit_picture.h"
+
+namespace platform::imgkit {
+
+namespace {
+
+constexpr int32_t kDefaultResolution = 72;
+
+bool IsSaveCode(int32_t code) {
+    switch (code) {
+        case IMGLOW_SAVE_TIFF:
+        case IMGLOW_SAVE_BMP:
+        case IMGLOW_SAVE_PCX:
+        case IMGLOW_SAVE_TGA:
+        case IMGLOW_SAVE_GIF:
+        case IMGLOW_SAVE_SUN_RASTER:
+        case IMGLOW_SAVE_TIFF_LZW:
+        case IMGLOW_SAVE_JPEG:
+        case IMGLOW_SAVE_PICT:
+        case IMGLOW_SAVE_IFF:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsWritable(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+bool IsHeaderUsable(const ImageKitHeader* header) {
+    return header != nullptr && header->headerSize == sizeof(ImageKitHeader) &&
+           (header->bitsPerPixel == 24 || header->bitsPerPixel == 8) &&
+           IsPictureSizeSane(header->width, header->height);
+}
+
+int32_t ResolutionOr72(int32_t resolution) {
+    return resolution > 0 ? resolution : kDefaultResolution;
+}
+
+int32_t PreparePicture(const ImageKitHeader* header, KitPicture& picture) {
+    int32_t result = AllocatePicture(picture, header->width, header->height, header->bitsPerPixel);
+    if (result != IMGLOW_OK) return result;
+    if (picture.bitsPerPixel == 8)
+        std::memcpy(picture.palette.data(), reinterpret_cast<const uint8_t*>(header) + header->headerSize,
+                    256 * sizeof(ImageKitColor));
+    picture.resolutionX = ResolutionOr72(header->resolutionX);
+    picture.resolutionY = ResolutionOr72(header->resolutionY);
+    return IMGLOW_OK;
+}
+
+// Asks for every row into a buffer of 3 bytes a pixel, whatever the depth, so a caller that fills
+// too much stays inside it.
+int32_t GatherRows(KitPicture& picture, SaveRowCallback rowCallback, void* userData) {
+    std::vector<uint8_t> buffer(static_cast<size_t>(picture.width) * 3);
+    for (int32_t y = 0; y < picture.height; ++y) {
+        std::memset(buffer.data(), 0, buffer.size());
+        if (rowCallback(userData, buffer.data(), y) != 0) return IMGLOW_STOPPED;
+        std::memcpy(picture.Row(y), buffer.data(), picture.RowBytes());
+    }
+    return IMGLOW_OK;
+}
+
+int32_t Save(int fd, const ImageKitHeader* header, int32_t formatCode, SaveRowCallback rowCallback,
+             void* userData) {
+    std::vector<uint8_t> file;
+    {
+        KitPicture picture;
+        int32_t result = PreparePicture(header, picture);
+        if (result == IMGLOW_OK) result = GatherRows(picture, rowCallback, userData);
+        if (result == IMGLOW_OK)
+            result = formatCode == IMGLOW_SAVE_IFF
+                         ? EncodeIlbm(picture, file)
+                         : EncodeWithGraphicsMagick(picture, formatCode, CurrentJpegQuality(), file);
+        if (result != IMGLOW_OK) return result;
+    }
+    return WriteWholeFile(fd, file);
+}
+
+}  // namespace
+
+}  // namespace platform::imgkit
+
+namespace platform {
+
+int32_t IMGLOW_save_bitmap(int fd, const ImageKitHeader* header, int32_t formatCode,
+                           SaveRowCallback rowCallback, void* userData) {
+    if (rowCallback == nullptr || !imgkit::IsHeaderUsable(header) || !imgkit::IsSaveCode(formatCode))
+        return IMGLOW_ERROR_INVALID;
+    if (!imgkit::IsWritable(fd)) return IMGLOW_ERROR_WRITE;
+    try {
+        return imgkit::Save(fd, header, formatCode, rowCallback, userData);
+    } catch (const std::bad_alloc&) {
+        return IMGLOW_ERROR_NO_MEMORY;
+    }
+}
+
+}  // namespace platform
