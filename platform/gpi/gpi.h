@@ -11,6 +11,8 @@
 //   leaves out its start point (the previous line drew it), and a line that returns to the
 //   figure's start point leaves that point out too. So no pixel of a polyline or closed outline
 //   is drawn twice, and XOR drawing it a second time erases it exactly.
+// - Closed outlines (boxes, arcs, area boundaries) are drawn as a whole, each pixel once; their
+//   ties go to the side nearer the figure's centre, so a circle is exactly symmetric.
 // - The dash pattern restarts at every move and runs on across the lines of a figure.
 // - Filled figures fill the pixels whose centres (integer coordinates) lie inside, each span
 //   including its left end and excluding its right end, each edge its bottom and not its top;
