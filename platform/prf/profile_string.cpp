@@ -28,7 +28,7 @@ uint32_t QueryProfileString(HINI ini, const char* app, const char* key, const ch
     size_t length = 0;
     while (length < value.size() && value[length] != '\0') ++length;
     if (length > size - 1) length = size - 1;
-    std::memcpy(buffer, value.data(), length);
+    if (length > 0) std::memcpy(buffer, value.data(), length);
     buffer[length] = '\0';
     return static_cast<uint32_t>(length);
 }
