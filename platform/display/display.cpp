@@ -33,6 +33,13 @@ std::mutex& InputLock() {
 }
 
 std::atomic<InputSink> g_sink{nullptr};
+std::atomic<int32_t> g_screenWidth{0};
+std::atomic<int32_t> g_screenHeight{0};
+
+void PublishScreenSize(int32_t width, int32_t height) {
+    g_screenWidth.store(width);
+    g_screenHeight.store(height);
+}
 
 std::unique_ptr<Backend> MakeBackend(const char* kind) {
     if (kind == nullptr) {
@@ -88,6 +95,7 @@ bool OpenDisplay(const char* kind, int32_t width, int32_t height) {
     }
     std::lock_guard<std::mutex> hold(screen.state);
     screen.backend = std::move(backend);
+    PublishScreenSize(width, height);
     return true;
 }
 
@@ -100,6 +108,7 @@ void CloseDisplay() {
         backend = std::move(screen.backend);
     }
     if (!backend) return;
+    PublishScreenSize(0, 0);
     backend->Close();
     ReleaseSurface(screen);
 }
@@ -114,6 +123,10 @@ const char* QueryDisplayKind() {
     Screen& screen = TheScreen();
     std::lock_guard<std::mutex> hold(screen.state);
     return screen.backend ? screen.backend->Kind() : "";
+}
+
+SIZEL QueryScreenSize() {
+    return SIZEL{g_screenWidth.load(), g_screenHeight.load()};
 }
 
 Surface& DesktopSurface() {

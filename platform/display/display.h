@@ -53,6 +53,9 @@ bool IsDisplayOpen();
 // The open backend's kind, or "" when no display is open.
 const char* QueryDisplayKind();
 
+// The screen's size, {0, 0} while no display is open. Takes no lock.
+SIZEL QueryScreenSize();
+
 // The desktop surface; empty (no bits, size 0) while no display is open.
 Surface& DesktopSurface();
 std::mutex& DesktopLock();

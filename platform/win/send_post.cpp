@@ -1,0 +1,98 @@
+// Posting and sending messages, within and across threads.
+#include "platform/win/internal.h"
+
+namespace platform::win {
+namespace {
+
+// Waits until the owner of target has answered, handling sends made to the caller meanwhile
+// so that two threads sending to each other never deadlock.
+MRESULT WaitForReply(Lock& held, Queue& target, SentMessage& message) {
+    std::shared_ptr<Queue> mine = CurrentQueue();
+    thread_local std::condition_variable withoutQueue;
+    message.wake = mine ? &mine->wake : &withoutQueue;
+    target.sent.push_back(&message);
+    target.wake.notify_all();
+    while (!message.done) {
+        if (mine && !mine->destroyed && !mine->sent.empty()) {
+            HandleSent(held, *mine);
+            continue;
+        }
+        message.wake->wait(held);
+    }
+    return message.result;
+}
+
+// Whether a message for w must travel to another thread's queue.
+bool CrossesThreads(const Window& w) {
+    return w.queue && !w.queue->destroyed && !OwnedByCaller(w);
+}
+
+}  // namespace
+
+MRESULT RunOnOwnerThread(HWND hwnd, std::function<MRESULT()> action) {
+    Lock held(Manager().lock);
+    Window* w = FindWindow(held, hwnd);
+    if (w == nullptr) return 0;
+    if (!CrossesThreads(*w)) {
+        held.unlock();
+        return action();
+    }
+    SentMessage message;
+    message.hwnd = hwnd;
+    message.action = std::move(action);
+    std::shared_ptr<Queue> target = w->queue;
+    return WaitForReply(held, *target, message);
+}
+
+void Notify(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    Lock held(Manager().lock);
+    Window* w = FindWindow(held, hwnd);
+    if (w == nullptr) return;
+    if (CrossesThreads(*w)) {
+        Enqueue(held, *w->queue,
+                PostedMessage{QMSG{hwnd, msg, mp1, mp2, MessageTime(), PointerPosition(held)}});
+        return;
+    }
+    WindowProc proc = w->proc;
+    held.unlock();
+    if (proc) proc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace platform::win
+
+namespace platform {
+
+using namespace win;
+
+bool PostMessage(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    return PostMessageWithDropEvent(window, msg, mp1, mp2, 0);
+}
+
+bool PostMessageWithDropEvent(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2, HSEM event) {
+    Lock held(Manager().lock);
+    Window* w = FindWindow(held, window);
+    if (w == nullptr || w->destroying || !w->queue || w->queue->destroyed) return false;
+    PostedMessage pm{QMSG{window, msg, mp1, mp2, MessageTime(), PointerPosition(held)}, event, false};
+    Enqueue(held, *w->queue, pm);
+    return true;
+}
+
+MRESULT SendMessage(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    Lock held(Manager().lock);
+    Window* w = FindWindow(held, window);
+    if (w == nullptr) return 0;
+    if (!CrossesThreads(*w)) {
+        WindowProc proc = w->proc;
+        held.unlock();
+        return proc ? proc(window, msg, mp1, mp2) : 0;
+    }
+    SentMessage message;
+    message.hwnd = window;
+    message.msg = msg;
+    message.mp1 = mp1;
+    message.mp2 = mp2;
+    std::shared_ptr<Queue> target = w->queue;
+    return WaitForReply(held, *target, message);
+}
+
+}  // namespace platform
