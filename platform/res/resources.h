@@ -133,7 +133,10 @@ inline bool HasStyle(const std::vector<std::string>& styles, std::string_view wo
 // The value of a control-data key; false (value untouched) when the control has none.
 inline bool FindControlData(const ControlTemplate& control, std::string_view key, int32_t* value) {
     for (const ControlDataItem& item : control.data) {
-        if (item.key == key) return *value = item.value, true;
+        if (item.key == key) {
+            *value = item.value;
+            return true;
+        }
     }
     return false;
 }

@@ -52,7 +52,7 @@ void ResourceCompiler::StartImage(ResourceType type, const Tokens& t) {
     const std::string path = ResolveFile(file);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return Error("file not found: \"" + file + "\"");
-    inputs_.push_back(path);
+    if (std::find(inputs_.begin(), inputs_.end(), path) == inputs_.end()) inputs_.push_back(path);
     RgbaImage image;
     std::string error;
     if (!ReadPngFile(path, &image, &error)) return Error(error);
