@@ -12,11 +12,12 @@ namespace platform::sys_detail {
 
 class Deadline {
   public:
-    explicit Deadline(uint32_t timeoutMs)
-        : indefinite_(timeoutMs == SEM_INDEFINITE_WAIT),
-          at_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {}
+    explicit Deadline(uint32_t timeoutMs) : indefinite_(timeoutMs == SEM_INDEFINITE_WAIT) {
+        if (!indefinite_) at_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
 
-    // Waits on `cv` until `done()` holds or the limit passes; returns `done()`.
+    // Waits on `cv` until `done()` holds or the limit passes; returns `done()`. Callers test
+    // `done()` themselves first, so the uncontended path never reads the clock.
     template <class Done>
     bool Wait(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, Done done) const {
         if (indefinite_) {
@@ -24,6 +25,15 @@ class Deadline {
             return true;
         }
         return cv.wait_until(lock, at_, done);
+    }
+
+    // One wait on `cv`; false once the limit has passed.
+    bool WaitOnce(std::condition_variable& cv, std::unique_lock<std::mutex>& lock) const {
+        if (indefinite_) {
+            cv.wait(lock);
+            return true;
+        }
+        return cv.wait_until(lock, at_) == std::cv_status::no_timeout;
     }
 
   private:

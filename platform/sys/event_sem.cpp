@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/sys/deadline.h"
 #include "platform/sys/sem_table.h"
 
 namespace platform {
@@ -24,8 +23,9 @@ int PostEventSem(HSEM sem) {
     const bool wasPosted = slot.postCount > 0;
     if (slot.postCount < std::numeric_limits<uint32_t>::max()) ++slot.postCount;
     for (sys_detail::MuxWatcher* watcher : slot.watchers) watcher->Signal();
+    const bool wake = !wasPosted && slot.waiters > 0;
     event.lock().unlock();
-    if (!wasPosted) slot.changed.notify_all();
+    if (wake) slot.changed.notify_all();
     return wasPosted ? ERROR_ALREADY_POSTED : NO_ERROR;
 }
 
@@ -41,10 +41,7 @@ int WaitEventSem(HSEM sem, uint32_t timeoutMs) {
     LockedSem event(sem, SemKind::kEvent);
     if (!event) return ERROR_INVALID_HANDLE;
     SemSlot& slot = event.slot();
-    const bool posted = sys_detail::Deadline(timeoutMs).Wait(
-        slot.changed, event.lock(), [&] { return !event.StillLive() || slot.postCount > 0; });
-    if (!event.StillLive()) return ERROR_INVALID_HANDLE;
-    return posted ? NO_ERROR : ERROR_TIMEOUT;
+    return event.WaitFor(timeoutMs, [&] { return slot.postCount > 0; });
 }
 
 int QueryEventSem(HSEM sem, uint32_t* postCount) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/sys/deadline.h"
 #include "platform/sys/sem_table.h"
 #include "platform/sys/thread_record.h"
 
@@ -33,7 +32,7 @@ void AbandonOwnedMutexes(ThreadRecord& record) {
         slot.owner = 0;
         slot.requestCount = 0;
         slot.ownerDied = true;
-        slot.changed.notify_one();
+        mutex.WakeOne();
     }
     record.ownedMutexes.clear();
 }
@@ -65,10 +64,8 @@ int RequestMutexSem(HSEM sem, uint32_t timeoutMs) {
         ++slot.requestCount;
         return NO_ERROR;
     }
-    const bool free = sys_detail::Deadline(timeoutMs).Wait(
-        slot.changed, mutex.lock(), [&] { return !mutex.StillLive() || slot.owner == 0; });
-    if (!mutex.StillLive()) return ERROR_INVALID_HANDLE;
-    if (!free) return ERROR_TIMEOUT;
+    const int result = mutex.WaitFor(timeoutMs, [&] { return slot.owner == 0; });
+    if (result != NO_ERROR) return result;
     slot.owner = self.id;
     slot.requestCount = 1;
     self.ownedMutexes.push_back(sem);
@@ -87,8 +84,7 @@ int ReleaseMutexSem(HSEM sem) {
     if (--slot.requestCount == 0) {
         slot.owner = 0;
         sys_detail::ForgetOwned(self, sem);
-        mutex.lock().unlock();
-        slot.changed.notify_one();
+        mutex.WakeOne();
     }
     return NO_ERROR;
 }

@@ -85,6 +85,7 @@ void LockedSem::Close() {
     slot.owner = 0;
     slot.requestCount = 0;
     slot.ownerDied = false;
+    slot.wakePending = false;  // the waiters' own wake-up below; the next semaphore starts afresh
     slot.postCount = 0;
     slot.muxFlags = 0;
     slot.muxRecords.clear();

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/sys/deadline.h"
 #include "platform/sys/sys.h"
 
 namespace platform::sys_detail {
@@ -29,6 +30,8 @@ struct MuxWatcher {
 struct SemSlot {
     std::mutex lock;
     std::condition_variable changed;  // mutex released, event posted, semaphore closed
+    uint32_t waiters = 0;             // threads waiting on `changed`, so wakers can skip the notify
+    bool wakePending = false;         // a waiter has been woken and has not looked yet
     uint16_t generation = 1;
     SemKind kind = SemKind::kFree;
     // Mutex.
@@ -63,6 +66,31 @@ class LockedSem {
     std::unique_lock<std::mutex>& lock() { return lock_; }
     // True while the semaphore this lock was taken for has not been closed.
     bool StillLive() const { return slot_->generation == HandleGeneration(handle_); }
+    // Waits, unlocked, until `done()` holds: NO_ERROR, ERROR_TIMEOUT, or ERROR_INVALID_HANDLE
+    // when the semaphore is closed meanwhile. A woken waiter clears `wakePending`, so wakers
+    // need no further notify until it has looked.
+    template <class Done>
+    int WaitFor(uint32_t timeoutMs, Done done) {
+        if (!done() && timeoutMs != SEM_IMMEDIATE_RETURN) {
+            const Deadline deadline(timeoutMs);
+            ++slot_->waiters;
+            while (StillLive() && !done() && deadline.WaitOnce(slot_->changed, lock_)) {
+                slot_->wakePending = false;
+            }
+            slot_->wakePending = false;
+            --slot_->waiters;
+        }
+        if (!StillLive()) return ERROR_INVALID_HANDLE;
+        return done() ? NO_ERROR : ERROR_TIMEOUT;
+    }
+    // Wakes one waiter unless one is already on its way.
+    void WakeOne() {
+        const bool wake = slot_->waiters > 0 && !slot_->wakePending;
+        slot_->wakePending = slot_->wakePending || wake;
+        lock_.unlock();
+        if (wake) slot_->changed.notify_one();
+    }
+
     // Closes the semaphore: wakes its waiters and watchers, clears the slot, unlocks it and
     // hands the slot back for reuse under its next generation.
     void Close();

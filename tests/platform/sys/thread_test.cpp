@@ -60,6 +60,7 @@ TEST(StartThread, GivesAtLeastTheMinimumStack) {
     EXPECT_GE(stackBytes, kMinimumStack);
 }
 
+#ifndef TN_SANITIZED
 // Limits the address space to what is mapped now, so that no thread stack fits, and starts a
 // thread: 0 when the start failed as it should.
 int StartUnderAddressLimit() {
@@ -75,6 +76,7 @@ int StartUnderAddressLimit() {
         &id, [](void*) {}, nullptr, kProgramStack);
     return result == -1 && id == -1 ? 0 : 1;
 }
+#endif
 
 TEST(StartThread, ReportsMinusOneWhenTheThreadCannotStart) {
     ThreadId id = 5;
