@@ -1,5 +1,5 @@
 // Profile files of the stand-in layer: a profile holds applications, each holding keys, each key
-// holding a raw binary value of any size (up to 4 GB less one byte).
+// holding a raw binary value of any size, up to 256 MB for the whole file.
 //
 // A profile is opened by path; a file that does not exist yet opens as an empty profile and is
 // created by the first change. Every change is written to the file at once, crash-safe: the new

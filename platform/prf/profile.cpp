@@ -17,8 +17,9 @@ namespace {
 
 using prf::ProfileContents;
 
-// Profiles are small; a larger file is read only this far, the rest counting as damage.
-constexpr size_t kMaxProfileBytes = 16 * 1024 * 1024;
+// The largest profile file: writes that would pass it are refused, and a larger file (which this
+// layer never writes) is read only this far, the rest counting as damage.
+constexpr size_t kMaxProfileBytes = 256 * 1024 * 1024;
 
 struct ProfileFile {
     std::string path;
@@ -87,7 +88,9 @@ bool Change(HINI ini, const std::function<bool(ProfileContents&)>& change) {
     if (!file) return false;
     std::lock_guard lock(file->mutex);
     ProfileContents changed = file->contents;
-    if (!change(changed) || !prf::ReplaceFile(file->path, prf::SerializeProfile(changed))) return false;
+    if (!change(changed)) return false;
+    const std::vector<uint8_t> bytes = prf::SerializeProfile(changed);
+    if (bytes.size() > kMaxProfileBytes || !prf::ReplaceFile(file->path, bytes)) return false;
     file->contents = std::move(changed);
     return true;
 }

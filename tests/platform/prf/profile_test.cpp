@@ -165,6 +165,9 @@ TEST_F(ProfileTest, RefusesPathsHandlesAndNamesItCannotUse) {
     EXPECT_EQ(OpenProfile(""), 0u);
     EXPECT_EQ(OpenProfile(nullptr), 0u);
     EXPECT_EQ(OpenProfile(dir_.c_str()), 0u);  // a directory
+    const std::string fifo = (dir_ / "FIFO.INI").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(OpenProfile(fifo.c_str()), 0u);  // and without waiting for a writer
 
     HINI ini = OpenProfile(path_.c_str());
     const uint8_t byte = 5;
