@@ -295,7 +295,9 @@ bool DrawBitmap(HPS ps, HBITMAP bitmap, const POINTL* point);
 
 HPAL CreatePalette(int32_t count, const RGBColor* entries);
 bool DeletePalette(HPAL palette);
-// Returns the palette selected before (0 for none), or HBM_ERROR-like 0xFFFFFFFF on error.
+// Selects a palette into a PS (0 takes it out). Returns the palette selected before (0 for
+// none), or HPAL_ERROR. A palette selected anywhere cannot be deleted.
+constexpr HPAL HPAL_ERROR = 0xFFFFFFFFu;
 HPAL SelectPalette(HPS ps, HPAL palette);
 HPAL QueryPalette(HPS ps);
 // Copies entries start .. start + count - 1 (as far as they exist); returns how many, or -1.
@@ -359,7 +361,10 @@ struct FONTMETRICS {
 // sets *count to the number filled and returns the number of fonts that match.
 int32_t QueryFonts(HPS ps, const char* face, int32_t* count, FONTMETRICS* metrics);
 // Makes a logical font (lcid 1 .. 254) from the attributes: by match number when lMatch names a
-// public font, else by face name. Returns 2 (matched), or GPI_ERROR when the face is unknown.
+// public font of that face (or the face name is empty), else by face name. Returns FONT_MATCH,
+// FONT_DEFAULT when the face is unknown and "Helv" stands in, or GPI_ERROR for bad arguments.
+constexpr int32_t FONT_DEFAULT = 1;
+constexpr int32_t FONT_MATCH = 2;
 int32_t CreateLogFont(HPS ps, const char* name, int32_t lcid, const FATTRS* attrs);
 bool SetCharSet(HPS ps, int32_t lcid);  // 0: the default font
 int32_t QueryCharSet(HPS ps);

@@ -31,9 +31,8 @@ struct DeviceContext {
 };
 
 struct Palette {
-    std::vector<RGBColor> entries;
-    std::mutex lock;
-    int selections = 0;  // guarded by SelectionLock()
+    std::vector<RGBColor> entries;  // fixed when the palette is made
+    int selections = 0;             // guarded by SelectionLock()
 };
 
 struct DPoint {

@@ -73,6 +73,20 @@ void DrawTarget::FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t value, Mix
     }
 }
 
+void DrawTarget::Restrict(const RECTL& rect) {
+    const RECTL limit{rect.xLeft + dx_, rect.yBottom + dy_, rect.xRight + dx_, rect.yTop + dy_};
+    std::vector<RECTL>& clips = *clips_;
+    bounds_ = RECTL{0, 0, 0, 0};
+    size_t kept = 0;
+    for (const RECTL& r : clips) {
+        const RECTL clip = IntersectRect(r, limit);
+        if (IsRectEmpty(clip)) continue;
+        clips[kept++] = clip;
+        bounds_ = UnionRect(bounds_, clip);
+    }
+    clips.resize(kept);
+}
+
 void DrawTarget::Touch(const RECTL& area) {
     changed_ = UnionRect(changed_, area);
 }

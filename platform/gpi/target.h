@@ -34,6 +34,8 @@ class DrawTarget {
 
     // Writes pixels x0 .. x1 - 1 of row y (PS coordinates), clipped.
     void FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t value, Mix mix);
+    // Narrows the clip rectangles to a rectangle in PS coordinates, for this call.
+    void Restrict(const RECTL& rect);
     // Records an area of the surface as changed (surface coordinates, already clipped).
     void Touch(const RECTL& area);
 
