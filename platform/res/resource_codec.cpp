@@ -1,7 +1,6 @@
 #include "platform/res/resource_codec.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform::res {
 

@@ -19,7 +19,11 @@ std::string ResourceCompiler::ResolveFile(const std::string& name) {
 void ResourceCompiler::StartImage(ResourceType type, const Tokens& t) {
     image_ = ImageSpec{};
     image_.type = type;
-    block_ = Block::Image;
+    // A header naming a FILE is the whole image, even when it is faulty; otherwise a block follows.
+    const bool oneLine = std::any_of(t.begin(), t.end(), [](const Token& token) {
+        return token.kind == Token::Kind::Word && token.value == "FILE";
+    });
+    block_ = oneLine ? Block::None : Block::Image;
     if (!ResourceId(t, 1, &image_.id)) return;
     std::string file;
     bool hotspot = false;
@@ -48,7 +52,6 @@ void ResourceCompiler::StartImage(ResourceType type, const Tokens& t) {
     if (type == ResourceType::Pointer && !hotspot) return Error("a POINTER needs a HOTSPOT x y");
     if (!Define(type, image_.id) || file.empty()) return;
 
-    block_ = Block::None;  // a file image is one line
     const std::string path = ResolveFile(file);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return Error("file not found: \"" + file + "\"");

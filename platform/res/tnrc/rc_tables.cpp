@@ -1,6 +1,5 @@
 // String tables, menus, accelerator tables, help tables and help subtables.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/res/tnrc/rc_compiler.h"
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,23 @@ TEST_F(TnrcTest, ReportsEveryErrorOfARunAndDuplicatesAcrossFiles) {
         << output;
     EXPECT_NE(output.find(second + ":3: unexpected 'x'"), std::string::npos) << output;
     EXPECT_NE(output.find(second + ":5: unknown keyword 'FOO'"), std::string::npos) << output;
+}
+
+// A faulty header still opens or closes its block, so the lines after it are read as meant.
+TEST_F(TnrcTest, AFaultyLineGivesOneErrorAndNoFollowingOnes) {
+    fs::copy_file(TN_TEST_DATA_DIR "/sample_icon.png", dir_ / "pic.png");
+    const char* scripts[] = {
+        "ICON 1 FILE \"pic.png\"\nICON 1 FILE \"pic.png\"\nSTRINGTABLE\n  1 \"x\"\nEND\n",
+        "ICON 1 FILE \"pic.png\" EXTRA\nSTRINGTABLE\nEND\n",
+        "MENU x\n  ITEM 1 \"a\"\nEND\nSTRINGTABLE\nEND\n",
+        "POINTER 1 HOTSPOT 9\n  COLOR \".\" 000000\n  \".\"\nEND\n",
+        "DIALOG 5 \"t\" 0 0\n  CONTROL button 1 \"\" 0 0 1 1\nEND\n",
+    };
+    for (const char* text : scripts) {
+        std::string output;
+        EXPECT_EQ(Run(Write("bad.rc", text), &output), 1) << text;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << text << "\ngot: " << output;
+    }
 }
 
 TEST_F(TnrcTest, WritesTheSourceAndADependencyFileNamingTheImages) {
