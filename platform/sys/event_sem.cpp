@@ -22,6 +22,7 @@ int PostEventSem(HSEM sem) {
     SemSlot& slot = event.slot();
     const bool wasPosted = slot.postCount > 0;
     if (slot.postCount < std::numeric_limits<uint32_t>::max()) ++slot.postCount;
+    ++slot.postEpoch;
     for (sys_detail::MuxWatcher* watcher : slot.watchers) watcher->Signal();
     const bool wake = !wasPosted && slot.waiters > 0;
     event.lock().unlock();
@@ -41,7 +42,8 @@ int WaitEventSem(HSEM sem, uint32_t timeoutMs) {
     LockedSem event(sem, SemKind::kEvent);
     if (!event) return ERROR_INVALID_HANDLE;
     SemSlot& slot = event.slot();
-    return event.WaitFor(timeoutMs, [&] { return slot.postCount > 0; });
+    const uint32_t epoch = slot.postEpoch;
+    return event.WaitFor(timeoutMs, [&] { return slot.postCount > 0 || slot.postEpoch != epoch; });
 }
 
 int QueryEventSem(HSEM sem, uint32_t* postCount) {

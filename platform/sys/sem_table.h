@@ -38,8 +38,10 @@ struct SemSlot {
     ThreadId owner = 0;
     uint32_t requestCount = 0;
     bool ownerDied = false;
-    // Event: posted while postCount > 0.
+    // Event: posted while postCount > 0; postEpoch counts posts, so that a post releases every
+    // waiter even when a reset follows before they run.
     uint32_t postCount = 0;
+    uint32_t postEpoch = 0;
     // Mux-wait.
     uint32_t muxFlags = 0;
     std::vector<SemRecord> muxRecords;

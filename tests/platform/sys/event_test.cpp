@@ -70,6 +70,19 @@ TEST(EventSem, OnePostReleasesEveryWaiterAndTimeOutsExpire) {
     CloseEventSem(event);
 }
 
+TEST(EventSem, APostReleasesWaitersEvenWhenAResetFollowsAtOnce) {
+    HSEM event;
+    ASSERT_EQ(CreateEventSem(&event, false), NO_ERROR);
+    std::atomic<int> result{-1};
+    const ThreadId waiter = StartTask([&] { result = WaitEventSem(event, 5000); });
+    SleepMilliseconds(50);
+    ASSERT_EQ(PostEventSem(event), NO_ERROR);
+    ASSERT_EQ(ResetEventSem(event, nullptr), NO_ERROR);
+    ASSERT_TRUE(JoinTask(waiter));
+    EXPECT_EQ(result, NO_ERROR);
+    CloseEventSem(event);
+}
+
 // A set of reset event semaphores with user values 100 + index.
 struct EventSet {
     explicit EventSet(int count) {
