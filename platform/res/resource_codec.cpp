@@ -284,14 +284,14 @@ bool Decode(ByteReader& r, HelpSubtable* table) {
     return r.AtEnd();
 }
 
-void Encode(ByteWriter& w, const PointerImage& image) {
+void Encode(ByteWriter& w, const PointerResource& image) {
     w.U32(image.id);
     EncodeRect(w, image.width, image.height, image.xHotspot, image.yHotspot);
     w.U32(static_cast<uint32_t>(image.pixels.size()));
     for (uint32_t pixel : image.pixels) w.U32(pixel);
 }
 
-bool Decode(ByteReader& r, PointerImage* image) {
+bool Decode(ByteReader& r, PointerResource* image) {
     image->id = r.U32();
     DecodeRect(r, &image->width, &image->height, &image->xHotspot, &image->yHotspot);
     image->pixels.resize(r.Count(4));
@@ -306,7 +306,7 @@ uint32_t BitmapRowBytes(int32_t width, uint16_t bitCount) {
     return (static_cast<uint32_t>(width) * bitCount + 31) / 32 * 4;
 }
 
-void Encode(ByteWriter& w, const BitmapImage& image) {
+void Encode(ByteWriter& w, const BitmapResource& image) {
     w.U32(image.id);
     w.I32(image.width);
     w.I32(image.height);
@@ -318,7 +318,7 @@ void Encode(ByteWriter& w, const BitmapImage& image) {
     w.Raw(image.bits.data(), image.bits.size());
 }
 
-bool Decode(ByteReader& r, BitmapImage* image) {
+bool Decode(ByteReader& r, BitmapResource* image) {
     image->id = r.U32();
     image->width = r.I32();
     image->height = r.I32();

@@ -59,8 +59,8 @@ void Encode(ByteWriter& w, const AccelTable& table);
 void Encode(ByteWriter& w, const DialogTemplate& dialog);
 void Encode(ByteWriter& w, const HelpTable& table);
 void Encode(ByteWriter& w, const HelpSubtable& table);
-void Encode(ByteWriter& w, const PointerImage& image);
-void Encode(ByteWriter& w, const BitmapImage& image);
+void Encode(ByteWriter& w, const PointerResource& image);
+void Encode(ByteWriter& w, const BitmapResource& image);
 
 // Each is true when the record was read whole and sound, and the reader is at its end.
 bool Decode(ByteReader& r, MenuTemplate* menu);
@@ -68,8 +68,8 @@ bool Decode(ByteReader& r, AccelTable* table);
 bool Decode(ByteReader& r, DialogTemplate* dialog);
 bool Decode(ByteReader& r, HelpTable* table);
 bool Decode(ByteReader& r, HelpSubtable* table);
-bool Decode(ByteReader& r, PointerImage* image);
-bool Decode(ByteReader& r, BitmapImage* image);
+bool Decode(ByteReader& r, PointerResource* image);
+bool Decode(ByteReader& r, BitmapResource* image);
 
 struct BundleEntry {
     ResourceType type;

@@ -76,15 +76,15 @@ bool LoadHelpSubtable(HMODULE module, uint32_t id, HelpSubtable* table) {
     return LoadRecord(module, ResourceType::HelpSubtable, id, table);
 }
 
-bool LoadPointerResource(HMODULE module, uint32_t id, PointerImage* pointer) {
+bool LoadPointerResource(HMODULE module, uint32_t id, PointerResource* pointer) {
     return LoadRecord(module, ResourceType::Pointer, id, pointer);
 }
 
-bool LoadIconResource(HMODULE module, uint32_t id, PointerImage* icon) {
+bool LoadIconResource(HMODULE module, uint32_t id, PointerResource* icon) {
     return LoadRecord(module, ResourceType::Icon, id, icon);
 }
 
-bool LoadBitmapResource(HMODULE module, uint32_t id, BitmapImage* bitmap) {
+bool LoadBitmapResource(HMODULE module, uint32_t id, BitmapResource* bitmap) {
     return LoadRecord(module, ResourceType::Bitmap, id, bitmap);
 }
 

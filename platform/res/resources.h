@@ -70,12 +70,10 @@ struct MenuTemplate {
 
 // The virtual key names an accelerator may use; the window layer maps them to its key codes.
 inline constexpr const char* kVirtualKeyNames[] = {
-    "VK_BREAK",  "VK_BACKSPACE", "VK_TAB",      "VK_BACKTAB", "VK_NEWLINE", "VK_SHIFT",  "VK_CTRL",
-    "VK_ALT",    "VK_PAUSE",     "VK_CAPSLOCK", "VK_ESC",     "VK_SPACE",   "VK_PAGEUP", "VK_PAGEDOWN",
-    "VK_END",    "VK_HOME",      "VK_LEFT",     "VK_UP",      "VK_RIGHT",   "VK_DOWN",   "VK_PRINTSCRN",
-    "VK_INSERT", "VK_DELETE",    "VK_SCRLLOCK", "VK_NUMLOCK", "VK_ENTER",   "VK_F1",     "VK_F2",
-    "VK_F3",     "VK_F4",        "VK_F5",       "VK_F6",      "VK_F7",      "VK_F8",     "VK_F9",
-    "VK_F10",    "VK_F11",       "VK_F12",
+    "VK_BACKSPACE", "VK_TAB",      "VK_NEWLINE", "VK_SHIFT", "VK_CTRL", "VK_ALT", "VK_ESC",   "VK_SPACE",
+    "VK_PAGEUP",    "VK_PAGEDOWN", "VK_END",     "VK_HOME",  "VK_LEFT", "VK_UP",  "VK_RIGHT", "VK_DOWN",
+    "VK_INSERT",    "VK_DELETE",   "VK_ENTER",   "VK_F1",    "VK_F2",   "VK_F3",  "VK_F4",    "VK_F5",
+    "VK_F6",        "VK_F7",       "VK_F8",      "VK_F9",    "VK_F10",  "VK_F11", "VK_F12",
 };
 
 struct AccelEntry {
@@ -164,9 +162,10 @@ struct HelpSubtable {
 
 // ---- Images -------------------------------------------------------------------------------------
 
-// A pointer or an icon: pixels 0xAARRGGBB, bottom row first, alpha 0 where it is transparent.
-// The hot spot counts from the lower-left pixel (icons have it at 0, 0).
-struct PointerImage {
+// A pointer or an icon: pixels 0xAARRGGBB, top row first (as the display takes pointer shapes),
+// alpha 0 where it is transparent. The hot spot counts from the lower-left pixel (icons have it
+// at 0, 0).
+struct PointerResource {
     uint32_t id = 0;
     int32_t width = 0, height = 0;
     int32_t xHotspot = 0, yHotspot = 0;
@@ -176,7 +175,7 @@ struct PointerImage {
 // A bitmap with 1, 4, 8 or 24 bits a pixel. Rows are bottom row first, each padded to a multiple
 // of 4 bytes (rowBytes). Indexed rows put the leftmost pixel in the highest bits of a byte;
 // 24-bit rows hold blue, green, red. The palette (0x00RRGGBB) is empty for 24 bits.
-struct BitmapImage {
+struct BitmapResource {
     uint32_t id = 0;
     int32_t width = 0, height = 0;
     uint16_t bitCount = 24;
@@ -196,9 +195,9 @@ bool LoadAccelTable(HMODULE module, uint32_t id, AccelTable* table);
 bool LoadDialogTemplate(HMODULE module, uint32_t id, DialogTemplate* dialog);
 bool LoadHelpTable(HMODULE module, uint32_t id, HelpTable* table);
 bool LoadHelpSubtable(HMODULE module, uint32_t id, HelpSubtable* table);
-bool LoadPointerResource(HMODULE module, uint32_t id, PointerImage* pointer);
-bool LoadIconResource(HMODULE module, uint32_t id, PointerImage* icon);
-bool LoadBitmapResource(HMODULE module, uint32_t id, BitmapImage* bitmap);
+bool LoadPointerResource(HMODULE module, uint32_t id, PointerResource* pointer);
+bool LoadIconResource(HMODULE module, uint32_t id, PointerResource* icon);
+bool LoadBitmapResource(HMODULE module, uint32_t id, BitmapResource* bitmap);
 
 // Every resource of a module, ordered by type and then id.
 std::vector<ResourceKey> QueryResourceIds(HMODULE module);

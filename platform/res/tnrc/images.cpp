@@ -87,7 +87,7 @@ bool ArtToRgba(const PixelArt& art, RgbaImage* image, std::string* error) {
 }
 
 bool MakeBitmap(const RgbaImage& image, uint16_t bitCount, std::vector<uint32_t> palette,
-                platform::BitmapImage* bitmap, std::string* error) {
+                platform::BitmapResource* bitmap, std::string* error) {
     std::vector<uint8_t> indices;
     if (bitCount != 24) {
         for (uint32_t& colour : palette) colour = Rgb(colour);
@@ -111,7 +111,7 @@ bool MakeBitmap(const RgbaImage& image, uint16_t bitCount, std::vector<uint32_t>
 }
 
 bool MakePointer(const RgbaImage& image, int32_t xHotspot, int32_t yHotspotFromTop,
-                 platform::PointerImage* pointer, std::string* error) {
+                 platform::PointerResource* pointer, std::string* error) {
     if (xHotspot < 0 || xHotspot >= image.width || yHotspotFromTop < 0 || yHotspotFromTop >= image.height) {
         *error = "the hot spot lies outside the " + std::to_string(image.width) + " x " +
                  std::to_string(image.height) + " image";
@@ -121,11 +121,7 @@ bool MakePointer(const RgbaImage& image, int32_t xHotspot, int32_t yHotspotFromT
     pointer->height = image.height;
     pointer->xHotspot = xHotspot;
     pointer->yHotspot = image.height - 1 - yHotspotFromTop;
-    pointer->pixels.clear();
-    for (int32_t y = image.height - 1; y >= 0; --y) {
-        const auto row = image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width;
-        pointer->pixels.insert(pointer->pixels.end(), row, row + image.width);
-    }
+    pointer->pixels = image.pixels;
     return true;
 }
 

@@ -25,10 +25,10 @@ bool ArtToRgba(const PixelArt& art, RgbaImage* image, std::string* error);
 // Colour indices follow palette first (inline art gives its colours in the order written), then
 // the image's other colours in the order they first appear from the top row. Alpha is ignored.
 bool MakeBitmap(const RgbaImage& image, uint16_t bitCount, std::vector<uint32_t> palette,
-                platform::BitmapImage* bitmap, std::string* error);
+                platform::BitmapResource* bitmap, std::string* error);
 
 // The hot spot is given from the top-left pixel, as drawn.
 bool MakePointer(const RgbaImage& image, int32_t xHotspot, int32_t yHotspotFromTop,
-                 platform::PointerImage* pointer, std::string* error);
+                 platform::PointerResource* pointer, std::string* error);
 
 }  // namespace tnrc

@@ -177,8 +177,8 @@ void ResourceCompiler::Emit(ResourceType type, const Record& record) {
     platform::res::Encode(w, record);
     entries_.push_back(platform::res::BundleEntry{type, record.id, std::move(w.Bytes())});
 }
-template void ResourceCompiler::Emit(ResourceType, const platform::PointerImage&);
-template void ResourceCompiler::Emit(ResourceType, const platform::BitmapImage&);
+template void ResourceCompiler::Emit(ResourceType, const platform::PointerResource&);
+template void ResourceCompiler::Emit(ResourceType, const platform::BitmapResource&);
 
 void ResourceCompiler::Error(const std::string& message) {
     errors_.push_back(Where(at_) + ": " + message);

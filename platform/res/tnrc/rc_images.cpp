@@ -105,7 +105,7 @@ void ResourceCompiler::ImageLine(const Tokens& t) {
 void ResourceCompiler::FinishImage(const RgbaImage& image) {
     std::string error;
     if (image_.type == ResourceType::Bitmap) {
-        platform::BitmapImage bitmap;
+        platform::BitmapResource bitmap;
         bitmap.id = image_.id;
         std::vector<uint32_t> palette;
         for (const auto& entry : image_.art.palette) palette.push_back(entry.second);
@@ -113,7 +113,7 @@ void ResourceCompiler::FinishImage(const RgbaImage& image) {
             return Error(blockName_ + ": " + error);
         return Emit(ResourceType::Bitmap, bitmap);
     }
-    platform::PointerImage pointer;
+    platform::PointerResource pointer;
     pointer.id = image_.id;
     if (!MakePointer(image, image_.xHotspot, image_.yHotspot, &pointer, &error)) {
         return Error(blockName_ + ": " + error);

@@ -56,31 +56,31 @@ TEST(ResourceCodecTest, CountsAndSizesThatCannotFitAreRefused) {
     ByteReader r(bytes.data(), bytes.size());
     EXPECT_FALSE(Decode(r, &back));
 
-    BitmapImage bitmap;
+    BitmapResource bitmap;
     bitmap.id = 1, bitmap.width = 3, bitmap.height = 2, bitmap.bitCount = 8;
     bitmap.rowBytes = BitmapRowBytes(3, 8);
     bitmap.bits.assign(8, 0);
     struct Case {
         const char* name;
-        void (*damage)(BitmapImage*);
+        void (*damage)(BitmapResource*);
         bool sound;
     };
     const Case cases[] = {
-        {"as written", [](BitmapImage*) {}, true},
-        {"depth 5", [](BitmapImage* b) { b->bitCount = 5; }, false},
-        {"row bytes", [](BitmapImage* b) { b->rowBytes = 3; }, false},
-        {"bits short", [](BitmapImage* b) { b->bits.pop_back(); }, false},
-        {"zero width", [](BitmapImage* b) { b->width = 0, b->rowBytes = 0, b->bits.clear(); }, false},
-        {"palette too big", [](BitmapImage* b) { b->bitCount = 1, b->rowBytes = 4, b->palette.assign(3, 0); },
-         false},
+        {"as written", [](BitmapResource*) {}, true},
+        {"depth 5", [](BitmapResource* b) { b->bitCount = 5; }, false},
+        {"row bytes", [](BitmapResource* b) { b->rowBytes = 3; }, false},
+        {"bits short", [](BitmapResource* b) { b->bits.pop_back(); }, false},
+        {"zero width", [](BitmapResource* b) { b->width = 0, b->rowBytes = 0, b->bits.clear(); }, false},
+        {"palette too big",
+         [](BitmapResource* b) { b->bitCount = 1, b->rowBytes = 4, b->palette.assign(3, 0); }, false},
     };
     for (const Case& c : cases) {
-        BitmapImage damaged = bitmap;
+        BitmapResource damaged = bitmap;
         c.damage(&damaged);
         ByteWriter w;
         Encode(w, damaged);
         ByteReader reader(w.Bytes().data(), w.Bytes().size());
-        BitmapImage back2;
+        BitmapResource back2;
         EXPECT_EQ(Decode(reader, &back2), c.sound) << c.name;
     }
 }

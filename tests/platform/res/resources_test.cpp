@@ -153,23 +153,23 @@ TEST(ResourceHelpTest, LoadsTablesAndSubtables) {
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kClearBlue = 0x000000FF, kWhite = 0xFFFFFFFF,
                    kBlack = 0xFF000000, kBlue = 0xFF0000FF;
 
-TEST(ResourceImageTest, PointersComeBottomRowFirstWithTheHotSpotFromTheLowerLeft) {
-    PointerImage art;
+TEST(ResourceImageTest, PointersComeTopRowFirstWithTheHotSpotFromTheLowerLeft) {
+    PointerResource art;
     ASSERT_TRUE(LoadPointerResource(0, 101, &art));
     EXPECT_EQ(art.width, 3);
     EXPECT_EQ(art.height, 4);
     EXPECT_EQ(art.xHotspot, 1);
     EXPECT_EQ(art.yHotspot, 3);  // drawn in the top row
-    const std::vector<uint32_t> expected = {0, 0, 0, 0, kBlack, 0, kBlack, kWhite, kBlack, 0, kBlack, 0};
+    const std::vector<uint32_t> expected = {0, kBlack, 0, kBlack, kWhite, kBlack, 0, kBlack, 0, 0, 0, 0};
     EXPECT_EQ(art.pixels, expected);
 
-    PointerImage file;
+    PointerResource file;
     ASSERT_TRUE(LoadPointerResource(0, 102, &file));
     EXPECT_EQ(file.xHotspot, 2);
     EXPECT_EQ(file.yHotspot, 0);
-    EXPECT_EQ(file.pixels, (std::vector<uint32_t>{kWhite, kBlack, kBlue, kRed, kGreen, kClearBlue}));
+    EXPECT_EQ(file.pixels, (std::vector<uint32_t>{kRed, kGreen, kClearBlue, kWhite, kBlack, kBlue}));
 
-    PointerImage icon;
+    PointerResource icon;
     ASSERT_TRUE(LoadIconResource(0, 1, &icon));
     EXPECT_EQ(icon.pixels, file.pixels);
     EXPECT_EQ(icon.xHotspot, 0);
@@ -194,7 +194,7 @@ TEST(ResourceImageTest, BitmapsPackRowsBottomUpAtEveryDepth) {
         {40, 8, 3, 2, 4, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000}, {3, 4, 2, 0, 0, 1, 2, 0}},
     };
     for (const Case& c : cases) {
-        BitmapImage bitmap;
+        BitmapResource bitmap;
         ASSERT_TRUE(LoadBitmapResource(0, c.id, &bitmap)) << c.id;
         EXPECT_EQ(bitmap.bitCount, c.bitCount) << c.id;
         EXPECT_EQ(bitmap.width, c.width) << c.id;
@@ -213,7 +213,7 @@ TEST(ResourceLoaderTest, MissingResourcesAndModulesGiveFalse) {
     EXPECT_FALSE(LoadDialogTemplate(0, 4200, nullptr));
     MenuTemplate menu;
     EXPECT_FALSE(LoadMenuTemplate(0, 2, &menu));
-    BitmapImage bitmap;
+    BitmapResource bitmap;
     EXPECT_FALSE(LoadBitmapResource(0, 101, &bitmap)) << "101 is a pointer";
     char text[8] = "x";
     EXPECT_EQ(LoadStringResource(0xDEAD0, 1, text, sizeof text), 0) << "an unknown module";
@@ -236,8 +236,8 @@ TEST(ResourceLoaderTest, ListsEveryResourceAndEachLoads) {
         DialogTemplate dialog;
         HelpTable help;
         HelpSubtable subtable;
-        PointerImage pointer;
-        BitmapImage bitmap;
+        PointerResource pointer;
+        BitmapResource bitmap;
         bool loaded = false;
         switch (key.type) {
             case ResourceType::String:
