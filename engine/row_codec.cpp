@@ -3,161 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/delta_bit_code.h"
 #include "engine/memory.h"
 #include "engine/row_pair_busy_list.h"
 
 namespace engine {
 
 namespace {
-
-// ---- Delta bit code: writing --------------------------------------------------------------------
-
-// Writes bits most significant first after the plane's first byte.
-class BitWriter {
-  public:
-    explicit BitWriter(uint8_t* code) : out_(code + 1) {}
-
-    void Put(uint32_t value, int count) {  // count <= 32
-        accumulator_ = (accumulator_ << count) | value;
-        pending_ += count;
-        while (pending_ >= 8) {
-            pending_ -= 8;
-            *out_++ = static_cast<uint8_t>(accumulator_ >> pending_);
-        }
-        bits_ += static_cast<uint64_t>(count);
-    }
-    void PutRun(uint32_t bit, uint64_t count) {
-        const uint32_t word = bit ? 0xFFFFFFFFu : 0u;
-        for (; count >= 32; count -= 32) Put(word, 32);
-        if (count > 0) Put(word >> (32 - count), static_cast<int>(count));
-    }
-    // Length of the code: byte 0 and every byte up to the one the next bit would go into.
-    int64_t Length() const { return 2 + static_cast<int64_t>(bits_ / 8); }
-    // True when the code has moved past byte 1 and is longer than the limit.
-    bool Exceeds(int64_t limit) const { return bits_ >= 8 && Length() > limit; }
-    // Writes the partial last byte (zero-padded), or a zero byte the next bit would have used.
-    void Finish() { *out_ = pending_ > 0 ? static_cast<uint8_t>(accumulator_ << (8 - pending_)) : 0; }
-
-  private:
-    uint8_t* out_;
-    uint64_t accumulator_ = 0;
-    int pending_ = 0;
-    uint64_t bits_ = 0;
-};
-
-// Codes n bytes into code; returns the code's length, or 0 when it would exceed the limit. code
-// holds at least limit + n / 8 + 48 bytes.
-int64_t EncodeDeltaPlane(const uint8_t* plane, size_t n, int64_t limit, uint8_t* code) {
-    code[0] = plane[0];
-    BitWriter writer(code);
-    size_t i = 1;
-    while (i < n) {
-        const uint8_t previous = plane[i - 1];
-        if (plane[i] == previous) {
-            size_t end = i + 1;
-            while (end < n && plane[end] == previous) ++end;
-            writer.PutRun(1, end - i);
-            i = end;
-        } else {
-            const int d = static_cast<int>(plane[i]) - static_cast<int>(previous);
-            const uint64_t magnitude = static_cast<uint64_t>(d > 0 ? d : -d);
-            writer.Put(0, 1);
-            writer.PutRun(d > 0 ? 1 : 0, magnitude);
-            writer.Put(d > 0 ? 0 : 1, 1);
-            ++i;
-        }
-        if (writer.Exceeds(limit)) return 0;
-    }
-    writer.Finish();
-    return writer.Length();
-}
-
-// ---- Delta bit code: reading --------------------------------------------------------------------
-
-// Reads bits most significant first; past the end of the buffer it reads zeros.
-class BitReader {
-  public:
-    BitReader(const uint8_t* bytes, const uint8_t* end) : next_(bytes), end_(end) {}
-
-    uint64_t Peek() {
-        Refill();
-        return window_;
-    }
-    int Available() const { return available_; }
-    void Skip(int count) {  // count <= Available()
-        window_ = count >= 64 ? 0 : window_ << count;
-        available_ -= count;
-    }
-
-  private:
-    void Refill() {
-        while (available_ <= 56) {
-            const uint64_t byte = next_ < end_ ? *next_++ : 0;
-            window_ |= byte << (56 - available_);
-            available_ += 8;
-        }
-    }
-
-    const uint8_t* next_;
-    const uint8_t* end_;
-    uint64_t window_ = 0;
-    int available_ = 0;
-};
-
-constexpr uint32_t kLongestStep = 255;
-
-// Yields the values of a delta-coded plane one at a time.
-class DeltaDecoder {
-  public:
-    DeltaDecoder(const uint8_t* code, int32_t size)
-        : reader_(code + 1, code + std::max(size, 1)), previous_(code[0]) {}
-
-    uint8_t First() const { return previous_; }
-
-    uint8_t Next() {
-        if (sameRun_ > 0) {
-            --sameRun_;
-            return previous_;
-        }
-        const uint64_t window = reader_.Peek();
-        if (window >> 63) {
-            // A run of "same" bits: each one repeats the previous value.
-            const uint64_t zeros = ~window;
-            const int run =
-                zeros == 0 ? reader_.Available() : std::min(__builtin_clzll(zeros), reader_.Available());
-            reader_.Skip(run);
-            sameRun_ = static_cast<uint32_t>(run - 1);
-            return previous_;
-        }
-        reader_.Skip(1);
-        const bool up = reader_.Peek() >> 63;
-        const uint32_t step = CountRun(up);
-        previous_ = static_cast<uint8_t>(up ? previous_ + step : previous_ - step);
-        return previous_;
-    }
-
-  private:
-    // Counts the run of equal bits and skips it with its terminating bit.
-    uint32_t CountRun(bool ones) {
-        uint32_t count = 0;
-        for (;;) {
-            const uint64_t window = reader_.Peek();
-            const uint64_t probe = ones ? ~window : window;
-            const int available = reader_.Available();
-            const int run = probe == 0 ? available : std::min(__builtin_clzll(probe), available);
-            reader_.Skip(run);
-            count += static_cast<uint32_t>(run);
-            // The terminating bit lies in the window unless the run filled it.
-            if (run < available || count > kLongestStep) break;
-        }
-        reader_.Skip(1);
-        return count;
-    }
-
-    BitReader reader_;
-    uint8_t previous_;
-    uint32_t sameRun_ = 0;
-};
 
 // ---- Packed forms of the lossy planes -----------------------------------------------------------
 
@@ -216,7 +68,7 @@ int64_t PackLossyPlane(const uint8_t* plane, size_t count, bool chroma, uint8_t*
     return length;
 }
 
-// Yields the values of one plane of a lossy pair, packed or delta-coded.
+// Yields the values of one plane of a lossy pair, packed or delta-coded, decoding a chunk at a time.
 class LossyPlaneReader {
   public:
     LossyPlaneReader(const CompressedRowPair* pair, int plane, bool chroma)
@@ -224,28 +76,51 @@ class LossyPlaneReader {
           chroma_(chroma),
           code_(pair->buffers[plane]),
           end_(pair->buffers[plane] + std::max(pair->sizes[plane], 0)),
-          delta_(pair->buffers[plane], pair->sizes[plane]) {}
+          delta_(pair->buffers[plane], pair->sizes[plane]) {
+        if (!packed_) {
+            chunk_[0] = delta_.First();
+            delta_.DecodeInto(chunk_ + 1, kChunk - 1, 1);
+        } else {
+            UnpackChunk();
+        }
+    }
 
     uint8_t Next() {
-        if (!packed_) return first_ ? (first_ = false, delta_.First()) : delta_.Next();
-        const int perWord = chroma_ ? kChromaPerWord : kGreenPerWord;
-        if (slot_ == 0) word_ = LoadWord(code_ + 4 * wordIndex_++, end_);
-        const int shift = chroma_ ? ChromaShift(slot_) : GreenShift(slot_);
-        slot_ = (slot_ + 1) % perWord;
-        const uint32_t bits = word_ >> shift;
-        return chroma_ ? static_cast<uint8_t>(UnpackChromaValue(bits)) : static_cast<uint8_t>(bits & 31u);
+        if (cursor_ == kChunk) {
+            if (packed_) {
+                UnpackChunk();
+            } else {
+                delta_.DecodeInto(chunk_, kChunk, 1);
+            }
+            cursor_ = 0;
+        }
+        return chunk_[cursor_++];
     }
 
   private:
+    static constexpr int kChunk = 60;  // whole packed words of both kinds
+
+    void UnpackChunk() {
+        const int perWord = chroma_ ? kChromaPerWord : kGreenPerWord;
+        for (int first = 0; first < kChunk; first += perWord) {
+            const uint32_t word = LoadWord(code_ + 4 * wordIndex_++, end_);
+            for (int slot = 0; slot < perWord; ++slot) {
+                const int shift = chroma_ ? ChromaShift(slot) : GreenShift(slot);
+                const uint32_t bits = word >> shift;
+                chunk_[first + slot] = chroma_ ? static_cast<uint8_t>(UnpackChromaValue(bits))
+                                               : static_cast<uint8_t>(bits & 31u);
+            }
+        }
+    }
+
     bool packed_;
     bool chroma_;
     const uint8_t* code_;
     const uint8_t* end_;
     DeltaDecoder delta_;
-    bool first_ = true;
-    uint32_t word_ = 0;
-    int slot_ = 0;
     size_t wordIndex_ = 0;
+    uint8_t chunk_[kChunk];
+    int cursor_ = 0;
 };
 
 // ---- Replacing the record's buffers -------------------------------------------------------------
@@ -277,10 +152,6 @@ void InstallCodes(CompressedRowPair* pair, const NewCode* codes, const int* plan
     }
 }
 
-size_t CodeAreaBytes(int64_t limit, size_t count) {
-    return static_cast<size_t>(std::max<int64_t>(limit, 2)) + count / 8 + 64;
-}
-
 // ---- Lossless coding ----------------------------------------------------------------------------
 
 constexpr int kLosslessPlanes[3] = {0, 1, 3};
@@ -289,7 +160,7 @@ void EncodeLossless(const uint8_t* row0, const uint8_t* row1, int32_t width, Com
     const size_t w = static_cast<size_t>(width);
     const size_t planeBytes = 2 * w;
     const int64_t limit = static_cast<int64_t>(planeBytes);
-    const size_t codeBytes = CodeAreaBytes(limit, planeBytes);
+    const size_t codeBytes = DeltaCodeAreaBytes(limit, planeBytes);
     auto* work = static_cast<uint8_t*>(AllocateMemory(3 * planeBytes + 3 * codeBytes));
     if (work == nullptr) return;
     NewCode codes[3];
@@ -320,8 +191,8 @@ void DecodeLosslessPlane(const CompressedRowPair* pair, int plane, int channel, 
     }
     DeltaDecoder decoder(code, pair->sizes[plane]);
     row0[channel] = decoder.First();
-    for (size_t x = 1; x < w; ++x) row0[3 * x + channel] = decoder.Next();
-    for (size_t x = 0; x < w; ++x) row1[3 * x + channel] = decoder.Next();
+    decoder.DecodeInto(row0 + 3 + channel, w - 1, 3);
+    decoder.DecodeInto(row1 + channel, w, 3);
 }
 
 void DecodeLossless(uint8_t* row0, uint8_t* row1, int32_t width, const CompressedRowPair* pair) {
@@ -362,8 +233,8 @@ void EncodeLossy(uint8_t* row0, uint8_t* row1, int32_t width, CompressedRowPair*
     }
     for (int p = 0; p < 4; ++p) {
         codeOffsets[p] = total;
-        total +=
-            std::max(CodeAreaBytes(limits[p], counts[p]), static_cast<size_t>(PackedLength(counts[p], 5)));
+        total += std::max(DeltaCodeAreaBytes(limits[p], counts[p]),
+                          static_cast<size_t>(PackedLength(counts[p], 5)));
     }
     auto* work = static_cast<uint8_t*>(AllocateZeroedMemory(total));
     if (work == nullptr) return;

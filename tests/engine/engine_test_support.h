@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/engine.h"
+#include "synthetic_images.h"
 
 namespace engine_test {
 
@@ -51,9 +51,5 @@ class ImageHolder {
 
 // Row stride a canvas gives: one spare pixel so the lossy codec can pad odd widths.
 int32_t CanvasRowBytes(int32_t width);
-
-// Synthetic test pictures, 3 bytes a pixel, rows of width x 3 bytes.
-std::vector<uint8_t> MakePhotoLikeImage(int32_t width, int32_t height, uint32_t seed);
-std::vector<uint8_t> MakeNoiseImage(int32_t width, int32_t height, uint32_t seed);
 
 }  // namespace engine_test

@@ -1,0 +1,120 @@
+#include "engine/delta_bit_code.h"
+
+namespace engine {
+
+namespace {
+
+// Writes bits most significant first after the plane's first byte, four bytes at a time.
+class BitWriter {
+  public:
+    explicit BitWriter(uint8_t* code) : out_(code + 1) {}
+
+    void Put(uint32_t value, int count) {  // count <= 32
+        accumulator_ = (accumulator_ << count) | value;
+        pending_ += count;
+        bits_ += static_cast<uint64_t>(count);
+        if (pending_ >= 32) {
+            pending_ -= 32;
+            const uint32_t word = __builtin_bswap32(static_cast<uint32_t>(accumulator_ >> pending_));
+            __builtin_memcpy(out_, &word, 4);
+            out_ += 4;
+        }
+    }
+    void PutRun(uint32_t bit, uint64_t count) {
+        const uint32_t word = bit ? 0xFFFFFFFFu : 0u;
+        for (; count >= 32; count -= 32) Put(word, 32);
+        if (count > 0) Put(word >> (32 - count), static_cast<int>(count));
+    }
+    int64_t Length() const { return 2 + static_cast<int64_t>(bits_ / 8); }
+    bool Exceeds(int64_t limit) const { return bits_ >= 8 && Length() > limit; }
+    // Writes the pending bits zero-padded, up to and including the byte the next bit would use.
+    void Finish() {
+        const int bytes = pending_ / 8 + 1;
+        const uint64_t padded = accumulator_ << (8 * bytes - pending_);
+        for (int i = 0; i < bytes; ++i) out_[i] = static_cast<uint8_t>(padded >> (8 * (bytes - 1 - i)));
+    }
+
+  private:
+    uint8_t* out_;
+    uint64_t accumulator_ = 0;
+    int pending_ = 0;
+    uint64_t bits_ = 0;
+};
+
+// The code of one step of -255..255 when it fits 32 bits: 1; 0 1..1 0; 0 0..0 1.
+struct StepCode {
+    uint32_t bits;
+    int length;
+};
+constexpr int kShortestLongStep = 31;
+
+constexpr StepCode CodeOfStep(int step) {
+    if (step == 0) return {1, 1};
+    const int magnitude = step > 0 ? step : -step;
+    if (step > 0) return {((1u << magnitude) - 1) << 1, magnitude + 2};
+    return {1u, magnitude + 2};
+}
+
+}  // namespace
+
+size_t DeltaCodeAreaBytes(int64_t limit, size_t n) {
+    return static_cast<size_t>(std::max<int64_t>(limit, 2)) + n / 8 + 64;
+}
+
+int64_t EncodeDeltaPlane(const uint8_t* plane, size_t n, int64_t limit, uint8_t* code) {
+    code[0] = plane[0];
+    BitWriter writer(code);
+    size_t i = 1;
+    while (i < n) {
+        const uint8_t previous = plane[i - 1];
+        if (plane[i] == previous) {
+            size_t end = i + 1;
+            while (end < n && plane[end] == previous) ++end;
+            writer.PutRun(1, end - i);
+            i = end;
+        } else {
+            const int step = static_cast<int>(plane[i]) - static_cast<int>(previous);
+            const int magnitude = step > 0 ? step : -step;
+            if (magnitude < kShortestLongStep) {
+                const StepCode stepCode = CodeOfStep(step);
+                writer.Put(stepCode.bits, stepCode.length);
+            } else {
+                writer.Put(0, 1);
+                writer.PutRun(step > 0 ? 1 : 0, static_cast<uint64_t>(magnitude));
+                writer.Put(step > 0 ? 0 : 1, 1);
+            }
+            ++i;
+        }
+        if (writer.Exceeds(limit)) return 0;
+    }
+    writer.Finish();
+    return writer.Length();
+}
+
+namespace {
+
+constexpr uint32_t kLongestStep = 255;
+
+}  // namespace
+
+void DeltaDecoder::DecodeLongSymbol(State& state) {
+    Skip(state, 1);
+    Refill(state);
+    const bool up = state.window >> 63;
+    // The run of equal bits may go past the window; a damaged code is cut at the longest step.
+    uint32_t step = 0;
+    for (;;) {
+        Refill(state);
+        const uint64_t probe = up ? ~state.window : state.window;
+        const int available = state.available;
+        const int run = probe == 0 ? available : std::min(__builtin_clzll(probe), available);
+        Skip(state, run);
+        step += static_cast<uint32_t>(run);
+        if (run < available || step > kLongestStep) break;
+    }
+    Refill(state);
+    Skip(state, 1);
+    state.previous = static_cast<uint8_t>(up ? state.previous + step : state.previous - step);
+}
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+// The delta bit code of the row-pair codec, for a plane of bytes: the first byte as it is, then
+// per byte, most significant bit first: 1 = the same as the previous byte; 0, d ones, 0 = up by d;
+// 0, d zeros, 1 = down by d. Differences are taken on the bytes as unsigned numbers and decoded
+// modulo 256. The code's length counts the first byte and every byte up to the one the next bit
+// would go into.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+// Codes n bytes into code; returns the code's length, or 0 once moving to a new byte makes the
+// length exceed the limit. code must hold DeltaCodeAreaBytes(limit, n) bytes.
+int64_t EncodeDeltaPlane(const uint8_t* plane, size_t n, int64_t limit, uint8_t* code);
+size_t DeltaCodeAreaBytes(int64_t limit, size_t n);
+
+// Up to three whole symbols in the next 12 bits: their count, their total length and the
+// running sums of their steps (modulo 256). A count of 0 means the first symbol is longer.
+constexpr int kDeltaTableBits = 12;
+constexpr int kSymbolsPerLookup = 3;
+struct DeltaSymbols {
+    uint8_t count;
+    uint8_t length;
+    uint8_t sums[kSymbolsPerLookup];
+};
+
+// The first symbol of the bits, as (step, length); length 0 when it does not end within them.
+constexpr void FirstSymbol(uint32_t bits, int bitCount, int* step, int* length) {
+    auto bit = [&](int i) { return (bits >> (bitCount - 1 - i)) & 1u; };
+    *step = 0;
+    *length = 0;
+    if (bitCount < 1) return;
+    if (bit(0)) {
+        *length = 1;
+        return;
+    }
+    if (bitCount < 3) return;
+    const uint32_t direction = bit(1);
+    int run = 1;
+    while (1 + run < bitCount && bit(1 + run) == direction) ++run;
+    if (1 + run >= bitCount) return;
+    *step = direction ? run : -run;
+    *length = run + 2;
+}
+
+constexpr DeltaSymbols SymbolsOfBits(uint32_t bits) {
+    DeltaSymbols symbols{};
+    int used = 0;
+    int sum = 0;
+    while (symbols.count < kSymbolsPerLookup) {
+        const int left = kDeltaTableBits - used;
+        int step = 0, length = 0;
+        FirstSymbol(bits & ((1u << left) - 1), left, &step, &length);
+        if (length == 0) break;
+        used += length;
+        sum += step;
+        symbols.sums[symbols.count++] = static_cast<uint8_t>(sum & 255);
+    }
+    symbols.length = static_cast<uint8_t>(used);
+    return symbols;
+}
+
+constexpr std::array<DeltaSymbols, 1 << kDeltaTableBits> BuildDeltaSymbolTable() {
+    std::array<DeltaSymbols, 1 << kDeltaTableBits> table{};
+    for (uint32_t bits = 0; bits < table.size(); ++bits) table[bits] = SymbolsOfBits(bits);
+    return table;
+}
+
+inline constexpr std::array<DeltaSymbols, 1 << kDeltaTableBits> kDeltaSymbols = BuildDeltaSymbolTable();
+
+// Reads the values of a delta-coded plane in order; past the end of the code it reads zero
+// bits, so a damaged code gives wrong values but never reads outside its buffer.
+class DeltaDecoder {
+  public:
+    DeltaDecoder(const uint8_t* code, int32_t size)
+        : state_{code + 1, code + std::max(size, 1), 0, 0, code[0]} {}
+
+    uint8_t First() const { return state_.previous; }
+
+    // Decodes the next count values into out, out + stride, ...
+    void DecodeInto(uint8_t* out, size_t count, size_t stride) {
+        // The state is worked on in a local copy: stores through out could alias the members.
+        State state = state_;
+        size_t i = 0;
+        // While three values are still wanted, one lookup yields up to three of them.
+        while (i + kSymbolsPerLookup <= count) {
+            Refill(state);
+            const DeltaSymbols symbols = kDeltaSymbols[state.window >> (64 - kDeltaTableBits)];
+            if (symbols.count == 0) {
+                DecodeLongSymbol(state);
+                out[i++ * stride] = state.previous;
+                continue;
+            }
+            for (int k = 0; k < kSymbolsPerLookup; ++k) {
+                out[(i + k) * stride] = static_cast<uint8_t>(state.previous + symbols.sums[k]);
+            }
+            state.previous = static_cast<uint8_t>(state.previous + symbols.sums[symbols.count - 1]);
+            Skip(state, symbols.length);
+            i += symbols.count;
+        }
+        for (; i < count; ++i) {
+            Refill(state);
+            const DeltaSymbols symbols = kDeltaSymbols[state.window >> (64 - kDeltaTableBits)];
+            if (symbols.count == 0) {
+                DecodeLongSymbol(state);
+            } else {
+                // Only the first symbol: the next ones may lie past the values wanted.
+                int step = 0, length = 0;
+                FirstSymbol(static_cast<uint32_t>(state.window >> (64 - kDeltaTableBits)), kDeltaTableBits,
+                            &step, &length);
+                Skip(state, length);
+                state.previous = static_cast<uint8_t>(state.previous + step);
+            }
+            out[i * stride] = state.previous;
+        }
+        state_ = state;
+    }
+
+  private:
+    struct State {
+        const uint8_t* next;
+        const uint8_t* end;
+        uint64_t window;  // unread bits, most significant first
+        int available;
+        uint8_t previous;
+    };
+
+    // Keeps at least 57 bits in the window.
+    static void Refill(State& state) {
+        if (state.available > 56) return;
+        if (state.end - state.next >= 8) {
+            uint64_t word;
+            __builtin_memcpy(&word, state.next, 8);
+            state.window |= __builtin_bswap64(word) >> state.available;
+            const int bytes = (63 - state.available) >> 3;
+            state.next += bytes;
+            state.available += 8 * bytes;
+            return;
+        }
+        while (state.available <= 56) {
+            const uint64_t byte = state.next < state.end ? *state.next++ : 0;
+            state.window |= byte << (56 - state.available);
+            state.available += 8;
+        }
+    }
+    static void Skip(State& state, int count) {
+        state.window = count >= 64 ? 0 : state.window << count;
+        state.available -= count;
+    }
+    // A step whose code is longer than the table's bits.
+    static void DecodeLongSymbol(State& state);
+
+    State state_;
+};
+
+}  // namespace engine
