@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gpi/gpi.h"
@@ -20,10 +22,15 @@ inline BITMAPINFOHEADER2 ShortHeader(uint32_t width, uint32_t height, uint16_t b
     return header;
 }
 
-// A header with room for a 256-entry colour table after it.
-struct HeaderWithTable {
-    BITMAPINFOHEADER2 header;
-    RGB2 table[256];
+// A 16-byte header followed by room for a colour table: the 1,092-byte buffer callers use.
+struct BitsInfo {
+    BitsInfo(uint32_t width, uint32_t height, uint16_t bits) {
+        const BITMAPINFOHEADER2 h = ShortHeader(width, height, bits);
+        std::memcpy(bytes, &h, kShortBitmapHeader);
+    }
+    BITMAPINFOHEADER2* header() { return reinterpret_cast<BITMAPINFOHEADER2*>(bytes); }
+    RGB2* table() { return reinterpret_cast<RGB2*>(bytes + kShortBitmapHeader); }
+    alignas(4) uint8_t bytes[1092] = {};
 };
 
 class MemoryCanvas {
@@ -48,10 +55,10 @@ class MemoryCanvas {
 
     // Every pixel: 0x00RRGGBB for 24 bits, else the index.
     std::vector<uint32_t> Pixels() const {
-        HeaderWithTable info{ShortHeader(width_, height_, bits_), {}};
+        BitsInfo info(width_, height_, bits_);
         const int32_t stride = RowStride(width_, bits_);
         std::vector<uint8_t> rows(static_cast<size_t>(stride) * height_);
-        EXPECT_EQ(QueryBitmapBits(ps_, 0, height_, rows.data(), &info.header), height_);
+        EXPECT_EQ(QueryBitmapBits(ps_, 0, height_, rows.data(), info.header()), height_);
         std::vector<uint32_t> pixels;
         for (int32_t y = 0; y < height_; ++y)
             for (int32_t x = 0; x < width_; ++x) pixels.push_back(Decode(rows.data() + y * stride, x));
