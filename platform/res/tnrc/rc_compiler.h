@@ -63,6 +63,7 @@ class ResourceCompiler {
     // rc_dialogs.cpp
     void StartDialog(const Tokens& t);
     void ControlLine(const Tokens& t);
+    bool ControlOptions(const Tokens& t, size_t from, platform::ControlTemplate* control);
     bool Rectangle(const Tokens& t, size_t i, int32_t* x, int32_t* y, int32_t* cx, int32_t* cy);
 
     // rc_images.cpp

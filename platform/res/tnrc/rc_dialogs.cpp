@@ -74,33 +74,41 @@ void ResourceCompiler::ControlLine(const Tokens& t) {
         return;
     }
     control.id = static_cast<int32_t>(id);
-    for (size_t i = 8; i < t.size(); ++i) {
-        const std::string& word = t[i].value;
-        const size_t equals = word.find('=');
-        if (t[i].kind == Token::Kind::Word && equals == std::string::npos && IsStyleWord(word)) {
-            control.styles.push_back(word);
-            continue;
-        }
-        if (t[i].kind != Token::Kind::Word || equals == std::string::npos ||
-            !IsDataKey(word.substr(0, equals))) {
-            return Error("'" + word + "' is neither a style word nor key=value");
-        }
-        platform::ControlDataItem item{word.substr(0, equals), 0};
-        int64_t value = 0;
-        if (!ParseNumber(word.substr(equals + 1), INT32_MIN, INT32_MAX, &value)) {
-            return Error("bad number in '" + word + "'");
-        }
-        item.value = static_cast<int32_t>(value);
-        int32_t earlier = 0;
-        if (platform::FindControlData(control, item.key, &earlier))
-            return Error("'" + item.key + "' given twice");
-        control.data.push_back(std::move(item));
-    }
+    if (!ControlOptions(t, 8, &control)) return;
     const auto same = [&](const platform::ControlTemplate& c) { return c.id == control.id; };
     if (control.id >= 0 && std::any_of(dialog_.controls.begin(), dialog_.controls.end(), same)) {
         return Error("duplicate control id " + std::to_string(control.id) + " in " + blockName_);
     }
     dialog_.controls.push_back(std::move(control));
+}
+
+// Style words and key=value control data, in any order.
+bool ResourceCompiler::ControlOptions(const Tokens& t, size_t from, platform::ControlTemplate* control) {
+    for (size_t i = from; i < t.size(); ++i) {
+        const std::string& word = t[i].value;
+        const size_t equals = t[i].kind == Token::Kind::Word ? word.find('=') : 0;
+        if (equals == std::string::npos && IsStyleWord(word)) {
+            control->styles.push_back(word);
+            continue;
+        }
+        platform::ControlDataItem item{word.substr(0, equals), 0};
+        int64_t value = 0;
+        std::string fault;
+        if (t[i].kind != Token::Kind::Word || equals == std::string::npos || !IsDataKey(item.key)) {
+            fault = "'" + word + "' is neither a style word nor key=value";
+        } else if (!ParseNumber(word.substr(equals + 1), INT32_MIN, INT32_MAX, &value)) {
+            fault = "bad number in '" + word + "'";
+        } else if (platform::FindControlData(*control, item.key, &item.value)) {
+            fault = "'" + item.key + "' given twice";
+        }
+        if (!fault.empty()) {
+            Error(fault);
+            return false;
+        }
+        item.value = static_cast<int32_t>(value);
+        control->data.push_back(std::move(item));
+    }
+    return true;
 }
 
 }  // namespace tnrc
