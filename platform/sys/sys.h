@@ -91,7 +91,8 @@ int WaitThreadEnd(ThreadId thread, uint32_t timeoutMs);
 // ---- Semaphores -------------------------------------------------------------------------------
 // Handles are checked 32-bit values with a generation: a closed handle is refused with
 // ERROR_INVALID_HANDLE and never reused. Closing a semaphore wakes every waiter with
-// ERROR_INVALID_HANDLE. A create fails with ERROR_TOO_MANY_SEMAPHORES when 65,536 are open.
+// ERROR_INVALID_HANDLE. A create fails with ERROR_TOO_MANY_SEMAPHORES when all 65,536 slots of
+// the table are taken.
 
 using HSEM = uint32_t;
 constexpr uint32_t SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
@@ -99,13 +100,15 @@ constexpr uint32_t SEM_IMMEDIATE_RETURN = 0;
 
 // Mutexes are recursive. A request by a thread other than the owner waits; when the owner ends
 // while holding it, the next request succeeds with ERROR_SEM_OWNER_DIED and owns the mutex.
+// A mutex may be closed while it is owned; the owner's later release gets ERROR_INVALID_HANDLE.
 int CreateMutexSem(HSEM* sem, bool initiallyOwned);
 int RequestMutexSem(HSEM sem, uint32_t timeoutMs);  // NO_ERROR, ERROR_TIMEOUT, ERROR_SEM_OWNER_DIED,
                                                     // ERROR_INVALID_HANDLE
 int ReleaseMutexSem(HSEM sem);                      // NO_ERROR, ERROR_NOT_OWNER, ERROR_INVALID_HANDLE
 int CloseMutexSem(HSEM sem);
 
-// Event semaphores: posted or reset, with a post count since the last reset.
+// Event semaphores: posted or reset, with a post count since the last reset (an event created
+// posted counts one post). A post releases every thread waiting at that moment.
 int CreateEventSem(HSEM* sem, bool initiallyPosted);
 int PostEventSem(HSEM sem);                        // ERROR_ALREADY_POSTED when it already was
 int ResetEventSem(HSEM sem, uint32_t* postCount);  // ERROR_ALREADY_RESET when it already was

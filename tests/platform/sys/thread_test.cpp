@@ -137,6 +137,14 @@ struct Worker {
         JoinTask(id);
     }
 
+    // True once the loop has stopped stepping (it reached its control point), within 5 s.
+    bool Stopped() {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (StepsOver(50) == 0) return true;
+        }
+        return false;
+    }
+
     // Steps made over `ms` milliseconds.
     int StepsOver(uint32_t ms) {
         const int before = steps;
@@ -151,7 +159,7 @@ TEST(ThreadControl, PauseResumeAndAbortAWorkerLoop) {
     EXPECT_GT(worker.StepsOver(30), 0);
 
     ASSERT_EQ(RequestThreadPause(worker.id), NO_ERROR);
-    SleepMilliseconds(50);  // lets the worker reach its control point
+    ASSERT_TRUE(worker.Stopped());
     EXPECT_EQ(worker.StepsOver(100), 0);
     EXPECT_TRUE(IsThreadAlive(worker.id));
 
@@ -167,7 +175,7 @@ TEST(ThreadControl, PauseResumeAndAbortAWorkerLoop) {
 TEST(ThreadControl, AbortReleasesAPausedWorker) {
     Worker worker;
     ASSERT_EQ(RequestThreadPause(worker.id), NO_ERROR);
-    SleepMilliseconds(50);
+    ASSERT_TRUE(worker.Stopped());
     ASSERT_EQ(RequestThreadAbort(worker.id), NO_ERROR);
     ASSERT_TRUE(JoinTask(worker.id));
     EXPECT_TRUE(worker.sawAbort);
