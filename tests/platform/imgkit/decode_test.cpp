@@ -74,9 +74,9 @@ const ForeignCase kForeign[] = {
     {"GreyTiff", "-size 30x4 gradient:white-black -type Grayscale TIFF:", "g.tif", IMGLOW_TYPE_TIFF, 24},
     {"SixteenBitTiff", "-size 30x4 gradient:red-blue -depth 16 TIFF:", "d.tif", IMGLOW_TYPE_TIFF, 24},
     // gm's own tool turns this file's inverted CMYK into the wrong colours; the original is the reference
-    // (the tolerance is for JPEG, far below an inversion).
-    {"CmykJpeg", "-size 64x64 gradient:red-blue -colorspace CMYK JPEG:", "c.jpg", IMGLOW_TYPE_JPEG, 24,
-     "-size 64x64 gradient:red-blue", 32},
+    // (the tolerance covers JPEG and the CMYK round trip, far below an inversion).
+    {"CmykJpeg", "-size 64x64 gradient:red-blue -colorspace CMYK -quality 100 JPEG:", "c.jpg",
+     IMGLOW_TYPE_JPEG, 24, "-size 64x64 gradient:red-blue", 32},
 };
 
 class ForeignFiles : public testing::TestWithParam<ForeignCase> {
