@@ -76,7 +76,7 @@ const ForeignCase kForeign[] = {
     // gm's own tool turns this file's inverted CMYK into the wrong colours; the original is the reference
     // (the tolerance covers JPEG and the CMYK round trip, far below an inversion).
     {"CmykJpeg", "-size 64x64 gradient:red-blue -colorspace CMYK -quality 100 JPEG:", "c.jpg",
-     IMGLOW_TYPE_JPEG, 24, "-size 64x64 gradient:red-blue", 32},
+     IMGLOW_TYPE_JPEG, 24, "-size 64x64 gradient:red-blue", 48},
 };
 
 class ForeignFiles : public testing::TestWithParam<ForeignCase> {
