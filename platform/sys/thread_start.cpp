@@ -107,8 +107,11 @@ void* RunThread(void* raw) {
         record.tid = gettid();
         if (std::exchange(record.priorityPending, false)) ApplyThreadPriority(record);
     }
+    const ThreadEntry entry = start->entry;
+    void* const argument = start->argument;
     BindToCallingThread(std::move(start->record));
-    start->entry(start->argument);
+    start.reset();
+    entry(argument);
     return nullptr;
 }
 
