@@ -1,38 +1,35 @@
 #include "engine/delta_bit_code.h"
 
+#include <array>
+
 namespace engine {
 
 namespace {
 
-// Writes bits most significant first after the plane's first byte, four bytes at a time.
+// Writes bits most significant first after the plane's first byte. Each put stores eight bytes
+// (the code area has room past the code), so it needs no branch.
 class BitWriter {
   public:
     explicit BitWriter(uint8_t* code) : out_(code + 1) {}
 
-    void Put(uint32_t value, int count) {  // count <= 32
+    void Put(uint32_t value, int count) {  // 1 <= count <= 32
         accumulator_ = (accumulator_ << count) | value;
         pending_ += count;
         bits_ += static_cast<uint64_t>(count);
-        if (pending_ >= 32) {
-            pending_ -= 32;
-            const uint32_t word = __builtin_bswap32(static_cast<uint32_t>(accumulator_ >> pending_));
-            __builtin_memcpy(out_, &word, 4);
-            out_ += 4;
-        }
+        const uint64_t word = __builtin_bswap64(accumulator_ << (64 - pending_));
+        __builtin_memcpy(out_, &word, 8);
+        out_ += pending_ >> 3;
+        pending_ &= 7;
     }
-    void PutRun(uint32_t bit, uint64_t count) {
+    void PutRun(uint32_t bit, uint32_t count) {
         const uint32_t word = bit ? 0xFFFFFFFFu : 0u;
         for (; count >= 32; count -= 32) Put(word, 32);
         if (count > 0) Put(word >> (32 - count), static_cast<int>(count));
     }
     int64_t Length() const { return 2 + static_cast<int64_t>(bits_ / 8); }
     bool Exceeds(int64_t limit) const { return bits_ >= 8 && Length() > limit; }
-    // Writes the pending bits zero-padded, up to and including the byte the next bit would use.
-    void Finish() {
-        const int bytes = pending_ / 8 + 1;
-        const uint64_t padded = accumulator_ << (8 * bytes - pending_);
-        for (int i = 0; i < bytes; ++i) out_[i] = static_cast<uint8_t>(padded >> (8 * (bytes - 1 - i)));
-    }
+    // The byte the next bit would go into, zero-padded.
+    void Finish() { *out_ = pending_ > 0 ? static_cast<uint8_t>(accumulator_ << (8 - pending_)) : 0; }
 
   private:
     uint8_t* out_;
@@ -41,19 +38,29 @@ class BitWriter {
     uint64_t bits_ = 0;
 };
 
-// The code of one step of -255..255 when it fits 32 bits: 1; 0 1..1 0; 0 0..0 1.
+// The code of a step of -30..30 in at most 32 bits: 1; 0 1..1 0; 0 0..0 1.
 struct StepCode {
     uint32_t bits;
-    int length;
+    uint8_t length;
 };
-constexpr int kShortestLongStep = 31;
+constexpr int kLongestShortStep = 30;
 
 constexpr StepCode CodeOfStep(int step) {
     if (step == 0) return {1, 1};
     const int magnitude = step > 0 ? step : -step;
-    if (step > 0) return {((1u << magnitude) - 1) << 1, magnitude + 2};
-    return {1u, magnitude + 2};
+    const uint32_t bits = step > 0 ? ((1u << magnitude) - 1) << 1 : 1u;
+    return {bits, static_cast<uint8_t>(magnitude + 2)};
 }
+
+constexpr std::array<StepCode, 2 * kLongestShortStep + 1> BuildStepCodes() {
+    std::array<StepCode, 2 * kLongestShortStep + 1> codes{};
+    for (int step = -kLongestShortStep; step <= kLongestShortStep; ++step) {
+        codes[step + kLongestShortStep] = CodeOfStep(step);
+    }
+    return codes;
+}
+
+constexpr auto kStepCodes = BuildStepCodes();
 
 }  // namespace
 
@@ -64,26 +71,15 @@ size_t DeltaCodeAreaBytes(int64_t limit, size_t n) {
 int64_t EncodeDeltaPlane(const uint8_t* plane, size_t n, int64_t limit, uint8_t* code) {
     code[0] = plane[0];
     BitWriter writer(code);
-    size_t i = 1;
-    while (i < n) {
-        const uint8_t previous = plane[i - 1];
-        if (plane[i] == previous) {
-            size_t end = i + 1;
-            while (end < n && plane[end] == previous) ++end;
-            writer.PutRun(1, end - i);
-            i = end;
+    for (size_t i = 1; i < n; ++i) {
+        const int step = static_cast<int>(plane[i]) - static_cast<int>(plane[i - 1]);
+        if (step >= -kLongestShortStep && step <= kLongestShortStep) {
+            const StepCode stepCode = kStepCodes[step + kLongestShortStep];
+            writer.Put(stepCode.bits, stepCode.length);
         } else {
-            const int step = static_cast<int>(plane[i]) - static_cast<int>(previous);
-            const int magnitude = step > 0 ? step : -step;
-            if (magnitude < kShortestLongStep) {
-                const StepCode stepCode = CodeOfStep(step);
-                writer.Put(stepCode.bits, stepCode.length);
-            } else {
-                writer.Put(0, 1);
-                writer.PutRun(step > 0 ? 1 : 0, static_cast<uint64_t>(magnitude));
-                writer.Put(step > 0 ? 0 : 1, 1);
-            }
-            ++i;
+            writer.Put(0, 1);
+            writer.PutRun(step > 0 ? 1 : 0, static_cast<uint32_t>(step > 0 ? step : -step));
+            writer.Put(step > 0 ? 0 : 1, 1);
         }
         if (writer.Exceeds(limit)) return 0;
     }
