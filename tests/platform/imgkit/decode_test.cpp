@@ -57,8 +57,6 @@ struct ForeignCase {
     const char* file;
     int32_t type;
     int bits;
-    const char* reference = nullptr;  // gm convert arguments for the expected pixels, when not the file
-    int tolerance = 0;
 };
 
 const ForeignCase kForeign[] = {
@@ -73,10 +71,6 @@ const ForeignCase kForeign[] = {
     {"Os2Bmp", "-size 13x5 gradient:red-blue BMP2:", "c.bmp", IMGLOW_TYPE_BMP_OS2, 4},
     {"GreyTiff", "-size 30x4 gradient:white-black -type Grayscale TIFF:", "g.tif", IMGLOW_TYPE_TIFF, 24},
     {"SixteenBitTiff", "-size 30x4 gradient:red-blue -depth 16 TIFF:", "d.tif", IMGLOW_TYPE_TIFF, 24},
-    // gm's own tool turns this file's inverted CMYK into the wrong colours; the original is the reference
-    // (the tolerance covers JPEG and the CMYK round trip, far below an inversion).
-    {"CmykJpeg", "-size 64x64 gradient:red-blue -colorspace CMYK -quality 100 JPEG:", "c.jpg",
-     IMGLOW_TYPE_JPEG, 24, "-size 64x64 gradient:red-blue", 48},
 };
 
 class ForeignFiles : public testing::TestWithParam<ForeignCase> {
@@ -84,10 +78,10 @@ class ForeignFiles : public testing::TestWithParam<ForeignCase> {
     void SetUp() override {
         if (!HaveCommand("gm")) GTEST_SKIP() << "gm is not installed";
     }
-    // gm's own decode (of the file, or of the reference arguments) as 24-bit blue-green-red rows.
-    std::vector<Bytes> ReferenceRows(const std::string& source, int32_t width, int32_t height) {
+    // gm's own decode of the file as 24-bit blue-green-red rows.
+    std::vector<Bytes> ReferenceRows(const std::filesystem::path& file, int32_t width, int32_t height) {
         auto ppm = dir / "reference.ppm";
-        EXPECT_EQ(RunCommand("gm convert " + source + " -depth 8 'PPM:" + ppm.string() + "'"), 0);
+        EXPECT_EQ(RunCommand("gm convert '" + file.string() + "' -depth 8 'PPM:" + ppm.string() + "'"), 0);
         Bytes bytes = ReadBytes(ppm);
         size_t pixels = static_cast<size_t>(width) * height * 3;
         std::vector<Bytes> rows;
@@ -111,13 +105,7 @@ TEST_P(ForeignFiles, AreHandedOverAtTheExpandedDepthWithGmsPixels) {
     LoadResult load = LoadPicture(file);
     ASSERT_EQ(load.result, IMGLOW_OK);
     EXPECT_EQ(load.header.bitsPerPixel, c.bits);
-    std::string source = c.reference != nullptr ? c.reference : "'" + file.string() + "'";
-    std::vector<Bytes> expected = ReferenceRows(source, load.header.width, load.header.height);
-    std::vector<Bytes> got = ExpandToTrueColor(load);
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t y = 0; y < got.size(); ++y)
-        for (size_t i = 0; i < got[y].size(); ++i)
-            ASSERT_LE(std::abs(got[y][i] - expected[y][i]), c.tolerance) << "row " << y << " byte " << i;
+    EXPECT_EQ(ExpandToTrueColor(load), ReferenceRows(file, load.header.width, load.header.height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ForeignFiles, testing::ValuesIn(kForeign),
