@@ -81,7 +81,8 @@ int RequestThreadAbort(ThreadId thread);
 bool CheckThreadControl();
 // True when an abort was requested for the calling thread; never waits.
 bool IsAbortRequested();
-// True while the thread is running (started and not yet returned from its entry routine).
+// True while the thread is running (started and not yet returned from its entry routine). An
+// ending thread gives up the mutexes it still owns (owner-died) before it counts as ended.
 bool IsThreadAlive(ThreadId thread);
 // Waits until the thread has returned from its entry routine, at most timeout ms
 // (SEM_INDEFINITE_WAIT for no limit). NO_ERROR, ERROR_TIMEOUT or ERROR_THREAD_NOT_FOUND

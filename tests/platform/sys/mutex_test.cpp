@@ -137,7 +137,7 @@ TEST(MutexSem, WaiterIsWokenWhenTheOwnerEnds) {
     });
     ASSERT_EQ(WaitEventSem(taken, 10000), NO_ERROR);
     EXPECT_EQ(RequestMutexSem(mutex, 10000), ERROR_SEM_OWNER_DIED);
-    EXPECT_FALSE(IsThreadAlive(owner));
+    EXPECT_TRUE(JoinTask(owner));
     EXPECT_EQ(ReleaseMutexSem(mutex), NO_ERROR);
     CloseMutexSem(mutex);
     CloseEventSem(taken);
