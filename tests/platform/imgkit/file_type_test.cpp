@@ -36,8 +36,9 @@ Bytes BmpWithHeaderSize(uint8_t size) {
 }
 
 Bytes Form(const std::string& kind) {
-    Bytes file = {'F', 'O', 'R', 'M', 0, 0, 0, 4};
-    file.insert(file.end(), kind.begin(), kind.end());
+    Bytes file = At(8, Bytes(kind.begin(), kind.end()), 12);
+    const uint8_t head[8] = {'F', 'O', 'R', 'M', 0, 0, 0, 4};
+    std::copy(head, head + 8, file.begin());
     return file;
 }
 
