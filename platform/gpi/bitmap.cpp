@@ -16,6 +16,7 @@ using gpi::Bitmaps;
 namespace {
 
 constexpr int64_t kMaxBitmapBytes = int64_t{1} << 31;
+constexpr size_t kSpareBytes = 4;
 
 bool HasField(const BITMAPINFOHEADER2& header, size_t offset) {
     return header.cbFix >= offset + 4;
@@ -35,7 +36,8 @@ std::shared_ptr<Bitmap> MakeBitmap(const BITMAPINFOHEADER2& header) {
     if (bytes > kMaxBitmapBytes) return nullptr;
     auto bitmap = std::make_shared<Bitmap>();
     try {
-        bitmap->storage.assign(static_cast<size_t>(bytes), 0);
+        // Spare bytes after the last row let blits move pixels as whole words.
+        bitmap->storage.assign(static_cast<size_t>(bytes) + kSpareBytes, 0);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -102,7 +104,8 @@ bool QueryBitmapParameters(HBITMAP handle, BITMAPINFOHEADER2* header) {
     full.cy = static_cast<uint32_t>(bitmap->surface.height);
     full.cPlanes = 1;
     full.cBitCount = static_cast<uint16_t>(bitmap->bitCount);
-    full.cbImage = static_cast<uint32_t>(bitmap->storage.size());
+    full.cbImage =
+        static_cast<uint32_t>(static_cast<int64_t>(bitmap->surface.stride) * bitmap->surface.height);
     full.cxResolution = bitmap->xResolution;
     full.cyResolution = bitmap->yResolution;
     full.cclrUsed = static_cast<uint32_t>(bitmap->table.size());

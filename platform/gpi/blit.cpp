@@ -19,6 +19,7 @@ struct SourceView {
     const Surface* surface = nullptr;
     const std::vector<RGBColor>* table = nullptr;
     int32_t dx = 0, dy = 0;  // source PS coordinates plus these are surface coordinates
+    bool overread = false;   // a byte past the last pixel may be read (bitmaps keep spare bytes)
 };
 
 bool KnownRop(int32_t rop) {
@@ -119,18 +120,22 @@ bool BuildColumnMap(BlitJob& job) {
     return true;
 }
 
-void CopyBgrRow(const uint8_t* source, uint8_t* target, const int32_t* map, int32_t count, bool unstretched) {
+// Copies 24-bit pixels through the column map. A source that may be read a byte past its last
+// pixel moves each pixel as one 4-byte word, the next pixel overwriting the spare byte.
+void CopyBgrRow(const uint8_t* source, uint8_t* target, const int32_t* map, int32_t count, bool unstretched,
+                bool overread) {
     if (unstretched) {
         std::memcpy(target, source + static_cast<int64_t>(map[0]) * 3, static_cast<size_t>(count) * 3);
         return;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* p = source + static_cast<int64_t>(map[i]) * 3;
-        target[0] = p[0];
-        target[1] = p[1];
-        target[2] = p[2];
-        target += 3;
-    }
+    int32_t i = 0;
+    if (overread)
+        for (; i + 1 < count; ++i, target += 3) {
+            uint32_t pixel;
+            std::memcpy(&pixel, source + static_cast<int64_t>(map[i]) * 3, 4);
+            std::memcpy(target, &pixel, 4);
+        }
+    for (; i < count; ++i, target += 3) std::memcpy(target, source + static_cast<int64_t>(map[i]) * 3, 3);
 }
 
 void CopyGenericRow(const Surface& from, int32_t sy, const Surface& to, int32_t ty, int32_t x0,
@@ -170,7 +175,7 @@ void RunBlit(BlitJob& job) {
             if (fast && repeat && ty - 1 >= clip.yBottom)
                 std::memcpy(out, out - to.stride, static_cast<size_t>(x1 - x0) * 3);
             else if (fast)
-                CopyBgrRow(RowAddress(from, sy), out, map, x1 - x0, unstretched);
+                CopyBgrRow(RowAddress(from, sy), out, map, x1 - x0, unstretched, job.source.overread);
             else
                 CopyGenericRow(from, sy, to, ty, x0, map, x1 - x0, job.rop, mapper);
             job.target.Touch(RECTL{x0, ty, x1, ty + 1});
@@ -236,7 +241,7 @@ int32_t BlitBetween(PresentationSpace& to, PresentationSpace& from, bool same, i
     } else {
         if (!from.bitmap) return rop == ROP_DSTINVERT ? GPI_OK : GPI_ERROR;
         sourceLock = std::unique_lock(from.bitmap->lock);
-        view = SourceView{&from.bitmap->surface, &from.bitmap->table, 0, 0};
+        view = SourceView{&from.bitmap->surface, &from.bitmap->table, 0, 0, true};
     }
     BlitJob job{target, view, toRect, fromRect, rop, to.columnMap};
     RunBlit(job);
@@ -271,7 +276,7 @@ bool DrawBitmap(HPS ps, HBITMAP handle, const POINTL* point) {
         if (!target.ok()) return false;
         std::unique_lock<std::mutex> lock;
         if (bitmap != space.bitmap) lock = std::unique_lock(bitmap->lock);
-        const gpi::SourceView view{&bitmap->surface, &bitmap->table, 0, 0};
+        const gpi::SourceView view{&bitmap->surface, &bitmap->table, 0, 0, true};
         const RECTL to{point->x, point->y, point->x + bitmap->surface.width,
                        point->y + bitmap->surface.height};
         gpi::BlitJob job{target,      view,
