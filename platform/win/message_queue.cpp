@@ -137,7 +137,8 @@ bool NextMessage(Lock& held, Queue& q, QMSG* out, bool remove, Clock::time_point
 
 void Enqueue(const Lock&, Queue& queue, const PostedMessage& message) {
     queue.posted.push_back(message);
-    queue.wake.notify_all();
+    // A thread that is not waiting in GetMessage looks at its queue before it waits again.
+    if (queue.waiting) queue.wake.notify_all();
 }
 
 void DiscardPosted(const Lock&, Queue& queue, HWND hwnd, std::vector<HSEM>* dropEvents) {
