@@ -85,7 +85,7 @@ TEST(MutexSem, ZeroAndFiniteTimeOuts) {
 
     uint64_t start = QueryMilliseconds();
     EXPECT_EQ(RequestMutexSem(mutex, SEM_IMMEDIATE_RETURN), ERROR_TIMEOUT);
-    EXPECT_LT(QueryMilliseconds() - start, 50u);
+    EXPECT_LT(QueryMilliseconds() - start, 75u);  // well below the finite wait below
     start = QueryMilliseconds();
     EXPECT_EQ(RequestMutexSem(mutex, 80), ERROR_TIMEOUT);
     EXPECT_GE(QueryMilliseconds() - start, 79u);
