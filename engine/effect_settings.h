@@ -3,6 +3,7 @@
 // only; the graphics-state file writes them field by field in its own order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -209,47 +210,65 @@ struct ChannelMaskRange {
     int32_t high;
 };
 struct ChannelMaskSettings {
+    // Exactly one model switch is 1: the colour model of the ranges.
     int32_t hlsSwitch;
     int32_t rgbSwitch;
     int32_t cmySwitch;
-    int32_t insideSwitch;
+    int32_t insideSwitch;  // 1 protect the pixels inside the ranges, 0 select them
+    int32_t selectSwitch;  // the complement of insideSwitch
     uint8_t componentSwitches[3];
     // hue, lightness, saturation, red, green, blue, cyan, magenta, yellow
     ChannelMaskRange ranges[9];
 };
 
+// The gradient block is written byte for byte into graphics-state files: 1,444 bytes, 32-bit
+// alignment, little-endian. Its colour-table reference is a 32-bit slot written as 0; the table
+// itself is EffectSettings::gradientColors.
+#pragma pack(push, 4)
 struct GradientSettings {
     uint8_t gradientActive;
     uint8_t gradientStyle;  // 0 radial, 1 horizontal, 2 vertical, 3 diagonal, 4 star
     uint8_t gradientInvert;
+    uint8_t padding0;
     int32_t gradientExtent;
     int32_t gradientCenterX;
     int32_t gradientCenterY;
     uint8_t varyPaletteColors;
     uint8_t varyOpacity;
+    uint8_t padding1[2];
     int32_t gradientHalfSize;
     double gradientAngle;
-    uint32_t* gradientColors;  // 200 colours 0x00RRGGBB, or null
+    uint32_t gradientColorsSlot;
     float gradientNoise;
     double gradientRadius;
     ResponseMap gradientMap;
     uint8_t opacitySteps[100];
     uint8_t colorSteps[200];
 };
+#pragma pack(pop)
+static_assert(sizeof(ResponseMap) == 1096);
+static_assert(sizeof(GradientSettings) == 1444);
+static_assert(offsetof(GradientSettings, gradientAngle) == 24);
+static_assert(offsetof(GradientSettings, gradientNoise) == 36);
+static_assert(offsetof(GradientSettings, gradientRadius) == 40);
+static_assert(offsetof(GradientSettings, gradientMap) == 48);
+static_assert(offsetof(GradientSettings, opacitySteps) == 1144);
+static_assert(offsetof(GradientSettings, colorSteps) == 1244);
 
 struct GreyConversionSettings {
     uint8_t active;
     uint8_t method;  // 0 average, 1 weighted 30/59/11, 2 green
-    uint8_t table[256];
-    uint8_t opacity;
+    uint8_t greyTable[256];
+    uint8_t shades;    // 2 to 255
+    uint8_t strength;  // percent
 };
 
 struct ColorBalanceSettings {
     uint8_t active;
     uint8_t advancedActive;
-    int32_t red;
-    int32_t green;
-    int32_t blue;
+    int32_t redOffset;
+    int32_t greenOffset;
+    int32_t blueOffset;
     ColorBalanceZones zones;
 };
 
@@ -261,8 +280,8 @@ struct AdvancedColorBalanceTables {
 
 struct TonalCompressionSettings {
     uint8_t active;
-    uint8_t lowest;
-    uint8_t highest;
+    int32_t minimumShadow;
+    int32_t maximumHighlight;
 };
 
 struct NoiseSettings {
@@ -315,6 +334,7 @@ struct EffectSettings {
     int32_t spanFlag;
     ChannelMaskSettings channelMask;
     GradientSettings gradient;
+    uint32_t* gradientColors;  // 200 colours 0x00RRGGBB, a copy of the drawing palette, or null
     GreyConversionSettings greyConversion;
     ColorBalanceSettings colorBalance;
     AdvancedColorBalanceTables advancedColorBalance;

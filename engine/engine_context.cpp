@@ -166,7 +166,7 @@ void CopyEngineContextSettings(EngineContext* to, const EngineContext* from) {
 
     to->specialKernel = from->specialKernel;
     to->effects = from->effects;
-    to->effects.gradient.gradientColors = nullptr;
+    to->effects.gradientColors = nullptr;
 }
 
 }  // namespace engine

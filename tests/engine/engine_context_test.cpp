@@ -127,7 +127,7 @@ TEST(EngineContext, PrivateContextSharesImagesAndLeavesThemOnDestruction) {
     main.get()->effects.solarize.active = 1;
     main.get()->effects.gradient.gradientNoise = 37.0f;
     uint32_t colours[200] = {};
-    main.get()->effects.gradient.gradientColors = colours;
+    main.get()->effects.gradientColors = colours;
 
     PixelFormatRequest request = engine_test::ProgramPixelFormat();
     engine::EngineContext* worker = engine::CreateEngineContext(&request);
@@ -145,7 +145,7 @@ TEST(EngineContext, PrivateContextSharesImagesAndLeavesThemOnDestruction) {
     EXPECT_EQ(worker->mapSlots[4].table, nullptr);
     EXPECT_EQ(worker->effects.solarize.active, 1);
     EXPECT_EQ(worker->effects.gradient.gradientNoise, 37.0f);
-    EXPECT_EQ(worker->effects.gradient.gradientColors, nullptr);
+    EXPECT_EQ(worker->effects.gradientColors, nullptr);
 
     EXPECT_EQ(engine::SelectImageByBuffer(worker, holder.buffer()), 0);
     uint8_t row[15];
@@ -155,7 +155,7 @@ TEST(EngineContext, PrivateContextSharesImagesAndLeavesThemOnDestruction) {
     EXPECT_EQ(main.get()->imageList, holder.image());
     EXPECT_EQ(engine::QueryRowPairBusyListCapacity(), capacity);
     EXPECT_GT(capacity, 0);
-    main.get()->effects.gradient.gradientColors = nullptr;
+    main.get()->effects.gradientColors = nullptr;
 }
 
 TEST(EngineContext, ShutdownFreesImagesAndTheBusyList) {
