@@ -195,6 +195,11 @@ TEST(LossyRowPairCode, DecodesMultiplesOfEightAndWhiteAs248) {
 
     const std::vector<uint8_t> white(6 * 4 * 3, 255);
     for (uint8_t byte : RoundTrip(white, 6, 4, 0)) EXPECT_EQ(byte, 248);
+
+    // One pixel a row: limits of 0 bytes; with the spare copies the block's chroma is
+    // (13 + 13 - 1 - 1) / 4 = 6 for blue and (-6 - 6 + 1 + 1) / 4 = -2 for red.
+    const std::vector<uint8_t> narrow = {200, 100, 50, 10, 20, 30};
+    EXPECT_EQ(RoundTrip(narrow, 1, 2, 0), (std::vector<uint8_t>{144, 96, 80, 64, 16, 0}));
 }
 
 TEST(LossyRowPairCode, PackedPlanesDecodeEveryValueUpToTheLast) {
