@@ -32,7 +32,7 @@ void FillDesktop(const Region& area) {
 }
 
 // Copies the desktop pixels that land in `target` from where they were before a move by
-// (dx, dy).
+// (dx, dy). The source rows are copied aside first, so that overlapping moves are safe.
 void MoveDesktopPixels(const Region& target, int32_t dx, int32_t dy) {
     RECTL changed{};
     {
@@ -41,18 +41,25 @@ void MoveDesktopPixels(const Region& target, int32_t dx, int32_t dy) {
         if (s.bits == nullptr) return;
         Region parts = Intersect(target, RECTL{0, 0, s.width, s.height});
         parts = Intersect(parts, RECTL{dx, dy, s.width + dx, s.height + dy});
-        std::vector<uint8_t> before(s.bits, s.bits + static_cast<size_t>(s.stride) * s.height);
+        if (parts.empty()) return;
+        RECTL source = OffsetRect(Bounds(parts), -dx, -dy);
+        size_t rowBytes = static_cast<size_t>(source.xRight - source.xLeft) * 3;
+        std::vector<uint8_t> saved(rowBytes * (source.yTop - source.yBottom));
+        for (int32_t y = source.yBottom; y < source.yTop; ++y) {
+            std::memcpy(saved.data() + (y - source.yBottom) * rowBytes,
+                        s.bits + static_cast<size_t>(y) * s.stride + source.xLeft * 3, rowBytes);
+        }
         for (const RECTL& r : parts) {
             size_t bytes = static_cast<size_t>(r.xRight - r.xLeft) * 3;
             for (int32_t y = r.yBottom; y < r.yTop; ++y) {
                 const uint8_t* from =
-                    before.data() + static_cast<size_t>(y - dy) * s.stride + (r.xLeft - dx) * 3;
+                    saved.data() + (y - dy - source.yBottom) * rowBytes + (r.xLeft - dx - source.xLeft) * 3;
                 std::memcpy(s.bits + static_cast<size_t>(y) * s.stride + r.xLeft * 3, from, bytes);
             }
         }
         changed = Bounds(parts);
     }
-    if (!IsRectEmpty(changed)) display::MarkScreenChanged(changed);
+    display::MarkScreenChanged(changed);
 }
 
 void DeliverSyncPaint(HWND hwnd) {
