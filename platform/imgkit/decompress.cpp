@@ -34,8 +34,9 @@ void FillHeader(const KitPicture& picture, uint8_t* buffer) {
     header.resolutionY = picture.resolutionY;
     header.colorsUsed = header.colorsImportant = static_cast<uint32_t>(picture.palette.size());
     std::memcpy(buffer, &header, sizeof header);
-    std::memcpy(buffer + sizeof header, picture.palette.data(),
-                picture.palette.size() * sizeof(ImageKitColor));
+    if (!picture.palette.empty())
+        std::memcpy(buffer + sizeof header, picture.palette.data(),
+                    picture.palette.size() * sizeof(ImageKitColor));
 }
 
 int32_t DeliverPicture(KitPicture& picture, LoadRowCallback rowCallback, void* userData,

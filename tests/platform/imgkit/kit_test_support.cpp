@@ -137,8 +137,9 @@ int32_t SavePicture(const std::filesystem::path& path, const TestPicture& pictur
     header.resolutionY = picture.resolutionY;
     header.colorsUsed = header.colorsImportant = picture.bits == 8 ? 256 : 0;
     std::memcpy(buffer, &header, sizeof header);
-    std::memcpy(buffer + sizeof header, picture.palette.data(),
-                picture.palette.size() * sizeof(ImageKitColor));
+    if (!picture.palette.empty())
+        std::memcpy(buffer + sizeof header, picture.palette.data(),
+                    picture.palette.size() * sizeof(ImageKitColor));
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot create " + path.string());
     SaveSource source{&picture};
