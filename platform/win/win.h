@@ -184,8 +184,9 @@ int32_t QueryWindowText(HWND window, int32_t bytes, char* text);
 int32_t QueryWindowTextLength(HWND window);
 
 // Window words: the class's window bytes, 16-bit values at even offsets and 32-bit values at
-// multiples of 4. Word 0 is pointer-sized whatever the byte count (at least 4). A window that
-// is gone, or an offset outside the bytes, reads 0 and refuses writes.
+// multiples of 4. Every window has word 0, pointer-sized whatever the byte count; a 16- or
+// 32-bit write there clears the pointer's upper half. A window that is gone, or an offset
+// outside the bytes, reads 0 and refuses writes.
 bool SetWindowUShort(HWND window, int32_t offset, uint16_t value);
 uint16_t QueryWindowUShort(HWND window, int32_t offset);
 bool SetWindowULong(HWND window, int32_t offset, uint32_t value);

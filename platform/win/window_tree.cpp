@@ -6,9 +6,13 @@
 namespace platform::win {
 namespace {
 
-// Window word 0 holds a pointer; the bytes after it keep their offsets as seen by the program.
-size_t WordStorage(uint32_t windowBytes) {
-    return windowBytes >= 4 ? windowBytes + (sizeof(void*) - 4) : windowBytes;
+// Every window has word 0, which holds a pointer; the bytes after it keep the offsets the
+// program sees.
+uint32_t WordBytes(uint32_t registered) {
+    return registered < 4 ? 4 : registered;
+}
+size_t WordStorage(uint32_t wordBytes) {
+    return wordBytes + (sizeof(void*) - 4);
 }
 
 void InsertChild(Window& parent, HWND child, HWND behind) {
@@ -62,7 +66,7 @@ HWND MakeWindowRecord(HWND parent, const char* className, const char* text, uint
     w->cx = std::max(0, box.cx);
     w->cy = std::max(0, box.cy);
     w->text = text ? text : "";
-    w->wordBytes = cls->second.windowBytes;
+    w->wordBytes = WordBytes(cls->second.windowBytes);
     w->words.assign(WordStorage(w->wordBytes), 0);
     w->queue = CurrentQueue();
     return AddWindow(held, *p, std::move(w), behind);

@@ -92,6 +92,11 @@ TEST_F(WindowTreeTest, WindowWordsHoldEachWidthAndReadZeroAfterDestroy) {
     EXPECT_EQ(QueryWindowPtr(w, 0), nullptr);
     EXPECT_EQ(QueryWindowULong(w, 4), 0u);
     EXPECT_FALSE(SetWindowULong(w, 4, 1));
+    // A class without window bytes still has a pointer-sized word 0.
+    HWND runner = ui.Runner();
+    EXPECT_TRUE(SetWindowPtr(runner, 0, &record));
+    EXPECT_EQ(QueryWindowPtr(runner, 0), &record);
+    EXPECT_FALSE(SetWindowULong(runner, 4, 1));
 }
 
 TEST_F(WindowTreeTest, ParentOwnerIdAndText) {
