@@ -17,15 +17,12 @@ namespace engine {
 int64_t EncodeDeltaPlane(const uint8_t* plane, size_t n, int64_t limit, uint8_t* code);
 size_t DeltaCodeAreaBytes(int64_t limit, size_t n);
 
-// Up to three whole symbols in the next 12 bits: their count, their total length and the
-// running sums of their steps (modulo 256). A count of 0 means the first symbol is longer.
+// Up to three whole symbols in the next 12 bits, packed in one word: bits 0-7 their count (0
+// when the first symbol is longer), 8-15 their total length, 16-23 the sum of their steps, then
+// 24-31, 32-39 and 40-47 the running sums after the first, second and third (modulo 256).
 constexpr int kDeltaTableBits = 12;
 constexpr int kSymbolsPerLookup = 3;
-struct DeltaSymbols {
-    uint8_t count;
-    uint8_t length;
-    uint8_t sums[kSymbolsPerLookup];
-};
+using DeltaSymbols = uint64_t;
 
 // The first symbol of the bits, as (step, length); length 0 when it does not end within them.
 constexpr void FirstSymbol(uint32_t bits, int bitCount, int* step, int* length) {
@@ -47,20 +44,19 @@ constexpr void FirstSymbol(uint32_t bits, int bitCount, int* step, int* length) 
 }
 
 constexpr DeltaSymbols SymbolsOfBits(uint32_t bits) {
-    DeltaSymbols symbols{};
-    int used = 0;
+    uint64_t count = 0, used = 0, sums = 0;
     int sum = 0;
-    while (symbols.count < kSymbolsPerLookup) {
-        const int left = kDeltaTableBits - used;
+    while (count < kSymbolsPerLookup) {
+        const int left = kDeltaTableBits - static_cast<int>(used);
         int step = 0, length = 0;
         FirstSymbol(bits & ((1u << left) - 1), left, &step, &length);
         if (length == 0) break;
-        used += length;
+        used += static_cast<uint64_t>(length);
         sum += step;
-        symbols.sums[symbols.count++] = static_cast<uint8_t>(sum & 255);
+        sums |= static_cast<uint64_t>(sum & 255) << (24 + 8 * count);
+        ++count;
     }
-    symbols.length = static_cast<uint8_t>(used);
-    return symbols;
+    return count | used << 8 | static_cast<uint64_t>(sum & 255) << 16 | sums;
 }
 
 constexpr std::array<DeltaSymbols, 1 << kDeltaTableBits> BuildDeltaSymbolTable() {
@@ -85,26 +81,33 @@ class DeltaDecoder {
         // The state is worked on in a local copy: stores through out could alias the members.
         State state = state_;
         size_t i = 0;
-        // While three values are still wanted, one lookup yields up to three of them.
-        while (i + kSymbolsPerLookup <= count) {
+        // While enough values are still wanted, one refill serves four lookups (4 x 12 bits fit
+        // the 56 bits it leaves) and each lookup yields up to three values.
+        constexpr size_t kLookupsPerRefill = 4;
+        while (i + kLookupsPerRefill * kSymbolsPerLookup <= count) {
             Refill(state);
-            const DeltaSymbols symbols = kDeltaSymbols[state.window >> (64 - kDeltaTableBits)];
-            if (symbols.count == 0) {
-                DecodeLongSymbol(state);
-                out[i++ * stride] = state.previous;
-                continue;
+            for (size_t lookup = 0; lookup < kLookupsPerRefill; ++lookup) {
+                const DeltaSymbols symbols = kDeltaSymbols[state.window >> (64 - kDeltaTableBits)];
+                const uint8_t found = static_cast<uint8_t>(symbols);
+                if (found == 0) {
+                    DecodeLongSymbol(state);
+                    out[i++ * stride] = state.previous;
+                    break;
+                }
+                uint8_t* place = out + i * stride;
+                place[0] = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 24));
+                place[stride] = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 32));
+                place[2 * stride] =
+                    static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 40));
+                state.previous = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 16));
+                Skip(state, static_cast<uint8_t>(symbols >> 8));
+                i += found;
             }
-            for (int k = 0; k < kSymbolsPerLookup; ++k) {
-                out[(i + k) * stride] = static_cast<uint8_t>(state.previous + symbols.sums[k]);
-            }
-            state.previous = static_cast<uint8_t>(state.previous + symbols.sums[symbols.count - 1]);
-            Skip(state, symbols.length);
-            i += symbols.count;
         }
         for (; i < count; ++i) {
             Refill(state);
             const DeltaSymbols symbols = kDeltaSymbols[state.window >> (64 - kDeltaTableBits)];
-            if (symbols.count == 0) {
+            if (static_cast<uint8_t>(symbols) == 0) {
                 DecodeLongSymbol(state);
             } else {
                 // Only the first symbol: the next ones may lie past the values wanted.
@@ -128,16 +131,14 @@ class DeltaDecoder {
         uint8_t previous;
     };
 
-    // Keeps at least 57 bits in the window.
+    // Keeps at least 56 bits in the window; away from the end of the code without a branch.
     static void Refill(State& state) {
-        if (state.available > 56) return;
         if (state.end - state.next >= 8) {
             uint64_t word;
             __builtin_memcpy(&word, state.next, 8);
             state.window |= __builtin_bswap64(word) >> state.available;
-            const int bytes = (63 - state.available) >> 3;
-            state.next += bytes;
-            state.available += 8 * bytes;
+            state.next += (63 - state.available) >> 3;
+            state.available |= 56;
             return;
         }
         while (state.available <= 56) {
