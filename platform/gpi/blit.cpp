@@ -9,6 +9,7 @@
 #include "platform/gpi/colour.h"
 #include "platform/gpi/gpi.h"
 #include "platform/gpi/objects.h"
+#include "platform/gpi/stroke.h"
 #include "platform/gpi/target.h"
 
 namespace platform::gpi {
@@ -26,11 +27,15 @@ bool KnownRop(int32_t rop) {
     return rop == ROP_SRCCOPY || rop == ROP_SRCINVERT || rop == ROP_NOTSRCCOPY || rop == ROP_DSTINVERT;
 }
 
-// Running quotient: position i of `count` steps over `span` source pixels starting at `start`.
+// Running quotient: source position start + trunc(i x span / count) for steps i = first, first + 1, ...
 class Stepper {
   public:
-    Stepper(int32_t start, int32_t span, int32_t count)
-        : value_(start), quotient_(span / count), remainder_(span % count), count_(count) {}
+    Stepper(int32_t start, int32_t span, int32_t count, int32_t first)
+        : quotient_(span / count), remainder_(span % count), count_(count) {
+        const int64_t offset = int64_t{first} * span;
+        value_ = start + static_cast<int32_t>(offset / count);
+        error_ = static_cast<int32_t>(offset % count);
+    }
     int32_t value() const { return value_; }
     void Next() {
         value_ += quotient_;
@@ -42,7 +47,7 @@ class Stepper {
     }
 
   private:
-    int32_t value_, quotient_, remainder_, count_, error_ = 0;
+    int32_t value_, quotient_, remainder_, count_, error_;
 };
 
 // Maps source device values to target device values.
@@ -97,24 +102,25 @@ struct BlitJob {
     std::vector<int32_t>& columnMap;
 };
 
-// Fills the column map (source surface columns) and narrows the target's columns to those whose
-// source column lies on the source surface.
-bool BuildColumnMap(BlitJob& job) {
+// Fills the column map (source surface columns) for the target columns in visible, and
+// narrows the target's columns to those whose source column lies on the source surface.
+bool BuildColumnMap(BlitJob& job, const RECTL& visible) {
     const int32_t width = job.to.xRight - job.to.xLeft;
-    job.columnMap.resize(static_cast<size_t>(width));
-    Stepper step(job.from.xLeft + job.source.dx, job.from.xRight - job.from.xLeft, width);
-    int32_t first = width, last = -1;
-    for (int32_t t = 0; t < width; ++t, step.Next()) {
+    const int32_t begin = visible.xLeft - job.to.xLeft, end = visible.xRight - job.to.xLeft;
+    job.columnMap.resize(static_cast<size_t>(end - begin));
+    Stepper step(job.from.xLeft + job.source.dx, job.from.xRight - job.from.xLeft, width, begin);
+    int32_t first = end, last = begin - 1;
+    for (int32_t t = begin; t < end; ++t, step.Next()) {
         const int32_t s = step.value();
-        job.columnMap[static_cast<size_t>(t)] = s;
+        job.columnMap[static_cast<size_t>(t - begin)] = s;
         if (s >= 0 && s < job.source.surface->width) {
             first = std::min(first, t);
             last = t;
         }
     }
     if (last < first) return false;
-    job.columnMap.erase(job.columnMap.begin() + last + 1, job.columnMap.end());
-    job.columnMap.erase(job.columnMap.begin(), job.columnMap.begin() + first);
+    job.columnMap.erase(job.columnMap.begin() + (last - begin) + 1, job.columnMap.end());
+    job.columnMap.erase(job.columnMap.begin(), job.columnMap.begin() + (first - begin));
     job.to.xRight = job.to.xLeft + last + 1;
     job.to.xLeft += first;
     return true;
@@ -150,29 +156,35 @@ void CopyGenericRow(const Surface& from, int32_t sy, const Surface& to, int32_t 
 
 void RunBlit(BlitJob& job) {
     const bool unstretched = job.from.xRight - job.from.xLeft == job.to.xRight - job.to.xLeft;
-    if (!BuildColumnMap(job)) return;
+    const RECTL& clip = job.target.clipBounds();
+    const int32_t dx = job.target.dx(), dy = job.target.dy();
+    const RECTL visible =
+        IntersectRect(job.to, RECTL{clip.xLeft - dx, clip.yBottom - dy, clip.xRight - dx, clip.yTop - dy});
+    if (IsRectEmpty(visible)) return;
+    const int32_t height = job.to.yTop - job.to.yBottom;
+    const int32_t firstRow = visible.yBottom - job.to.yBottom, endRow = visible.yTop - job.to.yBottom;
+    if (!BuildColumnMap(job, visible)) return;
     const Surface& to = job.target.surface();
     const Surface& from = *job.source.surface;
-    const int32_t height = job.to.yTop - job.to.yBottom;
     const bool fast =
         job.rop == ROP_SRCCOPY && to.format == PixelFormat::Bgr24 && from.format == PixelFormat::Bgr24;
     ValueMapper mapper(from, *job.source.table, to, job.target.table());
-    Stepper rowStep(job.from.yBottom + job.source.dy, job.from.yTop - job.from.yBottom, height);
+    Stepper rowStep(job.from.yBottom + job.source.dy, job.from.yTop - job.from.yBottom, height, firstRow);
     int32_t previous = -1;
-    for (int32_t row = 0; row < height; ++row, rowStep.Next()) {
+    for (int32_t row = firstRow; row < endRow; ++row, rowStep.Next()) {
         const int32_t sy = rowStep.value();
-        const int32_t ty = job.to.yBottom + row + job.target.dy();
+        const int32_t ty = job.to.yBottom + row + dy;
         if (sy < 0 || sy >= from.height) continue;
-        const bool repeat = sy == previous;
+        const bool repeat = sy == previous && row > firstRow;
         previous = sy;
-        for (const RECTL& clip : job.target.clips()) {
-            if (ty < clip.yBottom || ty >= clip.yTop) continue;
-            const int32_t x0 = std::max(job.to.xLeft + job.target.dx(), clip.xLeft);
-            const int32_t x1 = std::min(job.to.xRight + job.target.dx(), clip.xRight);
+        for (const RECTL& rect : job.target.clips()) {
+            if (ty < rect.yBottom || ty >= rect.yTop) continue;
+            const int32_t x0 = std::max(job.to.xLeft + dx, rect.xLeft);
+            const int32_t x1 = std::min(job.to.xRight + dx, rect.xRight);
             if (x0 >= x1) continue;
-            const int32_t* map = job.columnMap.data() + (x0 - job.to.xLeft - job.target.dx());
+            const int32_t* map = job.columnMap.data() + (x0 - job.to.xLeft - dx);
             uint8_t* out = RowAddress(to, ty) + static_cast<int64_t>(x0) * 3;
-            if (fast && repeat && ty - 1 >= clip.yBottom)
+            if (fast && repeat && ty - 1 >= rect.yBottom)
                 std::memcpy(out, out - to.stride, static_cast<size_t>(x1 - x0) * 3);
             else if (fast)
                 CopyBgrRow(RowAddress(from, sy), out, map, x1 - x0, unstretched, job.source.overread);
@@ -226,22 +238,24 @@ RECTL SourceRect(int32_t count, const POINTL* points) {
 
 int32_t BlitBetween(PresentationSpace& to, PresentationSpace& from, bool same, int32_t count,
                     const POINTL* points, int32_t rop) {
-    DrawTarget target(to);
+    const bool fromBitmap = !same && !from.onWindow;
+    if (fromBitmap && !from.bitmap && rop != ROP_DSTINVERT) return GPI_ERROR;
+    DrawTarget target(to, fromBitmap && from.bitmap ? &from.bitmap->lock : nullptr);
     if (!target.ok()) return GPI_ERROR;
     const RECTL toRect{points[0].x, points[0].y, points[1].x, points[1].y};
     const RECTL fromRect = SourceRect(count, points);
     if (IsRectEmpty(toRect) || IsRectEmpty(fromRect)) return GPI_OK;
     SourceView view;
     SourceCopy copy;
-    std::unique_lock<std::mutex> sourceLock;
+    std::unique_lock<std::mutex> desktop;
     if (same) {
         CopySourceRect(target, fromRect, &copy, &view);
     } else if (from.onWindow) {
-        if (!WindowSource(from, target, &sourceLock, &view)) return GPI_ERROR;
-    } else {
-        if (!from.bitmap) return rop == ROP_DSTINVERT ? GPI_OK : GPI_ERROR;
-        sourceLock = std::unique_lock(from.bitmap->lock);
+        if (!WindowSource(from, target, &desktop, &view)) return GPI_ERROR;
+    } else if (from.bitmap) {
         view = SourceView{&from.bitmap->surface, &from.bitmap->table, 0, 0, true};
+    } else {
+        return GPI_OK;  // inverting the target needs no source
     }
     BlitJob job{target, view, toRect, fromRect, rop, to.columnMap};
     RunBlit(job);
@@ -254,9 +268,11 @@ int32_t BlitBetween(PresentationSpace& to, PresentationSpace& from, bool same, i
 
 namespace platform {
 
-int32_t BitBlt(HPS target, HPS source, int32_t count, const POINTL* points, int32_t rop,
+int32_t BitBlt(HPS target, HPS source, int32_t count, const POINTL* given, int32_t rop,
                uint32_t /*options*/) {
-    if ((count != 3 && count != 4) || !points || !gpi::KnownRop(rop)) return GPI_ERROR;
+    if ((count != 3 && count != 4) || !given || !gpi::KnownRop(rop)) return GPI_ERROR;
+    POINTL points[4];
+    for (int32_t i = 0; i < count; ++i) points[i] = gpi::ClampPoint(given[i]);
     auto to = gpi::PresentationSpaces().Find(target);
     auto from = gpi::PresentationSpaces().Find(source);
     if (!to || !from) return GPI_ERROR;
@@ -272,13 +288,11 @@ bool DrawBitmap(HPS ps, HBITMAP handle, const POINTL* point) {
     std::shared_ptr<gpi::Bitmap> bitmap = gpi::Bitmaps().Find(handle);
     if (!bitmap || !point) return false;
     return gpi::WithPS(ps, false, [&](gpi::PresentationSpace& space) {
-        gpi::DrawTarget target(space);
+        gpi::DrawTarget target(space, &bitmap->lock);
         if (!target.ok()) return false;
-        std::unique_lock<std::mutex> lock;
-        if (bitmap != space.bitmap) lock = std::unique_lock(bitmap->lock);
         const gpi::SourceView view{&bitmap->surface, &bitmap->table, 0, 0, true};
-        const RECTL to{point->x, point->y, point->x + bitmap->surface.width,
-                       point->y + bitmap->surface.height};
+        const POINTL at = gpi::ClampPoint(*point);
+        const RECTL to{at.x, at.y, at.x + bitmap->surface.width, at.y + bitmap->surface.height};
         gpi::BlitJob job{target,      view,
                          to,          RECTL{0, 0, bitmap->surface.width, bitmap->surface.height},
                          ROP_SRCCOPY, space.columnMap};

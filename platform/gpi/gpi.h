@@ -18,8 +18,11 @@
 //   including its left end and excluding its right end, each edge its bottom and not its top;
 //   with the boundary flag the outline is drawn as well.
 // - Rectangles (RECTL) exclude their right and top edges; box corners are both included.
+// - Coordinates are kept within +-2^24 pels; lines are walked only where they can be seen.
 // Window presentation spaces ask the window manager for the placement before they take the
-// desktop lock, and report the changed area after releasing it.
+// desktop lock, and report the changed area after releasing it. Locks are taken in the order
+// presentation space, bitmap, desktop: a caller must not hold the desktop lock (or a lock that
+// QueryWindowPlacement takes) while it makes a graphics call.
 #pragma once
 
 #include <cstdint>

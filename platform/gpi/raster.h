@@ -15,37 +15,51 @@ namespace platform::gpi {
 // number of steps at b. Pixels are picked walking from the end with the smaller major
 // coordinate, a tie going to the smaller minor coordinate, or, for the outline of a closed
 // figure, to the side nearer the figure's centre (so symmetric figures come out symmetric).
-// Either way a line and its reverse cover the same pixels.
+// Either way a line and its reverse cover the same pixels. Only the pixels whose major
+// coordinate lies within window are walked; the others are skipped, not visited.
 template <class Plot>
-void RasterLine(POINTL a, POINTL b, Plot&& plot, const DPoint* centre = nullptr) {
+void RasterLine(POINTL a, POINTL b, const RECTL& window, Plot&& plot, const DPoint* centre = nullptr) {
     const int32_t dx = b.x - a.x, dy = b.y - a.y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const int32_t major = xMajor ? std::abs(dx) : std::abs(dy);
-    const int32_t minor = xMajor ? std::abs(dy) : std::abs(dx);
+    const int64_t major = xMajor ? std::abs(dx) : std::abs(dy);
+    const int64_t minor = xMajor ? std::abs(dy) : std::abs(dx);
     // Walk from the end with the smaller major coordinate.
     const bool reversed = xMajor ? dx < 0 : dy < 0;
     const POINTL from = reversed ? b : a;
     const int32_t minorStep = (xMajor ? (reversed ? -dy : dy) : (reversed ? -dx : dx)) >= 0 ? 1 : -1;
-    int64_t remainder = 0;
-    int32_t m = xMajor ? from.x : from.y;
-    int32_t n = xMajor ? from.y : from.x;
+    const int32_t m0 = xMajor ? from.x : from.y;
+    const int32_t n0 = xMajor ? from.y : from.x;
     const double centreMinor = centre ? (xMajor ? centre->y : centre->x) : 0;
-    auto stepOnTie = [&] {
+    // At a tie the exact line is halfway between n and the next pixel.
+    auto stepOnTie = [&](int32_t n) {
         if (!centre) return minorStep < 0;
         return minorStep > 0 ? n + 0.5 < centreMinor : n - 0.5 > centreMinor;
     };
-    for (int32_t k = 0; k <= major; ++k) {
-        const int32_t i = reversed ? major - k : k;
+    const int64_t first = std::max<int64_t>(0, (xMajor ? window.xLeft : window.yBottom) - int64_t{m0});
+    const int64_t last = std::min<int64_t>(major, (xMajor ? window.xRight : window.yTop) - 1 - int64_t{m0});
+    if (first > last) return;
+    // The state at step first: steps taken so far and what is left over, as the walk has them.
+    int64_t steps = major > 0 ? 2 * minor * first / (2 * major) : 0;
+    int64_t remainder = 2 * minor * first - 2 * major * steps;
+    if (major > 0 &&
+        (remainder > major || (remainder == major && stepOnTie(n0 + minorStep * int32_t(steps))))) {
+        ++steps;
+        remainder -= 2 * major;
+    }
+    int32_t m = m0 + static_cast<int32_t>(first);
+    int32_t n = n0 + minorStep * static_cast<int32_t>(steps);
+    for (int64_t k = first; k <= last; ++k) {
+        const auto i = static_cast<int32_t>(reversed ? major - k : k);
         if (xMajor)
             plot(m, n, i);
         else
             plot(n, m, i);
         ++m;
-        remainder += 2 * int64_t{minor};
+        remainder += 2 * minor;
         // Step when past half a pixel; at exactly half as the tie rule says.
-        if (remainder > major || (remainder == major && major > 0 && stepOnTie())) {
+        if (remainder > major || (remainder == major && major > 0 && stepOnTie(n))) {
             n += minorStep;
-            remainder -= 2 * int64_t{major};
+            remainder -= 2 * major;
         }
     }
 }

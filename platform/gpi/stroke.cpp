@@ -42,8 +42,8 @@ void MarkOutline(const std::vector<DPoint>& figure, const RECTL& box, std::vecto
     const DPoint centre{(left + right) / 2, (bottom + top) / 2};
     const POINTL pivot = RoundPoint(centre);
     for (size_t i = 0; i < figure.size(); ++i)
-        RasterLine(RoundAbout(figure[i], pivot), RoundAbout(figure[(i + 1) % figure.size()], pivot), mark,
-                   &centre);
+        RasterLine(RoundAbout(figure[i], pivot), RoundAbout(figure[(i + 1) % figure.size()], pivot), box,
+                   mark, &centre);
 }
 
 RECTL FigureBounds(const std::vector<std::vector<DPoint>>& figures) {
@@ -61,12 +61,23 @@ RECTL FigureBounds(const std::vector<std::vector<DPoint>>& figures) {
 
 }  // namespace
 
+POINTL ClampPoint(POINTL p) {
+    return POINTL{std::clamp(p.x, -kCoordinateLimit, kCoordinateLimit),
+                  std::clamp(p.y, -kCoordinateLimit, kCoordinateLimit)};
+}
+
 DPoint ApplyTransform(const Transform& t, DPoint p) {
-    if (t.identity) return p;
-    return DPoint{p.x * t.m11 + p.y * t.m21 + t.dx, p.x * t.m12 + p.y * t.m22 + t.dy};
+    if (!t.identity) p = DPoint{p.x * t.m11 + p.y * t.m21 + t.dx, p.x * t.m12 + p.y * t.m22 + t.dy};
+    constexpr double limit = kCoordinateLimit;
+    // Not-a-number goes to 0.
+    auto clamp = [](double v) {
+        return v >= -limit && v <= limit ? v : (v > limit ? limit : (v < -limit ? -limit : 0.0));
+    };
+    return DPoint{clamp(p.x), clamp(p.y)};
 }
 
 POINTL RoundPoint(DPoint p) {
+    p = ApplyTransform(Transform{}, p);
     return POINTL{static_cast<int32_t>(std::floor(p.x + 0.5)), static_cast<int32_t>(std::floor(p.y + 0.5))};
 }
 
@@ -118,7 +129,17 @@ void Stroker::Plot(POINTL from, POINTL to) {
     const int32_t steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
     const bool dashed = a.lineType == LINETYPE_SHORTDASH;
     const uint32_t phase = a.dashStep;
-    RasterLine(from, to, [&](int32_t x, int32_t y, int32_t i) {
+    const RECTL& clip = target_->clipBounds();
+    const RECTL reach{std::min(from.x, to.x) + target_->dx(), std::min(from.y, to.y) + target_->dy(),
+                      std::max(from.x, to.x) + target_->dx() + 1, std::max(from.y, to.y) + target_->dy() + 1};
+    if (IsRectEmpty(IntersectRect(reach, clip))) {
+        a.dashStep += static_cast<uint32_t>(steps);
+        a.startPending = false;
+        return;
+    }
+    const RECTL window{clip.xLeft - target_->dx(), clip.yBottom - target_->dy(), clip.xRight - target_->dx(),
+                       clip.yTop - target_->dy()};
+    RasterLine(from, to, window, [&](int32_t x, int32_t y, int32_t i) {
         if ((i == 0 && !drawStart) || (i == steps && skipEnd && steps > 0)) return;
         if (dashed && (phase + static_cast<uint32_t>(i)) % kDashPeriod >= kDashOn) return;
         target_->FillSpan(y, x, x + 1, pen_.value, pen_.mix);

@@ -11,6 +11,10 @@
 
 namespace platform::gpi {
 
+// Coordinates are kept within +-2^24 pels, so that no rasteriser walks further or overflows.
+constexpr int32_t kCoordinateLimit = 1 << 24;
+POINTL ClampPoint(POINTL p);
+// The model transform of a point, clamped to the coordinate limit.
 DPoint ApplyTransform(const Transform& t, DPoint p);
 POINTL RoundPoint(DPoint p);
 

@@ -17,13 +17,16 @@ RECTL UnionRect(const RECTL& a, const RECTL& b) {
                  std::max(a.yTop, b.yTop)};
 }
 
-DrawTarget::DrawTarget(PresentationSpace& ps)
+DrawTarget::DrawTarget(PresentationSpace& ps, std::mutex* sourceLock)
     : surface_(&kNoSurface), table_(&StandardTable(24)), clips_(&ps.clips) {
     ps.clips.clear();
-    if (ps.onWindow)
+    if (ps.onWindow) {
+        // The source bitmap before the desktop, as every call takes them.
+        if (sourceLock) source_ = std::unique_lock(*sourceLock);
         OpenWindow(ps);
-    else
-        OpenBitmap(ps);
+    } else {
+        OpenBitmap(ps, sourceLock);
+    }
     for (const RECTL& r : ps.clips) bounds_ = UnionRect(bounds_, r);
 }
 
@@ -45,10 +48,20 @@ void DrawTarget::OpenWindow(PresentationSpace& ps) {
     }
 }
 
-void DrawTarget::OpenBitmap(PresentationSpace& ps) {
+void DrawTarget::OpenBitmap(PresentationSpace& ps, std::mutex* sourceLock) {
     ok_ = true;
-    if (!ps.bitmap) return;
-    bitmap_ = std::unique_lock(ps.bitmap->lock);
+    if (sourceLock == (ps.bitmap ? &ps.bitmap->lock : nullptr)) sourceLock = nullptr;
+    if (!ps.bitmap) {
+        if (sourceLock) source_ = std::unique_lock(*sourceLock);
+        return;
+    }
+    if (sourceLock) {
+        std::lock(ps.bitmap->lock, *sourceLock);
+        source_ = std::unique_lock(*sourceLock, std::adopt_lock);
+        bitmap_ = std::unique_lock(ps.bitmap->lock, std::adopt_lock);
+    } else {
+        bitmap_ = std::unique_lock(ps.bitmap->lock);
+    }
     surface_ = &ps.bitmap->surface;
     table_ = &ps.bitmap->table;
     ps.clips.push_back(RECTL{0, 0, surface_->width, surface_->height});
@@ -59,17 +72,16 @@ DrawTarget::~DrawTarget() {
     if (host_ && !IsRectEmpty(changed_)) host_->MarkScreenChanged(changed_);
 }
 
-void DrawTarget::FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t value, Mix mix) {
-    y += dy_;
-    x0 += dx_;
-    x1 += dx_;
+void DrawTarget::FillSpan(int32_t row, int32_t left, int32_t right, uint32_t value, Mix mix) {
+    const int64_t y = int64_t{row} + dy_, x0 = int64_t{left} + dx_, x1 = int64_t{right} + dx_;
     if (y < bounds_.yBottom || y >= bounds_.yTop) return;
     for (const RECTL& r : *clips_) {
         if (y < r.yBottom || y >= r.yTop) continue;
-        const int32_t a = std::max(x0, r.xLeft), b = std::min(x1, r.xRight);
+        const auto a = static_cast<int32_t>(std::max<int64_t>(x0, r.xLeft));
+        const auto b = static_cast<int32_t>(std::min<int64_t>(x1, r.xRight));
         if (a >= b) continue;
-        WriteSpan(*surface_, y, a, b, value, mix);
-        if (host_) Touch(RECTL{a, y, b, y + 1});
+        WriteSpan(*surface_, static_cast<int32_t>(y), a, b, value, mix);
+        if (host_) Touch(RECTL{a, static_cast<int32_t>(y), b, static_cast<int32_t>(y) + 1});
     }
 }
 

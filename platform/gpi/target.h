@@ -15,7 +15,9 @@ namespace platform::gpi {
 
 class DrawTarget {
   public:
-    explicit DrawTarget(PresentationSpace& ps);
+    // sourceLock: the lock of a bitmap the call reads from, taken together with the target's
+    // locks so that two calls reading each other's bitmaps cannot deadlock.
+    explicit DrawTarget(PresentationSpace& ps, std::mutex* sourceLock = nullptr);
     ~DrawTarget();
     DrawTarget(const DrawTarget&) = delete;
     DrawTarget& operator=(const DrawTarget&) = delete;
@@ -41,7 +43,7 @@ class DrawTarget {
 
   private:
     void OpenWindow(PresentationSpace& ps);
-    void OpenBitmap(PresentationSpace& ps);
+    void OpenBitmap(PresentationSpace& ps, std::mutex* sourceLock);
 
     bool ok_ = false;
     const Surface* surface_;
@@ -50,6 +52,7 @@ class DrawTarget {
     RECTL bounds_{0, 0, 0, 0};
     int32_t dx_ = 0, dy_ = 0;
     WindowDrawingHost* host_ = nullptr;
+    std::unique_lock<std::mutex> source_;
     std::unique_lock<std::mutex> desktop_;
     std::unique_lock<std::mutex> bitmap_;
     RECTL changed_{0, 0, 0, 0};

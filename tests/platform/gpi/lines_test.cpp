@@ -129,6 +129,61 @@ TEST(LinesTest, RotationModelTransformTurnsLinesAboutItsCentre) {
     EXPECT_NE(canvas.Pixel(3, 0), 0u);
 }
 
+TEST(LinesTest, ClippedLinesKeepTheirPixels) {
+    const std::pair<POINTL, POINTL> lines[] = {{{-40, -10}, {40, 10}},
+                                               {{-37, 30}, {50, -11}},
+                                               {{5, -100}, {9, 100}},
+                                               {{-30, 2}, {3, 14}},
+                                               {{20, 40}, {-9, -61}}};
+    for (const auto& [a, b] : lines) {
+        MemoryCanvas canvas(16, 16, 1);
+        SetColor(canvas.ps(), CLR_TRUE);
+        DrawLine(canvas.ps(), a, b);
+        PixelSet expected;
+        for (auto p : ReferenceLine(a, b))
+            if (p.first >= 0 && p.first < 16 && p.second >= 0 && p.second < 16) expected.insert(p);
+        EXPECT_EQ(SetPixels(canvas, 16, 16), expected) << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+    }
+}
+
+TEST(LinesTest, ClippedOutlinesKeepTheirPixels) {
+    // The same circle whole on a large bitmap and cut by a small one placed over part of it.
+    MemoryCanvas whole(80, 80, 1), part(20, 20, 1);
+    const ARCPARAMS circle{30, 30, 0, 0};
+    for (MemoryCanvas* c : {&whole, &part}) {
+        SetColor(c->ps(), CLR_TRUE);
+        SetArcParams(c->ps(), &circle);
+        const POINTL centre = c == &whole ? POINTL{40, 40} : POINTL{-15, 10};  // part sits at (55, 30)
+        Move(c->ps(), &centre);
+        ASSERT_EQ(FullArc(c->ps(), DRO_OUTLINE, MAKEFIXED(1, 0)), GPI_OK);
+    }
+    const std::vector<uint32_t> w = whole.Pixels(), p = part.Pixels();
+    int32_t set = 0;
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x) {
+            const uint32_t inWhole = w[static_cast<size_t>((y + 30) * 80 + x + 55)];
+            EXPECT_EQ(p[static_cast<size_t>(y * 20 + x)], inWhole) << x << "," << y;
+            set += inWhole != 0;
+        }
+    EXPECT_GT(set, 10);
+}
+
+TEST(LinesTest, HugeCoordinatesAreClippedWithoutWalkingThem) {
+    MemoryCanvas canvas(8, 8, 1);
+    HPS ps = canvas.ps();
+    SetColor(ps, CLR_TRUE);
+    DrawLine(ps, {-2000000000, 3}, {2000000000, 3});
+    DrawLine(ps, {-2000000000, -2000000000}, {-1999999000, 2000000000});
+    const POINTL corner{2000000000, 2000000000};
+    ASSERT_EQ(Box(ps, DRO_OUTLINE, &corner), GPI_OK);
+    const std::string picture = canvas.Picture();
+    EXPECT_EQ(picture.substr(4 * 9, 9), "########\n");  // row 3 from the top is y = 4
+    EXPECT_EQ(canvas.Pixel(0, 3), 1u);
+    const ARCPARAMS huge{2000000000, 2000000000, 0, 0};
+    ASSERT_TRUE(SetArcParams(ps, &huge));
+    EXPECT_EQ(FullArc(ps, DRO_OUTLINEFILL, MAKEFIXED(100, 0)), GPI_OK);
+}
+
 TEST(LinesTest, BadHandlesAndCountsFail) {
     const POINTL p{1, 1};
     EXPECT_EQ(Line(0x7FFFFFFF, &p), GPI_ERROR);

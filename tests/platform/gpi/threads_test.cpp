@@ -87,6 +87,20 @@ TEST(ThreadsTest, WindowsOnOneDesktopFromManyThreads) {
         for (int32_t x = 0; x < 40; ++x) ASSERT_EQ(host.Pixel(x, y), 0x5A5A5Au) << x << "," << y;
 }
 
+TEST(ThreadsTest, DrawingEachOthersBitmapsCrosswiseDoesNotDeadlock) {
+    MemoryCanvas a(16, 16, 24), b(16, 16, 24);
+    std::atomic<int> drawn{0};
+    auto drawer = [&drawn](HPS target, HBITMAP other) {
+        const POINTL at{2, 2};
+        for (int i = 0; i < kRounds * 5; ++i) drawn += DrawBitmap(target, other, &at);
+    };
+    std::thread first(drawer, a.ps(), b.bitmap());
+    std::thread second(drawer, b.ps(), a.bitmap());
+    first.join();
+    second.join();
+    EXPECT_EQ(drawn.load(), 2 * kRounds * 5);
+}
+
 TEST(ThreadsTest, DestroyingAPresentationSpaceWhileAnotherThreadDrawsIsSafe) {
     MemoryCanvas canvas(8, 8, 24);
     HDC dc = canvas.dc();
