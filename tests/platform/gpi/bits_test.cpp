@@ -18,7 +18,7 @@ std::vector<uint8_t> Rows(int32_t width, int32_t height, int bits) {
     return std::vector<uint8_t>(static_cast<size_t>(RowStride(width, bits)) * height, 0);
 }
 
-TEST(BitsTest, TwentyFourBitRowsRoundTrip) {
+TEST(GpiBitsTest, TwentyFourBitRowsRoundTrip) {
     MemoryCanvas canvas(5, 3, 24);
     std::vector<uint8_t> rows = Rows(5, 3, 24);
     for (int32_t y = 0; y < 3; ++y)
@@ -37,7 +37,7 @@ TEST(BitsTest, TwentyFourBitRowsRoundTrip) {
     EXPECT_EQ(SetBitmapBits(canvas.ps(), 4, 1, rows.data(), &header), GPI_ALTERROR);
 }
 
-TEST(BitsTest, TheBitmapsOwnWidthGovernsTheRows) {
+TEST(GpiBitsTest, TheBitmapsOwnWidthGovernsTheRows) {
     MemoryCanvas canvas(6, 2, 24);
     std::vector<uint8_t> rows = Rows(6, 2, 24);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i + 1);
@@ -47,7 +47,7 @@ TEST(BitsTest, TheBitmapsOwnWidthGovernsTheRows) {
     EXPECT_EQ(canvas.Pixel(0, 1), 0x171615u);  // the second row starts at the 6-pixel stride (20 bytes)
 }
 
-TEST(BitsTest, MonoBitmapReadAtEightBitsGivesABytePerPixel) {
+TEST(GpiBitsTest, MonoBitmapReadAtEightBitsGivesABytePerPixel) {
     MemoryCanvas canvas(10, 2, 1);
     // Rows: 1010000011 and 0100000000, most significant bit first, padded to 4 bytes.
     const uint8_t rows[8] = {0xA0, 0xC0, 0, 0, 0x40, 0, 0, 0};
@@ -64,7 +64,7 @@ TEST(BitsTest, MonoBitmapReadAtEightBitsGivesABytePerPixel) {
     EXPECT_EQ(out.table()[0].bRed, 0);
 }
 
-TEST(BitsTest, FourBitIndicesReadBackAsEightBitIndices) {
+TEST(GpiBitsTest, FourBitIndicesReadBackAsEightBitIndices) {
     MemoryCanvas canvas(3, 1, 4);
     const uint8_t row[4] = {0x0F, 0x70, 0, 0};  // indices 0, 15, 7
     BitsInfo in(3, 1, 4);
@@ -80,7 +80,7 @@ TEST(BitsTest, FourBitIndicesReadBackAsEightBitIndices) {
     EXPECT_EQ(out.table()[200].bGreen, 0);
 }
 
-TEST(BitsTest, IndexedRowsWithATableBecomeColoursInATwentyFourBitBitmap) {
+TEST(GpiBitsTest, IndexedRowsWithATableBecomeColoursInATwentyFourBitBitmap) {
     MemoryCanvas canvas(3, 1, 24);
     const uint8_t row[4] = {2, 0, 1, 0};
     BitsInfo in(0, 0, 8);
@@ -93,7 +93,7 @@ TEST(BitsTest, IndexedRowsWithATableBecomeColoursInATwentyFourBitBitmap) {
     EXPECT_EQ(canvas.Pixel(2, 0), 0x605040u);
 }
 
-TEST(BitsTest, ColoursGoToTheNearestEntryOfAnIndexedBitmap) {
+TEST(GpiBitsTest, ColoursGoToTheNearestEntryOfAnIndexedBitmap) {
     MemoryCanvas canvas(3, 1, 1);
     const uint8_t row[12] = {250, 250, 250, 10, 10, 10, 200, 90, 200};  // light, dark, light
     BITMAPINFOHEADER2 header = ShortHeader(3, 1, 24);
@@ -106,7 +106,7 @@ TEST(BitsTest, ColoursGoToTheNearestEntryOfAnIndexedBitmap) {
     EXPECT_EQ(rgb[3], 0);
 }
 
-TEST(BitsTest, CreationChecksTheHeaderAndKeepsItsParameters) {
+TEST(GpiBitsTest, CreationChecksTheHeaderAndKeepsItsParameters) {
     BITMAPINFOHEADER2 full{};
     full.cbFix = sizeof full;
     full.cx = 40;
@@ -135,7 +135,7 @@ TEST(BitsTest, CreationChecksTheHeaderAndKeepsItsParameters) {
     EXPECT_EQ(CreateBitmap(0, &planes, 0, nullptr, nullptr), 0u);
 }
 
-TEST(BitsTest, CreationFromRawRows) {
+TEST(GpiBitsTest, CreationFromRawRows) {
     const BITMAPINFOHEADER2 header = ShortHeader(2, 2, 4);
     const uint8_t rows[8] = {0x12, 0, 0, 0, 0x34, 0, 0, 0};
     BitsInfo info(2, 2, 4);
@@ -156,7 +156,7 @@ TEST(BitsTest, CreationFromRawRows) {
     EXPECT_TRUE(DeleteBitmap(bitmap));
 }
 
-TEST(BitsTest, SelectionRules) {
+TEST(GpiBitsTest, SelectionRules) {
     MemoryCanvas a(2, 2, 24), b(2, 2, 24);
     EXPECT_EQ(SetBitmap(b.ps(), a.bitmap()), HBM_ERROR);  // selected into a already
     EXPECT_EQ(QuerySelectedBitmap(a.ps()), a.bitmap());
@@ -180,7 +180,7 @@ TEST(BitsTest, SelectionRules) {
     EXPECT_EQ(OpenMemoryDC("*", "Printer"), 0u);
 }
 
-TEST(BitsTest, DeviceCapsAreTheSameForEveryDevice) {
+TEST(GpiBitsTest, DeviceCapsAreTheSameForEveryDevice) {
     MemoryCanvas canvas(1, 1, 24);
     HDC window = OpenWindowDC(9);
     for (HDC dc : {canvas.dc(), window}) {
@@ -203,7 +203,7 @@ TEST(BitsTest, DeviceCapsAreTheSameForEveryDevice) {
     EXPECT_FALSE(QueryDeviceCaps(window, 0, 1, &one));
 }
 
-TEST(BitsTest, PalettesAreKeptSelectedAndRealisedWithoutChange) {
+TEST(GpiBitsTest, PalettesAreKeptSelectedAndRealisedWithoutChange) {
     std::vector<RGBColor> entries(236);
     for (size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<RGBColor>(i * 0x010101);
     HPAL palette = CreatePalette(236, entries.data());

@@ -29,7 +29,7 @@ uint32_t Numbered(int32_t x, int32_t y) {
     return static_cast<uint32_t>(x << 16 | y << 8 | 1);
 }
 
-TEST(BlitTest, StretchAndSqueezePickSourcePixelsExactly) {
+TEST(GpiBlitTest, StretchAndSqueezePickSourcePixelsExactly) {
     struct Case {
         int32_t sourceWidth, sourceHeight, targetWidth, targetHeight;
     };
@@ -50,7 +50,7 @@ TEST(BlitTest, StretchAndSqueezePickSourcePixelsExactly) {
     }
 }
 
-TEST(BlitTest, ThreePointFormCopiesATargetSizedBlockFromTheSourceCorner) {
+TEST(GpiBlitTest, ThreePointFormCopiesATargetSizedBlockFromTheSourceCorner) {
     MemoryCanvas source(6, 6, 24), target(6, 6, 24);
     FillNumbered(source, 6, 6);
     const POINTL points[3] = {{1, 2}, {4, 4}, {2, 1}};
@@ -62,7 +62,7 @@ TEST(BlitTest, ThreePointFormCopiesATargetSizedBlockFromTheSourceCorner) {
         }
 }
 
-TEST(BlitTest, TargetAndSourceOutsideTheBitmapsAreClipped) {
+TEST(GpiBlitTest, TargetAndSourceOutsideTheBitmapsAreClipped) {
     MemoryCanvas source(4, 4, 24), target(5, 5, 24);
     FillNumbered(source, 4, 4);
     // The target hangs off the left and bottom; the source runs past its right edge.
@@ -75,7 +75,7 @@ TEST(BlitTest, TargetAndSourceOutsideTheBitmapsAreClipped) {
     EXPECT_EQ(target.Pixel(0, 2), 0u);  // above the target rectangle
 }
 
-TEST(BlitTest, MonoToMonoAtAnyBitOffset) {
+TEST(GpiBlitTest, MonoToMonoAtAnyBitOffset) {
     MemoryCanvas source(20, 3, 1), target(20, 3, 1);
     SetColor(source.ps(), CLR_TRUE);
     const POINTL a{1, 1}, b{11, 1};
@@ -89,7 +89,7 @@ TEST(BlitTest, MonoToMonoAtAnyBitOffset) {
               "....................\n");
 }
 
-TEST(BlitTest, FormatsConvertAcrossTheBlit) {
+TEST(GpiBlitTest, FormatsConvertAcrossTheBlit) {
     MemoryCanvas mono(3, 1, 1), colour(3, 1, 24), back(3, 1, 1);
     SetColor(mono.ps(), CLR_TRUE);
     const POINTL p{1, 0};
@@ -102,7 +102,7 @@ TEST(BlitTest, FormatsConvertAcrossTheBlit) {
     EXPECT_EQ(back.Picture(), ".#.\n");
 }
 
-TEST(BlitTest, InvertingRasterOperations) {
+TEST(GpiBlitTest, InvertingRasterOperations) {
     MemoryCanvas source(4, 1, 24), target(4, 1, 24);
     FillNumbered(source, 4, 1);
     FillNumbered(target, 4, 1);
@@ -120,7 +120,7 @@ TEST(BlitTest, InvertingRasterOperations) {
     EXPECT_EQ(BitBlt(target.ps(), 0x7FFFFFFF, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR);
 }
 
-TEST(BlitTest, OverlappingCopyWithinOnePresentationSpace) {
+TEST(GpiBlitTest, OverlappingCopyWithinOnePresentationSpace) {
     MemoryCanvas canvas(6, 1, 24);
     FillNumbered(canvas, 6, 1);
     const POINTL points[3] = {{2, 0}, {6, 1}, {0, 0}};  // shift right by 2
@@ -128,7 +128,7 @@ TEST(BlitTest, OverlappingCopyWithinOnePresentationSpace) {
     for (int32_t x = 2; x < 6; ++x) EXPECT_EQ(canvas.Pixel(x, 0), Numbered(x - 2, 0));
 }
 
-TEST(BlitTest, ZoomedStripOntoAPartlyCoveredWindow) {
+TEST(GpiBlitTest, ZoomedStripOntoAPartlyCoveredWindow) {
     FakeHost host(20, 10);
     // Window 1 at (0, 0), 12 x 6; window 2 covers its right part from x = 8.
     host.PlaceWindow(1, {0, 0}, {12, 6}, {RECTL{0, 0, 8, 6}});
@@ -146,7 +146,7 @@ TEST(BlitTest, ZoomedStripOntoAPartlyCoveredWindow) {
     DestroyPS(window);
 }
 
-TEST(BlitTest, DrawBitmapAtItsNaturalSize) {
+TEST(GpiBlitTest, DrawBitmapAtItsNaturalSize) {
     MemoryCanvas source(2, 2, 24), target(4, 4, 24);
     FillNumbered(source, 2, 2);
     const POINTL at{1, 2};

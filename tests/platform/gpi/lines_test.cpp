@@ -43,7 +43,7 @@ void DrawLine(HPS ps, POINTL a, POINTL b) {
     ASSERT_EQ(Line(ps, &b), GPI_OK);
 }
 
-TEST(LinesTest, KnownLinesPickTheDocumentedPixels) {
+TEST(GpiLinesTest, KnownLinesPickTheDocumentedPixels) {
     struct Case {
         POINTL a, b;
         PixelSet pixels;
@@ -64,7 +64,7 @@ TEST(LinesTest, KnownLinesPickTheDocumentedPixels) {
     }
 }
 
-TEST(LinesTest, EveryOctantMatchesTheReferenceBothWays) {
+TEST(GpiLinesTest, EveryOctantMatchesTheReferenceBothWays) {
     const POINTL centre{10, 10};
     const POINTL ends[] = {{19, 14}, {14, 19}, {6, 19}, {1, 14}, {1, 6},   {6, 1},  {14, 1}, {19, 6},
                            {19, 10}, {10, 19}, {1, 10}, {10, 1}, {17, 17}, {3, 17}, {3, 3},  {17, 3}};
@@ -77,7 +77,7 @@ TEST(LinesTest, EveryOctantMatchesTheReferenceBothWays) {
         }
 }
 
-TEST(LinesTest, ClosedPolylineDrawsEachPixelOnceSoXorTwiceErases) {
+TEST(GpiLinesTest, ClosedPolylineDrawsEachPixelOnceSoXorTwiceErases) {
     MemoryCanvas canvas(16, 16, 24);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -99,7 +99,7 @@ TEST(LinesTest, ClosedPolylineDrawsEachPixelOnceSoXorTwiceErases) {
     }
 }
 
-TEST(LinesTest, ShortDashRestartsAtMovesAndRunsOnAcrossLines) {
+TEST(GpiLinesTest, ShortDashRestartsAtMovesAndRunsOnAcrossLines) {
     MemoryCanvas canvas(24, 3, 1);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -115,7 +115,7 @@ TEST(LinesTest, ShortDashRestartsAtMovesAndRunsOnAcrossLines) {
             EXPECT_EQ(canvas.Pixel(x, y) != 0, expected[x] == '#') << x << "," << y;
 }
 
-TEST(LinesTest, RotationModelTransformTurnsLinesAboutItsCentre) {
+TEST(GpiLinesTest, RotationModelTransformTurnsLinesAboutItsCentre) {
     MemoryCanvas canvas(12, 12, 1);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -129,7 +129,7 @@ TEST(LinesTest, RotationModelTransformTurnsLinesAboutItsCentre) {
     EXPECT_NE(canvas.Pixel(3, 0), 0u);
 }
 
-TEST(LinesTest, ClippedLinesKeepTheirPixels) {
+TEST(GpiLinesTest, ClippedLinesKeepTheirPixels) {
     const std::pair<POINTL, POINTL> lines[] = {{{-40, -10}, {40, 10}},
                                                {{-37, 30}, {50, -11}},
                                                {{5, -100}, {9, 100}},
@@ -146,7 +146,7 @@ TEST(LinesTest, ClippedLinesKeepTheirPixels) {
     }
 }
 
-TEST(LinesTest, ClippedOutlinesKeepTheirPixels) {
+TEST(GpiLinesTest, ClippedOutlinesKeepTheirPixels) {
     // The same circle whole on a large bitmap and cut by a small one placed over part of it.
     MemoryCanvas whole(80, 80, 1), part(20, 20, 1);
     const ARCPARAMS circle{30, 30, 0, 0};
@@ -168,7 +168,7 @@ TEST(LinesTest, ClippedOutlinesKeepTheirPixels) {
     EXPECT_GT(set, 10);
 }
 
-TEST(LinesTest, HugeCoordinatesAreClippedWithoutWalkingThem) {
+TEST(GpiLinesTest, HugeCoordinatesAreClippedWithoutWalkingThem) {
     MemoryCanvas canvas(8, 8, 1);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -184,7 +184,7 @@ TEST(LinesTest, HugeCoordinatesAreClippedWithoutWalkingThem) {
     EXPECT_EQ(FullArc(ps, DRO_OUTLINEFILL, MAKEFIXED(100, 0)), GPI_OK);
 }
 
-TEST(LinesTest, BadHandlesAndCountsFail) {
+TEST(GpiLinesTest, BadHandlesAndCountsFail) {
     const POINTL p{1, 1};
     EXPECT_EQ(Line(0x7FFFFFFF, &p), GPI_ERROR);
     MemoryCanvas canvas(4, 4, 1);

@@ -16,7 +16,7 @@ void MoveTo(HPS ps, int32_t x, int32_t y) {
     ASSERT_TRUE(Move(ps, &p));
 }
 
-TEST(ShapesTest, BoxOutlineAndFillIncludeBothCorners) {
+TEST(GpiShapesTest, BoxOutlineAndFillIncludeBothCorners) {
     MemoryCanvas outline(6, 5, 1), filled(6, 5, 1);
     const POINTL corner{4, 3};
     for (MemoryCanvas* c : {&outline, &filled}) {
@@ -43,7 +43,7 @@ double Radius(int32_t x, int32_t y, int32_t c) {
     return std::hypot(x - c, y - c);
 }
 
-TEST(ShapesTest, FullArcOutlineIsASymmetricRingAndItsFillADisc) {
+TEST(GpiShapesTest, FullArcOutlineIsASymmetricRingAndItsFillADisc) {
     constexpr int32_t size = 21, c = 10;
     MemoryCanvas ring(size, size, 1), disc(size, size, 1);
     const ARCPARAMS circle{6, 6, 0, 0};
@@ -83,7 +83,7 @@ TEST(ShapesTest, FullArcOutlineIsASymmetricRingAndItsFillADisc) {
     EXPECT_TRUE(r[static_cast<size_t>((c + 6) * size + c)]);
 }
 
-TEST(ShapesTest, ArcParamsScaleAndShear) {
+TEST(GpiShapesTest, ArcParamsScaleAndShear) {
     MemoryCanvas canvas(31, 15, 1);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -105,7 +105,7 @@ void DrawSquare(HPS ps, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     ASSERT_EQ(PolyLine(ps, 4, points), GPI_OK);
 }
 
-TEST(ShapesTest, AlternateLeavesOverlapsEmptyWindingFillsThem) {
+TEST(GpiShapesTest, AlternateLeavesOverlapsEmptyWindingFillsThem) {
     MemoryCanvas alternate(10, 10, 1), winding(10, 10, 1);
     for (MemoryCanvas* canvas : {&alternate, &winding}) {
         HPS ps = canvas->ps();
@@ -140,7 +140,7 @@ TEST(ShapesTest, AlternateLeavesOverlapsEmptyWindingFillsThem) {
               "..........\n");
 }
 
-TEST(ShapesTest, AreaWithBoundaryCoversTheOutlineAndXorTwiceErases) {
+TEST(GpiShapesTest, AreaWithBoundaryCoversTheOutlineAndXorTwiceErases) {
     MemoryCanvas canvas(12, 12, 24);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -166,7 +166,7 @@ TEST(ShapesTest, AreaWithBoundaryCoversTheOutlineAndXorTwiceErases) {
     EXPECT_EQ(EndArea(ps), GPI_ERROR);  // no bracket open
 }
 
-TEST(ShapesTest, PolyFilletTouchesTheMidpointsAndEndsAtTheLastPoint) {
+TEST(GpiShapesTest, PolyFilletTouchesTheMidpointsAndEndsAtTheLastPoint) {
     MemoryCanvas canvas(41, 21, 1);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -196,7 +196,7 @@ int32_t ApexRow(FIXED sharpness) {
     return -1;
 }
 
-TEST(ShapesTest, SharpFilletSharpnessMovesTheApex) {
+TEST(GpiShapesTest, SharpFilletSharpnessMovesTheApex) {
     EXPECT_EQ(ApexRow(MAKEFIXED(1, 0)), 5);       // a parabola: halfway to the control point
     EXPECT_EQ(ApexRow(MAKEFIXED(3, 0)), 8);       // 7.5: a hyperbola, nearer the control point
     EXPECT_EQ(ApexRow(MAKEFIXED(0, 0x5555)), 2);  // 2.5: an ellipse, further away
@@ -206,7 +206,7 @@ TEST(ShapesTest, SharpFilletSharpnessMovesTheApex) {
     EXPECT_EQ(PolyFilletSharp(canvas.ps(), 1, odd, &s), GPI_ERROR);
 }
 
-TEST(ShapesTest, MarkersFillTheNineByNineCell) {
+TEST(GpiShapesTest, MarkersFillTheNineByNineCell) {
     struct Case {
         int32_t symbol;
         const char* picture;
@@ -244,7 +244,7 @@ TEST(ShapesTest, MarkersFillTheNineByNineCell) {
     EXPECT_EQ(solid.CountSet(), 81);
 }
 
-TEST(ShapesTest, XorMarkerTwiceRestoresTheBackground) {
+TEST(GpiShapesTest, XorMarkerTwiceRestoresTheBackground) {
     MemoryCanvas canvas(12, 12, 24);
     HPS ps = canvas.ps();
     CreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
@@ -260,7 +260,7 @@ TEST(ShapesTest, XorMarkerTwiceRestoresTheBackground) {
     for (uint32_t pixel : canvas.Pixels()) EXPECT_EQ(pixel, 0x336699u);
 }
 
-TEST(ShapesTest, ColoursResolveOnEveryFormat) {
+TEST(GpiShapesTest, ColoursResolveOnEveryFormat) {
     struct Case {
         uint16_t bits;
         int32_t color;

@@ -44,7 +44,7 @@ void SelectFont(HPS ps, const char* face, double pels, uint16_t selection = 0) {
     ASSERT_TRUE(SetCharBox(ps, &box));
 }
 
-TEST(TextTest, PublicFontsIncludeTheStandInsAsOutlineFonts) {
+TEST(GpiTextTest, PublicFontsIncludeTheStandInsAsOutlineFonts) {
     MemoryCanvas canvas(4, 4, 24);
     int32_t count = 80;
     std::vector<FONTMETRICS> fonts(80);
@@ -67,7 +67,7 @@ TEST(TextTest, PublicFontsIncludeTheStandInsAsOutlineFonts) {
     EXPECT_GT(courier.lMatch, 0);
 }
 
-TEST(TextTest, StringIsDrawnAtItsBaselineAtTheCharacterBoxSize) {
+TEST(GpiTextTest, StringIsDrawnAtItsBaselineAtTheCharacterBoxSize) {
     MemoryCanvas canvas(80, 40, 1);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -97,7 +97,7 @@ TEST(TextTest, StringIsDrawnAtItsBaselineAtTheCharacterBoxSize) {
     EXPECT_NEAR(bigInk.yTop - bigInk.yBottom, 2 * (ink.yTop - ink.yBottom), 2);
 }
 
-TEST(TextTest, ExtraSpacingAngleAndDirectionMoveTheCharacters) {
+TEST(GpiTextTest, ExtraSpacingAngleAndDirectionMoveTheCharacters) {
     auto advance = [](auto configure) {
         MemoryCanvas canvas(4, 4, 1);
         SelectFont(canvas.ps(), "Courier", 20);
@@ -126,7 +126,7 @@ TEST(TextTest, ExtraSpacingAngleAndDirectionMoveTheCharacters) {
     EXPECT_LT(down.y, -40);
 }
 
-TEST(TextTest, RotatedTextRunsUpwards) {
+TEST(GpiTextTest, RotatedTextRunsUpwards) {
     MemoryCanvas canvas(40, 80, 1);
     HPS ps = canvas.ps();
     SetColor(ps, CLR_TRUE);
@@ -140,7 +140,7 @@ TEST(TextTest, RotatedTextRunsUpwards) {
     EXPECT_LE(ink.xRight, 26);  // the letters' tops point left of the baseline
 }
 
-TEST(TextTest, OutlineLettersAreHollowAndFillInsideAnArea) {
+TEST(GpiTextTest, OutlineLettersAreHollowAndFillInsideAnArea) {
     MemoryCanvas solid(60, 40, 1), hollow(60, 40, 1), area(60, 40, 1);
     const POINTL at{4, 6};
     for (MemoryCanvas* c : {&solid, &hollow, &area}) {
@@ -169,7 +169,7 @@ TEST(TextTest, OutlineLettersAreHollowAndFillInsideAnArea) {
     EXPECT_LT(hollow.CountSet(), solid.CountSet());
 }
 
-TEST(TextTest, DrawTextPlacesByFlagsAndClipsToTheRectangle) {
+TEST(GpiTextTest, DrawTextPlacesByFlagsAndClipsToTheRectangle) {
     MemoryCanvas canvas(100, 30, 24);
     HPS ps = canvas.ps();
     ASSERT_TRUE(SetPresParamFont(ps, "10.Helv", 1));
@@ -205,7 +205,7 @@ TEST(TextTest, DrawTextPlacesByFlagsAndClipsToTheRectangle) {
     EXPECT_LE(ink.yBottom, 6);
 }
 
-TEST(TextTest, BackMixOverpaintFillsTheCells) {
+TEST(GpiTextTest, BackMixOverpaintFillsTheCells) {
     MemoryCanvas canvas(60, 30, 24);
     HPS ps = canvas.ps();
     SetPresParamFont(ps, "8.Courier", 1);
@@ -220,7 +220,7 @@ TEST(TextTest, BackMixOverpaintFillsTheCells) {
     EXPECT_EQ(canvas.Pixel(3, 11), 0u);
 }
 
-TEST(TextTest, LogicalFontsAreCheckedAndReleased) {
+TEST(GpiTextTest, LogicalFontsAreCheckedAndReleased) {
     MemoryCanvas canvas(4, 4, 24);
     HPS ps = canvas.ps();
     FATTRS attrs = Attributes("No Such Face");

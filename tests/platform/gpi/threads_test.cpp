@@ -20,7 +20,7 @@ using testing::ShortHeader;
 constexpr int kThreads = 6;
 constexpr int kRounds = 200;
 
-TEST(ThreadsTest, ThreadsSharingOnePresentationSpace) {
+TEST(GpiThreadsTest, ThreadsSharingOnePresentationSpace) {
     constexpr int32_t width = kThreads * 10, height = 20;
     MemoryCanvas canvas(width, height, 24);
     HPS ps = canvas.ps();
@@ -58,7 +58,7 @@ TEST(ThreadsTest, ThreadsSharingOnePresentationSpace) {
                 ASSERT_EQ(canvas.Pixel(x, y), y < 10 ? 0x102030u * (t + 1) : 0u) << x << "," << y;
 }
 
-TEST(ThreadsTest, WindowsOnOneDesktopFromManyThreads) {
+TEST(GpiThreadsTest, WindowsOnOneDesktopFromManyThreads) {
     FakeHost host(40, 20);
     host.PlaceWindow(1, {0, 0}, {20, 20}, {RECTL{0, 0, 20, 20}});
     host.PlaceWindow(2, {20, 0}, {20, 20}, {RECTL{20, 0, 40, 20}});
@@ -87,7 +87,7 @@ TEST(ThreadsTest, WindowsOnOneDesktopFromManyThreads) {
         for (int32_t x = 0; x < 40; ++x) ASSERT_EQ(host.Pixel(x, y), 0x5A5A5Au) << x << "," << y;
 }
 
-TEST(ThreadsTest, DrawingEachOthersBitmapsCrosswiseDoesNotDeadlock) {
+TEST(GpiThreadsTest, DrawingEachOthersBitmapsCrosswiseDoesNotDeadlock) {
     MemoryCanvas a(16, 16, 24), b(16, 16, 24);
     std::atomic<int> drawn{0};
     auto drawer = [&drawn](HPS target, HBITMAP other) {
@@ -101,7 +101,7 @@ TEST(ThreadsTest, DrawingEachOthersBitmapsCrosswiseDoesNotDeadlock) {
     EXPECT_EQ(drawn.load(), 2 * kRounds * 5);
 }
 
-TEST(ThreadsTest, DestroyingAPresentationSpaceWhileAnotherThreadDrawsIsSafe) {
+TEST(GpiThreadsTest, DestroyingAPresentationSpaceWhileAnotherThreadDrawsIsSafe) {
     MemoryCanvas canvas(8, 8, 24);
     HDC dc = canvas.dc();
     for (int round = 0; round < 50; ++round) {

@@ -14,16 +14,16 @@ using testing::ShortHeader;
 
 // Two overlapping windows: window 1 at (2, 2) size 8 x 6; window 2 at (6, 4) size 8 x 6 lies on top,
 // so window 1's visible region is its area minus window 2's.
-class WindowTargetTest : public ::testing::Test {
+class GpiWindowTargetTest : public ::testing::Test {
   protected:
-    WindowTargetTest() : host(16, 12) {
+    GpiWindowTargetTest() : host(16, 12) {
         host.PlaceWindow(1, {2, 2}, {8, 6}, {RECTL{2, 2, 10, 4}, RECTL{2, 4, 6, 8}});
         host.PlaceWindow(2, {6, 4}, {8, 6}, {RECTL{6, 4, 14, 10}});
     }
     FakeHost host;
 };
 
-TEST_F(WindowTargetTest, FillRectIsClippedToTheVisibleRegion) {
+TEST_F(GpiWindowTargetTest, FillRectIsClippedToTheVisibleRegion) {
     HPS ps = CreateWindowTargetPS(1);
     ASSERT_NE(ps, 0u);
     ASSERT_TRUE(CreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr));
@@ -44,7 +44,7 @@ TEST_F(WindowTargetTest, FillRectIsClippedToTheVisibleRegion) {
     EXPECT_FALSE(DestroyPS(ps));
 }
 
-TEST_F(WindowTargetTest, DrawingOnAGoneWindowFails) {
+TEST_F(GpiWindowTargetTest, DrawingOnAGoneWindowFails) {
     HPS ps = CreateWindowTargetPS(2);
     host.RemoveWindow(2);
     const RECTL r{0, 0, 2, 2};
@@ -52,7 +52,7 @@ TEST_F(WindowTargetTest, DrawingOnAGoneWindowFails) {
     DestroyPS(ps);
 }
 
-TEST_F(WindowTargetTest, StripBlitFromMemoryLandsAtWindowCoordinates) {
+TEST_F(GpiWindowTargetTest, StripBlitFromMemoryLandsAtWindowCoordinates) {
     HDC dc = OpenMemoryDC("*", "Display");
     ASSERT_NE(dc, 0u);
     const SIZEL page{0, 0};
