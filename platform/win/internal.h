@@ -82,6 +82,11 @@ struct Window {
     Region visibleCache;           // desktop coordinates, clipped as the window draws
 };
 
+// A window's position and size, relative to its parent.
+struct WindowBox {
+    int32_t x, y, cx, cy;
+};
+
 struct ClassRecord {
     WindowProc proc = nullptr;
     uint32_t style = 0;

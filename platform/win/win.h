@@ -71,7 +71,8 @@ MRESULT SendMessage(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2);
 
 // ---- Window classes and procedures ----------------------------------------------------------
 
-// Class styles.
+// Class styles. Siblings above a window always clip it, and a size change always repaints the
+// whole window, so CS_CLIPSIBLINGS and CS_SIZEREDRAW hold for every class.
 constexpr uint32_t CS_SIZEREDRAW = 0x04000000;
 constexpr uint32_t CS_SYNCPAINT = 0x02000000;
 constexpr uint32_t CS_CLIPSIBLINGS = 0x10000000;
@@ -160,7 +161,8 @@ struct SWP {
 static_assert(sizeof(SWP) == 36, "the position record is stored as 36 bytes");
 
 // Moves, sizes, restacks, shows or hides in one call; x, y relative to the parent. The window
-// gets WM_SIZE, WM_MOVE and WM_SHOW on its own thread; what it uncovers is repainted.
+// gets WM_SIZE, WM_MOVE and WM_SHOW on its own thread (queued when the caller is another
+// thread, so that the call never waits on the owner); what it uncovers is repainted.
 bool SetWindowPos(HWND window, HWND insertBehind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                   uint32_t flags);
 // fl holds SWP_SHOW or SWP_HIDE; hwndInsertBehind the sibling above (HWND_TOP when topmost).
@@ -172,6 +174,7 @@ bool MapWindowPoints(HWND from, HWND to, POINTL* points, int32_t count);
 bool ShowWindow(HWND window, bool show);
 // True when the window and every ancestor up to the desktop are visible.
 bool IsWindowVisible(HWND window);
+// Enables or disables a window of any thread; it gets WM_ENABLE as SetWindowPos notes go.
 bool EnableWindow(HWND window, bool enable);
 // True when neither the window nor an ancestor is disabled.
 bool IsWindowEnabled(HWND window);

@@ -27,20 +27,20 @@ void Restack(const Lock& held, Window& w, HWND behind) {
     }
 }
 
-PositionChange Apply(const Lock& held, Window& w, HWND behind, const RECTL& box, uint32_t flags) {
+PositionChange Apply(const Lock& held, Window& w, HWND behind, const WindowBox& box, uint32_t flags) {
     PositionChange c;
     c.oldCx = w.cx;
     c.oldCy = w.cy;
-    int32_t cx = std::max(0, box.xRight), cy = std::max(0, box.yTop);
+    int32_t cx = std::max(0, box.cx), cy = std::max(0, box.cy);
     if ((flags & SWP_SIZE) && (cx != w.cx || cy != w.cy)) {
         c.sized = true;
         w.cx = cx;
         w.cy = cy;
     }
-    if ((flags & SWP_MOVE) && (box.xLeft != w.x || box.yBottom != w.y)) {
+    if ((flags & SWP_MOVE) && (box.x != w.x || box.y != w.y)) {
         c.moved = true;
-        w.x = box.xLeft;
-        w.y = box.yBottom;
+        w.x = box.x;
+        w.y = box.y;
     }
     if (flags & SWP_ZORDER) Restack(held, w, behind);
     bool visible = (w.style & WS_VISIBLE) != 0;
@@ -98,7 +98,7 @@ bool SetWindowPos(HWND window, HWND insertBehind, int32_t x, int32_t y, int32_t 
         Window* w = FindWindow(held, window);
         if (w == nullptr || w->destroying) return false;
         Region before = VisibleArea(held, *w, false);
-        change = Apply(held, *w, insertBehind, RECTL{x, y, cx, cy}, flags);
+        change = Apply(held, *w, insertBehind, WindowBox{x, y, cx, cy}, flags);
         newCx = w->cx;
         newCy = w->cy;
         Expose(held, ChangedArea(before, VisibleArea(held, *w, false), change), &later);

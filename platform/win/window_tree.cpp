@@ -44,10 +44,6 @@ HWND AddWindow(const Lock& held, Window& parent, std::unique_ptr<Window> w, HWND
     return hwnd;
 }
 
-struct WindowBox {
-    int32_t x, y, cx, cy;
-};
-
 HWND MakeWindowRecord(HWND parent, const char* className, const char* text, uint32_t style,
                       const WindowBox& box, HWND owner, HWND behind, uint16_t id) {
     Lock held(Manager().lock);
