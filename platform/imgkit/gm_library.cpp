@@ -24,6 +24,8 @@ void SetLimits() {
     SetMagickResourceLimit(MapResource, kMemoryBytes);
     SetMagickResourceLimit(DiskResource, 0);
     SetMagickResourceLimit(ReadResource, kMemoryBytes);
+    // Decoding runs on the caller's operation thread; no worker threads of GraphicsMagick's own.
+    SetMagickResourceLimit(ThreadsResource, 1);
 }
 
 void Initialise() {
