@@ -22,6 +22,8 @@ class Backend {
 
 std::unique_ptr<Backend> MakeHeadlessBackend();
 
+// The sdl backend lives in sdl_backend.cpp; its CMake rules add that file, the definition
+// TN_DISPLAY_SDL=1 and the SDL2 library, which makes "sdl" openable and the automatic choice.
 #if TN_DISPLAY_SDL
 // True when a display server can be reached.
 bool IsSdlDisplayAvailable();
