@@ -100,21 +100,18 @@ class FontEngine {
         return face;
     }
 
-    // Finds a font file under /usr/share/fonts; remembers the answer.
+    // The path of a font file under /usr/share/fonts, or "" when there is none. The folder is
+    // searched once.
     std::string FilePath(const std::string& name) {
-        auto it = paths_.find(name);
-        if (it != paths_.end()) return it->second;
-        std::string found;
-        std::error_code error;
-        for (auto entry = std::filesystem::recursive_directory_iterator("/usr/share/fonts", error);
-             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
-            if (entry->path().filename() == name) {
-                found = entry->path().string();
-                break;
-            }
+        if (!scanned_) {
+            scanned_ = true;
+            std::error_code error;
+            for (auto entry = std::filesystem::recursive_directory_iterator("/usr/share/fonts", error);
+                 !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+                paths_.emplace(entry->path().filename().string(), entry->path().string());
         }
-        paths_[name] = found;
-        return found;
+        auto it = paths_.find(name);
+        return it == paths_.end() ? std::string() : it->second;
     }
 
     std::mutex lock_;
@@ -122,6 +119,7 @@ class FontEngine {
     bool ready_ = false;
     std::map<std::string, FT_Face> faces_;
     std::map<std::string, std::string> paths_;
+    bool scanned_ = false;
 };
 
 double FromFixed(FIXED f) {

@@ -102,14 +102,6 @@ Stroker::Stroker(PresentationSpace& ps)
 
 Stroker::~Stroker() = default;
 
-void Stroker::MoveTo(DPoint world) {
-    const DPoint device = ApplyTransform(ps_.attrs.transform, world);
-    last_ = figureStart_ = RoundPoint(device);
-    ps_.attrs.startPending = true;
-    ps_.attrs.dashStep = 0;
-    if (ps_.area.open) ps_.area.figures.push_back({device});
-}
-
 void Stroker::LineTo(DPoint world) {
     const DPoint device = ApplyTransform(ps_.attrs.transform, world);
     const POINTL to = RoundPoint(device);

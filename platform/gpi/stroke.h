@@ -25,8 +25,6 @@ class Stroker {
     explicit Stroker(PresentationSpace& ps);
     ~Stroker();
     bool ok() const { return !target_ || target_->ok(); }
-    // Starts a figure at a world point.
-    void MoveTo(DPoint world);
     // A line from where the last one ended to a world point.
     void LineTo(DPoint world);
 
