@@ -272,6 +272,16 @@ TEST_F(UntrustedInput, FilesThatAreNoPicturesAreNotRecognised) {
     }
 }
 
+// EPS is told apart so the caller can name it, but the kit does not render PostScript.
+TEST_F(UntrustedInput, EpsIsRecognisedButNotDecoded) {
+    std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n";
+    WriteBytes(dir / "input.eps", Bytes(eps.begin(), eps.end()));
+    EXPECT_EQ(FileTypeOf(dir / "input.eps"), IMGLOW_TYPE_EPS);
+    LoadResult load = LoadPicture(dir / "input.eps");
+    EXPECT_EQ(load.result, IMGLOW_ERROR_NOT_RECOGNISED);
+    EXPECT_EQ(load.headerCalls, 0);
+}
+
 TEST_F(UntrustedInput, DirectoriesAndBadDescriptorsAreFileErrors) {
     WriteBytes(dir / "picture", Written(IMGLOW_SAVE_BMP));
     int directory = open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,7 @@
 #include "kit_test_support.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
