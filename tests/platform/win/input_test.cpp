@@ -149,6 +149,21 @@ TEST_F(InputTest, FocusFromAnotherThreadNotifiesOnTheOwnersThread) {
     EXPECT_FALSE(SetFocus(second));
 }
 
+TEST_F(InputTest, ActivatingAWindowActivatesItsTopLevelWindow) {
+    ASSERT_TRUE(SetActiveWindow(front));
+    EXPECT_EQ(QueryActiveWindow(), back);
+    EXPECT_EQ(QueryFocus(), back);
+    HWND other = MakeRecorder(ui, HWND_DESKTOP, 120, 0, 50, 50);
+    ASSERT_TRUE(SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE));
+    EXPECT_EQ(QueryActiveWindow(), other);
+    EXPECT_FALSE(SetActiveWindow(HWND_DESKTOP));
+    ASSERT_TRUE(WaitUntilIdle(2000));
+    auto deactivated = TheJournal().Of(back, WM_ACTIVATE);
+    ASSERT_EQ(deactivated.size(), 2u);
+    EXPECT_EQ(deactivated[1].mp1, 0u);
+    EXPECT_EQ(deactivated[1].mp2, other);
+}
+
 TEST_F(InputTest, KeysReachTheFocusWindowWithFlagsAndState) {
     ASSERT_TRUE(SetFocus(front));
     Key(InputKind::KeyDown, VK_SHIFT, 0, display::kShift);
