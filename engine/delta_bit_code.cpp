@@ -62,36 +62,63 @@ constexpr std::array<StepCode, 2 * kLongestShortStep + 1> BuildStepCodes() {
 
 constexpr auto kStepCodes = BuildStepCodes();
 
+constexpr uint32_t kLongestStep = 255;
+
+bool IsShortStep(int step) {
+    return step >= -kLongestShortStep && step <= kLongestShortStep;
+}
+
+void PutStep(BitWriter& writer, int step) {
+    if (IsShortStep(step)) {
+        const StepCode code = kStepCodes[step + kLongestShortStep];
+        writer.Put(code.bits, code.length);
+        return;
+    }
+    writer.Put(0, 1);
+    writer.PutRun(step > 0 ? 1 : 0, static_cast<uint32_t>(step > 0 ? step : -step));
+    writer.Put(step > 0 ? 0 : 1, 1);
+}
+
+// Two steps; their codes go as one put when together they fit 32 bits.
+void PutStepPair(BitWriter& writer, int first, int second) {
+    if (IsShortStep(first) && IsShortStep(second)) {
+        const StepCode a = kStepCodes[first + kLongestShortStep];
+        const StepCode b = kStepCodes[second + kLongestShortStep];
+        if (a.length + b.length <= 32) {
+            writer.Put(a.bits << b.length | b.bits, a.length + b.length);
+            return;
+        }
+    }
+    PutStep(writer, first);
+    PutStep(writer, second);
+}
+
+int StepAt(const uint8_t* plane, size_t i) {
+    return static_cast<int>(plane[i]) - static_cast<int>(plane[i - 1]);
+}
+
 }  // namespace
 
 size_t DeltaCodeAreaBytes(int64_t limit, size_t n) {
-    return static_cast<size_t>(std::max<int64_t>(limit, 2)) + n / 8 + 64;
+    return static_cast<size_t>(std::max<int64_t>(limit, 2)) + n / 8 + 96;
 }
 
 int64_t EncodeDeltaPlane(const uint8_t* plane, size_t n, int64_t limit, uint8_t* code) {
     code[0] = plane[0];
     BitWriter writer(code);
-    for (size_t i = 1; i < n; ++i) {
-        const int step = static_cast<int>(plane[i]) - static_cast<int>(plane[i - 1]);
-        if (step >= -kLongestShortStep && step <= kLongestShortStep) {
-            const StepCode stepCode = kStepCodes[step + kLongestShortStep];
-            writer.Put(stepCode.bits, stepCode.length);
-        } else {
-            writer.Put(0, 1);
-            writer.PutRun(step > 0 ? 1 : 0, static_cast<uint32_t>(step > 0 ? step : -step));
-            writer.Put(step > 0 ? 0 : 1, 1);
-        }
+    // The length only grows, so testing it after every second step decides as testing it after each.
+    size_t i = 1;
+    for (; i + 1 < n; i += 2) {
+        PutStepPair(writer, StepAt(plane, i), StepAt(plane, i + 1));
+        if (writer.Exceeds(limit)) return 0;
+    }
+    if (i < n) {
+        PutStep(writer, StepAt(plane, i));
         if (writer.Exceeds(limit)) return 0;
     }
     writer.Finish();
     return writer.Length();
 }
-
-namespace {
-
-constexpr uint32_t kLongestStep = 255;
-
-}  // namespace
 
 void DeltaDecoder::DecodeLongSymbol(State& state) {
     Skip(state, 1);

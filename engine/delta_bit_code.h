@@ -81,45 +81,29 @@ class DeltaDecoder {
         // The state is worked on in a local copy: stores through out could alias the members.
         State state = state_;
         size_t i = 0;
-        // While enough values are still wanted, one refill serves four lookups (4 x 12 bits fit
-        // the 56 bits it leaves) and each lookup yields up to three values.
-        constexpr size_t kLookupsPerRefill = 4;
-        while (i + kLookupsPerRefill * kSymbolsPerLookup <= count) {
-            Refill(state);
-            for (size_t lookup = 0; lookup < kLookupsPerRefill; ++lookup) {
-                const DeltaSymbols symbols = kDeltaSymbols[state.window >> (64 - kDeltaTableBits)];
-                const uint8_t found = static_cast<uint8_t>(symbols);
-                if (found == 0) {
-                    DecodeLongSymbol(state);
-                    out[i++ * stride] = state.previous;
-                    break;
-                }
-                uint8_t* place = out + i * stride;
-                place[0] = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 24));
-                place[stride] = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 32));
-                place[2 * stride] =
-                    static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 40));
-                state.previous = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 16));
-                Skip(state, static_cast<uint8_t>(symbols >> 8));
-                i += found;
-            }
-        }
-        for (; i < count; ++i) {
-            Refill(state);
-            const DeltaSymbols symbols = kDeltaSymbols[state.window >> (64 - kDeltaTableBits)];
-            if (static_cast<uint8_t>(symbols) == 0) {
-                DecodeLongSymbol(state);
-            } else {
-                // Only the first symbol: the next ones may lie past the values wanted.
-                int step = 0, length = 0;
-                FirstSymbol(static_cast<uint32_t>(state.window >> (64 - kDeltaTableBits)), kDeltaTableBits,
-                            &step, &length);
-                Skip(state, length);
-                state.previous = static_cast<uint8_t>(state.previous + step);
-            }
-            out[i * stride] = state.previous;
-        }
+        while (i + kValuesPerGroup <= count) i = DecodeGroup(state, out, i, stride);
+        DecodeSingly(state, out, i, count, stride);
         state_ = state;
+    }
+
+    // The same for three planes at once: their work is independent, so it overlaps.
+    static void DecodeThreeInto(DeltaDecoder* decoders[3], uint8_t* outs[3], size_t count, size_t stride) {
+        State a = decoders[0]->state_, b = decoders[1]->state_, c = decoders[2]->state_;
+        size_t ia = 0, ib = 0, ic = 0;
+        while (ia + kValuesPerGroup <= count && ib + kValuesPerGroup <= count &&
+               ic + kValuesPerGroup <= count) {
+            ia = DecodeGroup(a, outs[0], ia, stride);
+            ib = DecodeGroup(b, outs[1], ib, stride);
+            ic = DecodeGroup(c, outs[2], ic, stride);
+        }
+        State* states[3] = {&a, &b, &c};
+        const size_t done[3] = {ia, ib, ic};
+        for (int p = 0; p < 3; ++p) {
+            size_t i = done[p];
+            while (i + kValuesPerGroup <= count) i = DecodeGroup(*states[p], outs[p], i, stride);
+            DecodeSingly(*states[p], outs[p], i, count, stride);
+            decoders[p]->state_ = *states[p];
+        }
     }
 
   private:
@@ -130,6 +114,49 @@ class DeltaDecoder {
         int available;
         uint8_t previous;
     };
+
+    // One refill serves four lookups (4 x 12 bits fit the 56 bits it leaves), and each lookup
+    // yields up to three values; so a group needs room for twelve. Returns the next index.
+    static constexpr size_t kLookupsPerRefill = 4;
+    static constexpr size_t kValuesPerGroup = kLookupsPerRefill * kSymbolsPerLookup;
+
+    static size_t DecodeGroup(State& state, uint8_t* out, size_t i, size_t stride) {
+        Refill(state);
+        for (size_t lookup = 0; lookup < kLookupsPerRefill; ++lookup) {
+            const DeltaSymbols symbols = kDeltaSymbols[state.window >> (64 - kDeltaTableBits)];
+            const uint8_t found = static_cast<uint8_t>(symbols);
+            if (found == 0) {
+                DecodeLongSymbol(state);
+                out[i * stride] = state.previous;
+                return i + 1;
+            }
+            uint8_t* place = out + i * stride;
+            place[0] = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 24));
+            place[stride] = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 32));
+            place[2 * stride] = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 40));
+            state.previous = static_cast<uint8_t>(state.previous + static_cast<uint8_t>(symbols >> 16));
+            Skip(state, static_cast<uint8_t>(symbols >> 8));
+            i += found;
+        }
+        return i;
+    }
+
+    // One symbol at a time up to count: the table's further symbols may lie past the values wanted.
+    static void DecodeSingly(State& state, uint8_t* out, size_t i, size_t count, size_t stride) {
+        for (; i < count; ++i) {
+            Refill(state);
+            const uint32_t bits = static_cast<uint32_t>(state.window >> (64 - kDeltaTableBits));
+            int step = 0, length = 0;
+            FirstSymbol(bits, kDeltaTableBits, &step, &length);
+            if (length == 0) {
+                DecodeLongSymbol(state);
+            } else {
+                Skip(state, length);
+                state.previous = static_cast<uint8_t>(state.previous + step);
+            }
+            out[i * stride] = state.previous;
+        }
+    }
 
     // Keeps at least 56 bits in the window; away from the end of the code without a branch.
     static void Refill(State& state) {

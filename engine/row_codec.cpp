@@ -178,28 +178,48 @@ void EncodeLossless(const uint8_t* row0, const uint8_t* row1, int32_t width, Com
     FreeMemory(&work);
 }
 
-void DecodeLosslessPlane(const CompressedRowPair* pair, int plane, int channel, uint8_t* row0, uint8_t* row1,
-                         size_t w) {
+void CopyRawPlane(const CompressedRowPair* pair, int plane, int channel, uint8_t* row0, uint8_t* row1,
+                  size_t w) {
     const uint8_t* code = pair->buffers[plane];
-    if (pair->rawFlags & (1u << plane)) {
-        const size_t available = static_cast<size_t>(std::max(pair->sizes[plane], 0));
-        for (size_t i = 0; i < 2 * w; ++i) {
-            const uint8_t value = i < available ? code[i] : 0;
-            (i < w ? row0 + 3 * i : row1 + 3 * (i - w))[channel] = value;
-        }
-        return;
+    const size_t available = static_cast<size_t>(std::max(pair->sizes[plane], 0));
+    for (size_t i = 0; i < 2 * w; ++i) {
+        const uint8_t value = i < available ? code[i] : 0;
+        (i < w ? row0 + 3 * i : row1 + 3 * (i - w))[channel] = value;
     }
-    DeltaDecoder decoder(code, pair->sizes[plane]);
-    row0[channel] = decoder.First();
-    decoder.DecodeInto(row0 + 3 + channel, w - 1, 3);
-    decoder.DecodeInto(row1 + channel, w, 3);
 }
 
 void DecodeLossless(uint8_t* row0, uint8_t* row1, int32_t width, const CompressedRowPair* pair) {
     const size_t w = static_cast<size_t>(width);
+    bool anyRaw = false;
     for (int channel = 0; channel < 3; ++channel) {
-        DecodeLosslessPlane(pair, kLosslessPlanes[channel], channel, row0, row1, w);
+        anyRaw = anyRaw || (pair->rawFlags & (1u << kLosslessPlanes[channel]));
     }
+    if (anyRaw) {
+        // Raw planes are copied; the coded ones are decoded one after the other.
+        for (int channel = 0; channel < 3; ++channel) {
+            const int plane = kLosslessPlanes[channel];
+            if (pair->rawFlags & (1u << plane)) {
+                CopyRawPlane(pair, plane, channel, row0, row1, w);
+                continue;
+            }
+            DeltaDecoder decoder(pair->buffers[plane], pair->sizes[plane]);
+            row0[channel] = decoder.First();
+            decoder.DecodeInto(row0 + 3 + channel, w - 1, 3);
+            decoder.DecodeInto(row1 + channel, w, 3);
+        }
+        return;
+    }
+    DeltaDecoder blue(pair->buffers[0], pair->sizes[0]);
+    DeltaDecoder green(pair->buffers[1], pair->sizes[1]);
+    DeltaDecoder red(pair->buffers[3], pair->sizes[3]);
+    DeltaDecoder* decoders[3] = {&blue, &green, &red};
+    row0[0] = blue.First();
+    row0[1] = green.First();
+    row0[2] = red.First();
+    uint8_t* firstRow[3] = {row0 + 3, row0 + 4, row0 + 5};
+    DeltaDecoder::DecodeThreeInto(decoders, firstRow, w - 1, 3);
+    uint8_t* secondRow[3] = {row1, row1 + 1, row1 + 2};
+    DeltaDecoder::DecodeThreeInto(decoders, secondRow, w, 3);
 }
 
 // ---- Lossy coding -------------------------------------------------------------------------------

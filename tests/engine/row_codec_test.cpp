@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -129,6 +130,58 @@ std::vector<uint8_t> RoundTrip(const std::vector<uint8_t>& picture, int32_t widt
         std::memcpy(&result[(y + 1) * rowBytes], decoded.row1.data(), rowBytes);
     }
     return result;
+}
+
+// The delta bit code written one bit at a time, straight from its rules; empty when abandoned.
+std::vector<uint8_t> ReferenceDeltaCode(const std::vector<uint8_t>& plane, int64_t limit) {
+    std::vector<bool> bits;
+    for (size_t i = 1; i < plane.size(); ++i) {
+        const int step = plane[i] - plane[i - 1];
+        if (step == 0) {
+            bits.push_back(true);
+            continue;
+        }
+        bits.push_back(false);
+        for (int k = 0; k < std::abs(step); ++k) bits.push_back(step > 0);
+        bits.push_back(step < 0);
+    }
+    const int64_t length = 2 + static_cast<int64_t>(bits.size() / 8);
+    if (bits.size() >= 8 && length > limit) return {};
+    std::vector<uint8_t> code(static_cast<size_t>(length), 0);
+    code[0] = plane[0];
+    for (size_t b = 0; b < bits.size(); ++b) {
+        if (bits[b]) code[1 + b / 8] |= static_cast<uint8_t>(0x80 >> (b % 8));
+    }
+    return code;
+}
+
+TEST(LosslessRowPairCode, CodesMatchTheBitByBitRules) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        const int32_t width = 517;
+        const std::vector<uint8_t> photo = engine_test::MakePhotoLikeImage(width, 2, seed);
+        std::vector<uint8_t> picture = photo;
+        // Some noise and flat stretches so that steps of every size and long runs occur.
+        const std::vector<uint8_t> noise = engine_test::MakeNoiseImage(width, 2, seed);
+        for (size_t i = 0; i < picture.size(); ++i) {
+            if (i % 1000 < 6) picture[i] = noise[i];
+            if (i % 1000 > 800) picture[i] = 77;
+        }
+        RowPair rows(width);
+        std::memcpy(rows.row0.data(), picture.data(), 3 * width);
+        std::memcpy(rows.row1.data(), picture.data() + 3 * width, 3 * width);
+        PairHolder pair;
+        engine::EncodeRowPair(rows.row0.data(), rows.row1.data(), width, pair.get(), 1);
+        const int planes[3] = {0, 1, 3};
+        for (int channel = 0; channel < 3; ++channel) {
+            std::vector<uint8_t> plane(2 * width);
+            for (int32_t x = 0; x < 2 * width; ++x) plane[x] = picture[3 * x + channel];
+            const std::vector<uint8_t> expected = ReferenceDeltaCode(plane, 2 * width);
+            const bool raw = pair.get()->rawFlags & (1 << planes[channel]);
+            EXPECT_FALSE(raw) << "seed " << seed << " channel " << channel;
+            EXPECT_EQ(pair.Plane(planes[channel]), raw ? plane : expected)
+                << "seed " << seed << " channel " << channel;
+        }
+    }
 }
 
 TEST(LosslessRowPairCode, RoundTripsEveryByteOfPhotoAndNoise) {
