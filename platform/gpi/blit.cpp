@@ -144,6 +144,25 @@ void CopyBgrRow(const uint8_t* source, uint8_t* target, const int32_t* map, int3
     for (; i < count; ++i, target += 3) std::memcpy(target, source + static_cast<int64_t>(map[i]) * 3, 3);
 }
 
+// Copies count pixels of a packed row (1, 4 or 8 bits) unchanged when source and target pixels
+// sit at the same place within their bytes: whole bytes in the middle, single pixels at the
+// ends. False when they do not line up.
+bool CopyPackedRow(const Surface& from, int32_t sy, int32_t sx, const Surface& to, int32_t ty, int32_t tx,
+                   int32_t count) {
+    const int perByte = 8 / BitsPerPixel(to.format);
+    if (sx % perByte != tx % perByte) return false;
+    auto copyPixel = [&](int32_t i) {
+        WriteSpan(to, ty, tx + i, tx + i + 1, ReadPixel(from, sx + i, sy), Mix::Overpaint);
+    };
+    int32_t i = 0;
+    for (; i < count && (tx + i) % perByte != 0; ++i) copyPixel(i);
+    const int32_t bytes = (count - i) / perByte;
+    std::memcpy(RowAddress(to, ty) + (tx + i) / perByte, RowAddress(from, sy) + (sx + i) / perByte,
+                static_cast<size_t>(bytes));
+    for (i += bytes * perByte; i < count; ++i) copyPixel(i);
+    return true;
+}
+
 void CopyGenericRow(const Surface& from, int32_t sy, const Surface& to, int32_t ty, int32_t x0,
                     const int32_t* map, int32_t count, int32_t rop, ValueMapper& mapper) {
     const uint32_t mask = to.format == PixelFormat::Bgr24 ? 0xFFFFFFu : (1u << BitsPerPixel(to.format)) - 1;
@@ -166,8 +185,9 @@ void RunBlit(BlitJob& job) {
     if (!BuildColumnMap(job, visible)) return;
     const Surface& to = job.target.surface();
     const Surface& from = *job.source.surface;
-    const bool fast =
-        job.rop == ROP_SRCCOPY && to.format == PixelFormat::Bgr24 && from.format == PixelFormat::Bgr24;
+    const bool copy = job.rop == ROP_SRCCOPY && to.format == from.format;
+    const bool fast = copy && to.format == PixelFormat::Bgr24;
+    const bool packed = copy && !fast && unstretched;
     ValueMapper mapper(from, *job.source.table, to, job.target.table());
     Stepper rowStep(job.from.yBottom + job.source.dy, job.from.yTop - job.from.yBottom, height, firstRow);
     int32_t previous = -1;
@@ -183,13 +203,15 @@ void RunBlit(BlitJob& job) {
             const int32_t x1 = std::min(job.to.xRight + dx, rect.xRight);
             if (x0 >= x1) continue;
             const int32_t* map = job.columnMap.data() + (x0 - job.to.xLeft - dx);
-            uint8_t* out = RowAddress(to, ty) + static_cast<int64_t>(x0) * 3;
-            if (fast && repeat && ty - 1 >= rect.yBottom)
-                std::memcpy(out, out - to.stride, static_cast<size_t>(x1 - x0) * 3);
-            else if (fast)
-                CopyBgrRow(RowAddress(from, sy), out, map, x1 - x0, unstretched, job.source.overread);
-            else
+            if (fast) {
+                uint8_t* out = RowAddress(to, ty) + static_cast<int64_t>(x0) * 3;
+                if (repeat && ty - 1 >= rect.yBottom)
+                    std::memcpy(out, out - to.stride, static_cast<size_t>(x1 - x0) * 3);
+                else
+                    CopyBgrRow(RowAddress(from, sy), out, map, x1 - x0, unstretched, job.source.overread);
+            } else if (!packed || !CopyPackedRow(from, sy, map[0], to, ty, x0, x1 - x0)) {
                 CopyGenericRow(from, sy, to, ty, x0, map, x1 - x0, job.rop, mapper);
+            }
             job.target.Touch(RECTL{x0, ty, x1, ty + 1});
         }
     }

@@ -89,6 +89,32 @@ TEST(GpiBlitTest, MonoToMonoAtAnyBitOffset) {
               "....................\n");
 }
 
+TEST(GpiBlitTest, PackedFormatsCopyExactlyAlignedOrNot) {
+    for (uint16_t bits : {1, 4, 8}) {
+        const int32_t width = 45, height = 3;
+        MemoryCanvas source(width, height, bits);
+        std::vector<uint8_t> rows(static_cast<size_t>(RowStride(width, bits)) * height);
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i * 37 + 11);
+        testing::BitsInfo info(width, height, bits);
+        ASSERT_EQ(SetBitmapBits(source.ps(), 0, height, rows.data(), info.header()), height);
+        const std::vector<uint32_t> in = source.Pixels();
+        // Target columns from 16 (lined up with source 0 in every packing) and from 3 (not).
+        for (int32_t tx : {16, 3}) {
+            MemoryCanvas target(64, height, bits);
+            const POINTL points[3] = {{tx, 0}, {tx + 40, height}, {0, 0}};
+            ASSERT_EQ(BitBlt(target.ps(), source.ps(), 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+            const std::vector<uint32_t> out = target.Pixels();
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < 64; ++x) {
+                    const bool inside = x >= tx && x < tx + 40;
+                    EXPECT_EQ(out[static_cast<size_t>(y * 64 + x)],
+                              inside ? in[static_cast<size_t>(y * width + x - tx)] : 0u)
+                        << bits << " bits, target " << tx << ": " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(GpiBlitTest, FormatsConvertAcrossTheBlit) {
     MemoryCanvas mono(3, 1, 1), colour(3, 1, 24), back(3, 1, 1);
     SetColor(mono.ps(), CLR_TRUE);
