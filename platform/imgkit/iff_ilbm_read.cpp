@@ -130,15 +130,28 @@ void ConvertIndexedRow(const std::vector<uint8_t>& planes, size_t planeBytes, in
     }
 }
 
+// A ByteRun1 pair of bytes unpacks to at most 128 bytes.
+constexpr uint64_t kLargestUnpacking = 64;
+
+// True when the body is long enough for the rows the header declares, so that a tiny file cannot
+// make the kit allocate a huge picture.
+bool BodyCanHoldRows(const BitmapHeader& header, const Span& body, size_t planeBytes, int storedPlanes) {
+    uint64_t needed =
+        uint64_t{planeBytes} * static_cast<uint64_t>(storedPlanes) * static_cast<uint64_t>(header.height);
+    uint64_t available = header.compression == 1 ? body.size * kLargestUnpacking : body.size;
+    return available >= needed;
+}
+
 int32_t DecodeBody(const BitmapHeader& header, const IlbmChunks& chunks, KitPicture& picture) {
+    size_t planeBytes = static_cast<size_t>((header.width + 15) / 16 * 2);
+    int storedPlanes = header.planes + (header.masking == 1 ? 1 : 0);
+    if (!BodyCanHoldRows(header, chunks.body, planeBytes, storedPlanes)) return kDamaged;
     bool trueColor = header.planes == 24;
     IndexedLayout layout;
     if (!trueColor) layout = ChooseIndexedLayout(FileColors(chunks.colorMap, header.planes));
     int32_t result = trueColor ? AllocatePicture(picture, header.width, header.height, 24)
                                : AllocateIndexedPicture(picture, header.width, header.height, layout);
     if (result != IMGLOW_OK) return result;
-    size_t planeBytes = static_cast<size_t>((header.width + 15) / 16 * 2);
-    int storedPlanes = header.planes + (header.masking == 1 ? 1 : 0);
     std::vector<uint8_t> planes;
     try {
         planes.resize(planeBytes * static_cast<size_t>(storedPlanes));

@@ -146,6 +146,8 @@ TEST_F(IffFixture, DamagedOrOversizedFilesAreRefusedBeforeAnyCallback) {
         {"12 planes", Form({Bmhd(1, 1, 12, 0, 0), Chunk("BODY", Bytes(24, 0))}), IMGLOW_ERROR_NOT_RECOGNISED},
         {"unknown compression", Form({Bmhd(1, 1, 1, 0, 2), Chunk("BODY", {0, 0})}),
          IMGLOW_ERROR_NOT_RECOGNISED},
+        {"large picture, tiny body", Form({Bmhd(25000, 25000, 24, 0, 1), Chunk("BODY", {0x81, 0})}),
+         IMGLOW_ERROR_NOT_RECOGNISED},
         {"huge picture, tiny body", Form({Bmhd(65535, 65535, 24, 0, 1), Chunk("BODY", {0x81, 0})}),
          IMGLOW_ERROR_NO_MEMORY},
     };
