@@ -11,7 +11,7 @@ namespace {
 using namespace platform;
 using Bytes = std::vector<uint8_t>;
 
-class DecodeCallbacks : public testing::Test {
+class ImgkitDecodeCallbacks : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(SavePicture(path, MakeTrueColorPicture(5, 9), IMGLOW_SAVE_BMP), IMGLOW_OK);
@@ -20,7 +20,7 @@ class DecodeCallbacks : public testing::Test {
     std::filesystem::path path = dir / "nine_rows.bmp";
 };
 
-TEST_F(DecodeCallbacks, RowCallbackStopStopsAtOnce) {
+TEST_F(ImgkitDecodeCallbacks, RowCallbackStopStopsAtOnce) {
     LoadResult settings;
     settings.stopAfterRows = 3;
     LoadResult load = LoadPicture(path, 0, settings);
@@ -29,7 +29,7 @@ TEST_F(DecodeCallbacks, RowCallbackStopStopsAtOnce) {
     EXPECT_EQ(load.kitRows, (std::vector<int32_t>{0, 1, 2}));
 }
 
-TEST_F(DecodeCallbacks, HeaderCallbackStopGivesNoRows) {
+TEST_F(ImgkitDecodeCallbacks, HeaderCallbackStopGivesNoRows) {
     LoadResult settings;
     settings.stopAtHeader = true;
     LoadResult load = LoadPicture(path, 0, settings);
@@ -40,7 +40,7 @@ TEST_F(DecodeCallbacks, HeaderCallbackStopGivesNoRows) {
     EXPECT_TRUE(load.rows.empty());
 }
 
-TEST_F(DecodeCallbacks, MissingCallbacksAreRefused) {
+TEST_F(ImgkitDecodeCallbacks, MissingCallbacksAreRefused) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     auto header = [](ImageKitHeader*, void*) -> int32_t { return 0; };
     auto row = [](uint8_t*, void*, int32_t) -> int32_t { return 0; };
@@ -73,7 +73,7 @@ const ForeignCase kForeign[] = {
     {"SixteenBitTiff", "-size 30x4 gradient:red-blue -depth 16 TIFF:", "d.tif", IMGLOW_TYPE_TIFF, 24},
 };
 
-class ForeignFiles : public testing::TestWithParam<ForeignCase> {
+class ImgkitForeignFiles : public testing::TestWithParam<ForeignCase> {
   protected:
     void SetUp() override {
         if (!HaveCommand("gm")) GTEST_SKIP() << "gm is not installed";
@@ -97,7 +97,7 @@ class ForeignFiles : public testing::TestWithParam<ForeignCase> {
     TempDirectory dir;
 };
 
-TEST_P(ForeignFiles, AreHandedOverAtTheExpandedDepthWithGmsPixels) {
+TEST_P(ImgkitForeignFiles, AreHandedOverAtTheExpandedDepthWithGmsPixels) {
     const ForeignCase& c = GetParam();
     auto file = dir / c.file;
     ASSERT_EQ(RunCommand(std::string("gm convert ") + c.make + "'" + file.string() + "'"), 0);
@@ -108,7 +108,7 @@ TEST_P(ForeignFiles, AreHandedOverAtTheExpandedDepthWithGmsPixels) {
     EXPECT_EQ(ExpandToTrueColor(load), ReferenceRows(file, load.header.width, load.header.height));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ForeignFiles, testing::ValuesIn(kForeign),
+INSTANTIATE_TEST_SUITE_P(Files, ImgkitForeignFiles, testing::ValuesIn(kForeign),
                          [](const testing::TestParamInfo<ForeignCase>& info) { return info.param.name; });
 
 // ---- Untrusted input ------------------------------------------------------------------------------
@@ -208,7 +208,7 @@ Bytes Truncated(const Bytes& file, size_t keep) {
     return Bytes(file.begin(), file.begin() + std::min(keep, file.size()));
 }
 
-class UntrustedInput : public testing::Test {
+class ImgkitUntrustedInput : public testing::Test {
   protected:
     LoadResult LoadBytes(const Bytes& bytes) {
         WriteBytes(dir / "input", bytes);
@@ -222,7 +222,7 @@ class UntrustedInput : public testing::Test {
 };
 
 // Declared sizes beyond the limits are refused before pixels are allocated, with no callback made.
-TEST_F(UntrustedInput, HugeDeclaredSizesAreRefusedWithoutCallbacks) {
+TEST_F(ImgkitUntrustedInput, HugeDeclaredSizesAreRefusedWithoutCallbacks) {
     struct Case {
         const char* what;
         Bytes file;
@@ -244,7 +244,7 @@ TEST_F(UntrustedInput, HugeDeclaredSizesAreRefusedWithoutCallbacks) {
 }
 
 // Every format cut short: a clean failure, or (where the decoder keeps what it had) whole rows.
-TEST_F(UntrustedInput, TruncatedFilesFailCleanly) {
+TEST_F(ImgkitUntrustedInput, TruncatedFilesFailCleanly) {
     for (int32_t code :
          {IMGLOW_SAVE_TIFF, IMGLOW_SAVE_TIFF_LZW, IMGLOW_SAVE_BMP, IMGLOW_SAVE_PCX, IMGLOW_SAVE_TGA,
           IMGLOW_SAVE_GIF, IMGLOW_SAVE_SUN_RASTER, IMGLOW_SAVE_JPEG, IMGLOW_SAVE_PICT, IMGLOW_SAVE_IFF}) {
@@ -261,7 +261,7 @@ TEST_F(UntrustedInput, TruncatedFilesFailCleanly) {
     }
 }
 
-TEST_F(UntrustedInput, FilesThatAreNoPicturesAreNotRecognised) {
+TEST_F(ImgkitUntrustedInput, FilesThatAreNoPicturesAreNotRecognised) {
     const Bytes cases[] = {{}, {'x'}, Bytes(5000, 0), Bytes(100, 0xFF), {'h', 'e', 'l', 'l', 'o', '\n'}};
     for (const Bytes& bytes : cases) {
         WriteBytes(dir / "input", bytes);
@@ -273,7 +273,7 @@ TEST_F(UntrustedInput, FilesThatAreNoPicturesAreNotRecognised) {
 }
 
 // EPS is told apart so the caller can name it, but the kit does not render PostScript.
-TEST_F(UntrustedInput, EpsIsRecognisedButNotDecoded) {
+TEST_F(ImgkitUntrustedInput, EpsIsRecognisedButNotDecoded) {
     std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n";
     WriteBytes(dir / "input.eps", Bytes(eps.begin(), eps.end()));
     EXPECT_EQ(FileTypeOf(dir / "input.eps"), IMGLOW_TYPE_EPS);
@@ -282,7 +282,7 @@ TEST_F(UntrustedInput, EpsIsRecognisedButNotDecoded) {
     EXPECT_EQ(load.headerCalls, 0);
 }
 
-TEST_F(UntrustedInput, DirectoriesAndBadDescriptorsAreFileErrors) {
+TEST_F(ImgkitUntrustedInput, DirectoriesAndBadDescriptorsAreFileErrors) {
     WriteBytes(dir / "picture", Written(IMGLOW_SAVE_BMP));
     int directory = open(dir.path().c_str(), O_RDONLY | O_CLOEXEC);
     int writeOnly = open((dir / "picture").c_str(), O_WRONLY | O_CLOEXEC);

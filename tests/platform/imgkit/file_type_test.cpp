@@ -56,7 +56,7 @@ Bytes OldTargaHeader(uint8_t imageType, uint8_t depth) {
     return h;
 }
 
-TEST(FileType, SignaturesGiveTheKitsTypeNumbers) {
+TEST(ImgkitFileType, SignaturesGiveTheKitsTypeNumbers) {
     struct Case {
         const char* what;
         Bytes file;
@@ -97,7 +97,7 @@ TEST(FileType, SignaturesGiveTheKitsTypeNumbers) {
 }
 
 // The type is read from the start of the file without moving the caller's file position.
-TEST(FileType, LeavesTheFilePositionAlone) {
+TEST(ImgkitFileType, LeavesTheFilePositionAlone) {
     TempDirectory dir;
     WriteBytes(dir / "file", At(0, Text("GIF89a"), 64));
     int fd = open((dir / "file").c_str(), O_RDONLY | O_CLOEXEC);

@@ -56,7 +56,7 @@ Bytes Cmap(const std::vector<std::array<uint8_t, 3>>& rgb) {
     return Chunk("CMAP", b);
 }
 
-class IffFixture : public testing::Test {
+class ImgkitIffFixture : public testing::Test {
   protected:
     LoadResult Load(const Bytes& file) {
         WriteBytes(dir / "fixture.iff", file);
@@ -67,7 +67,7 @@ class IffFixture : public testing::Test {
 
 // One plane, white at index 0 and black at 1: handed over as 1 bit with white as 1. The file's
 // first row is 0xA5 0x80 (10 pixels in a 2-byte plane row), the second its inverse.
-TEST_F(IffFixture, BlackAndWhitePlaneBecomesOneBitWithWhiteSet) {
+TEST_F(ImgkitIffFixture, BlackAndWhitePlaneBecomesOneBitWithWhiteSet) {
     Bytes file = Form(
         {Bmhd(10, 2, 1, 0, 0), Cmap({{255, 255, 255}, {0, 0, 0}}), Chunk("BODY", {0xA5, 0x80, 0x5A, 0x7F})});
     LoadResult load = Load(file);
@@ -82,7 +82,7 @@ TEST_F(IffFixture, BlackAndWhitePlaneBecomesOneBitWithWhiteSet) {
 
 // Two planes packed with ByteRun1, a repeat run spanning the end of plane 0 and the whole of
 // plane 1, a -128 no-op, and a literal; a 3-byte odd chunk before the header is skipped by its pad.
-TEST_F(IffFixture, ByteRun1RunsAcrossPlaneRowsAndOddChunksAreSkipped) {
+TEST_F(ImgkitIffFixture, ByteRun1RunsAcrossPlaneRowsAndOddChunksAreSkipped) {
     // Row 0: plane 0 = FF FF, plane 1 = FF 00 -> pixels 0..7 index 3, 8..15 index 1.
     // Row 1: plane 0 = 00 00 (run of 4 zeros covers plane 0 and plane 1) -> index 0.
     Bytes body = {0xFF, 0xFF,        // repeat FF twice  (plane 0)
@@ -103,7 +103,7 @@ TEST_F(IffFixture, ByteRun1RunsAcrossPlaneRowsAndOddChunksAreSkipped) {
 }
 
 // 24 planes, red in planes 0-7 (low bit first), then green, then blue; an odd-length body padded.
-TEST_F(IffFixture, TwentyFourPlanesGiveBlueGreenRedRows) {
+TEST_F(ImgkitIffFixture, TwentyFourPlanesGiveBlueGreenRedRows) {
     // One row of 3 pixels: (r, g, b) = (1, 128, 255), (255, 0, 2), (0, 0, 0). A plane row is 2 bytes.
     const uint8_t red[3] = {1, 255, 0}, green[3] = {128, 0, 0}, blue[3] = {255, 2, 0};
     Bytes body;
@@ -121,7 +121,7 @@ TEST_F(IffFixture, TwentyFourPlanesGiveBlueGreenRedRows) {
 }
 
 // A mask plane after the colour planes is not part of the colour; without CMAP planes read as grey.
-TEST_F(IffFixture, MaskPlaneIsSkippedAndMissingColourMapGivesGrey) {
+TEST_F(ImgkitIffFixture, MaskPlaneIsSkippedAndMissingColourMapGivesGrey) {
     Bytes body = {0xF0, 0x00, 0x0F, 0x00, 0xFF, 0xFF};  // plane 0, plane 1, mask
     LoadResult load = Load(Form({Bmhd(8, 1, 2, 1, 0), Chunk("BODY", body)}));
     ASSERT_EQ(load.result, IMGLOW_OK);
@@ -131,7 +131,7 @@ TEST_F(IffFixture, MaskPlaneIsSkippedAndMissingColourMapGivesGrey) {
     EXPECT_EQ(load.palette[2].green, 170);
 }
 
-TEST_F(IffFixture, DamagedOrOversizedFilesAreRefusedBeforeAnyCallback) {
+TEST_F(ImgkitIffFixture, DamagedOrOversizedFilesAreRefusedBeforeAnyCallback) {
     struct Case {
         const char* what;
         Bytes file;
@@ -162,7 +162,7 @@ TEST_F(IffFixture, DamagedOrOversizedFilesAreRefusedBeforeAnyCallback) {
     EXPECT_EQ(Load(chunkPastEnd).result, IMGLOW_ERROR_NOT_RECOGNISED);
 }
 
-TEST(ByteRun1, UnpacksInPiecesAcrossRunsAndStopsAtTheEnd) {
+TEST(ImgkitByteRun1, UnpacksInPiecesAcrossRunsAndStopsAtTheEnd) {
     Bytes packed = {0x02, 'a', 'b', 'c', 0xFE, 'x', 0x80, 0x00, 'z'};  // "abc", "xxx", no-op, "z"
     imgkit::ByteRun1Reader reader(packed.data(), packed.size());
     Bytes out(7);
@@ -174,7 +174,7 @@ TEST(ByteRun1, UnpacksInPiecesAcrossRunsAndStopsAtTheEnd) {
     EXPECT_FALSE(reader.Fill(&more, 1));
 }
 
-TEST(ByteRun1, PackedDataUnpacksToTheOriginal) {
+TEST(ImgkitByteRun1, PackedDataUnpacksToTheOriginal) {
     Bytes mixed;
     for (int i = 0; i < 300; ++i) mixed.push_back(static_cast<uint8_t>(i % 7 == 0 ? 9 : i / 40));
     const Bytes cases[] = {{}, {42}, Bytes(300, 7), {1, 2, 1, 2, 1, 2}, {5, 5, 6, 6, 6, 7}, mixed};

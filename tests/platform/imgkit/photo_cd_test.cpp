@@ -9,7 +9,7 @@ namespace {
 
 using namespace platform;
 
-class PhotoCd : public testing::Test {
+class ImgkitPhotoCd : public testing::Test {
   protected:
     void SetUp() override {
         if (!HaveCommand("gm")) GTEST_SKIP() << "gm is not installed";
@@ -32,7 +32,7 @@ class PhotoCd : public testing::Test {
     std::filesystem::path stored = dir / "stored.pcd";
 };
 
-TEST_F(PhotoCd, SizeIndexPicksTheResolution) {
+TEST_F(ImgkitPhotoCd, SizeIndexPicksTheResolution) {
     EXPECT_EQ(FileTypeOf(stored), IMGLOW_TYPE_PHOTO_CD);
     struct Case {
         int32_t index, width, height;
@@ -47,7 +47,7 @@ TEST_F(PhotoCd, SizeIndexPicksTheResolution) {
     }
 }
 
-TEST_F(PhotoCd, TurnedFilesReportTheirTurnAndComeAsStored) {
+TEST_F(ImgkitPhotoCd, TurnedFilesReportTheirTurnAndComeAsStored) {
     EXPECT_EQ(IMGLOW_get_image_orientation(stored.c_str()), 0);
     LoadResult asStored = LoadPicture(stored, 2);
     ASSERT_EQ(asStored.result, IMGLOW_OK);
@@ -66,7 +66,7 @@ TEST_F(PhotoCd, TurnedFilesReportTheirTurnAndComeAsStored) {
     }
 }
 
-TEST(PhotoCdOrientation, IsZeroForOtherAndMissingFiles) {
+TEST(ImgkitPhotoCdOrientation, IsZeroForOtherAndMissingFiles) {
     TempDirectory dir;
     WriteBytes(dir / "short", std::vector<uint8_t>(100, 3));
     EXPECT_EQ(IMGLOW_get_image_orientation((dir / "short").c_str()), 0);

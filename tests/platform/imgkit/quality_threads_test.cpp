@@ -22,7 +22,7 @@ uintmax_t JpegSizeSavedOnAnotherThread(const TempDirectory& dir, int32_t quality
     return std::filesystem::file_size(dir / name);
 }
 
-TEST(JpegQuality, SetOnOneThreadIsUsedOnAnother) {
+TEST(ImgkitJpegQuality, SetOnOneThreadIsUsedOnAnother) {
     TempDirectory dir;
     uintmax_t coarse = JpegSizeSavedOnAnotherThread(dir, 5, "coarse.jpg");
     uintmax_t fine = JpegSizeSavedOnAnotherThread(dir, 95, "fine.jpg");
@@ -35,7 +35,7 @@ TEST(JpegQuality, SetOnOneThreadIsUsedOnAnother) {
 }
 
 // Loads and saves on several threads at once (each canvas has its own operation thread).
-TEST(ImagingKit, WorksOnSeveralThreadsAtOnce) {
+TEST(ImgkitConcurrency, LoadsAndSavesRunOnSeveralThreadsAtOnce) {
     TempDirectory dir;
     TestPicture picture = MakeTrueColorPicture(33, 17);
     std::vector<std::thread> threads;

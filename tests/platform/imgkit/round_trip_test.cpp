@@ -45,13 +45,13 @@ const FormatCase kPaletteFormats[] = {
     {"Iff", IMGLOW_SAVE_IFF, IMGLOW_TYPE_IFF},
 };
 
-class LosslessRoundTrip : public testing::TestWithParam<FormatCase> {
+class ImgkitLosslessRoundTrip : public testing::TestWithParam<FormatCase> {
   protected:
     TempDirectory dir;
 };
 
 // An odd width catches row padding and packing faults; rows must come back top-first, unchanged.
-TEST_P(LosslessRoundTrip, TrueColorRowsComeBackByteIdentical) {
+TEST_P(ImgkitLosslessRoundTrip, TrueColorRowsComeBackByteIdentical) {
     const FormatCase& format = GetParam();
     TestPicture picture = MakeTrueColorPicture(37, 23);
     auto path = dir / "picture";
@@ -72,15 +72,15 @@ TEST_P(LosslessRoundTrip, TrueColorRowsComeBackByteIdentical) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, LosslessRoundTrip, testing::ValuesIn(kLosslessFormats), CaseName);
+INSTANTIATE_TEST_SUITE_P(Formats, ImgkitLosslessRoundTrip, testing::ValuesIn(kLosslessFormats), CaseName);
 
-class PaletteRoundTrip : public testing::TestWithParam<FormatCase> {
+class ImgkitPaletteRoundTrip : public testing::TestWithParam<FormatCase> {
   protected:
     TempDirectory dir;
 };
 
 // 8-bit saves keep every one of 256 different colours; formats that keep the table keep the indices.
-TEST_P(PaletteRoundTrip, EightBitSaveReadsBackTheSameColours) {
+TEST_P(ImgkitPaletteRoundTrip, EightBitSaveReadsBackTheSameColours) {
     const FormatCase& format = GetParam();
     TestPicture picture = MakeIndexedPicture(16, 16);
     auto path = dir / "picture";
@@ -103,9 +103,9 @@ TEST_P(PaletteRoundTrip, EightBitSaveReadsBackTheSameColours) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PaletteRoundTrip, testing::ValuesIn(kPaletteFormats), CaseName);
+INSTANTIATE_TEST_SUITE_P(Formats, ImgkitPaletteRoundTrip, testing::ValuesIn(kPaletteFormats), CaseName);
 
-class JpegRoundTrip : public testing::Test {
+class ImgkitJpegRoundTrip : public testing::Test {
   protected:
     static int MaxDifference(const TestPicture& a, const LoadResult& b) {
         int worst = 0;
@@ -117,7 +117,7 @@ class JpegRoundTrip : public testing::Test {
     TempDirectory dir;
 };
 
-TEST_F(JpegRoundTrip, HighQualityStaysWithinToleranceAndLowQualityIsSmaller) {
+TEST_F(ImgkitJpegRoundTrip, HighQualityStaysWithinToleranceAndLowQualityIsSmaller) {
     TestPicture picture = MakeSmoothPicture(64, 48);
     IMGLOW_set_comp_quality(95);
     ASSERT_EQ(SavePicture(dir / "fine.jpg", picture, IMGLOW_SAVE_JPEG), IMGLOW_OK);
@@ -135,7 +135,7 @@ TEST_F(JpegRoundTrip, HighQualityStaysWithinToleranceAndLowQualityIsSmaller) {
               std::filesystem::file_size(dir / "fine.jpg") / 2);
 }
 
-TEST_F(JpegRoundTrip, EightBitRowsAreWrittenAsTheirColours) {
+TEST_F(ImgkitJpegRoundTrip, EightBitRowsAreWrittenAsTheirColours) {
     TestPicture picture = MakeIndexedPicture(16, 16);
     ASSERT_EQ(SavePicture(dir / "indexed.jpg", picture, IMGLOW_SAVE_JPEG), IMGLOW_OK);
     LoadResult load = LoadPicture(dir / "indexed.jpg");
@@ -145,7 +145,7 @@ TEST_F(JpegRoundTrip, EightBitRowsAreWrittenAsTheirColours) {
 }
 
 // The header's resolution goes into the file and comes back from it.
-TEST(ResolutionRoundTrip, PixelsPerInchSurviveTiffAndBmp) {
+TEST(ImgkitResolutionRoundTrip, PixelsPerInchSurviveTiffAndBmp) {
     TempDirectory dir;
     TestPicture picture = MakeTrueColorPicture(8, 8);
     picture.resolutionX = 150;

@@ -34,7 +34,7 @@ ImageKitHeader TrueColorHeader(int32_t width, int32_t height) {
     return header;
 }
 
-class Save : public testing::Test {
+class ImgkitSave : public testing::Test {
   protected:
     int OpenNew(const char* name, int flags = O_RDWR | O_CREAT | O_TRUNC) {
         return open((dir / name).c_str(), flags | O_CLOEXEC, 0644);
@@ -42,7 +42,7 @@ class Save : public testing::Test {
     TempDirectory dir;
 };
 
-TEST_F(Save, AsksForEveryRowOnceFromTheTop) {
+TEST_F(ImgkitSave, AsksForEveryRowOnceFromTheTop) {
     ImageKitHeader header = TrueColorHeader(4, 6);
     RowSource source;
     int fd = OpenNew("rows.bmp");
@@ -54,7 +54,7 @@ TEST_F(Save, AsksForEveryRowOnceFromTheTop) {
     EXPECT_EQ(load.rows[5][0], 50);  // kit row 5 is the bottom row
 }
 
-TEST_F(Save, RowCallbackStopWritesNothing) {
+TEST_F(ImgkitSave, RowCallbackStopWritesNothing) {
     ImageKitHeader header = TrueColorHeader(4, 6);
     RowSource source;
     source.stopAtRow = 2;
@@ -65,7 +65,7 @@ TEST_F(Save, RowCallbackStopWritesNothing) {
     EXPECT_EQ(std::filesystem::file_size(dir / "stopped.tif"), 0u);
 }
 
-TEST_F(Save, BadArgumentsAreRefusedBeforeAnyRow) {
+TEST_F(ImgkitSave, BadArgumentsAreRefusedBeforeAnyRow) {
     auto with = [](auto change) {
         ImageKitHeader header = TrueColorHeader(4, 6);
         change(header);
@@ -102,7 +102,7 @@ TEST_F(Save, BadArgumentsAreRefusedBeforeAnyRow) {
     EXPECT_EQ(std::filesystem::file_size(dir / "refused"), 0u);
 }
 
-TEST_F(Save, WriteFailuresAreReported) {
+TEST_F(ImgkitSave, WriteFailuresAreReported) {
     ImageKitHeader header = TrueColorHeader(4, 6);
     RowSource source;
     int readOnly = OpenNew("read-only", O_RDONLY | O_CREAT);
@@ -123,7 +123,7 @@ TEST_F(Save, WriteFailuresAreReported) {
 }
 
 // A save over a longer old file that was opened without truncation leaves only the new file.
-TEST_F(Save, CutsALongerOldFile) {
+TEST_F(ImgkitSave, CutsALongerOldFile) {
     WriteBytes(dir / "old.tga", std::vector<uint8_t>(10000, 0xAB));
     ImageKitHeader header = TrueColorHeader(4, 6);
     RowSource source;

@@ -62,7 +62,7 @@ double PeakError(const std::filesystem::path& a, const std::filesystem::path& b)
     return -1;
 }
 
-class GraphicsMagickReadsOurFiles : public testing::TestWithParam<WrittenCase> {
+class ImgkitGraphicsMagickReadsOurFiles : public testing::TestWithParam<WrittenCase> {
   protected:
     void SetUp() override {
         if (!HaveCommand("gm")) GTEST_SKIP() << "gm is not installed";
@@ -70,7 +70,7 @@ class GraphicsMagickReadsOurFiles : public testing::TestWithParam<WrittenCase> {
     TempDirectory dir;
 };
 
-TEST_P(GraphicsMagickReadsOurFiles, WithTheRightSizeDepthAndPixels) {
+TEST_P(ImgkitGraphicsMagickReadsOurFiles, WithTheRightSizeDepthAndPixels) {
     const WrittenCase& c = GetParam();
     TestPicture picture = PictureForCase(c);
     auto written = dir / (std::string("written") + c.extension);
@@ -89,10 +89,10 @@ TEST_P(GraphicsMagickReadsOurFiles, WithTheRightSizeDepthAndPixels) {
         EXPECT_TRUE(error >= 0 && error <= 12) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, GraphicsMagickReadsOurFiles, testing::ValuesIn(kWritten),
+INSTANTIATE_TEST_SUITE_P(Formats, ImgkitGraphicsMagickReadsOurFiles, testing::ValuesIn(kWritten),
                          [](const testing::TestParamInfo<WrittenCase>& info) { return info.param.name; });
 
-class NetpbmAndOurIff : public testing::Test {
+class ImgkitNetpbmAndOurIff : public testing::Test {
   protected:
     void SetUp() override {
         if (!HaveCommand("ilbmtoppm") || !HaveCommand("ppmtoilbm") || !HaveCommand("gm"))
@@ -101,7 +101,7 @@ class NetpbmAndOurIff : public testing::Test {
     TempDirectory dir;
 };
 
-TEST_F(NetpbmAndOurIff, NetpbmReadsOurTrueColorAndPaletteFiles) {
+TEST_F(ImgkitNetpbmAndOurIff, NetpbmReadsOurTrueColorAndPaletteFiles) {
     for (int bits : {24, 8}) {
         TestPicture picture = PictureFor(bits);
         ASSERT_EQ(SavePicture(dir / "ours.iff", picture, IMGLOW_SAVE_IFF), IMGLOW_OK);
@@ -114,7 +114,7 @@ TEST_F(NetpbmAndOurIff, NetpbmReadsOurTrueColorAndPaletteFiles) {
 }
 
 // ppmtoilbm's files: 24 planes packed and unpacked, and a colour-mapped one with an odd-length CMAP.
-TEST_F(NetpbmAndOurIff, WeReadNetpbmFiles) {
+TEST_F(ImgkitNetpbmAndOurIff, WeReadNetpbmFiles) {
     TestPicture truecolor = MakeTrueColorPicture(37, 23);
     TestPicture nineColors = MakeTrueColorPicture(17, 9);
     for (int32_t y = 0; y < 9; ++y)
