@@ -22,14 +22,15 @@ struct Screen {
     PointerImage pointer;
 };
 
+// Never destroyed: detached threads may still draw while the process exits.
 Screen& TheScreen() {
-    static Screen screen;
-    return screen;
+    static Screen* screen = new Screen;
+    return *screen;
 }
 
 std::mutex& InputLock() {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* lock = new std::mutex;
+    return *lock;
 }
 
 std::atomic<InputSink> g_sink{nullptr};

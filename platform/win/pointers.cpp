@@ -103,9 +103,10 @@ struct Pointers {
     }
 };
 
+// Never destroyed, like the window manager's tables: threads may outlive static destruction.
 Pointers& Table() {
-    static Pointers pointers;
-    return pointers;
+    static Pointers* pointers = new Pointers;
+    return *pointers;
 }
 
 // Shows the pointer that should be seen, when it is not already shown. Called with the table's

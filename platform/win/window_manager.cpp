@@ -24,6 +24,7 @@ void FollowScreenSize(const Lock& held, Window& desktop) {
 
 }  // namespace
 
+// Never destroyed: detached threads may still make window calls while the process exits.
 WindowManager& Manager() {
     static WindowManager* manager = [] {
         auto* m = new WindowManager;
