@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -36,7 +37,9 @@ TEST_F(DisplayTest, OpenRefusesUnknownKindsBadSizesAndSecondOpen) {
     EXPECT_FALSE(display::OpenDisplay("nonsense", 64, 48));
     EXPECT_FALSE(display::OpenDisplay("headless", 0, 48));
     EXPECT_FALSE(display::OpenDisplay("headless", 64, -1));
-    // No sdl backend is built into this library, so the automatic choice fails.
+    // Without a display server the automatic choice fails, whatever backends are built in.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     EXPECT_FALSE(display::OpenDisplay(nullptr, 64, 48));
     EXPECT_FALSE(display::IsDisplayOpen());
     EXPECT_STREQ(display::QueryDisplayKind(), "");
