@@ -175,10 +175,8 @@ void CopyGenericRow(const Surface& from, int32_t sy, const Surface& to, int32_t 
 
 void RunBlit(BlitJob& job) {
     const bool unstretched = job.from.xRight - job.from.xLeft == job.to.xRight - job.to.xLeft;
-    const RECTL& clip = job.target.clipBounds();
     const int32_t dx = job.target.dx(), dy = job.target.dy();
-    const RECTL visible =
-        IntersectRect(job.to, RECTL{clip.xLeft - dx, clip.yBottom - dy, clip.xRight - dx, clip.yTop - dy});
+    const RECTL visible = IntersectRect(job.to, job.target.drawableBounds());
     if (IsRectEmpty(visible)) return;
     const int32_t height = job.to.yTop - job.to.yBottom;
     const int32_t firstRow = visible.yBottom - job.to.yBottom, endRow = visible.yTop - job.to.yBottom;

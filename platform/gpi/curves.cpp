@@ -13,10 +13,6 @@ using gpi::PresentationSpace;
 
 namespace {
 
-DPoint ToDouble(POINTL p) {
-    return DPoint{double(p.x), double(p.y)};
-}
-
 double Distance(DPoint a, DPoint b) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
@@ -76,7 +72,8 @@ int32_t FullArc(HPS ps, int32_t control, FIXED multiplier) {
     if (control < DRO_FILL || control > DRO_OUTLINEFILL || multiplier < 0) return GPI_ERROR;
     return gpi::WithPS(ps, GPI_ERROR, [&](PresentationSpace& space) {
         const POINTL centre = space.attrs.position;
-        std::vector<DPoint> figure = EllipsePoints(ToDouble(centre), space.attrs.arc, multiplier / 65536.0);
+        std::vector<DPoint> figure =
+            EllipsePoints(gpi::ToDPoint(centre), space.attrs.arc, gpi::FixedToDouble(multiplier));
         for (DPoint& p : figure) p = gpi::ApplyTransform(space.attrs.transform, p);
         const bool drawn = gpi::DrawClosedFigures(space, {figure}, control);
         gpi::MoveCurrent(space, centre);
@@ -89,8 +86,8 @@ int32_t PolyFillet(HPS ps, int32_t count, const POINTL* points) {
     return gpi::WithPS(ps, GPI_ERROR, [&](PresentationSpace& space) {
         gpi::Stroker stroker(space);
         if (!stroker.ok()) return GPI_ERROR;
-        std::vector<DPoint> control{ToDouble(space.attrs.position)};
-        for (int32_t i = 0; i < count; ++i) control.push_back(ToDouble(points[i]));
+        std::vector<DPoint> control{gpi::ToDPoint(space.attrs.position)};
+        for (int32_t i = 0; i < count; ++i) control.push_back(gpi::ToDPoint(points[i]));
         if (count == 1) {
             stroker.LineTo(control[1]);
         } else {
@@ -114,10 +111,11 @@ int32_t PolyFilletSharp(HPS ps, int32_t count, const POINTL* points, const FIXED
     return gpi::WithPS(ps, GPI_ERROR, [&](PresentationSpace& space) {
         gpi::Stroker stroker(space);
         if (!stroker.ok()) return GPI_ERROR;
-        DPoint from = ToDouble(space.attrs.position);
+        DPoint from = gpi::ToDPoint(space.attrs.position);
         for (int32_t i = 0; i < count; i += 2) {
-            const DPoint to = ToDouble(points[i + 1]);
-            AddConic(stroker, from, ToDouble(points[i]), to, std::max(sharpness[i / 2] / 65536.0, 0.0));
+            const DPoint to = gpi::ToDPoint(points[i + 1]);
+            AddConic(stroker, from, gpi::ToDPoint(points[i]), to,
+                     std::max(gpi::FixedToDouble(sharpness[i / 2]), 0.0));
             from = to;
         }
         space.attrs.position = points[count - 1];

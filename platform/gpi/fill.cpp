@@ -14,9 +14,9 @@ using gpi::PresentationSpace;
 namespace {
 
 void FillArea(DrawTarget& target, const RECTL& rect, const gpi::Pen& pen) {
-    const RECTL& bounds = target.clipBounds();
-    const int32_t y0 = std::max(rect.yBottom, bounds.yBottom - target.dy());
-    const int32_t y1 = std::min(rect.yTop, bounds.yTop - target.dy());
+    const RECTL bounds = target.drawableBounds();
+    const int32_t y0 = std::max(rect.yBottom, bounds.yBottom);
+    const int32_t y1 = std::min(rect.yTop, bounds.yTop);
     for (int32_t y = y0; y < y1; ++y) target.FillSpan(y, rect.xLeft, rect.xRight, pen.value, pen.mix);
 }
 
@@ -37,10 +37,7 @@ bool Erase(HPS ps) {
         DrawTarget target(space);
         if (!target.ok()) return false;
         const int32_t color = space.onWindow ? CLR_BACKGROUND : CLR_FALSE;
-        const RECTL& b = target.clipBounds();
-        FillArea(target,
-                 RECTL{b.xLeft - target.dx(), b.yBottom - target.dy(), b.xRight - target.dx(),
-                       b.yTop - target.dy()},
+        FillArea(target, target.drawableBounds(),
                  gpi::MakePen(space.attrs, target, color, FM_OVERPAINT, true));
         return true;
     });

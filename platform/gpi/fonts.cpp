@@ -21,8 +21,6 @@ namespace platform::gpi {
 
 namespace {
 
-constexpr double kDefaultEm = 10.0 * 96.0 / 72.0;  // the default font is 10 points at 96 pels per inch
-
 // A public font: its face name and the file of each style (regular, bold, italic, bold italic).
 struct PublicFont {
     const char* face;
@@ -121,10 +119,6 @@ class FontEngine {
     std::map<std::string, std::string> paths_;
     bool scanned_ = false;
 };
-
-double FromFixed(FIXED f) {
-    return f / 65536.0;
-}
 
 double Px(FT_Pos value) {
     return value / 64.0;
@@ -254,11 +248,11 @@ FontRequest MakeFontRequest(const PresentationSpace& ps) {
         request.face = it->second.face;
         request.selection = it->second.selection;
     }
-    request.emWidth = FromFixed(a.charBox.cx);
-    request.emHeight = FromFixed(a.charBox.cy);
+    request.emWidth = FixedToDouble(a.charBox.cx);
+    request.emHeight = FixedToDouble(a.charBox.cy);
     request.angle = (a.charAngle.x == 0 && a.charAngle.y == 0) ? 0 : std::atan2(a.charAngle.y, a.charAngle.x);
     request.direction = a.charDirection;
-    request.extra = FromFixed(a.charExtra);
+    request.extra = FixedToDouble(a.charExtra);
     return request;
 }
 
@@ -351,7 +345,7 @@ bool LayoutText(const FontRequest& request, DPoint origin, const char* text, int
             pen = DPoint{pen.x + along.x * step, pen.y + along.y * step};
         const POINTL at = RoundPoint(pen);
         if (outlines) {
-            ContourSink sink{DPoint{double(at.x), double(at.y)}, &layout->contours};
+            ContourSink sink{ToDPoint(at), &layout->contours};
             FT_Outline_Decompose(&slot->outline, &funcs, &sink);
         } else if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
             CopyGlyphImage(slot, at, &layout->glyphs);

@@ -9,6 +9,9 @@
 
 namespace platform::gpi {
 
+// The em of the default character box: 10 points at 96 pels per inch.
+constexpr double kDefaultEm = 10.0 * 96.0 / 72.0;
+
 // What a PS asks of a font for one call.
 struct FontRequest {
     int face = 0;  // index into the public fonts

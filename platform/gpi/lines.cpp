@@ -12,23 +12,15 @@ using gpi::PresentationSpace;
 
 namespace {
 
-DPoint ToDouble(POINTL p) {
-    return DPoint{double(p.x), double(p.y)};
-}
-
-double FromFixed(FIXED f) {
-    return f / 65536.0;
-}
-
 FIXED ToFixed(double v) {
     return static_cast<FIXED>(std::lround(v * 65536.0));
 }
 
 gpi::Transform FromMatrix(const MATRIXLF& m) {
-    gpi::Transform t{FromFixed(m.fxM11),
-                     FromFixed(m.fxM12),
-                     FromFixed(m.fxM21),
-                     FromFixed(m.fxM22),
+    gpi::Transform t{gpi::FixedToDouble(m.fxM11),
+                     gpi::FixedToDouble(m.fxM12),
+                     gpi::FixedToDouble(m.fxM21),
+                     gpi::FixedToDouble(m.fxM22),
                      double(m.lM31),
                      double(m.lM32),
                      false};
@@ -52,7 +44,7 @@ gpi::Transform Compose(const gpi::Transform& first, const gpi::Transform& second
 int32_t StrokeTo(PresentationSpace& ps, int32_t count, const POINTL* points) {
     gpi::Stroker stroker(ps);
     if (!stroker.ok()) return GPI_ERROR;
-    for (int32_t i = 0; i < count; ++i) stroker.LineTo(ToDouble(points[i]));
+    for (int32_t i = 0; i < count; ++i) stroker.LineTo(gpi::ToDPoint(points[i]));
     ps.attrs.position = points[count - 1];
     return GPI_OK;
 }
@@ -84,13 +76,13 @@ int32_t Box(HPS ps, int32_t control, const POINTL* corner) {
         const gpi::Transform& t = space.attrs.transform;
         std::vector<DPoint> figure;
         for (POINTL p : {a, POINTL{b.x, a.y}, b, POINTL{a.x, b.y}})
-            figure.push_back(gpi::ApplyTransform(t, ToDouble(p)));
+            figure.push_back(gpi::ApplyTransform(t, gpi::ToDPoint(p)));
         return gpi::DrawClosedFigures(space, {figure}, control) ? GPI_OK : GPI_ERROR;
     });
 }
 
 void ComputeRotationMatrix(FIXED angle, POINTL centre, MATRIXLF* matrix) {
-    const double radians = FromFixed(angle) * M_PI / 180.0;
+    const double radians = gpi::FixedToDouble(angle) * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
     *matrix = MATRIXLF{ToFixed(c),
                        ToFixed(s),

@@ -38,8 +38,8 @@ bool InSymbol(int32_t symbol, int32_t dx, int32_t dy, int32_t h) {
 int32_t Marker(HPS ps, const POINTL* point) {
     if (!point) return GPI_ERROR;
     return gpi::WithPS(ps, GPI_ERROR, [&](gpi::PresentationSpace& space) {
-        const POINTL centre = gpi::RoundPoint(
-            gpi::ApplyTransform(space.attrs.transform, gpi::DPoint{double(point->x), double(point->y)}));
+        const POINTL centre =
+            gpi::RoundPoint(gpi::ApplyTransform(space.attrs.transform, gpi::ToDPoint(*point)));
         gpi::MoveCurrent(space, *point);
         gpi::DrawTarget target(space);
         if (!target.ok()) return GPI_ERROR;

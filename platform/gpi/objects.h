@@ -38,6 +38,12 @@ struct Palette {
 struct DPoint {
     double x, y;
 };
+inline DPoint ToDPoint(POINTL p) {
+    return DPoint{double(p.x), double(p.y)};
+}
+inline double FixedToDouble(FIXED f) {
+    return f / 65536.0;
+}
 
 // A logical font: a public font chosen by index, with the selection bits it was asked for.
 struct LogicalFont {

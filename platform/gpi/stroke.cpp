@@ -17,7 +17,7 @@ bool SamePoint(POINTL a, POINTL b) {
 }
 
 POINTL DevicePoint(const Transform& t, POINTL p) {
-    return RoundPoint(ApplyTransform(t, DPoint{double(p.x), double(p.y)}));
+    return RoundPoint(ApplyTransform(t, ToDPoint(p)));
 }
 
 // Rounds a figure's points about its centre, halves away from it, so that a figure symmetric
@@ -87,8 +87,7 @@ void MoveCurrent(PresentationSpace& ps, POINTL point) {
     a.figureStart = point;
     a.startPending = true;
     a.dashStep = 0;
-    if (ps.area.open)
-        ps.area.figures.push_back({ApplyTransform(a.transform, DPoint{double(point.x), double(point.y)})});
+    if (ps.area.open) ps.area.figures.push_back({ApplyTransform(a.transform, ToDPoint(point))});
 }
 
 Stroker::Stroker(PresentationSpace& ps)
@@ -106,7 +105,7 @@ void Stroker::LineTo(DPoint world) {
     const DPoint device = ApplyTransform(ps_.attrs.transform, world);
     const POINTL to = RoundPoint(device);
     if (ps_.area.open) {
-        if (ps_.area.figures.empty()) ps_.area.figures.push_back({DPoint{double(last_.x), double(last_.y)}});
+        if (ps_.area.figures.empty()) ps_.area.figures.push_back({ToDPoint(last_)});
         ps_.area.figures.back().push_back(device);
     } else {
         Plot(last_, to);
@@ -121,16 +120,14 @@ void Stroker::Plot(POINTL from, POINTL to) {
     const int32_t steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
     const bool dashed = a.lineType == LINETYPE_SHORTDASH;
     const uint32_t phase = a.dashStep;
-    const RECTL& clip = target_->clipBounds();
-    const RECTL reach{std::min(from.x, to.x) + target_->dx(), std::min(from.y, to.y) + target_->dy(),
-                      std::max(from.x, to.x) + target_->dx() + 1, std::max(from.y, to.y) + target_->dy() + 1};
-    if (IsRectEmpty(IntersectRect(reach, clip))) {
+    const RECTL window = target_->drawableBounds();
+    const RECTL reach{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1,
+                      std::max(from.y, to.y) + 1};
+    if (IsRectEmpty(IntersectRect(reach, window))) {
         a.dashStep += static_cast<uint32_t>(steps);
         a.startPending = false;
         return;
     }
-    const RECTL window{clip.xLeft - target_->dx(), clip.yBottom - target_->dy(), clip.xRight - target_->dx(),
-                       clip.yTop - target_->dy()};
     RasterLine(from, to, window, [&](int32_t x, int32_t y, int32_t i) {
         if ((i == 0 && !drawStart) || (i == steps && skipEnd && steps > 0)) return;
         if (dashed && (phase + static_cast<uint32_t>(i)) % kDashPeriod >= kDashOn) return;
@@ -142,10 +139,7 @@ void Stroker::Plot(POINTL from, POINTL to) {
 
 void FillFigures(PresentationSpace& ps, DrawTarget& target, const std::vector<std::vector<DPoint>>& figures,
                  bool interior, bool winding, bool boundary) {
-    const RECTL& clip = target.clipBounds();
-    const RECTL box =
-        IntersectRect(FigureBounds(figures), RECTL{clip.xLeft - target.dx(), clip.yBottom - target.dy(),
-                                                   clip.xRight - target.dx(), clip.yTop - target.dy()});
+    const RECTL box = IntersectRect(FigureBounds(figures), target.drawableBounds());
     if (IsRectEmpty(box)) return;
     const int32_t width = box.xRight - box.xLeft;
     std::vector<uint8_t>& coverage = ps.coverage;

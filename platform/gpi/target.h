@@ -29,6 +29,10 @@ class DrawTarget {
     // Clip rectangles in surface coordinates, and their bounds.
     const std::vector<RECTL>& clips() const { return *clips_; }
     const RECTL& clipBounds() const { return bounds_; }
+    // The clip bounds in PS coordinates: nothing outside them can be drawn.
+    RECTL drawableBounds() const {
+        return RECTL{bounds_.xLeft - dx_, bounds_.yBottom - dy_, bounds_.xRight - dx_, bounds_.yTop - dy_};
+    }
     // PS coordinates plus this offset are surface coordinates.
     int32_t dx() const { return dx_; }
     int32_t dy() const { return dy_; }

@@ -69,7 +69,7 @@ bool IsOutlineFont(const PresentationSpace& ps) {
 int32_t DrawString(PresentationSpace& ps, POINTL point, int32_t length, const char* text) {
     const gpi::FontRequest request = gpi::MakeFontRequest(ps);
     const bool outlines = IsOutlineFont(ps);
-    const DPoint origin = gpi::ApplyTransform(ps.attrs.transform, DPoint{double(point.x), double(point.y)});
+    const DPoint origin = gpi::ApplyTransform(ps.attrs.transform, gpi::ToDPoint(point));
     gpi::TextLayout layout;
     if (!gpi::LayoutText(request, origin, text, length, outlines, &layout)) return GPI_ERROR;
     if (outlines && ps.area.open) {
@@ -177,7 +177,7 @@ bool SetCharBox(HPS ps, const SIZEF* box) {
 bool QueryCharBox(HPS ps, SIZEF* box) {
     return box && Update(ps, [box](PresentationSpace& space) {
                const SIZEF current = space.attrs.charBox;
-               const FIXED standard = static_cast<FIXED>(std::lround(10.0 * 96.0 / 72.0 * 65536.0));
+               const auto standard = static_cast<FIXED>(std::lround(gpi::kDefaultEm * 65536.0));
                *box = SIZEF{current.cx ? current.cx : (current.cy ? current.cy : standard),
                             current.cy ? current.cy : standard};
                return true;
