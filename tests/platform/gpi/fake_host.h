@@ -19,9 +19,10 @@ class FakeHost : public WindowDrawingHost {
     }
     ~FakeHost() override { SetWindowDrawingHost(nullptr); }
 
-    void PlaceWindow(HWND window, POINTL origin, SIZEL size, std::vector<RECTL> visible) {
+    void PlaceWindow(HWND window, POINTL origin, SIZEL size, std::vector<RECTL> visible,
+                     bool showing = true) {
         std::lock_guard guard(windowsLock_);
-        windows_[window] = WindowPlacement{origin, size, std::move(visible), true};
+        windows_[window] = WindowPlacement{origin, size, std::move(visible), showing};
     }
     void RemoveWindow(HWND window) {
         std::lock_guard guard(windowsLock_);

@@ -52,6 +52,26 @@ TEST_F(GpiWindowTargetTest, DrawingOnAGoneWindowFails) {
     DestroyPS(ps);
 }
 
+TEST_F(GpiWindowTargetTest, HiddenWindowsDrawNothingAndResetRestoresDefaults) {
+    host.PlaceWindow(1, {2, 2}, {8, 6}, {RECTL{2, 2, 10, 8}}, false);
+    HPS ps = CreateWindowTargetPS(1);
+    const RECTL r{0, 0, 8, 6};
+    EXPECT_TRUE(FillRect(ps, &r, CLR_RED));
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 16; ++x) EXPECT_EQ(host.Pixel(x, y), 0u);
+    SetColor(ps, CLR_RED);
+    SetMix(ps, FM_XOR);
+    const POINTL p{3, 4};
+    Move(ps, &p);
+    ASSERT_TRUE(ResetPS(ps));
+    EXPECT_EQ(QueryColor(ps), CLR_DEFAULT);
+    POINTL position;
+    QueryCurrentPosition(ps, &position);
+    EXPECT_EQ(position.x, 0);
+    EXPECT_EQ(position.y, 0);
+    DestroyPS(ps);
+}
+
 TEST_F(GpiWindowTargetTest, StripBlitFromMemoryLandsAtWindowCoordinates) {
     HDC dc = OpenMemoryDC("*", "Display");
     ASSERT_NE(dc, 0u);
