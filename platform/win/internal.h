@@ -78,6 +78,7 @@ struct Window {
     std::shared_ptr<Queue> queue;
     Region update;  // window coordinates
     bool destroying = false;
+    int paintDepth = 0;            // WM_PAINT handlers running for it
     uint64_t cacheGeneration = 0;  // visibleCache is valid while it equals the manager's
     Region visibleCache;           // desktop coordinates, clipped as the window draws
 };
@@ -154,6 +155,8 @@ void AddInvalid(const Lock& held, Window& w, Region area, Deferred* later);
 // Hands a desktop area to the topmost showing windows that cover it (desktop for the rest).
 void Expose(const Lock& held, const Region& area, Deferred* later);
 void RemoveInvalid(const Lock& held, Window& w);
+// Calls the window procedure with WM_PAINT, noting that the window is painting.
+MRESULT PaintNow(HWND hwnd, MPARAM mp1, MPARAM mp2);
 // Runs deferred work; call without the lock.
 void RunDeferred(Deferred& later);
 

@@ -289,6 +289,7 @@ bool PeekMessage(QMSG* message, bool remove) {
 }
 
 MRESULT DispatchMessage(const QMSG& message) {
+    if (message.msg == WM_PAINT) return PaintNow(message.hwnd, message.mp1, message.mp2);
     WindowProc proc = QueryWindowProc(message.hwnd);
     return proc ? proc(message.hwnd, message.msg, message.mp1, message.mp2) : 0;
 }

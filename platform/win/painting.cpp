@@ -62,10 +62,12 @@ void MoveDesktopPixels(const Region& target, int32_t dx, int32_t dy) {
     display::MarkScreenChanged(changed);
 }
 
+// A window invalidated while it handles a paint is painted again from its queue, so that a
+// paint handler that invalidates its own window does not recurse.
 void DeliverSyncPaint(HWND hwnd) {
     Lock held(Manager().lock);
     Window* w = FindWindow(held, hwnd);
-    if (w == nullptr || w->update.empty() || !w->queue) return;
+    if (w == nullptr || w->update.empty() || !w->queue || w->paintDepth > 0) return;
     if (!OwnedByCaller(*w)) {
         auto& list = w->queue->syncPaint;
         if (std::find(list.begin(), list.end(), hwnd) == list.end()) list.push_back(hwnd);
@@ -73,7 +75,7 @@ void DeliverSyncPaint(HWND hwnd) {
         return;
     }
     held.unlock();
-    SendMessage(hwnd, WM_PAINT, 0, 0);
+    PaintNow(hwnd, 0, 0);
 }
 
 void Distribute(const Lock& held, Window& w, Region area, Deferred* later) {
@@ -139,6 +141,21 @@ MRESULT PaintSubtreeNow(HWND hwnd) {
 }
 
 }  // namespace
+
+MRESULT PaintNow(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    WindowProc proc = nullptr;
+    {
+        Lock held(Manager().lock);
+        Window* w = FindWindow(held, hwnd);
+        if (w == nullptr) return 0;
+        ++w->paintDepth;
+        proc = w->proc;
+    }
+    MRESULT result = proc ? proc(hwnd, WM_PAINT, mp1, mp2) : 0;
+    Lock held(Manager().lock);
+    if (Window* w = FindWindow(held, hwnd)) --w->paintDepth;
+    return result;
+}
 
 void AddInvalid(const Lock& held, Window& w, Region area, Deferred* later) {
     if (area.empty()) return;

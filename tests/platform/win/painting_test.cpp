@@ -1,6 +1,8 @@
 // Invalidation, paint synthesis, message order, synchronous paint, exposure and scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "platform/display/display.h"
@@ -184,6 +186,25 @@ TEST_F(PaintingTest, SyncPaintIsImmediateOnTheOwnerThread) {
         during = Updates(w).size();
     });
     EXPECT_EQ(during, before + 1);
+}
+
+TEST_F(PaintingTest, SyncPaintHandlerThatInvalidatesItselfDoesNotRecurse) {
+    static std::atomic<int> depth{0}, deepest{0}, paints{0};
+    RegisterClass(
+        "SelfInvalidator",
+        [](HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+            if (msg != WM_PAINT) return DefaultWindowProc(hwnd, msg, mp1, mp2);
+            deepest = std::max(deepest.load(), ++depth);
+            ValidateRect(hwnd, nullptr);
+            if (++paints < 5) InvalidateRect(hwnd, nullptr, false);
+            --depth;
+            return 0;
+        },
+        CS_SYNCPAINT, 0);
+    MakeRecorder(ui, HWND_DESKTOP, 0, 0, 30, 30, true, "SelfInvalidator");
+    ASSERT_TRUE(WaitUntilIdle(2000));
+    EXPECT_EQ(paints.load(), 5);
+    EXPECT_EQ(deepest.load(), 1);
 }
 
 // Invalidated from another thread while a posted message waits: a CS_SYNCPAINT window paints
