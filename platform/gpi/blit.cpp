@@ -3,6 +3,7 @@
 // a column map built once per call (a running quotient, no division per pixel); rows that map
 // to the same source row as the row below them are copied from that row.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -99,30 +100,39 @@ struct BlitJob {
     RECTL to;    // target rectangle, PS coordinates
     RECTL from;  // source rectangle, source PS coordinates
     int32_t rop;
-    std::vector<int32_t>& columnMap;
+    ColumnMap& columnMap;
+    const int32_t* columns = nullptr;  // the source column of target column to.xLeft onwards
 };
 
-// Fills the column map (source surface columns) for the target columns in visible, and
-// narrows the target's columns to those whose source column lies on the source surface.
+// Makes the column map (source surface columns) for the target columns in visible, unless the
+// last blit left the same one, and narrows the target's columns to those whose source column
+// lies on the source surface.
 bool BuildColumnMap(BlitJob& job, const RECTL& visible) {
     const int32_t width = job.to.xRight - job.to.xLeft;
     const int32_t begin = visible.xLeft - job.to.xLeft, end = visible.xRight - job.to.xLeft;
-    job.columnMap.resize(static_cast<size_t>(end - begin));
-    Stepper step(job.from.xLeft + job.source.dx, job.from.xRight - job.from.xLeft, width, begin);
-    int32_t first = end, last = begin - 1;
-    for (int32_t t = begin; t < end; ++t, step.Next()) {
-        const int32_t s = step.value();
-        job.columnMap[static_cast<size_t>(t - begin)] = s;
-        if (s >= 0 && s < job.source.surface->width) {
-            first = std::min(first, t);
-            last = t;
+    const int32_t start = job.from.xLeft + job.source.dx, span = job.from.xRight - job.from.xLeft;
+    const std::array<int32_t, 6> key{start, span, width, begin, end, job.source.surface->width};
+    ColumnMap& map = job.columnMap;
+    if (!map.valid || map.key != key) {
+        map.key = key;
+        map.valid = true;
+        map.columns.resize(static_cast<size_t>(end - begin));
+        Stepper step(start, span, width, begin);
+        for (int32_t& column : map.columns) {
+            column = step.value();
+            step.Next();
         }
+        // The map only grows, so the columns on the source form one run.
+        int32_t first = 0, last = end - begin - 1;
+        while (first <= last && map.columns[static_cast<size_t>(first)] < 0) ++first;
+        while (last >= first && map.columns[static_cast<size_t>(last)] >= key[5]) --last;
+        map.first = begin + first;
+        map.last = begin + last;
     }
-    if (last < first) return false;
-    job.columnMap.erase(job.columnMap.begin() + (last - begin) + 1, job.columnMap.end());
-    job.columnMap.erase(job.columnMap.begin(), job.columnMap.begin() + (first - begin));
-    job.to.xRight = job.to.xLeft + last + 1;
-    job.to.xLeft += first;
+    if (map.last < map.first) return false;
+    job.columns = map.columns.data() + (map.first - begin);
+    job.to.xRight = job.to.xLeft + map.last + 1;
+    job.to.xLeft += map.first;
     return true;
 }
 
@@ -200,7 +210,7 @@ void RunBlit(BlitJob& job) {
             const int32_t x0 = std::max(job.to.xLeft + dx, rect.xLeft);
             const int32_t x1 = std::min(job.to.xRight + dx, rect.xRight);
             if (x0 >= x1) continue;
-            const int32_t* map = job.columnMap.data() + (x0 - job.to.xLeft - dx);
+            const int32_t* map = job.columns + (x0 - job.to.xLeft - dx);
             if (fast) {
                 uint8_t* out = RowAddress(to, ty) + static_cast<int64_t>(x0) * 3;
                 if (repeat && ty - 1 >= rect.yBottom)

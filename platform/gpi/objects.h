@@ -79,6 +79,15 @@ struct Attributes {
     HPAL palette = 0;
 };
 
+// A blit's column map: the source column of each target column. Kept between blits and reused
+// while a blit has the same geometry, as a canvas repaint has band after band.
+struct ColumnMap {
+    std::array<int32_t, 6> key{};
+    bool valid = false;
+    std::vector<int32_t> columns;
+    int32_t first = 0, last = -1;  // the span of columns whose source column exists
+};
+
 struct AreaBracket {
     bool open = false;
     uint32_t flags = 0;
@@ -97,7 +106,7 @@ struct PresentationSpace {
     // Scratch kept between calls so that drawing and blits allocate nothing once warmed up.
     WindowPlacement placement;
     std::vector<RECTL> clips;
-    std::vector<int32_t> columnMap;
+    ColumnMap columnMap;
     std::vector<uint8_t> rowBuffer;
     std::vector<uint8_t> coverage;
 };

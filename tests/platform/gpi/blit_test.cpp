@@ -50,6 +50,23 @@ TEST(GpiBlitTest, StretchAndSqueezePickSourcePixelsExactly) {
     }
 }
 
+TEST(GpiBlitTest, EachBlitFollowsItsOwnGeometryOnTheSameTarget) {
+    MemoryCanvas source(12, 1, 24), target(12, 1, 24);
+    FillNumbered(source, 12, 1);
+    struct Case {
+        int32_t from, to, targetLeft;
+    };
+    const Case cases[] = {{0, 4, 0}, {4, 8, 0}, {4, 8, 0}, {0, 12, 0}, {0, 4, 3}};
+    for (const Case& c : cases) {
+        const POINTL points[4] = {{c.targetLeft, 0}, {12, 1}, {c.from, 0}, {c.to, 1}};
+        ASSERT_EQ(BitBlt(target.ps(), source.ps(), 4, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+        const int32_t width = 12 - c.targetLeft;
+        for (int32_t x = c.targetLeft; x < 12; ++x)
+            EXPECT_EQ(target.Pixel(x, 0), Numbered(c.from + (x - c.targetLeft) * (c.to - c.from) / width, 0))
+                << c.from << ".." << c.to << " at " << x;
+    }
+}
+
 TEST(GpiBlitTest, ThreePointFormCopiesATargetSizedBlockFromTheSourceCorner) {
     MemoryCanvas source(6, 6, 24), target(6, 6, 24);
     FillNumbered(source, 6, 6);
