@@ -153,6 +153,7 @@ bool SetBackMix(HPS ps, int32_t mix);
 
 // ---- Line type, markers, model transform --------------------------------------------------------
 
+// The short dash is 4 pels drawn, 4 left out.
 enum : int32_t { LINETYPE_DEFAULT = 0, LINETYPE_SHORTDASH = 2, LINETYPE_SOLID = 7 };
 bool SetLineType(HPS ps, int32_t lineType);
 
@@ -288,8 +289,11 @@ enum : uint32_t { BBO_OR = 0, BBO_AND = 1, BBO_IGNORE = 2 };
 // 4 points: points[2], points[3] the source rectangle, with the same convention (lower-left
 // included, upper-right excluded); it is stretched or squeezed onto the target, target pixel
 // t taking source pixel trunc(t x source size / target size), so eliminated rows and
-// columns are dropped. Formats are converted as QueryBitmapBits does. Returns GPI_OK, or
-// GPI_ERROR for bad handles or an unknown raster operation.
+// columns are dropped; the options are not needed for that. Pixels of the same format are
+// copied as they are (a 1-bit mask stays a mask); otherwise they go through their colours,
+// indexed targets taking the nearest entry of their table. Source pixels outside the source
+// leave their target pixels alone. Returns GPI_OK, or GPI_ERROR for bad handles, a memory
+// source without a bitmap, or an unknown raster operation.
 int32_t BitBlt(HPS target, HPS source, int32_t count, const POINTL* points, int32_t rop, uint32_t options);
 // Draws a bitmap at its natural size with its lower-left corner at point.
 bool DrawBitmap(HPS ps, HBITMAP bitmap, const POINTL* point);
@@ -360,7 +364,10 @@ struct FONTMETRICS {
     int32_t lMatch;
 };
 
-// The public fonts (all outline fonts). face null lists them all. Fills up to *count records,
+// The public fonts, all outline fonts: "Helv", "Courier", "Tms Rmn" and "Times New Roman" (as
+// Liberation Sans, Mono and Serif), the Liberation and DejaVu families under their own names;
+// bold and italic come from the selection bits. Text bytes are Latin-1 characters.
+// The public fonts. face null lists them all. Fills up to *count records,
 // sets *count to the number filled and returns the number of fonts that match.
 int32_t QueryFonts(HPS ps, const char* face, int32_t* count, FONTMETRICS* metrics);
 // Makes a logical font (lcid 1 .. 254) from the attributes: by match number when lMatch names a
