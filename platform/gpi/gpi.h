@@ -367,7 +367,7 @@ struct FONTMETRICS {
 // The public fonts, all outline fonts: "Helv", "Courier", "Tms Rmn" and "Times New Roman" (as
 // Liberation Sans, Mono and Serif), the Liberation and DejaVu families under their own names;
 // bold and italic come from the selection bits. Text bytes are Latin-1 characters.
-// The public fonts. face null lists them all. Fills up to *count records,
+// face null lists them all. Fills up to *count records,
 // sets *count to the number filled and returns the number of fonts that match.
 int32_t QueryFonts(HPS ps, const char* face, int32_t* count, FONTMETRICS* metrics);
 // Makes a logical font (lcid 1 .. 254) from the attributes: by match number when lMatch names a
