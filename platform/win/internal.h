@@ -2,6 +2,7 @@
 // drawing are always called with it released. Never take DesktopLock() while holding it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -36,7 +37,7 @@ struct SentMessage {
     MPARAM mp2 = 0;
     std::function<MRESULT()> action;
     MRESULT result = 0;
-    bool done = false;
+    std::atomic<bool> done{false};            // set under the lock; the sender may also look without it
     std::condition_variable* wake = nullptr;  // the sender's
 };
 

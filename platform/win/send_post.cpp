@@ -1,8 +1,21 @@
 // Posting and sending messages, within and across threads.
+#include <thread>
+
 #include "platform/win/internal.h"
 
 namespace platform::win {
 namespace {
+
+// Most answers come within microseconds; looking for a short while before sleeping saves the
+// sender a wake-up.
+constexpr auto kReplySpin = std::chrono::microseconds(20);
+
+void SpinForReply(Lock& held, const SentMessage& message) {
+    held.unlock();
+    auto until = Clock::now() + kReplySpin;
+    while (!message.done.load(std::memory_order_acquire) && Clock::now() < until) std::this_thread::yield();
+    held.lock();
+}
 
 // Waits until the owner of target has answered, handling sends made to the caller meanwhile
 // so that two threads sending to each other never deadlock.
@@ -12,9 +25,15 @@ MRESULT WaitForReply(Lock& held, Queue& target, SentMessage& message) {
     message.wake = mine ? &mine->wake : &withoutQueue;
     target.sent.push_back(&message);
     target.wake.notify_all();
+    bool spun = false;
     while (!message.done) {
         if (mine && !mine->destroyed && !mine->sent.empty()) {
             HandleSent(held, *mine);
+            continue;
+        }
+        if (!spun) {
+            spun = true;
+            SpinForReply(held, message);
             continue;
         }
         message.wake->wait(held);
