@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,6 +122,28 @@ TEST_F(MenuTest, ItemsWithAcceleratorsShowTheirKeys) {
         ASSERT_GE(text.size(), key.size()) << id;
         EXPECT_EQ(text.substr(text.size() - key.size()), key) << id;
     }
+}
+
+// Within one submenu a mnemonic letter leads to one item only.
+void ExpectUniqueMnemonics(const MenuItemTemplate& submenu) {
+    std::map<char, uint32_t> seen;
+    for (const MenuItemTemplate& item : submenu.items) {
+        const size_t tilde = item.text.find('~');
+        if (tilde != std::string::npos && tilde + 1 < item.text.size()) {
+            const char key =
+                static_cast<char>(std::tolower(static_cast<unsigned char>(item.text[tilde + 1])));
+            const auto [first, added] = seen.emplace(key, item.id);
+            EXPECT_TRUE(added) << "'" << key << "' in items " << first->second << " and " << item.id
+                               << " of submenu " << submenu.id;
+        }
+        if (item.isSubmenu) ExpectUniqueMnemonics(item);
+    }
+}
+
+TEST_F(MenuTest, MnemonicsAreUniqueWithinEachSubmenu) {
+    MenuItemTemplate bar;
+    bar.items = menu_.items;
+    ExpectUniqueMnemonics(bar);
 }
 
 TEST(AccelTableTest, HoldsTheSevenKeysTheMenusName) {
