@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -82,6 +83,7 @@ struct Window {
     int paintDepth = 0;            // WM_PAINT handlers running for it
     uint64_t cacheGeneration = 0;  // visibleCache is valid while it equals the manager's
     Region visibleCache;           // desktop coordinates, clipped as the window draws
+    std::map<uint32_t, std::vector<uint8_t>> presParams;  // PP_* id -> value bytes
 };
 
 // A window's position and size, relative to its parent.

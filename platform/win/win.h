@@ -226,3 +226,5 @@ bool UpdateWindow(HWND window);
 bool WaitUntilIdle(uint32_t timeoutMs);
 
 }  // namespace platform
+
+#include "platform/win/controls.h"

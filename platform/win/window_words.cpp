@@ -46,10 +46,14 @@ namespace platform {
 using namespace win;
 
 bool SetWindowText(HWND window, const char* text) {
-    Lock held(Manager().lock);
-    Window* w = FindWindow(held, window);
-    if (w == nullptr) return false;
-    w->text = text ? text : "";
+    {
+        Lock held(Manager().lock);
+        Window* w = FindWindow(held, window);
+        if (w == nullptr) return false;
+        w->text = text ? text : "";
+    }
+    // Controls show their text: they repaint (and entry fields reset their selection) on this.
+    Notify(window, WM_TEXTCHANGED, 0, 0);
     return true;
 }
 
