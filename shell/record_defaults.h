@@ -1,0 +1,21 @@
+// Defaults of the separation set-up, the PostScript options and the colour-balance curves, and the
+// curve tables built from nine-point control curves.
+#pragma once
+
+#include "shell/parameter_block.h"
+
+namespace shell {
+
+// The 256-entry byte table of a nine-point curve: each segment is walked as a line from its first
+// point, and each x takes the y of the first line point with that x. A segment whose second x lies
+// below its first writes nothing.
+void BuildCurveTable(const ControlCurve& curve, uint8_t* table);
+// A curve with x = 0, 32, ..., 224, 255 and the given nine y values.
+void SetCurvePoints(ControlCurve* curve, const int32_t (&y)[9]);
+
+void SetSeparationSetupDefaults(SeparationSetup* setup);
+void SetPostScriptOptionsDefaults(PostScriptOptions* options);
+// Neutral curves (y 50) and their tables.
+void ResetColorBalanceCurves(ColorBalanceCurveSet* curves);
+
+}  // namespace shell

@@ -1,0 +1,15 @@
+// Default groups of the drawing tools' settings, and their copy into the current settings.
+#pragma once
+
+namespace shell {
+
+// Fills the default groups of the global block.
+void InitializeToolDefaults();
+// Copies every default group into its current group, then resets the zoom increment, the text
+// tool and the curve tool. The text tool's font and point size are kept.
+void ResetAllToolSettings();
+void ResetZoomIncrement();
+void ResetTextToolSettings();
+void ResetCurveToolSettings();
+
+}  // namespace shell
