@@ -228,3 +228,5 @@ bool WaitUntilIdle(uint32_t timeoutMs);
 }  // namespace platform
 
 #include "platform/win/controls.h"
+#include "platform/win/controls/scroll_bar.h"
+#include "platform/win/dialogs.h"
