@@ -87,7 +87,8 @@ WindowProc QueryClassProc(const char* name);
 WindowProc SubclassWindow(HWND window, WindowProc procedure);
 WindowProc QueryWindowProc(HWND window);
 // Default processing: WM_PAINT validates, button-down gives the window the focus, pointer move
-// sets the arrow pointer, WM_CLOSE posts WM_QUIT to the window's queue; others answer 0.
+// sets the arrow pointer, WM_CLOSE posts WM_QUIT to the window's queue, WM_CHAR is sent on to
+// the owner (when it has one other than the desktop or object window); others answer 0.
 MRESULT DefaultWindowProc(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2);
 
 // ---- The window tree -------------------------------------------------------------------------

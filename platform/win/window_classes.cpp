@@ -15,6 +15,13 @@ void ValidateByPainting(HWND window) {
     if (ps != 0) EndPaint(ps);
 }
 
+// A key a window leaves alone goes on to its owner (a control's dialog), never to the screen.
+MRESULT ForwardKeyToOwner(HWND window, MPARAM mp1, MPARAM mp2) {
+    HWND owner = QueryWindow(window, QW_OWNER);
+    if (owner == NULLHANDLE || owner == HWND_DESKTOP || owner == HWND_OBJECT || owner == window) return 0;
+    return SendMessage(owner, WM_CHAR, mp1, mp2);
+}
+
 }  // namespace
 }  // namespace platform::win
 
@@ -52,7 +59,7 @@ WindowProc QueryWindowProc(HWND window) {
     return w ? w->proc : nullptr;
 }
 
-MRESULT DefaultWindowProc(HWND window, uint32_t msg, MPARAM, MPARAM) {
+MRESULT DefaultWindowProc(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_PAINT:
             ValidateByPainting(window);
@@ -68,6 +75,8 @@ MRESULT DefaultWindowProc(HWND window, uint32_t msg, MPARAM, MPARAM) {
         case WM_CLOSE:
             PostQueueMessage(QueueOfWindow(window), WM_QUIT, 0, 0);
             return 0;
+        case WM_CHAR:
+            return ForwardKeyToOwner(window, mp1, mp2);
         default:
             return 0;
     }
