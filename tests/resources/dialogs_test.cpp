@@ -77,7 +77,7 @@ TEST_P(DialogSoundnessTest, ControlsLieInsideTheDialog) {
 TEST_P(DialogSoundnessTest, VisibleControlsDoNotOverlap) {
     std::vector<const ControlTemplate*> shown;
     for (const ControlTemplate& c : dialog_.controls) {
-        if (!HasStyle(c.styles, "WS_HIDDEN")) shown.push_back(&c);
+        if (HasStyle(c.styles, "WS_VISIBLE")) shown.push_back(&c);
     }
     for (size_t i = 0; i < shown.size(); ++i) {
         for (size_t k = i + 1; k < shown.size(); ++k) {
@@ -182,16 +182,19 @@ INSTANTIATE_TEST_SUITE_P(Limits, ControlDataTest, ::testing::ValuesIn(kControlDa
            "_" + info.param.key;
 });
 
-TEST(DialogTemplateTest, HiddenControlsAreTheOnesTheProgramShowsLater) {
+TEST(DialogTemplateTest, OnlyTheControlsTheProgramShowsLaterStartHidden) {
     const std::pair<uint32_t, int32_t> hidden[] = {
         {2100, 106}, {7400, 7422}, {4000, 102}, {8600, 8603}, {6400, 6404}};
+    DialogTemplate plain;
+    ASSERT_TRUE(platform::LoadDialogTemplate(0, 100, &plain));
+    for (const ControlTemplate& c : plain.controls) EXPECT_TRUE(HasStyle(c.styles, "WS_VISIBLE")) << c.id;
     for (const auto& [dialog, control] : hidden) {
         DialogTemplate t;
         ASSERT_TRUE(platform::LoadDialogTemplate(0, dialog, &t));
         const auto it = std::find_if(t.controls.begin(), t.controls.end(),
                                      [&](const ControlTemplate& c) { return c.id == control; });
         ASSERT_NE(it, t.controls.end()) << dialog << "/" << control;
-        EXPECT_TRUE(HasStyle(it->styles, "WS_HIDDEN")) << dialog << "/" << control;
+        EXPECT_FALSE(HasStyle(it->styles, "WS_VISIBLE")) << dialog << "/" << control;
     }
 }
 
