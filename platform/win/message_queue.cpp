@@ -1,6 +1,7 @@
 // Anchor blocks, per-thread message queues and the message loop.
 #include <algorithm>
 
+#include "platform/win/controls/scroll_bar.h"
 #include "platform/win/internal.h"
 
 namespace platform::win {
@@ -182,6 +183,7 @@ using namespace win;
 
 HAB InitializeAnchorBlock() {
     ConnectToScreen();
+    RegisterScrollBarClass();
     Lock held(Manager().lock);
     return Manager().nextAnchor++;
 }

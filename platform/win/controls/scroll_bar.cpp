@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/win/controls.h"
+#include "platform/win/dialogs.h"
 #include "platform/win/win.h"
 
 namespace platform {
@@ -65,7 +66,7 @@ int32_t ThumbOffset(const ScrollBar& bar, int16_t position, int32_t travel) {
 
 // A raised (or, pressed, sunken) button face.
 void DrawFace(HPS ps, const RECTL& box, bool pressed) {
-    FillLookRect(ps, box, ColorOfIndex(SYSCLR_BUTTONMIDDLE));
+    FillLookRect(ps, box, QuerySystemColor(SYSCLR_BUTTONMIDDLE));
     DrawBevel(ps, box, 1, !pressed);
 }
 
@@ -268,7 +269,7 @@ void Paint(HWND hwnd, const ScrollBar& bar) {
     if (ps == 0) return;
     PrepareControlPS(ps, hwnd);
     Layout l = LayOut(hwnd, bar);
-    FillLookRect(ps, SpanRect(bar, l, l.arrow, l.length - l.arrow), ColorOfIndex(SYSCLR_BUTTONLIGHT));
+    FillLookRect(ps, SpanRect(bar, l, l.arrow, l.length - l.arrow), QuerySystemColor(SYSCLR_BUTTONLIGHT));
     bool enabled = bar.last > bar.first && IsWindowEnabled(hwnd);
     PaintArrow(ps, bar, l, Part::LineBack, enabled);
     PaintArrow(ps, bar, l, Part::LineForward, enabled);
@@ -334,6 +335,8 @@ MRESULT Handle(HWND hwnd, ScrollBar& bar, uint32_t msg, MPARAM mp1, MPARAM mp2) 
         case WM_ENABLE:
             Redraw(hwnd);
             return 0;
+        case WM_QUERYDLGCODE:
+            return DLGC_SCROLLBAR;
         case WM_PAINT:
             Paint(hwnd, bar);
             return 0;
