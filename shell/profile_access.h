@@ -1,0 +1,36 @@
+// Opening the program's profiles and reading raw values of an exact size.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/prf/prf.h"
+
+namespace shell {
+
+// A profile beside the program, open for the lifetime of the object.
+class ProgramProfile {
+  public:
+    // name without extension: "TN" or "RECALL". The handle is 0 when the path is refused or the
+    // file cannot be opened.
+    explicit ProgramProfile(const char* name);
+    ~ProgramProfile();
+    ProgramProfile(const ProgramProfile&) = delete;
+    ProgramProfile& operator=(const ProgramProfile&) = delete;
+
+    platform::HINI handle() const { return handle_; }
+    explicit operator bool() const { return handle_ != 0; }
+
+  private:
+    platform::HINI handle_ = 0;
+};
+
+// Copies the value of (app, key) into buffer when it holds exactly size bytes; otherwise false
+// with the buffer unchanged.
+bool ReadExactValue(platform::HINI ini, const char* app, const char* key, void* buffer, uint32_t size);
+
+template <typename T>
+T ClampValue(T value, T low, T high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace shell

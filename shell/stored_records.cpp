@@ -1,0 +1,88 @@
+#include "shell/stored_records.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "shell/profile_access.h"
+
+namespace shell {
+
+namespace {
+
+constexpr float kDefaultPower = 0.89f;
+constexpr float kMaximumScreenValue = 999.99f;  // three digits before the point, two after
+constexpr float kDefaultFrequency = 53.0f;
+constexpr float kDefaultAngles[4] = {15.0f, 75.0f, 0.0f, 45.0f};
+
+void LimitCurve(ControlCurve* curve) {
+    for (engine::ControlCurvePoint& p : curve->points) {
+        p.x = ClampValue(p.x, 0, 255);
+        p.y = ClampValue(p.y, 0, 100);
+    }
+}
+
+void LimitTable(uint8_t* table) {
+    for (int i = 0; i < 256; ++i) table[i] = ClampValue<uint8_t>(table[i], 0, 100);
+}
+
+void LimitCurveAndTable(ControlCurve* curve, uint8_t* table) {
+    LimitCurve(curve);
+    LimitTable(table);
+}
+
+float FiniteOr(float value, float fallback, float low, float high) {
+    return std::isfinite(value) ? ClampValue(value, low, high) : fallback;
+}
+
+uint8_t Switch(uint8_t value) {
+    return value != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void LimitSeparationSetup(SeparationSetup* s) {
+    s->displayPlatesInColor = Switch(s->displayPlatesInColor);
+    s->greyBalancePower = FiniteOr(s->greyBalancePower, kDefaultPower, 0.0f, kMaximumScreenValue);
+    s->dotGainPower = FiniteOr(s->dotGainPower, kDefaultPower, 0.0f, kMaximumScreenValue);
+    s->blackGeneration = ClampValue<uint8_t>(s->blackGeneration, 0, 2);
+    s->blackInkLimit = ClampValue(s->blackInkLimit, 0, 100);
+    s->totalInkLimit = ClampValue(s->totalInkLimit, 200, 400);
+    s->colorBoost = ClampValue(s->colorBoost, 0, 100);
+    LimitCurveAndTable(&s->blackRampCurve, s->blackRampTable);
+    LimitCurveAndTable(&s->greyBalanceCurveC, s->greyBalanceTableC);
+    LimitCurveAndTable(&s->greyBalanceCurveM, s->greyBalanceTableM);
+    LimitCurveAndTable(&s->greyBalanceCurveY, s->greyBalanceTableY);
+    LimitCurveAndTable(&s->ucrToleranceCurve, s->ucrToleranceTable);
+    LimitCurveAndTable(&s->dotGainCurveC, s->dotGainTableC);
+    LimitCurveAndTable(&s->dotGainCurveM, s->dotGainTableM);
+    LimitCurveAndTable(&s->dotGainCurveY, s->dotGainTableY);
+    LimitCurveAndTable(&s->dotGainCurveK, s->dotGainTableK);
+    s->ucaThreshold = ClampValue<uint8_t>(s->ucaThreshold, 0, 100);
+    s->ucaCeiling = ClampValue<uint8_t>(s->ucaCeiling, 0, 100);
+    s->ucaCyanAmount = ClampValue<uint8_t>(s->ucaCyanAmount, 0, 100);
+    s->ucaMagentaAmount = ClampValue<uint8_t>(s->ucaMagentaAmount, 0, 100);
+    s->ucaYellowAmount = ClampValue<uint8_t>(s->ucaYellowAmount, 0, 100);
+    s->colorBalanceMode = Switch(s->colorBalanceMode);
+    s->colorBalancePreviewFrame = 0;
+    s->negatives = Switch(s->negatives);
+}
+
+void LimitPostScriptOptions(PostScriptOptions* o) {
+    o->translateOn = Switch(o->translateOn);
+    o->scaleOn = Switch(o->scaleOn);
+    o->customScreen = Switch(o->customScreen);
+    for (int plate = 0; plate < 4; ++plate) {
+        o->frequency[plate] = FiniteOr(o->frequency[plate], kDefaultFrequency, 0.0f, kMaximumScreenValue);
+        o->angle[plate] = FiniteOr(o->angle[plate], kDefaultAngles[plate], 0.0f, kMaximumScreenValue);
+        char* name = o->spotFunction[plate];
+        if (std::memchr(name, '\0', sizeof(o->spotFunction[plate])) == nullptr) std::strcpy(name, "Round");
+    }
+    o->scaleX = ClampValue(o->scaleX, 0, std::numeric_limits<int32_t>::max());
+    o->scaleY = ClampValue(o->scaleY, 0, std::numeric_limits<int32_t>::max());
+    o->interpolate = Switch(o->interpolate);
+    o->accurateScreens = Switch(o->accurateScreens);
+    o->backup = 0;
+}
+
+}  // namespace shell
