@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/win/controls/scroll_bar.h"
+#include "platform/win/controls/slider.h"
 #include "platform/win/internal.h"
 
 namespace platform::win {
@@ -184,6 +185,7 @@ using namespace win;
 HAB InitializeAnchorBlock() {
     ConnectToScreen();
     RegisterScrollBarClass();
+    RegisterSliderClass();
     Lock held(Manager().lock);
     return Manager().nextAnchor++;
 }
