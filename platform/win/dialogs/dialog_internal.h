@@ -1,0 +1,57 @@
+// What the dialog manager's files share: the record of every live dialog, the dialog frame, and
+// loading a dialog from a template held in memory.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/res/resources.h"
+#include "platform/win/win.h"
+
+namespace platform::dialogs {
+
+// Frame flags of a dialog window, from its template's FS_* words.
+constexpr uint32_t kFrameBorder = 0x01;    // FS_DLGBORDER: a dialog border
+constexpr uint32_t kFrameTitleBar = 0x02;  // FS_TITLEBAR: a title bar
+constexpr uint32_t kFrameSysMenu = 0x04;   // FS_SYSMENU: a close control in the title bar
+constexpr uint32_t kFrameMovable = 0x08;   // the title bar moves the dialog
+
+struct DialogState {
+    WindowProc frameProc = nullptr;  // the window procedure under the dialog procedure
+    std::atomic<bool> dismissed{false};
+    std::atomic<uint32_t> result{0};
+    std::atomic<HWND> pendingFocus{0};  // gets the focus when the dialog is first shown
+};
+
+// Gives the focus to the dialog's pending focus window, if any, once.
+void TakePendingFocus(DialogState& state);
+
+// The record of a live dialog, or null for any other window.
+std::shared_ptr<DialogState> FindDialog(HWND dialog);
+void AddDialog(HWND dialog, std::shared_ptr<DialogState> state);
+void ForgetDialog(HWND dialog);
+
+// Creates the window a dialog lives in: hidden, with the flags' border and title bar, the
+// template's size (cx, cy in pels) inside them.
+HWND CreateDialogFrame(HWND parent, HWND owner, const char* title, uint32_t frameFlags, int32_t x, int32_t y,
+                       int32_t cx, int32_t cy, uint16_t id);
+void SetDialogMovable(HWND dialog, bool movable);
+// Where a dialog's template area starts inside its window (the width of the border below and left).
+POINTL DialogAreaOrigin(HWND dialog);
+
+// Loads a dialog from a template in memory, as LoadDialog does from a resource.
+HWND LoadDialogFromTemplate(HWND parent, HWND owner, WindowProc procedure, const DialogTemplate& dialog,
+                            void* createParam);
+
+// The dialog's children from the bottom up: the order they were created in, the tab order.
+std::vector<HWND> DialogControls(HWND dialog);
+// Shown and enabled as far as its own style goes (the dialog itself may still be hidden).
+bool IsUsableControl(HWND window);
+// The DLGC_* bits a window answers.
+uint32_t QueryDialogCode(HWND window);
+// The control of the dialog that holds window (itself or an ancestor below the dialog), or 0.
+HWND ControlHolding(HWND dialog, HWND window);
+
+}  // namespace platform::dialogs
