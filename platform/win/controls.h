@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+#include "platform/win/controls/button.h"
 #include "platform/win/controls/look.h"
 #include "platform/win/controls/presentation_params.h"
+#include "platform/win/controls/static.h"
 #include "platform/win/messages.h"
 
 namespace platform {

@@ -184,6 +184,8 @@ using namespace win;
 
 HAB InitializeAnchorBlock() {
     ConnectToScreen();
+    RegisterButtonClass();
+    RegisterStaticClass();
     RegisterScrollBarClass();
     RegisterSliderClass();
     Lock held(Manager().lock);

@@ -107,7 +107,7 @@ RGBColor QueryControlColor(HWND window, uint32_t ppRgb, uint32_t ppIndex, int32_
         sizeof value) {
         return value & 0xFFFFFF;
     }
-    return ColorOfIndex(fallback);
+    return QuerySystemColor(fallback);
 }
 
 LookFontSize QueryLookFontSize(HPS ps) {

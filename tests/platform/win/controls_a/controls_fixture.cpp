@@ -1,0 +1,124 @@
+#include "tests/platform/win/controls_a/controls_fixture.h"
+
+#include <mutex>
+#include <string>
+
+namespace controls_test {
+
+using display::InputEvent;
+using display::InputKind;
+
+namespace {
+
+void Inject(InputKind kind, int32_t x, int32_t y, uint32_t virtualKey = 0, uint32_t character = 0,
+            uint32_t modifiers = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.button = kind == InputKind::ButtonDown || kind == InputKind::ButtonUp ? 1 : 0;
+    e.virtualKey = virtualKey;
+    e.character = character;
+    e.modifiers = modifiers;
+    display::InjectInput(e);
+}
+
+}  // namespace
+
+void ControlsTest::SetUp() {
+    TheJournal().Clear();
+    ASSERT_TRUE(display::OpenDisplay("headless", kWidth, kHeight));
+    InitializeAnchorBlock();
+    owner = wintest::MakeRecorder(ui, HWND_DESKTOP, 0, 0, kWidth, kHeight);
+    Idle();
+    TheJournal().Clear();
+}
+
+void ControlsTest::TearDown() {
+    SetCapture(0);
+    ui.Stop();
+    display::CloseDisplay();
+}
+
+HWND ControlsTest::Make(const char* cls, const char* text, uint32_t style, int32_t x, int32_t y, int32_t cx,
+                        int32_t cy, uint16_t id) {
+    HWND hwnd = 0;
+    ui.Run([&] {
+        hwnd =
+            CreateWindow(owner, cls, text, style | WS_VISIBLE, x, y, cx, cy, owner, HWND_BOTTOM, id, nullptr);
+    });
+    Idle();
+    return hwnd;
+}
+
+void ControlsTest::Idle() {
+    ASSERT_TRUE(WaitUntilIdle(3000));
+}
+
+void ControlsTest::Press(int32_t x, int32_t y) {
+    Inject(InputKind::PointerMove, x, y);
+    Inject(InputKind::ButtonDown, x, y);
+    Idle();
+}
+void ControlsTest::MoveTo(int32_t x, int32_t y) {
+    Inject(InputKind::PointerMove, x, y);
+    Idle();
+}
+void ControlsTest::Release(int32_t x, int32_t y) {
+    Inject(InputKind::PointerMove, x, y);
+    Inject(InputKind::ButtonUp, x, y);
+    Idle();
+}
+void ControlsTest::Click(int32_t x, int32_t y) {
+    Press(x, y);
+    Release(x, y);
+}
+void ControlsTest::DoubleClick(int32_t x, int32_t y) {
+    Click(x, y);
+    Click(x, y);
+}
+
+void ControlsTest::Key(uint32_t virtualKey, uint32_t character, uint32_t modifiers) {
+    Inject(InputKind::KeyDown, 0, 0, virtualKey, character, modifiers);
+    Inject(InputKind::KeyUp, 0, 0, virtualKey, character, modifiers);
+    Idle();
+}
+
+void ControlsTest::Type(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) Key(0, static_cast<unsigned char>(*p));
+}
+
+std::vector<Notice> ControlsTest::Notices() const {
+    std::vector<Notice> out;
+    for (const auto& r : TheJournal().Of(owner, WM_CONTROL))
+        out.emplace_back(LowWord(r.mp1), HighWord(r.mp1));
+    return out;
+}
+
+std::vector<uint16_t> ControlsTest::MessagesIds(uint32_t msg) const {
+    std::vector<uint16_t> out;
+    for (const auto& r : TheJournal().Of(owner, msg)) out.push_back(LowWord(r.mp1));
+    return out;
+}
+
+RGBColor ControlsTest::Pixel(int32_t x, int32_t y) {
+    std::lock_guard<std::mutex> hold(display::DesktopLock());
+    const Surface& s = display::DesktopSurface();
+    const uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + x * 3;
+    return (RGBColor{p[2]} << 16) | (RGBColor{p[1]} << 8) | p[0];
+}
+
+int32_t ControlsTest::CountPixels(const RECTL& rect, RGBColor color) {
+    int32_t n = 0;
+    for (int32_t y = rect.yBottom; y < rect.yTop; ++y)
+        for (int32_t x = rect.xLeft; x < rect.xRight; ++x) n += Pixel(x, y) == color ? 1 : 0;
+    return n;
+}
+
+std::string ControlsTest::Text(HWND hwnd) {
+    char buffer[512];
+    const int32_t n = QueryWindowText(hwnd, sizeof buffer, buffer);
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
+}  // namespace controls_test
