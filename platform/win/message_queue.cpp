@@ -3,6 +3,7 @@
 
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/controls/slider.h"
+#include "platform/win/controls/spin_button.h"
 #include "platform/win/internal.h"
 
 namespace platform::win {
@@ -188,6 +189,7 @@ HAB InitializeAnchorBlock() {
     RegisterStaticClass();
     RegisterScrollBarClass();
     RegisterSliderClass();
+    RegisterSpinButtonClass();
     Lock held(Manager().lock);
     return Manager().nextAnchor++;
 }

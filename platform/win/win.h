@@ -231,4 +231,5 @@ bool WaitUntilIdle(uint32_t timeoutMs);
 #include "platform/win/controls.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/controls/slider.h"
+#include "platform/win/controls/spin_button.h"
 #include "platform/win/dialogs.h"
