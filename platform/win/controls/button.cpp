@@ -45,17 +45,18 @@ void SetChecked(HWND hwnd, Button& b, bool on) {
     InvalidateRect(hwnd, nullptr, false);
 }
 
-// The siblings of the window's group, top to bottom.
+// The siblings of the window's group in template order. Controls stand in that order from the
+// bottom of the z-order up, so a group runs upward from its WS_GROUP member.
 std::vector<HWND> GroupOf(HWND hwnd) {
     HWND first = hwnd;
-    for (HWND above = QueryWindow(first, QW_PREV); (QueryWindowStyle(first) & WS_GROUP) == 0 && above != 0;
-         above = QueryWindow(first, QW_PREV)) {
-        first = above;
+    for (HWND earlier = QueryWindow(first, QW_NEXT);
+         (QueryWindowStyle(first) & WS_GROUP) == 0 && earlier != 0; earlier = QueryWindow(first, QW_NEXT)) {
+        first = earlier;
     }
     std::vector<HWND> group{first};
-    for (HWND next = QueryWindow(first, QW_NEXT); next != 0 && (QueryWindowStyle(next) & WS_GROUP) == 0;
-         next = QueryWindow(next, QW_NEXT)) {
-        group.push_back(next);
+    for (HWND later = QueryWindow(first, QW_PREV); later != 0 && (QueryWindowStyle(later) & WS_GROUP) == 0;
+         later = QueryWindow(later, QW_PREV)) {
+        group.push_back(later);
     }
     return group;
 }

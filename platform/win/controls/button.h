@@ -5,7 +5,8 @@
 // posts WM_HELP the same way instead. Check boxes and radio buttons send their owner WM_CONTROL
 // (id, BN_CLICKED) with mp2 the button on every click; an automatic check box toggles first, an
 // automatic radio button checks itself and unchecks the other radio buttons of its group. A
-// group runs from a sibling with WS_GROUP down the z-order to the next sibling with WS_GROUP.
+// group runs in template order (siblings from the bottom of the z-order up, as dialogs create
+// them) from a sibling with WS_GROUP to the next sibling with WS_GROUP.
 // BM_CLICK and WM_PRESSCONTROL act as such a click; BM_SETCHECK only sets the state.
 #pragma once
 

@@ -44,8 +44,7 @@ HWND ControlsTest::Make(const char* cls, const char* text, uint32_t style, int32
                         int32_t cy, uint16_t id) {
     HWND hwnd = 0;
     ui.Run([&] {
-        hwnd =
-            CreateWindow(owner, cls, text, style | WS_VISIBLE, x, y, cx, cy, owner, HWND_BOTTOM, id, nullptr);
+        hwnd = CreateWindow(owner, cls, text, style | WS_VISIBLE, x, y, cx, cy, owner, HWND_TOP, id, nullptr);
     });
     Idle();
     return hwnd;

@@ -25,8 +25,8 @@ class ControlsTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // A visible control, child and owned by the owner window, placed at the bottom of the z-order
-    // (so controls made one after the other stand in creation order from the top).
+    // A visible control, child and owned by the owner window, placed on top of the ones before
+    // it as dialogs place their controls (creation order is template order).
     HWND Make(const char* cls, const char* text, uint32_t style, int32_t x, int32_t y, int32_t cx, int32_t cy,
               uint16_t id);
     void Idle();
