@@ -1,6 +1,7 @@
 // Anchor blocks, per-thread message queues and the message loop.
 #include <algorithm>
 
+#include "platform/win/controls/notebook.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/controls/slider.h"
 #include "platform/win/controls/spin_button.h"
@@ -187,6 +188,7 @@ HAB InitializeAnchorBlock() {
     ConnectToScreen();
     RegisterButtonClass();
     RegisterStaticClass();
+    RegisterNotebookClass();
     RegisterScrollBarClass();
     RegisterSliderClass();
     RegisterSpinButtonClass();

@@ -229,6 +229,7 @@ bool WaitUntilIdle(uint32_t timeoutMs);
 }  // namespace platform
 
 #include "platform/win/controls.h"
+#include "platform/win/controls/notebook.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/controls/slider.h"
 #include "platform/win/controls/spin_button.h"
