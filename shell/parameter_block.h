@@ -11,16 +11,17 @@
 #include <type_traits>
 
 #include "engine/engine.h"
+#include "platform/gpi/gpi.h"
 #include "platform/sys/sys.h"
 #include "platform/types.h"
 
 namespace shell {
 
 using engine::ControlCurve;
+using platform::HBITMAP;
+using platform::HDC;
+using platform::HPS;
 using platform::HWND;
-using HDC = uint32_t;
-using HPS = uint32_t;
-using HBITMAP = uint32_t;
 
 constexpr size_t kPathBufferBytes = 260;  // path buffers hold 259 characters and a zero
 
@@ -93,7 +94,6 @@ struct FreeDrawToolSettings {
 struct FillToolSettings {
     int32_t colorModel;  // 0 RGB, 4 HLS
     int32_t tolerances[3];
-    int32_t seedX, seedY;
 };
 struct CurveToolSettings {
     int32_t filled;
@@ -119,7 +119,6 @@ struct TextToolSettings {
     FontAttributes font;
     int32_t pointWidth;
     int32_t pointHeight;
-    int32_t x, y;
 };
 struct ColorPickerToolSettings {
     int16_t sampleSize;  // N of the N x N square, 1 to 10
