@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/win/controls/button.h"
+#include "platform/win/controls/entry_field.h"
 #include "platform/win/controls/look.h"
 #include "platform/win/controls/presentation_params.h"
 #include "platform/win/controls/static.h"

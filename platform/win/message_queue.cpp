@@ -188,6 +188,7 @@ HAB InitializeAnchorBlock() {
     ConnectToScreen();
     RegisterButtonClass();
     RegisterStaticClass();
+    RegisterEntryFieldClass();
     RegisterNotebookClass();
     RegisterScrollBarClass();
     RegisterSliderClass();
