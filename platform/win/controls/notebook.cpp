@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/controls.h"
+#include "platform/win/controls/control_support.h"
 #include "platform/win/win.h"
 
 namespace platform {
@@ -355,6 +356,8 @@ MRESULT NotebookProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool RegisterNotebookClass() {
+    controls::RegisterStyleWords(
+        {{"BKS_MAJORTABRIGHT", BKS_MAJORTABRIGHT}, {"BKS_STATUSTEXTLEFT", BKS_STATUSTEXTLEFT}});
     return RegisterClass(kNotebookClass, NotebookProc, CS_CLIPCHILDREN, 4);
 }
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/res/resources.h"
 #include "platform/win/controls.h"
+#include "platform/win/controls/control_support.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
 
@@ -289,9 +291,20 @@ void SetRange(HWND hwnd, ScrollBar& bar, int16_t position, int16_t first, int16_
     Redraw(hwnd);
 }
 
-MRESULT Create(HWND hwnd) {
+void ReadTemplate(const ControlTemplate& line, ScrollBar& bar) {
+    for (const ControlDataItem& item : line.data) {
+        if (item.key == "min") bar.first = static_cast<int16_t>(item.value);
+        if (item.key == "max") bar.last = static_cast<int16_t>(item.value);
+    }
+    bar.last = std::max(bar.first, bar.last);
+    bar.pos = bar.first;
+}
+
+MRESULT Create(HWND hwnd, MPARAM createData) {
     auto bar = std::make_unique<ScrollBar>();
     bar->vertical = (QueryWindowStyle(hwnd) & SBS_VERT) != 0;
+    const auto* line = reinterpret_cast<const ControlTemplate*>(createData);
+    if (line != nullptr) ReadTemplate(*line, *bar);
     SetWindowPtr(hwnd, 0, bar.release());
     return 0;
 }
@@ -346,7 +359,7 @@ MRESULT Handle(HWND hwnd, ScrollBar& bar, uint32_t msg, MPARAM mp1, MPARAM mp2) 
 }
 
 MRESULT ScrollBarProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_CREATE) return Create(hwnd);
+    if (msg == WM_CREATE) return Create(hwnd, mp1);
     ScrollBar* bar = StateOf(hwnd);
     if (msg == WM_DESTROY) {
         Destroy(hwnd);
@@ -359,7 +372,8 @@ MRESULT ScrollBarProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool RegisterScrollBarClass() {
-    return RegisterClass("scrollbar", ScrollBarProc, 0, 4);
+    controls::RegisterStyleWords({{"SBS_HORZ", SBS_HORZ}, {"SBS_VERT", SBS_VERT}});
+    return RegisterClass(kScrollBarClass, ScrollBarProc, 0, 4);
 }
 
 void DrawArrowButton(HPS ps, const RECTL& box, ArrowDirection direction, bool pressed, bool enabled) {

@@ -9,7 +9,8 @@
 // SB_ENDSCROLL. Held arrows and page areas repeat on a timer. A bar whose range is empty shows no
 // thumb and reports nothing.
 //
-// Positions are signed 16-bit values. Keys while the bar has the focus: the arrow keys along the
+// Creation data: null, or the template line (const ControlTemplate*) whose control data "min" and
+// "max" give the range. Positions are signed 16-bit values. Keys while the bar has the focus: the arrow keys along the
 // bar give line steps, Page Up and Page Down page steps.
 #pragma once
 

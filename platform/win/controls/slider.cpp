@@ -9,6 +9,7 @@
 
 #include "platform/res/resources.h"
 #include "platform/win/controls.h"
+#include "platform/win/controls/control_support.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
 
@@ -354,6 +355,7 @@ MRESULT SliderProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool RegisterSliderClass() {
+    controls::RegisterStyleWords({{"SLS_HORIZONTAL", SLS_HORIZONTAL}, {"SLS_BOTTOM", SLS_BOTTOM}});
     return RegisterClass(kSliderClass, SliderProc, 0, 4);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/res/resources.h"
 #include "platform/win/controls.h"
+#include "platform/win/controls/control_support.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
@@ -40,18 +41,10 @@ struct Spin {
     int32_t pressed = 0;  // +1 the up arrow, -1 the down arrow
 };
 
-Spin* StateOf(HWND hwnd) {
-    return static_cast<Spin*>(QueryWindowPtr(hwnd, 0));
-}
+using controls::TextOf;
 
 MRESULT Notify(HWND hwnd, uint16_t code) {
-    return SendMessage(QueryWindow(hwnd, QW_OWNER), WM_CONTROL, MakeParam(QueryWindowId(hwnd), code), hwnd);
-}
-
-std::string TextOf(HWND hwnd) {
-    std::string text(static_cast<size_t>(QueryWindowTextLength(hwnd)) + 1, '\0');
-    text.resize(static_cast<size_t>(QueryWindowText(hwnd, static_cast<int32_t>(text.size()), text.data())));
-    return text;
+    return controls::NotifyOwner(hwnd, code);
 }
 
 bool ParseNumber(const std::string& text, int32_t* number) {
@@ -353,7 +346,7 @@ MRESULT Handle(HWND hwnd, Spin& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT SpinButtonProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Create(hwnd, mp1);
-    Spin* s = StateOf(hwnd);
+    Spin* s = controls::StateOf<Spin>(hwnd);
     if (s == nullptr) return DefaultWindowProc(hwnd, msg, mp1, mp2);
     if (msg == WM_DESTROY) {
         Destroy(hwnd, s);
@@ -365,6 +358,12 @@ MRESULT SpinButtonProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool RegisterSpinButtonClass() {
+    controls::RegisterStyleWords({{"SPBS_NUMERICONLY", SPBS_NUMERICONLY},
+                                  {"SPBS_READONLY", SPBS_READONLY},
+                                  {"SPBS_MASTER", SPBS_MASTER},
+                                  {"SPBS_SERVANT", SPBS_SERVANT},
+                                  {"SPBS_NOFIELD", SPBS_NOFIELD},
+                                  {"SPBS_NOWRAP", SPBS_NOWRAP}});
     return RegisterClass(kSpinButtonClass, SpinButtonProc, 0, 4);
 }
 

@@ -134,8 +134,9 @@ TEST_F(ScrollBarTest, TheThumbIsDrawnWhereThePositionPutsIt) {
         int32_t x = kLeft + c.thumbLeft;
         EXPECT_EQ(ScreenPixel(x + 7, kBottom + 8), face) << c.position;
         EXPECT_EQ(ScreenPixel(x - 1, kBottom + 8) == shaft, c.position > 0) << c.position;
-        if (c.position < 100)
+        if (c.position < 100) {
             EXPECT_EQ(ScreenPixel(x + 15, kBottom + 8), shaft) << c.position << ": 15 pels long";
+        }
     }
 }
 
