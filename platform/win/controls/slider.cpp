@@ -241,6 +241,9 @@ MRESULT Key(HWND hwnd, Slider& s, MPARAM mp1, MPARAM mp2) {
 
 void PaintScale(HPS ps, HWND hwnd, const Slider& s, RGBColor ink) {
     RECTL shaft = ShaftRect(s);
+    RECTL window{};
+    QueryWindowRect(hwnd, &window);
+    int32_t windowWidth = window.xRight;
     int32_t tickBase = shaft.yTop + kTickGap;
     int32_t tallest = 0;
     for (uint16_t size : s.ticks) tallest = std::max<int32_t>(tallest, size);
@@ -252,9 +255,11 @@ void PaintScale(HPS ps, HWND hwnd, const Slider& s, RGBColor ink) {
         if (size > 0) FillLookRect(ps, RECTL{x, tickBase, x + 1, tickBase + size}, ink);
         const std::string& text = s.texts[static_cast<size_t>(i)];
         if (text.empty()) continue;
-        int32_t half = MeasureLookText(ps, text.c_str(), false) / 2 + 1;
+        // Centred over its tick, but moved inside the window at the ends.
+        int32_t width = MeasureLookText(ps, text.c_str(), false) + 2;
+        int32_t left = std::clamp(x - width / 2, 0, std::max(0, windowWidth - width));
         int32_t bottom = tickBase + tallest + kTickGap;
-        DrawLookText(ps, text.c_str(), RECTL{x - half, bottom, x + half + 1, bottom + font.height}, ink,
+        DrawLookText(ps, text.c_str(), RECTL{left, bottom, left + width, bottom + font.height}, ink,
                      textFlags);
     }
     for (int32_t pixel : s.detents) {
