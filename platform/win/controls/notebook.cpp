@@ -56,10 +56,6 @@ int32_t IndexOf(const Notebook& b, uint32_t id) {
     return -1;
 }
 
-RGBColor ColorOf(int32_t index) {
-    return index < CLR_FALSE ? QuerySystemColor(index) : ColorOfIndex(index);
-}
-
 // The size of the major tabs: as set, else measured from the texts in the notebook's font.
 SIZEL TabSize(HWND hwnd, const Notebook& b) {
     if (b.tabSize.cx > 0 && b.tabSize.cy > 0) return b.tabSize;
@@ -260,7 +256,7 @@ void Paint(HWND hwnd, Notebook& b) {
     FillLookRect(
         ps, all,
         QueryControlColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
-    RGBColor page = b.colorIsIndex ? ColorOf(b.color) : static_cast<RGBColor>(b.color);
+    RGBColor page = b.colorIsIndex ? ColorOfIndex(b.color) : static_cast<RGBColor>(b.color);
     RECTL area = PageArea(hwnd, tab);
     FillLookRect(ps, area, page);
     DrawBevel(ps, area, 2, true);

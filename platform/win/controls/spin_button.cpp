@@ -182,12 +182,14 @@ MRESULT Key(HWND hwnd, Spin& s, MPARAM mp1, MPARAM mp2) {
     uint16_t flags = LowWord(mp1);
     if (flags & KC_KEYUP) return DefaultWindowProc(hwnd, WM_CHAR, mp1, mp2);
     uint16_t key = (flags & KC_VIRTUALKEY) ? HighWord(mp2) : 0;
-    if (key == VK_UP || key == VK_DOWN) {
-        if (s.master != 0) {
-            SendMessage(hwnd, key == VK_UP ? SPBM_SPINUP : SPBM_SPINDOWN, 1, 0);
-        } else if (s.hasArrows) {
-            ArrowStep(hwnd, s, key == VK_UP ? 1 : -1);
-        }
+    // Up and Down spin a servant through its master link and a master through its arrows; an
+    // unlinked servant leaves them to its owner.
+    if ((key == VK_UP || key == VK_DOWN) && s.master != 0) {
+        Step(hwnd, s, key == VK_UP ? 1 : -1);
+        return 1;
+    }
+    if ((key == VK_UP || key == VK_DOWN) && s.hasArrows) {
+        ArrowStep(hwnd, s, key == VK_UP ? 1 : -1);
         return 1;
     }
     bool editable = s.hasField && !s.readOnly && (flags & (KC_CTRL | KC_ALT)) == 0;
