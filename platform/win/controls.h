@@ -5,6 +5,7 @@
 
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/entry_field.h"
+#include "platform/win/controls/list_box.h"
 #include "platform/win/controls/look.h"
 #include "platform/win/controls/presentation_params.h"
 #include "platform/win/controls/static.h"

@@ -189,6 +189,7 @@ HAB InitializeAnchorBlock() {
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEntryFieldClass();
+    RegisterListBoxClass();
     RegisterNotebookClass();
     RegisterScrollBarClass();
     RegisterSliderClass();
