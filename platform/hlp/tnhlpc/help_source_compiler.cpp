@@ -68,7 +68,7 @@ void HelpSourceCompiler::AddSource(std::string_view text, const std::string& fil
         HandleLine(text.substr(start, end - start));
         start = end + 1;
     }
-    if (open_) Fail("panel " + std::to_string(open_->id) + " has no END");
+    if (open_) FailAt(definedAt_[open_->id], "panel " + std::to_string(open_->id) + " has no END");
     open_ = nullptr;
 }
 
