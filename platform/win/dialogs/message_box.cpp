@@ -1,0 +1,283 @@
+// Message boxes: a dialog of the layer's own, laid out to its text, run modally on the calling
+// thread.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/win/controls/look.h"
+#include "platform/win/dialogs/dialog_internal.h"
+
+namespace platform {
+namespace {
+
+// Layout in dialog units.
+constexpr int32_t kMargin = 6;
+constexpr int32_t kGap = 6;
+constexpr int32_t kButtonCx = 40;
+constexpr int32_t kButtonCy = 14;
+constexpr int32_t kMaxTextCx = 200;
+
+struct ButtonSpec {
+    uint32_t id;
+    const char* text;
+};
+
+// What the box's procedure needs, in the box's window coordinates.
+struct MessageBoxSpec {
+    std::string text;
+    uint32_t style = 0;
+    RECTL iconRect{};
+    RECTL textRect{};
+};
+
+std::vector<ButtonSpec> ButtonsOf(uint32_t style) {
+    switch (style & 0x000F) {
+        case MB_OKCANCEL:
+            return {{MBID_OK, "~OK"}, {MBID_CANCEL, "~Cancel"}};
+        case MB_YESNO:
+            return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
+        case MB_YESNOCANCEL:
+            return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "~Cancel"}};
+        default:
+            return {{MBID_OK, "~OK"}};
+    }
+}
+
+uint32_t IconOf(uint32_t style) {
+    return style & 0x00F0;
+}
+
+bool HasCancel(uint32_t style) {
+    const uint32_t buttons = style & 0x000F;
+    return buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL;
+}
+
+// Pels to dialog units, rounded up so that what is measured fits.
+int32_t PelsToUnitsX(int32_t pels) {
+    const int32_t four = DialogUnitsToPelsX(4);
+    return four > 0 ? (pels * 4 + four - 1) / four : pels;
+}
+int32_t PelsToUnitsY(int32_t pels) {
+    const int32_t eight = DialogUnitsToPelsY(8);
+    return eight > 0 ? (pels * 8 + eight - 1) / eight : pels;
+}
+
+// The size the text takes in the system font, wrapped at maxWidth pels. DrawLookText gives the
+// height of all the lines whatever it draws, so a one-pel strip on a memory PS measures it.
+SIZEL MeasureText(const std::string& text, int32_t maxWidth) {
+    const HDC dc = OpenMemoryDC("*", "Display");
+    const SIZEL page{0, 0};
+    const HPS ps = CreatePS(dc, &page, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    SIZEL size{0, 0};
+    if (SetPresParamFont(ps, kSystemFont, kLookFontId)) {
+        size.cx = std::min(MeasureLookText(ps, text.c_str(), false), maxWidth);
+        size.cy = DrawLookText(ps, text.c_str(), RECTL{0, 0, maxWidth, 1}, 0, DT_WORDBREAK);
+    }
+    DestroyPS(ps);
+    CloseDC(dc);
+    return size;
+}
+
+ControlTemplate ButtonTemplate(const ButtonSpec& button, int32_t x, bool isDefault) {
+    ControlTemplate control;
+    control.className = "button";
+    control.id = static_cast<int32_t>(button.id);
+    control.text = button.text;
+    control.x = x;
+    control.y = kMargin;
+    control.cx = kButtonCx;
+    control.cy = kButtonCy;
+    control.styles = {"BS_PUSHBUTTON", "WS_GROUP", "WS_TABSTOP"};
+    if (isDefault) control.styles.push_back("BS_DEFAULT");
+    return control;
+}
+
+size_t DefaultIndex(uint32_t style, size_t count) {
+    const size_t wanted = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
+    return std::min(wanted, count - 1);
+}
+
+RECTL UnitsToRect(HWND box, int32_t x, int32_t y, int32_t cx, int32_t cy) {
+    const POINTL origin = dialogs::DialogAreaOrigin(box);
+    const int32_t left = origin.x + DialogUnitsToPelsX(x), bottom = origin.y + DialogUnitsToPelsY(y);
+    return RECTL{left, bottom, left + DialogUnitsToPelsX(cx), bottom + DialogUnitsToPelsY(cy)};
+}
+
+// The template of the box, and where its icon and text go (in dialog units, set in spec once the
+// box exists).
+struct BoxLayout {
+    DialogTemplate dialog;
+    int32_t iconX, textX, bodyY, bodyCy;
+    SIZEL icon, text;
+};
+
+BoxLayout LayOut(const MessageBoxSpec& spec, const char* title, uint16_t id) {
+    BoxLayout layout{};
+    const SIZEL textPels = MeasureText(spec.text, DialogUnitsToPelsX(kMaxTextCx));
+    layout.text = SIZEL{PelsToUnitsX(textPels.cx), PelsToUnitsY(textPels.cy)};
+    if (IconOf(spec.style) != MB_NOICON) {
+        layout.icon =
+            SIZEL{PelsToUnitsX(QuerySystemValue(SV_CXICON)), PelsToUnitsY(QuerySystemValue(SV_CYICON))};
+    }
+    const std::vector<ButtonSpec> buttons = ButtonsOf(spec.style);
+    const auto count = static_cast<int32_t>(buttons.size());
+    const int32_t rowCx = count * kButtonCx + (count - 1) * kGap;
+    const int32_t iconArea = layout.icon.cx > 0 ? layout.icon.cx + kGap : 0;
+    const int32_t boxCx = std::max(iconArea + layout.text.cx, rowCx) + 2 * kMargin;
+    layout.bodyCy = std::max(layout.text.cy, layout.icon.cy);
+    layout.bodyY = kMargin + kButtonCy + kGap;
+    layout.iconX = kMargin;
+    layout.textX = kMargin + iconArea;
+
+    DialogTemplate& dialog = layout.dialog;
+    dialog.id = id;
+    dialog.title = title != nullptr ? title : "";
+    dialog.cx = boxCx;
+    dialog.cy = layout.bodyY + layout.bodyCy + kMargin;
+    dialog.styles = {"FS_DLGBORDER", "FS_TITLEBAR"};
+    // The close control is there when closing has a meaning: Cancel, or the one OK.
+    if (HasCancel(spec.style) || count == 1) dialog.styles.push_back("FS_SYSMENU");
+    const size_t defaultIndex = DefaultIndex(spec.style, buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const int32_t x = (boxCx - rowCx) / 2 + static_cast<int32_t>(i) * (kButtonCx + kGap);
+        dialog.controls.push_back(ButtonTemplate(buttons[i], x, i == defaultIndex));
+    }
+    return layout;
+}
+
+void FillCircle(HPS ps, const POINTL& centre, int32_t radius, RGBColor color) {
+    SetColor(ps, static_cast<int32_t>(color));
+    Move(ps, &centre);
+    const ARCPARAMS circle{radius, radius, 0, 0};
+    SetArcParams(ps, &circle);
+    FullArc(ps, DRO_FILL, MAKEFIXED(1, 0));
+}
+
+void FillTriangle(HPS ps, const RECTL& r, RGBColor color) {
+    SetColor(ps, static_cast<int32_t>(color));
+    const POINTL start{r.xLeft, r.yBottom};
+    const POINTL rest[] = {{r.xRight - 1, r.yBottom}, {(r.xLeft + r.xRight) / 2, r.yTop - 1}, start};
+    BeginArea(ps, BA_NOBOUNDARY);
+    Move(ps, &start);
+    PolyLine(ps, 3, rest);
+    EndArea(ps);
+}
+
+// A cross of thick diagonal strokes.
+void DrawCross(HPS ps, const POINTL& c, int32_t arm, RGBColor color) {
+    SetColor(ps, static_cast<int32_t>(color));
+    for (int32_t t = -1; t <= 1; ++t) {
+        const POINTL a{c.x - arm + t, c.y - arm}, b{c.x + arm + t, c.y + arm};
+        const POINTL d{c.x - arm + t, c.y + arm}, e{c.x + arm + t, c.y - arm};
+        Move(ps, &a);
+        Line(ps, &b);
+        Move(ps, &d);
+        Line(ps, &e);
+    }
+}
+
+// A bar with a dot: "!" with the dot below, "i" with the dot above.
+void DrawMark(HPS ps, const RECTL& r, bool dotBelow, RGBColor color) {
+    const int32_t cx = (r.xLeft + r.xRight) / 2, h = r.yTop - r.yBottom, w = std::max(2, h / 8);
+    const int32_t dotBottom = dotBelow ? r.yBottom + h / 8 : r.yTop - h / 4;
+    const int32_t barBottom = dotBelow ? dotBottom + 2 * w : r.yBottom + h / 8;
+    const int32_t barTop = dotBelow ? r.yTop - h / 4 : dotBottom - w;
+    FillLookRect(ps, RECTL{cx - w / 2, dotBottom, cx - w / 2 + w, dotBottom + w}, color);
+    FillLookRect(ps, RECTL{cx - w / 2, barBottom, cx - w / 2 + w, barTop}, color);
+}
+
+void DrawIcon(HPS ps, const RECTL& r, uint32_t icon) {
+    const POINTL centre{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+    const int32_t radius = std::min(r.xRight - r.xLeft, r.yTop - r.yBottom) / 2 - 1;
+    switch (icon) {
+        case MB_ERROR:
+            FillCircle(ps, centre, radius, 0xD02020);
+            DrawCross(ps, centre, radius / 2, 0xFFFFFF);
+            break;
+        case MB_WARNING:
+            FillTriangle(ps, r, 0xF0C000);
+            DrawMark(ps, RECTL{r.xLeft, r.yBottom, r.xRight, r.yTop - (r.yTop - r.yBottom) / 8}, true,
+                     0x000000);
+            break;
+        case MB_INFORMATION:
+            FillCircle(ps, centre, radius, 0x2050C0);
+            DrawMark(ps, r, false, 0xFFFFFF);
+            break;
+        default:
+            break;
+    }
+}
+
+void PaintBody(HWND box, const MessageBoxSpec& spec) {
+    const HPS ps = GetPS(box);
+    if (ps == 0) return;
+    PrepareControlPS(ps, box);
+    DrawIcon(ps, spec.iconRect, IconOf(spec.style));
+    DrawLookText(ps, spec.text.c_str(), spec.textRect, QuerySystemColor(SYSCLR_WINDOWTEXT), DT_WORDBREAK);
+    ReleasePS(ps);
+}
+
+void FocusDefaultButton(HWND box, uint32_t style) {
+    const std::vector<ButtonSpec> buttons = ButtonsOf(style);
+    FocusDialogItem(box, static_cast<uint16_t>(buttons[DefaultIndex(style, buttons.size())].id));
+}
+
+// Escape and the close control mean Cancel; a box without Cancel takes them as its one OK, and
+// a Yes/No box waits for an answer.
+MRESULT AnswerCancel(HWND box, const MessageBoxSpec& spec) {
+    if (HasCancel(spec.style)) return DismissDialog(box, MBID_CANCEL);
+    if (ButtonsOf(spec.style).size() == 1) return DismissDialog(box, MBID_OK);
+    return 0;
+}
+
+MRESULT MessageBoxProc(HWND box, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    const auto* spec = static_cast<const MessageBoxSpec*>(QueryWindowPtr(box, 0));
+    switch (msg) {
+        case WM_INITDLG:
+            SetWindowPtr(box, 0, reinterpret_cast<void*>(mp2));
+            FocusDefaultButton(box, reinterpret_cast<const MessageBoxSpec*>(mp2)->style);
+            return 1;
+        case WM_PAINT: {
+            const MRESULT painted = DefaultDialogProc(box, msg, mp1, mp2);
+            if (spec != nullptr) PaintBody(box, *spec);
+            return painted;
+        }
+        case WM_COMMAND:
+            if (LowWord(mp1) == DID_CANCEL && spec != nullptr) return AnswerCancel(box, *spec);
+            return DefaultDialogProc(box, msg, mp1, mp2);
+        default:
+            return DefaultDialogProc(box, msg, mp1, mp2);
+    }
+}
+
+void CentreInParent(HWND box) {
+    RECTL area{}, own{};
+    QueryWindowRect(QueryWindow(box, QW_PARENT), &area);
+    QueryWindowRect(box, &own);
+    SetWindowPos(box, 0, (area.xRight - own.xRight) / 2, (area.yTop - own.yTop) / 2, 0, 0, SWP_MOVE);
+}
+
+}  // namespace
+
+uint32_t MessageBox(HWND parent, HWND owner, const char* text, const char* title, uint16_t id,
+                    uint32_t style) {
+    if (QueryCurrentQueue() == 0) return MBID_ERROR;
+    MessageBoxSpec spec;
+    spec.text = text != nullptr ? text : "";
+    spec.style = style;
+    const BoxLayout layout = LayOut(spec, title, id);
+    const HWND box = dialogs::LoadDialogFromTemplate(parent != 0 ? parent : HWND_DESKTOP, owner,
+                                                     MessageBoxProc, layout.dialog, &spec);
+    if (box == 0) return MBID_ERROR;
+    spec.iconRect = UnitsToRect(box, layout.iconX, layout.bodyY + (layout.bodyCy - layout.icon.cy) / 2,
+                                layout.icon.cx, layout.icon.cy);
+    spec.textRect = UnitsToRect(box, layout.textX, layout.bodyY + layout.bodyCy - layout.text.cy,
+                                layout.text.cx, layout.text.cy);
+    dialogs::SetDialogMovable(box, (style & MB_MOVEABLE) != 0);
+    CentreInParent(box);
+    const uint32_t answer = ProcessDialog(box);
+    DestroyWindow(box);
+    return answer;
+}
+
+}  // namespace platform
