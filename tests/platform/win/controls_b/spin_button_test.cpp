@@ -100,6 +100,16 @@ TEST_F(SpinButtonTest, EveryTextChangeIsReportedAndDigitsOnlyRefusesLetters) {
     EXPECT_EQ(Controls(), change);
 }
 
+TEST_F(SpinButtonTest, AReadOnlySpinButtonTakesNoTypingButSpins) {
+    HWND spin = MakeSpin(SPBS_MASTER | SPBS_READONLY, 0, 9, 4);
+    Focus(spin);
+    Type("7");
+    KeyPress(VK_BACKSPACE);
+    EXPECT_EQ(Text(spin), "4");
+    KeyPress(VK_UP);
+    EXPECT_EQ(Text(spin), "5");
+}
+
 TEST_F(SpinButtonTest, ArrowsNotifyThenSpinWrappingOrStoppingAtTheLimits) {
     struct Case {
         uint32_t style;
