@@ -34,7 +34,6 @@ constexpr uint32_t DLGC_DEFAULT = 0x0010;      // the default push button, press
 constexpr uint32_t DLGC_PUSHBUTTON = 0x0020;   // with DLGC_BUTTON; its commands dismiss by default
 constexpr uint32_t DLGC_CHECKBOX = 0x0040;     // with DLGC_BUTTON
 constexpr uint32_t DLGC_SCROLLBAR = 0x0080;
-constexpr uint32_t DLGC_TABONCLICK = 0x0200;  // a click on it moves the focus on to the next tab stop
 
 // Window styles the dialog manager reads (the low 16 bits stay the classes').
 constexpr uint32_t WS_GROUP = 0x00010000;    // the first control of a group

@@ -1,7 +1,9 @@
 // The dialog's keyboard, as key sequences and the messages they give the dialog procedure.
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
+#include "platform/win/controls/button.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace dialogs_test {
@@ -97,6 +99,47 @@ TEST_F(DialogKeysTest, KeySequencesGiveTheDialogTheirMessages) {
         EXPECT_EQ(run.Join(), c.result != 0 ? c.result : DID_CANCEL);
         ClearSeen();
     }
+}
+
+TEST_F(DialogKeysTest, ArrowsCheckOneRadioButtonOfTheGroup) {
+    ModalThread run(
+        [this] { return RunDialog(HWND_DESKTOP, owner, TestDialogProc(), 0, kMainDialog, nullptr); });
+    const HWND dialog = WaitForDialog();
+    ASSERT_NE(dialog, 0u);
+    for (const Press& p : {kTab, kDown, kDown, kUp}) Key(p.virtualKey, p.character, p.modifiers);
+    EXPECT_EQ(SendDialogItemMessage(dialog, 111, BM_QUERYCHECK, 0, 0), 0u);
+    EXPECT_EQ(SendDialogItemMessage(dialog, 112, BM_QUERYCHECK, 0, 0), 1u);
+    EXPECT_EQ(SendDialogItemMessage(dialog, 113, BM_QUERYCHECK, 0, 0), 0u);
+    EXPECT_EQ(SendDialogItemMessage(dialog, 120, BM_QUERYCHECK, 0, 0),
+              0u);  // the check box is not in the group
+    PostMessage(dialog, WM_COMMAND, DID_CANCEL, 0);
+    EXPECT_EQ(run.Join(), DID_CANCEL);
+}
+
+std::atomic<HWND> g_helpDialog{0};
+std::atomic<uint16_t> g_helpItem{0};
+
+MRESULT RecordHelp(HWND dialog, uint16_t item) {
+    g_helpDialog = dialog;
+    g_helpItem = item;
+    return 9;
+}
+
+TEST_F(DialogKeysTest, HelpTheDialogLeavesAloneGoesToTheHelpHook) {
+    SetDialogHelpHook(RecordHelp);
+    ModalThread run(
+        [this] { return RunDialog(HWND_DESKTOP, owner, TestDialogProc(), 0, kMainDialog, nullptr); });
+    const HWND dialog = WaitForDialog();
+    ASSERT_NE(dialog, 0u);
+    Key(VK_TAB);
+    Key(VK_F1);
+    EXPECT_EQ(g_helpDialog, dialog);
+    EXPECT_EQ(g_helpItem, 111);
+    EXPECT_EQ(SendMessage(dialog, WM_HELP, 310, 0), 9u);
+    SetDialogHelpHook(nullptr);
+    EXPECT_EQ(SendMessage(dialog, WM_HELP, 310, 0), 0u);
+    PostMessage(dialog, WM_COMMAND, DID_CANCEL, 0);
+    EXPECT_EQ(run.Join(), DID_CANCEL);
 }
 
 }  // namespace
