@@ -13,6 +13,22 @@ void RunInputHooks(Lock& held, Queue& queue, const QMSG& message) {
     held.lock();
 }
 
+namespace {
+std::atomic<InputTranslator> g_translator{nullptr};
+}  // namespace
+
+void SetInputTranslator(InputTranslator translator) {
+    g_translator.store(translator);
+}
+
+void RunInputTranslator(Lock& held, QMSG* message) {
+    InputTranslator translator = g_translator.load();
+    if (translator == nullptr) return;
+    held.unlock();
+    translator(message);
+    held.lock();
+}
+
 }  // namespace platform::win
 
 namespace platform {

@@ -129,7 +129,10 @@ bool NextMessage(Lock& held, Queue& q, QMSG* out, bool remove, Clock::time_point
             *out = pm.qmsg;
             if (!remove) return true;
             q.posted.pop_front();
-            if (pm.input) RunInputHooks(held, q, pm.qmsg);
+            if (pm.input) {
+                RunInputHooks(held, q, pm.qmsg);
+                RunInputTranslator(held, out);
+            }
             return true;
         }
         if (TakePaint(held, q, out)) return true;

@@ -130,6 +130,9 @@ bool SetOwner(HWND window, HWND newOwner);
 HWND WindowFromID(HWND parent, uint16_t id);
 uint16_t QueryWindowId(HWND window);
 uint32_t QueryWindowStyle(HWND window);
+// Sets the style bits in mask to those of bits; WS_VISIBLE and WS_DISABLED are left to
+// ShowWindow and EnableWindow. From any thread; the window is not told.
+bool SetWindowBits(HWND window, uint32_t mask, uint32_t bits);
 // The deepest showing window under a desktop point (HWND_DESKTOP when none).
 HWND WindowFromPoint(const POINTL& desktopPoint);
 
@@ -234,3 +237,5 @@ bool WaitUntilIdle(uint32_t timeoutMs);
 #include "platform/win/controls/slider.h"
 #include "platform/win/controls/spin_button.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/frames.h"
+#include "platform/win/menus.h"

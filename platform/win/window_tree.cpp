@@ -280,6 +280,15 @@ uint32_t QueryWindowStyle(HWND window) {
     return w ? w->style : 0;
 }
 
+bool SetWindowBits(HWND window, uint32_t mask, uint32_t bits) {
+    Lock held(Manager().lock);
+    Window* w = FindWindow(held, window);
+    if (w == nullptr || window == HWND_DESKTOP || window == HWND_OBJECT) return false;
+    mask &= ~(WS_VISIBLE | WS_DISABLED);
+    w->style = (w->style & ~mask) | (bits & mask);
+    return true;
+}
+
 HWND WindowFromPoint(const POINTL& desktopPoint) {
     Lock held(Manager().lock);
     Window* w = WindowAt(held, desktopPoint);

@@ -1,0 +1,165 @@
+// Moving and sizing frames with the pointer: the track info, the tracking loop and the sizing
+// border's pointers.
+#include <algorithm>
+
+#include "platform/win/frames/frame_internal.h"
+
+namespace platform::frames {
+namespace {
+
+// How far from a corner the sizing border sizes both edges.
+constexpr int32_t kCornerReach = 16;
+
+RECTL FrameRectInParent(HWND frame) {
+    SWP pos{};
+    QueryWindowPos(frame, &pos);
+    return RECTL{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+}
+
+int32_t Snap(int32_t delta, int32_t grid) {
+    return grid > 1 ? delta / grid * grid : delta;
+}
+
+// Keeps one dimension between its limits by moving the edge that is being dragged.
+void Limit(int32_t* low, int32_t* high, bool lowMoves, int32_t minimum, int32_t maximum) {
+    const int32_t size = std::clamp(*high - *low, minimum, std::max(minimum, maximum));
+    if (lowMoves) {
+        *low = *high - size;
+    } else {
+        *high = *low + size;
+    }
+}
+
+RECTL Tracked(const FrameRecord& r, POINTL now) {
+    const TRACKINFO& info = r.trackInfo;
+    const bool grid = (info.fs & TF_GRID) != 0;
+    const int32_t dx = grid ? Snap(now.x - r.trackStart.x, info.cxGrid) : now.x - r.trackStart.x;
+    const int32_t dy = grid ? Snap(now.y - r.trackStart.y, info.cyGrid) : now.y - r.trackStart.y;
+    RECTL t = r.trackRect;
+    if (r.trackFlags & TF_LEFT) t.xLeft += dx;
+    if (r.trackFlags & TF_RIGHT) t.xRight += dx;
+    if (r.trackFlags & TF_BOTTOM) t.yBottom += dy;
+    if (r.trackFlags & TF_TOP) t.yTop += dy;
+    if ((r.trackFlags & TF_MOVE) != TF_MOVE) {
+        Limit(&t.xLeft, &t.xRight, (r.trackFlags & TF_LEFT) != 0, info.ptlMinTrackSize.x,
+              info.ptlMaxTrackSize.x);
+        Limit(&t.yBottom, &t.yTop, (r.trackFlags & TF_BOTTOM) != 0, info.ptlMinTrackSize.y,
+              info.ptlMaxTrackSize.y);
+    }
+    if (info.fs & TF_ALLINBOUNDARY) {
+        const RECTL& b = info.rclBoundary;
+        const int32_t shiftX = std::max(0, b.xLeft - t.xLeft) - std::max(0, t.xRight - b.xRight);
+        const int32_t shiftY = std::max(0, b.yBottom - t.yBottom) - std::max(0, t.yTop - b.yTop);
+        t = RECTL{t.xLeft + shiftX, t.yBottom + shiftY, t.xRight + shiftX, t.yTop + shiftY};
+    }
+    return t;
+}
+
+void FollowPointer(HWND frame, FrameRecord& r) {
+    POINTL now{};
+    QueryPointerPos(&now);
+    RECTL t = Tracked(r, now);
+    r.trackInfo.rclTrack = t;
+    SetWindowPos(frame, 0, t.xLeft, t.yBottom, t.xRight - t.xLeft, t.yTop - t.yBottom, SWP_MOVE | SWP_SIZE);
+}
+
+// The edges of the sizing border under a point of the frame (0 when not on it).
+uint32_t BorderEdges(HWND frame, POINTL p) {
+    const uint32_t style = QueryWindowStyle(frame);
+    if (!(QueryFrameFlags(frame) & FCF_SIZEBORDER) || (style & (WS_MINIMIZED | WS_MAXIMIZED))) return 0;
+    RECTL r{};
+    QueryWindowRect(frame, &r);
+    const int32_t b = BorderWidth(frame);
+    const bool onBorder = p.x < b || p.y < b || p.x >= r.xRight - b || p.y >= r.yTop - b;
+    if (!onBorder) return 0;
+    uint32_t edges = 0;
+    if (p.x < kCornerReach) edges |= TF_LEFT;
+    if (p.x >= r.xRight - kCornerReach) edges |= TF_RIGHT;
+    if (p.y < kCornerReach) edges |= TF_BOTTOM;
+    if (p.y >= r.yTop - kCornerReach) edges |= TF_TOP;
+    return edges;
+}
+
+int32_t SizingPointer(uint32_t edges) {
+    const bool horizontal = edges & (TF_LEFT | TF_RIGHT), vertical = edges & (TF_TOP | TF_BOTTOM);
+    if (horizontal && vertical) {
+        const bool rising =
+            ((edges & TF_LEFT) && (edges & TF_BOTTOM)) || ((edges & TF_RIGHT) && (edges & TF_TOP));
+        return rising ? SPTR_SIZENESW : SPTR_SIZENWSE;
+    }
+    return horizontal ? SPTR_SIZEWE : SPTR_SIZENS;
+}
+
+}  // namespace
+
+MRESULT FillTrackInfo(HWND frame, uint32_t flags, TRACKINFO* info) {
+    if (info == nullptr) return 0;
+    const int32_t b = BorderWidth(frame);
+    const Insets in = FrameInsets(frame);
+    RECTL parent{};
+    QueryWindowRect(QueryWindow(frame, QW_PARENT), &parent);
+    const int32_t titleWidth = MinMaxWidth(QueryFrameFlags(frame)) + 2 * kTitleBarHeight;
+    *info = TRACKINFO{};
+    info->cxBorder = info->cyBorder = b;
+    info->cxGrid = info->cyGrid = 1;
+    info->rclTrack = FrameRectInParent(frame);
+    info->rclBoundary = parent;
+    info->ptlMinTrackSize = POINTL{std::max(in.left + in.right, 2 * b + titleWidth), in.bottom + in.top};
+    info->ptlMaxTrackSize = POINTL{QuerySystemValue(SV_CXSCREEN), QuerySystemValue(SV_CYSCREEN)};
+    info->fs = flags;
+    return 1;
+}
+
+MRESULT TrackFrame(HWND frame, uint32_t flags) {
+    std::shared_ptr<FrameRecord> record = FindFrame(frame);
+    if (record == nullptr || record->tracking || (flags & TF_MOVE) == 0) return 0;
+    TRACKINFO info{};
+    SendMessage(frame, WM_QUERYTRACKINFO, flags, reinterpret_cast<MPARAM>(&info));
+    record->trackInfo = info;
+    record->trackFlags = flags;
+    record->trackRect = FrameRectInParent(frame);
+    QueryPointerPos(&record->trackStart);
+    record->tracking = true;
+    SetCapture(frame);
+    // The frame follows the pointer from its own messages until button 1 goes up.
+    QMSG message;
+    while (record->tracking && IsWindow(frame)) {
+        if (!GetMessage(&message)) {
+            if (message.msg == WM_QUIT)
+                PostQueueMessage(QueryCurrentQueue(), WM_QUIT, message.mp1, message.mp2);
+            break;
+        }
+        DispatchMessage(message);
+    }
+    record->tracking = false;
+    if (QueryCapture() == frame) SetCapture(NULLHANDLE);
+    return 1;
+}
+
+bool FramePointer(HWND frame, uint32_t msg, MPARAM mp1, MRESULT* result) {
+    std::shared_ptr<FrameRecord> record = FindFrame(frame);
+    if (record == nullptr) return false;
+    *result = 1;
+    if (record->tracking) {
+        if (msg == WM_MOUSEMOVE) FollowPointer(frame, *record);
+        if (msg == WM_BUTTON1UP) record->tracking = false;
+        return msg == WM_MOUSEMOVE || msg == WM_BUTTON1UP || msg == WM_BUTTON1DOWN;
+    }
+    const uint32_t edges =
+        (msg == WM_MOUSEMOVE || msg == WM_BUTTON1DOWN) ? BorderEdges(frame, ParamPoint(mp1)) : 0;
+    if (msg == WM_MOUSEMOVE) {
+        SetPointer(QuerySystemPointer(edges ? SizingPointer(edges) : SPTR_ARROW));
+        return true;
+    }
+    if (msg == WM_BUTTON1DOWN && edges) {
+        *result = SendMessage(frame, WM_TRACKFRAME, edges, 0);
+        return true;
+    }
+    if (msg == WM_BUTTON1DBLCLK && (QueryWindowStyle(frame) & WS_MINIMIZED)) {
+        PostMessage(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace platform::frames
