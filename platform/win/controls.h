@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/win/controls/button.h"
+#include "platform/win/controls/combo_box.h"
 #include "platform/win/controls/entry_field.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/look.h"

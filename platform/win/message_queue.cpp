@@ -193,6 +193,7 @@ HAB InitializeAnchorBlock() {
     RegisterStaticClass();
     RegisterEntryFieldClass();
     RegisterListBoxClass();
+    RegisterComboBoxClass();
     RegisterNotebookClass();
     RegisterScrollBarClass();
     RegisterSliderClass();
