@@ -95,6 +95,10 @@ void SetSeparationSetupDefaults(SeparationSetup* setup) {
     setup->ucaYellowAmount = 0;
     setup->displayPlatesInColor = 0;
     setup->negatives = 0;
+    setup->padding0 = 0;
+    std::memset(setup->padding1, 0, sizeof(setup->padding1));
+    std::memset(setup->padding2, 0, sizeof(setup->padding2));
+    std::memset(setup->padding3, 0, sizeof(setup->padding3));
     SetSeparationCurves(setup);
     BuildSeparationTables(setup);
 }
