@@ -9,16 +9,22 @@ constexpr const char* kListMark = "-";
 struct Word {
     std::string text;
     uint32_t link;
+    bool glued;  // follows the word before without a space (a link and its punctuation)
 };
 
 std::vector<Word> SplitWords(const HelpParagraph& paragraph) {
     std::vector<Word> words;
+    bool spaceBefore = true;
     for (const HelpRun& run : paragraph.runs) {
         size_t start = 0;
         while (start < run.text.size()) {
             const size_t space = run.text.find(' ', start);
             const size_t end = space == std::string::npos ? run.text.size() : space;
-            if (end > start) words.push_back(Word{run.text.substr(start, end - start), run.link});
+            if (end > start) {
+                words.push_back(Word{run.text.substr(start, end - start), run.link, !spaceBefore});
+                spaceBefore = false;
+            }
+            if (space != std::string::npos) spaceBefore = true;
             start = end + 1;
         }
     }
@@ -34,11 +40,11 @@ class LineFiller {
 
     void Add(const Word& word) {
         const int32_t w = measure_(word.text);
-        if (x_ > left_ && x_ + space_ + w > right_) {
+        if (!word.glued && x_ > left_ && x_ + space_ + w > right_) {
             lines_->emplace_back();
             x_ = left_;
         }
-        if (x_ > left_) x_ += space_;
+        if (!word.glued && x_ > left_) x_ += space_;
         lines_->back().pieces.push_back(LinePiece{x_, w, word.link, word.text});
         x_ += w;
     }
