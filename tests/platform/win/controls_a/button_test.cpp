@@ -139,6 +139,14 @@ TEST_F(ButtonTest, DrawsFacesTextMarksAndTheDefaultBorder) {
     Press(30, 20);
     EXPECT_EQ(Pixel(11, 32), QuerySystemColor(SYSCLR_BUTTONDARK));
     Release(30, 20);
+
+    // Disabled, the text is grey.
+    const HWND off = Make("button", "Off", BS_PUSHBUTTON, 150, 10, 60, 24, 3);
+    EnableWindow(off, false);
+    Idle();
+    const RECTL offText{154, 14, 206, 30};
+    EXPECT_EQ(CountPixels(offText, ink), 0);
+    EXPECT_GT(CountPixels(offText, QuerySystemColor(SYSCLR_BUTTONDARK)), 10);
 }
 
 }  // namespace
