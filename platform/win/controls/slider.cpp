@@ -22,7 +22,7 @@ constexpr int32_t kDetentReach = 2;  // how near a click must come to a detent m
 
 struct Slider {
     int32_t increments = 2;
-    int32_t spacing = 0;
+    int32_t spacing = 0;        // pels per increment, in 1/256 pel, so that many increments fit
     bool fixedSpacing = false;  // given by the template, kept when the window is sized
     bool bottom = false;
     POINTL shaft{kSliderShaftIndent, kSliderShaftBottom};
@@ -39,8 +39,13 @@ Slider* StateOf(HWND hwnd) {
     return static_cast<Slider*>(QueryWindowPtr(hwnd, 0));
 }
 
+// The arm's pixel position at an increment, rounded to the nearest pel.
+int32_t PixelOf(const Slider& s, int32_t increment) {
+    return static_cast<int32_t>((int64_t{increment} * s.spacing + 128) >> 8);
+}
+
 int32_t RangeLength(const Slider& s) {
-    return (s.increments - 1) * s.spacing;
+    return PixelOf(s, s.increments - 1);
 }
 
 int32_t ShaftLength(const Slider& s) {
@@ -52,7 +57,7 @@ RECTL ShaftRect(const Slider& s) {
 }
 
 RECTL ArmRect(const Slider& s, int32_t increment) {
-    int32_t left = s.shaft.x + increment * s.spacing;
+    int32_t left = s.shaft.x + PixelOf(s, increment);
     int32_t bottom = s.shaft.y + kSliderShaftBreadth / 2 - kSliderArmHeight / 2;
     return RECTL{left, bottom, left + kSliderArmWidth, bottom + kSliderArmHeight};
 }
@@ -67,8 +72,9 @@ int32_t ClampIncrement(const Slider& s, int32_t increment) {
 }
 
 int32_t IncrementAtPixel(const Slider& s, int32_t pixel) {
-    if (s.spacing <= 0) return 0;
-    return ClampIncrement(s, (pixel + s.spacing / 2) / s.spacing);
+    if (s.spacing <= 0 || pixel <= 0) return 0;
+    return ClampIncrement(
+        s, static_cast<int32_t>((int64_t{pixel} * 512 + s.spacing) / (2 * int64_t{s.spacing})));
 }
 
 void FitToWindow(HWND hwnd, Slider& s) {
@@ -76,7 +82,9 @@ void FitToWindow(HWND hwnd, Slider& s) {
     QueryWindowRect(hwnd, &r);
     if (!s.fixedSpacing && s.increments > 1) {
         int32_t room = r.xRight - 2 * kSliderShaftIndent - kSliderArmWidth;
-        s.spacing = std::max(1, room / (s.increments - 1));
+        // Whole pels while they fit, so that positions are exact multiples; a fraction otherwise.
+        int32_t fine = std::max(1, room * 256 / (s.increments - 1));
+        s.spacing = fine >= 256 ? fine / 256 * 256 : fine;
     }
     if (!s.bottom) s.shaft.y = (r.yTop - kSliderShaftBreadth) / 2;
 }
@@ -100,7 +108,7 @@ void ReadTemplate(const ControlTemplate& line, Slider& s) {
     for (const ControlDataItem& item : line.data) {
         if (item.key == "positions") s.increments = std::max(1, item.value);
         if (item.key == "spacing" && item.value > 0) {
-            s.spacing = item.value;
+            s.spacing = item.value * 256;
             s.fixedSpacing = true;
         }
     }
@@ -123,7 +131,7 @@ MRESULT QueryInfo(const Slider& s, uint16_t attribute, uint16_t unit) {
             return MakeParam(kSliderArmWidth, kSliderArmHeight);
         case SMA_SLIDERARMPOSITION:
             if (unit == SMA_INCREMENTVALUE) return static_cast<MPARAM>(s.arm);
-            return MakeParam(static_cast<uint16_t>(s.arm * s.spacing), static_cast<uint16_t>(RangeLength(s)));
+            return MakeParam(static_cast<uint16_t>(PixelOf(s, s.arm)), static_cast<uint16_t>(RangeLength(s)));
         default:
             return 0;
     }
@@ -250,7 +258,7 @@ void PaintScale(HPS ps, HWND hwnd, const Slider& s, RGBColor ink) {
     LookFontSize font = QueryLookFontSize(ps);
     uint32_t textFlags = DT_CENTER | DT_BOTTOM | (IsWindowEnabled(hwnd) ? 0 : DT_HALFTONE);
     for (int32_t i = 0; i < s.increments; ++i) {
-        int32_t x = CentreAt(s, i * s.spacing);
+        int32_t x = CentreAt(s, PixelOf(s, i));
         uint16_t size = s.ticks[static_cast<size_t>(i)];
         if (size > 0) FillLookRect(ps, RECTL{x, tickBase, x + 1, tickBase + size}, ink);
         const std::string& text = s.texts[static_cast<size_t>(i)];

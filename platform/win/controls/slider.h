@@ -1,11 +1,13 @@
 // The slider control (class "slider"): a horizontal shaft with an arm that stops at a number of
 // increments, tick marks and scale texts above the shaft and detent marks below it.
 //
-// Geometry: the arm is kSliderArmWidth pels wide; at increment i its left edge stands i x spacing pels
-// right of the shaft's left end, so the arm's pixel position (the "range value") is linear in the
-// increment with increment 0 at pixel 0. The shaft is (increments - 1) x spacing + kSliderArmWidth long
-// and starts kSliderShaftIndent pels from the left, at height kSliderShaftBottom with SLS_BOTTOM, centred
-// otherwise. The spacing is the template's, else the most that fits the window (at least 1).
+// Geometry: the arm is kSliderArmWidth pels wide; at increment i its left edge stands
+// i x spacing pels (rounded) right of the shaft's left end, so the arm's pixel position (the "range
+// value") is linear in the increment with increment 0 at pixel 0. The shaft is that position at
+// the last increment plus kSliderArmWidth long and starts kSliderShaftIndent pels from the left, at
+// height kSliderShaftBottom with SLS_BOTTOM, centred otherwise. The spacing is the template's
+// (whole pels), else the most whole pels that fit the window, or a fraction of a pel when the
+// window is narrower than the increments are many.
 //
 // Creation data: null, or the template line (const ControlTemplate*) whose control data give
 // "positions" (the number of increments, default 2), "spacing" and "tickN=size" (a tick mark of

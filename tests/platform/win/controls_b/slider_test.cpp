@@ -60,6 +60,23 @@ TEST_F(SliderTest, GeometryFollowsTheIncrementsLinearlyFromPixelZero) {
     EXPECT_EQ(Info(SMA_SHAFTPOSITION), PointParam(6, 6));
 }
 
+TEST_F(SliderTest, ManyIncrementsInANarrowWindowKeepTheShaftInsideIt) {
+    ControlTemplate fine;
+    fine.data = {{"positions", 201}};
+    HWND narrow = MakeControl(kSliderClass, SLS_BOTTOM, kX, kY + 60, 120, 40, kId + 1, &fine);
+    auto info = [&](uint16_t attribute, uint16_t unit) {
+        return Send(narrow, SLM_QUERYSLIDERINFO, MakeParam(attribute, unit));
+    };
+    // 102 pels of room for 200 steps: about half a pel each.
+    EXPECT_LE(kSliderShaftIndent + LowWord(info(SMA_SHAFTDIMENSIONS, 0)), 120);
+    Send(narrow, SLM_SETSLIDERINFO, MakeParam(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), 100);
+    MRESULT middle = info(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE);
+    EXPECT_EQ(LowWord(middle), 51);
+    EXPECT_EQ(HighWord(middle), 102);
+    Send(narrow, SLM_SETSLIDERINFO, MakeParam(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), LowWord(middle));
+    EXPECT_EQ(info(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), 100u) << "the pixel position leads back";
+}
+
 TEST_F(SliderTest, EveryArmSetByTheProgramReportsAChange) {
     SetArm(2);
     SetArm(2);
