@@ -231,7 +231,6 @@ ModalThread::ModalThread(std::function<uint32_t()> work)
           result_ = work();
           DestroyMessageQueue(queue);
           TerminateAnchorBlock(anchor);
-          finished_ = true;
       }) {}
 
 ModalThread::~ModalThread() {

@@ -64,12 +64,10 @@ class ModalThread {
     explicit ModalThread(std::function<uint32_t()> work);
     ~ModalThread();
     uint32_t Join();
-    bool Finished() const { return finished_; }
 
   private:
     std::thread thread_;
     std::atomic<uint32_t> result_{0};
-    std::atomic<bool> finished_{false};
 };
 
 void SetBehaviour(const Behaviour& behaviour);

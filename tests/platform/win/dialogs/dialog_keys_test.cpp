@@ -94,7 +94,7 @@ TEST_F(DialogKeysTest, KeySequencesGiveTheDialogTheirMessages) {
         if (c.focus != 0) {
             EXPECT_EQ(QueryFocus(), QueryDialogItem(dialog, c.focus));
         }
-        EXPECT_EQ(run.Finished(), c.result != 0);
+        EXPECT_EQ(IsWindowVisible(dialog), c.result == 0);  // a dismissed dialog hides at once
         if (c.result == 0) PostMessage(dialog, WM_COMMAND, DID_CANCEL, 0);
         EXPECT_EQ(run.Join(), c.result != 0 ? c.result : DID_CANCEL);
         ClearSeen();

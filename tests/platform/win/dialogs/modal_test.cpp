@@ -129,7 +129,7 @@ TEST_F(ModalTest, NestedDialogDisablesItsOwnerDialogAndReturnsToTheOuterRun) {
 
     Key(VK_ESC);  // the inner dialog has the focus
     EXPECT_FALSE(IsWindow(inner));
-    EXPECT_FALSE(run.Finished());
+    EXPECT_TRUE(IsWindowVisible(outer));  // its run goes on
     EXPECT_TRUE(IsWindowEnabled(outer));
     EXPECT_FALSE(IsWindowEnabled(owner));
     EXPECT_TRUE(IsChildOf(QueryFocus(), outer));
