@@ -34,7 +34,6 @@ struct Notebook {
     uint32_t nextId = 1;
     uint32_t top = 0;
     bool announced = false;  // the owner has been told which page is on top
-    int32_t firstTab = 0;    // the topmost tab shown
     SIZEL tabSize{0, 0};     // set by BKM_SETDIMENSIONS; 0 measures the texts
     bool colorIsIndex = true;
     int32_t color = SYSCLR_PAGEBACKGROUND;
@@ -57,14 +56,23 @@ int32_t IndexOf(const Notebook& b, uint32_t id) {
 }
 
 // The size of the major tabs: as set, else measured from the texts in the notebook's font.
-SIZEL TabSize(HWND hwnd, const Notebook& b) {
-    if (b.tabSize.cx > 0 && b.tabSize.cy > 0) return b.tabSize;
+SIZEL MeasuredTabSize(HWND hwnd, const Notebook& b) {
     HPS ps = GetPS(hwnd);
     PrepareControlPS(ps, hwnd);
     int32_t widest = 0;
     for (const Page& p : b.pages) widest = std::max(widest, MeasureLookText(ps, p.tab.c_str(), true));
     SIZEL size{widest + kTabTextExtraWidth, QueryLookFontSize(ps).height + kTabTextExtraHeight};
     ReleasePS(ps);
+    return size;
+}
+
+// The size of the major tabs, made lower when they would not all fit down the side.
+SIZEL TabSize(HWND hwnd, const Notebook& b) {
+    SIZEL size = b.tabSize.cx > 0 && b.tabSize.cy > 0 ? b.tabSize : MeasuredTabSize(hwnd, b);
+    RECTL r{};
+    QueryWindowRect(hwnd, &r);
+    int32_t count = std::max<int32_t>(1, static_cast<int32_t>(b.pages.size()));
+    size.cy = std::max(1, std::min(size.cy, (r.yTop - kBorder) / count));
     return size;
 }
 
@@ -92,16 +100,10 @@ RECTL PageWindowRect(HWND hwnd, Notebook& b, const SIZEL& tab) {
     return r;
 }
 
-int32_t VisibleTabs(HWND hwnd, const SIZEL& tab) {
+RECTL TabRect(HWND hwnd, const SIZEL& tab, int32_t index) {
     RECTL r{};
     QueryWindowRect(hwnd, &r);
-    return tab.cy > 0 ? std::max(1, (r.yTop - kBorder) / tab.cy) : 1;
-}
-
-RECTL TabRect(HWND hwnd, const Notebook& b, const SIZEL& tab, int32_t index) {
-    RECTL r{};
-    QueryWindowRect(hwnd, &r);
-    int32_t top = r.yTop - kBorder - (index - b.firstTab) * tab.cy;
+    int32_t top = r.yTop - kBorder - index * tab.cy;
     return RECTL{r.xRight - tab.cx, top - tab.cy, r.xRight, top};
 }
 
@@ -111,13 +113,6 @@ void PlaceTopWindow(HWND hwnd, Notebook& b) {
     RECTL r = PageWindowRect(hwnd, b, TabSize(hwnd, b));
     SetWindowPos(top->window, HWND_TOP, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
                  SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
-}
-
-void KeepTabInView(HWND hwnd, Notebook& b) {
-    int32_t index = IndexOf(b, b.top);
-    int32_t visible = VisibleTabs(hwnd, TabSize(hwnd, b));
-    if (index < b.firstTab) b.firstTab = index;
-    if (index >= b.firstTab + visible) b.firstTab = index - visible + 1;
 }
 
 void Announce(HWND hwnd, Notebook& b, uint32_t was) {
@@ -135,7 +130,6 @@ bool TurnTo(HWND hwnd, Notebook& b, uint32_t id) {
     const Page* old = TopPage(b);
     if (old != nullptr && old->window != 0 && old->id != id) ShowWindow(old->window, false);
     b.top = id;
-    KeepTabInView(hwnd, b);
     InvalidateRect(hwnd, nullptr, false);
     Announce(hwnd, b, was);
     PlaceTopWindow(hwnd, b);
@@ -200,10 +194,8 @@ bool SetText(HWND hwnd, Notebook& b, uint32_t id, const char* text, bool tab) {
 
 MRESULT ButtonDown(HWND hwnd, Notebook& b, POINTL p) {
     SIZEL tab = TabSize(hwnd, b);
-    int32_t last =
-        std::min<int32_t>(static_cast<int32_t>(b.pages.size()), b.firstTab + VisibleTabs(hwnd, tab));
-    for (int32_t i = b.firstTab; i < last; ++i) {
-        RECTL r = TabRect(hwnd, b, tab, i);
+    for (int32_t i = 0; i < static_cast<int32_t>(b.pages.size()); ++i) {
+        RECTL r = TabRect(hwnd, tab, i);
         if (p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop) {
             SetFocus(hwnd);
             TurnTo(hwnd, b, b.pages[static_cast<size_t>(i)].id);
@@ -228,13 +220,11 @@ MRESULT Key(HWND hwnd, Notebook& b, MPARAM mp1, MPARAM mp2) {
 }
 
 void PaintTabs(HPS ps, HWND hwnd, const Notebook& b, const SIZEL& tab, RGBColor page) {
-    int32_t last =
-        std::min<int32_t>(static_cast<int32_t>(b.pages.size()), b.firstTab + VisibleTabs(hwnd, tab));
     RGBColor ink = QueryControlColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT);
     uint32_t textFlags = DT_CENTER | DT_VCENTER | DT_MNEMONIC | (IsWindowEnabled(hwnd) ? 0 : DT_HALFTONE);
-    for (int32_t i = b.firstTab; i < last; ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(b.pages.size()); ++i) {
         const Page& p = b.pages[static_cast<size_t>(i)];
-        RECTL r = TabRect(hwnd, b, tab, i);
+        RECTL r = TabRect(hwnd, tab, i);
         bool onTop = p.id == b.top;
         FillLookRect(ps, r, onTop ? page : QuerySystemColor(SYSCLR_BUTTONMIDDLE));
         DrawBevel(ps, r, 1, true);

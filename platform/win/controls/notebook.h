@@ -45,7 +45,8 @@ constexpr uint32_t BKM_QUERYPAGEID = 0x0247;
 // mp1 the page id. Answers true, false for an unknown page.
 constexpr uint32_t BKM_TURNTOPAGE = 0x0248;
 // mp1 (width, height), mp2 BKA_MAJORTAB: the size of the major tabs. Until it is set, tabs are as
-// wide as the widest tab text plus 12 and as high as the text plus 7.
+// wide as the widest tab text plus 12 and as high as the text plus 7. Tabs that would not all fit
+// down the side are made lower.
 constexpr uint32_t BKM_SETDIMENSIONS = 0x0249;
 // mp1 a colour, mp2 BKA_BACKGROUNDPAGECOLORINDEX (a colour index, system colours included) or
 // BKA_BACKGROUNDPAGECOLOR (0x00RRGGBB): the page area's colour. SYSCLR_PAGEBACKGROUND until set.

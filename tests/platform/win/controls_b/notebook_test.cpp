@@ -116,6 +116,15 @@ TEST_F(NotebookTest, TabClicksAndArrowKeysTurnPages) {
     EXPECT_EQ(Taken(), (std::vector<Selected>{{ids[0], ids[2]}, {ids[2], ids[1]}, {ids[1], ids[2]}}));
 }
 
+TEST_F(NotebookTest, TabsThatWouldNotFitAreMadeLowerSoThatEachCanBeClicked) {
+    std::vector<uint32_t> ids = Insert(14, true);  // 14 x 20 > 197 pels: each gets 14
+    Taken();
+    Click(kTabX, kY + 200 - 3 - 14 * 13 - 7);
+    EXPECT_EQ(Top(), ids[13]);
+    Click(kTabX, kY + 200 - 3 - 14 * 6 - 7);
+    EXPECT_EQ(Top(), ids[6]);
+}
+
 TEST_F(NotebookTest, APageLoadedOnItsFirstSelectionIsPlacedAndShownOthersHidden) {
     std::vector<HWND> windows;
     // The owner loads a page's window the first time the page comes on top.
