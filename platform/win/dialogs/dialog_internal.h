@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/res/resources.h"
@@ -22,7 +23,8 @@ struct DialogState {
     WindowProc frameProc = nullptr;  // the window procedure under the dialog procedure
     std::atomic<bool> dismissed{false};
     std::atomic<uint32_t> result{0};
-    std::atomic<HWND> pendingFocus{0};  // gets the focus when the dialog is first shown
+    std::atomic<HWND> pendingFocus{0};                    // gets the focus when the dialog is first shown
+    std::thread::id thread = std::this_thread::get_id();  // the thread that loaded it, which runs it
 };
 
 // Gives the focus to the dialog's pending focus window, if any, once.

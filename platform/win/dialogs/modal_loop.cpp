@@ -87,7 +87,8 @@ void RestoreFocus(HWND dialog, HWND before, HWND owner) {
 
 uint32_t ProcessDialog(HWND dialog) {
     const std::shared_ptr<DialogState> state = dialogs::FindDialog(dialog);
-    if (state == nullptr || QueryCurrentQueue() == 0) return DID_ERROR;
+    // Only the dialog's own thread gets its messages, so only that thread can run it.
+    if (state == nullptr || state->thread != std::this_thread::get_id()) return DID_ERROR;
     const HWND owner = QueryWindow(dialog, QW_OWNER);
     const HWND focusBefore = QueryFocus();
     HoldOwner(owner);

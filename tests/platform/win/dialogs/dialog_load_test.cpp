@@ -86,9 +86,11 @@ TEST_F(DialogLoadTest, MissingTemplatesAndItemsAreHarmless) {
     uint32_t result = 0;
     ui.Run([&] { result = RunDialog(HWND_DESKTOP, owner, TestDialogProc(), 0, 999, nullptr); });
     EXPECT_EQ(result, DID_ERROR);
+    EXPECT_EQ(ProcessDialog(owner), DID_ERROR);  // not a dialog
 
     const HWND dialog = LoadOnUi(kMainDialog, HWND_DESKTOP);
     ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ProcessDialog(dialog), DID_ERROR);  // the UI thread's dialog cannot run on this one
     for (HWND d : {dialog, HWND{0}}) {
         char text[8] = "xyz";
         SWP pos{};
