@@ -1,0 +1,103 @@
+// Moving and sizing frames with the pointer, and the track info that limits it.
+#include <thread>
+
+#include "platform/win/win.h"
+#include "tests/platform/win/frames/frame_fixture.h"
+
+namespace framestest {
+namespace {
+
+SWP PosOf(HWND hwnd) {
+    SWP swp{};
+    QueryWindowPos(hwnd, &swp);
+    return swp;
+}
+
+WindowProc g_oldProc = nullptr;
+
+// As the colour palette's frame: a 10 x 20 grid and a minimum of 50 x 100 when sizing.
+MRESULT GridFrame(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    MRESULT result = g_oldProc(hwnd, msg, mp1, mp2);
+    if (msg == WM_QUERYTRACKINFO) {
+        auto* info = reinterpret_cast<TRACKINFO*>(mp2);
+        info->ptlMinTrackSize = POINTL{80, 100};
+        if ((mp1 & TF_MOVE) != TF_MOVE) {
+            info->fs |= TF_GRID;
+            info->cxGrid = 10;
+            info->cyGrid = 20;
+        }
+    }
+    return result;
+}
+
+TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
+    HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
+    RECTL title = DesktopRect(WindowFromID(frame, FID_TITLEBAR));
+    const int32_t x = (title.xLeft + title.xRight) / 2, y = (title.yBottom + title.yTop) / 2;
+    Press(x, y);
+    Move(x + 15, y - 5);
+    Move(x + 30, y - 10);
+    Release(x + 30, y - 10);
+    SWP pos = PosOf(frame);
+    EXPECT_EQ(pos.x, 50);
+    EXPECT_EQ(pos.y, 10);
+    EXPECT_EQ(pos.cx, 200);
+    EXPECT_EQ(QueryCapture(), 0u);
+}
+
+TEST_F(FrameTest, SizingByTheBorderFollowsTheGridAndStopsAtTheMinimum) {
+    HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
+    ui.Run([&] { g_oldProc = SubclassWindow(frame, GridFrame); });
+    const int32_t right = 20 + 200 - 1, middle = 20 + 75;
+    Press(right, middle);
+    Move(right + 27, middle);
+    Release(right + 27, middle);
+    EXPECT_EQ(PosOf(frame).cx, 220) << "27 pels to the right is two grid steps";
+    EXPECT_EQ(PosOf(frame).x, 20);
+
+    const int32_t top = 20 + 150 - 1, left = 20 + 1;
+    Press(left, top);  // the top-left corner
+    Move(left + 200, top - 200);
+    Release(left + 200, top - 200);
+    SWP pos = PosOf(frame);
+    EXPECT_EQ(pos.cx, 80);
+    EXPECT_EQ(pos.cy, 100);
+    EXPECT_EQ(pos.x + pos.cx, 20 + 220) << "the right edge stays";
+    EXPECT_EQ(pos.y, 20) << "the bottom edge stays";
+}
+
+TEST_F(FrameTest, TrackInfoIsAnsweredToOtherThreads) {
+    HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
+    ui.Run([&] { g_oldProc = SubclassWindow(frame, GridFrame); });
+    TRACKINFO info{};
+    MRESULT answer = 0;
+    std::thread other(
+        [&] { answer = SendMessage(frame, WM_QUERYTRACKINFO, TF_RIGHT, reinterpret_cast<MPARAM>(&info)); });
+    other.join();
+    EXPECT_EQ(answer, 1u);
+    EXPECT_EQ(info.ptlMinTrackSize.x, 80);
+    EXPECT_EQ(info.cxGrid, 10);
+    EXPECT_EQ(info.rclTrack.xLeft, 20);
+    EXPECT_EQ(info.rclTrack.xRight, 220);
+    EXPECT_EQ(info.cxBorder, QuerySystemValue(SV_CXSIZEBORDER));
+    EXPECT_EQ(info.ptlMaxTrackSize.x, kScreenWidth);
+}
+
+TEST_F(FrameTest, TheSizingBorderShowsSizingPointers) {
+    HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
+    struct Case {
+        int32_t x, y;
+        int32_t pointer;
+    } cases[] = {
+        {20 + 1, 20 + 75, SPTR_SIZEWE},    {20 + 100, 20 + 1, SPTR_SIZENS}, {20 + 1, 20 + 1, SPTR_SIZENESW},
+        {20 + 198, 20 + 1, SPTR_SIZENWSE}, {20 + 100, 20 + 75, SPTR_ARROW},
+    };
+    (void)frame;
+    for (const Case& c : cases) {
+        Move(c.x, c.y);
+        EXPECT_EQ(QueryPointer(), QuerySystemPointer(c.pointer)) << c.x << "," << c.y;
+    }
+}
+
+}  // namespace
+}  // namespace framestest
