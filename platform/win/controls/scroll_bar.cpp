@@ -246,7 +246,8 @@ uint16_t KeyCommand(const ScrollBar& bar, uint16_t virtualKey) {
 MRESULT Key(HWND hwnd, ScrollBar& bar, MPARAM mp1, MPARAM mp2) {
     uint16_t flags = LowWord(mp1);
     uint16_t command = (flags & KC_VIRTUALKEY) ? KeyCommand(bar, HighWord(mp2)) : 0;
-    if (command == 0 || bar.last <= bar.first) return 0;
+    if (command == 0) return DefaultWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    if (bar.last <= bar.first) return 1;
     if ((flags & KC_KEYUP) == 0) {
         bar.keyDown = command;
         Tell(hwnd, bar, command, bar.pos);

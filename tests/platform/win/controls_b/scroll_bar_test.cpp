@@ -104,6 +104,9 @@ TEST_F(ScrollBarTest, KeysAlongTheBarStepWhileItHasTheFocus) {
     EXPECT_EQ(Horizontal(), (std::vector<Notice>{
                                 Scroll(WM_HSCROLL, 50, SB_LINERIGHT), Scroll(WM_HSCROLL, 50, SB_ENDSCROLL),
                                 Scroll(WM_HSCROLL, 50, SB_PAGELEFT), Scroll(WM_HSCROLL, 50, SB_ENDSCROLL)}));
+    std::vector<Notice> keys = Notices({WM_CHAR});
+    ASSERT_EQ(keys.size(), 2u) << "Up, down and up, goes on to the owner";
+    EXPECT_EQ(HighWord(keys[0].mp2), VK_UP);
 }
 
 TEST_F(ScrollBarTest, AnEmptyRangeShowsNoThumbAndReportsNothing) {
