@@ -181,6 +181,7 @@ void PaintChrome(HWND viewer, HPS ps, const ViewerState& s, const RECTL& c) {
     DrawOutline(ps, c, ColorOfIndex(SYSCLR_WINDOWFRAME));
 }
 
+// Leaves ps in the heading's font: the caller prepares it again for the body.
 void PaintHeading(HPS ps, const ViewerState& s, const RECTL& c) {
     const HelpPanel* panel = FindHelpPanel(*s.data->library, s.panel);
     if (panel == nullptr) return;
@@ -188,24 +189,35 @@ void PaintHeading(HPS ps, const ViewerState& s, const RECTL& c) {
     if (s.data->showPanelIds) heading += " [" + std::to_string(panel->id) + "]";
     SetPresParamFont(ps, kHeadingFont, kHeadingFontId);
     DrawLookText(ps, heading.c_str(), HeadingRect(c), ColorOfIndex(SYSCLR_WINDOWTEXT), DT_LEFT | DT_VCENTER);
-    SetCharSet(ps, kLookFontId);
+}
+
+// A link's underline runs on under the space to the next word of the same link.
+int32_t UnderlineEnd(const TextLine& line, size_t piece, const RECTL& r) {
+    const bool continues =
+        piece + 1 < line.pieces.size() && line.pieces[piece + 1].link == line.pieces[piece].link;
+    return continues ? r.xLeft + line.pieces[piece + 1].x - line.pieces[piece].x : r.xRight;
 }
 
 void PaintBody(HPS ps, const ViewerState& s, const RECTL& c) {
-    const auto links = LinkPieces(s);
+    const RGBColor textColor = ColorOfIndex(SYSCLR_WINDOWTEXT);
     for (size_t l = 0; l < s.lines.size(); ++l) {
-        for (const LinePiece& piece : s.lines[l].pieces) {
+        const TextLine& line = s.lines[l];
+        for (size_t p = 0; p < line.pieces.size(); ++p) {
+            const LinePiece& piece = line.pieces[p];
             const RECTL r = PieceRect(s, c, static_cast<int32_t>(l), piece);
             if (IsRectEmpty(r)) continue;
-            RECTL textBox = r;
-            textBox.xRight += 1;
-            DrawLookText(ps, piece.text.c_str(), textBox,
-                         piece.link != 0 ? kLinkColor : ColorOfIndex(SYSCLR_WINDOWTEXT),
+            // Measured widths can fall a pel or two short of the drawn glyphs: clip at the text
+            // area's edge rather than at the piece's.
+            const RECTL textBox{r.xLeft, r.yBottom, BodyRect(c).xRight, r.yTop};
+            DrawLookText(ps, piece.text.c_str(), textBox, piece.link != 0 ? kLinkColor : textColor,
                          DT_LEFT | DT_VCENTER);
-            if (piece.link != 0)
-                FillLookRect(ps, RECTL{r.xLeft, r.yBottom + 1, r.xRight, r.yBottom + 2}, kLinkColor);
+            if (piece.link != 0) {
+                FillLookRect(ps, RECTL{r.xLeft, r.yBottom + 1, UnderlineEnd(line, p, r), r.yBottom + 2},
+                             kLinkColor);
+            }
         }
     }
+    const auto links = LinkPieces(s);
     if (s.selected >= 0 && s.selected < static_cast<int32_t>(links.size())) {
         const auto [l, p] = links[s.selected];
         const RECTL r = PieceRect(s, c, l, s.lines[l].pieces[p]);
@@ -220,6 +232,7 @@ void Paint(HWND viewer, ViewerState& s) {
     const RECTL c = ClientRect(viewer);
     PaintChrome(viewer, ps, s, c);
     PaintHeading(ps, s, c);
+    PrepareControlPS(ps, viewer);
     PaintBody(ps, s, c);
     EndPaint(ps);
 }
