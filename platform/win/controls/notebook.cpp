@@ -2,7 +2,6 @@
 #include "platform/win/controls/notebook.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,10 +37,6 @@ struct Notebook {
     bool colorIsIndex = true;
     int32_t color = SYSCLR_PAGEBACKGROUND;
 };
-
-Notebook* StateOf(HWND hwnd) {
-    return static_cast<Notebook*>(QueryWindowPtr(hwnd, 0));
-}
 
 Page* FindPage(Notebook& b, uint32_t id) {
     auto it = std::find_if(b.pages.begin(), b.pages.end(), [id](const Page& p) { return p.id == id; });
@@ -326,13 +321,12 @@ MRESULT Handle(HWND hwnd, Notebook& b, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT NotebookProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) {
-        SetWindowPtr(hwnd, 0, new Notebook{});
+        controls::CreateState<Notebook>(hwnd);
         return 0;
     }
-    Notebook* b = StateOf(hwnd);
+    Notebook* b = controls::StateOf<Notebook>(hwnd);
     if (msg == WM_DESTROY) {
-        delete b;
-        SetWindowPtr(hwnd, 0, nullptr);
+        controls::DestroyState<Notebook>(hwnd);
         return 0;
     }
     if (b == nullptr) return DefaultWindowProc(hwnd, msg, mp1, mp2);

@@ -2,7 +2,6 @@
 #include "platform/win/controls/scroll_bar.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/res/resources.h"
 #include "platform/win/controls.h"
@@ -45,10 +44,6 @@ struct Layout {
     int32_t thumbLength = 0;
     bool hasThumb = false;
 };
-
-ScrollBar* StateOf(HWND hwnd) {
-    return static_cast<ScrollBar*>(QueryWindowPtr(hwnd, 0));
-}
 
 int32_t ShaftLength(const Layout& l) {
     return std::max(0, l.length - 2 * l.arrow);
@@ -302,17 +297,11 @@ void ReadTemplate(const ControlTemplate& line, ScrollBar& bar) {
 }
 
 MRESULT Create(HWND hwnd, MPARAM createData) {
-    auto bar = std::make_unique<ScrollBar>();
+    ScrollBar* bar = controls::CreateState<ScrollBar>(hwnd);
     bar->vertical = (QueryWindowStyle(hwnd) & SBS_VERT) != 0;
     const auto* line = reinterpret_cast<const ControlTemplate*>(createData);
     if (line != nullptr) ReadTemplate(*line, *bar);
-    SetWindowPtr(hwnd, 0, bar.release());
     return 0;
-}
-
-void Destroy(HWND hwnd) {
-    delete StateOf(hwnd);
-    SetWindowPtr(hwnd, 0, nullptr);
 }
 
 MRESULT Handle(HWND hwnd, ScrollBar& bar, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -361,9 +350,9 @@ MRESULT Handle(HWND hwnd, ScrollBar& bar, uint32_t msg, MPARAM mp1, MPARAM mp2) 
 
 MRESULT ScrollBarProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Create(hwnd, mp1);
-    ScrollBar* bar = StateOf(hwnd);
+    ScrollBar* bar = controls::StateOf<ScrollBar>(hwnd);
     if (msg == WM_DESTROY) {
-        Destroy(hwnd);
+        controls::DestroyState<ScrollBar>(hwnd);
         return 0;
     }
     if (bar == nullptr) return DefaultWindowProc(hwnd, msg, mp1, mp2);

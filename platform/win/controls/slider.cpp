@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +33,6 @@ struct Slider {
     int32_t grab = 0;  // pointer offset inside the arm while dragging
     int32_t dragStartArm = 0;
 };
-
-Slider* StateOf(HWND hwnd) {
-    return static_cast<Slider*>(QueryWindowPtr(hwnd, 0));
-}
 
 // The arm's pixel position at an increment, rounded to the nearest pel.
 int32_t PixelOf(const Slider& s, int32_t increment) {
@@ -301,14 +296,13 @@ void Paint(HWND hwnd, const Slider& s) {
 }
 
 MRESULT Create(HWND hwnd, MPARAM createData) {
-    auto s = std::make_unique<Slider>();
+    Slider* s = controls::CreateState<Slider>(hwnd);
     s->bottom = (QueryWindowStyle(hwnd) & SLS_BOTTOM) != 0;
     const auto* line = reinterpret_cast<const ControlTemplate*>(createData);
     if (line != nullptr) ReadTemplate(*line, *s);
     s->ticks.resize(static_cast<size_t>(s->increments), 0);
     s->texts.resize(static_cast<size_t>(s->increments));
     FitToWindow(hwnd, *s);
-    SetWindowPtr(hwnd, 0, s.release());
     return 0;
 }
 
@@ -355,10 +349,9 @@ MRESULT Handle(HWND hwnd, Slider& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT SliderProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Create(hwnd, mp1);
-    Slider* s = StateOf(hwnd);
+    Slider* s = controls::StateOf<Slider>(hwnd);
     if (msg == WM_DESTROY) {
-        delete s;
-        SetWindowPtr(hwnd, 0, nullptr);
+        controls::DestroyState<Slider>(hwnd);
         return 0;
     }
     if (s == nullptr) return DefaultWindowProc(hwnd, msg, mp1, mp2);

@@ -278,8 +278,7 @@ void Destroy(HWND hwnd, Spin* s) {
     std::vector<HWND> servants;
     servants.swap(s->servants);
     for (HWND servant : servants) SendMessage(servant, SPBM_SETMASTER, 0, 0);
-    delete s;
-    SetWindowPtr(hwnd, 0, nullptr);
+    controls::DestroyState<Spin>(hwnd);
 }
 
 void FocusChanged(HWND hwnd, Spin& s, bool gained) {
