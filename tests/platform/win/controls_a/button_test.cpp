@@ -140,6 +140,15 @@ TEST_F(ButtonTest, DrawsFacesTextMarksAndTheDefaultBorder) {
     EXPECT_EQ(Pixel(11, 32), QuerySystemColor(SYSCLR_BUTTONDARK));
     Release(30, 20);
 
+    // The focus rectangle is dotted: every other pel along its edge.
+    const HWND focused = Make("button", "F", BS_PUSHBUTTON, 220, 10, 60, 24, 4);
+    SetFocus(focused);
+    Idle();
+    int32_t dots = 0;
+    for (int32_t x = 230; x < 270; ++x) dots += Pixel(x, 13) == ink ? 1 : 0;
+    EXPECT_EQ(dots, 20);
+    EXPECT_NE(Pixel(240, 13), Pixel(241, 13));
+
     // Disabled, the text is grey.
     const HWND off = Make("button", "Off", BS_PUSHBUTTON, 150, 10, 60, 24, 3);
     EnableWindow(off, false);

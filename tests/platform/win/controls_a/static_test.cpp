@@ -34,7 +34,9 @@ TEST_F(StaticTest, TextIsPlacedByItsStyle) {
         EXPECT_GE(first, c.minFirst) << c.flags;
         EXPECT_LE(first, c.maxFirst) << c.flags;
         EXPECT_LT(last, 210);
-        if (c.flags == DT_RIGHT) EXPECT_GE(last, 205);
+        if (c.flags == DT_RIGHT) {
+            EXPECT_GE(last, 205);
+        }
         DestroyWindow(text);
         Idle();
     }
