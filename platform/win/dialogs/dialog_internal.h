@@ -17,7 +17,6 @@ namespace platform::dialogs {
 constexpr uint32_t kFrameBorder = 0x01;    // FS_DLGBORDER: a dialog border
 constexpr uint32_t kFrameTitleBar = 0x02;  // FS_TITLEBAR: a title bar
 constexpr uint32_t kFrameSysMenu = 0x04;   // FS_SYSMENU: a close control in the title bar
-constexpr uint32_t kFrameMovable = 0x08;   // the title bar moves the dialog
 
 struct DialogState {
     WindowProc frameProc = nullptr;  // the window procedure under the dialog procedure
@@ -35,12 +34,11 @@ std::shared_ptr<DialogState> FindDialog(HWND dialog);
 void AddDialog(HWND dialog, std::shared_ptr<DialogState> state);
 void ForgetDialog(HWND dialog);
 
-// Creates the window a dialog lives in: hidden, with the flags' border and title bar, the
-// template's size (cx, cy in pels) inside them.
+// Creates the window a dialog lives in: a hidden frame with the flags' border, title bar and
+// system menu, the template's area (cx, cy in pels) inside them.
 HWND CreateDialogFrame(HWND parent, HWND owner, const char* title, uint32_t frameFlags, int32_t x, int32_t y,
                        int32_t cx, int32_t cy, uint16_t id);
-void SetDialogMovable(HWND dialog, bool movable);
-// Where a dialog's template area starts inside its window (the width of the border below and left).
+// Where a dialog's template area starts inside its window (past the border below and left).
 POINTL DialogAreaOrigin(HWND dialog);
 
 // Loads a dialog from a template in memory, as LoadDialog does from a resource.

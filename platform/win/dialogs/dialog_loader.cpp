@@ -10,7 +10,7 @@ using dialogs::DialogState;
 uint32_t FrameFlagsOf(const DialogTemplate& dialog) {
     uint32_t flags = 0;
     if (HasStyle(dialog.styles, "FS_DLGBORDER")) flags |= dialogs::kFrameBorder;
-    if (HasStyle(dialog.styles, "FS_TITLEBAR")) flags |= dialogs::kFrameTitleBar | dialogs::kFrameMovable;
+    if (HasStyle(dialog.styles, "FS_TITLEBAR")) flags |= dialogs::kFrameTitleBar;
     if (HasStyle(dialog.styles, "FS_SYSMENU")) flags |= dialogs::kFrameSysMenu;
     return flags;
 }

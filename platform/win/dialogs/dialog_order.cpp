@@ -2,9 +2,13 @@
 #include <vector>
 
 #include "platform/win/dialogs/dialog_internal.h"
+#include "platform/win/frames.h"
 
 namespace platform {
 namespace {
+
+constexpr uint16_t kFirstFrameControlId = FID_SYSMENU;
+constexpr uint16_t kLastFrameControlId = FID_CLIENT;
 
 bool HasStyleBits(HWND window, uint32_t bits) {
     return (QueryWindowStyle(window) & bits) == bits;
@@ -90,9 +94,13 @@ HWND EnumDialogItem(HWND dialog, HWND item, uint32_t code) {
 
 namespace dialogs {
 
+// The frame's own controls (title bar, system menu ...) have ids from 0x8000 up and are left out.
 std::vector<HWND> DialogControls(HWND dialog) {
     std::vector<HWND> controls;
-    for (HWND w = QueryWindow(dialog, QW_BOTTOM); w != 0; w = QueryWindow(w, QW_PREV)) controls.push_back(w);
+    for (HWND w = QueryWindow(dialog, QW_BOTTOM); w != 0; w = QueryWindow(w, QW_PREV)) {
+        if (QueryWindowId(w) < kFirstFrameControlId || QueryWindowId(w) > kLastFrameControlId)
+            controls.push_back(w);
+    }
     return controls;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/win/controls/look.h"
 #include "platform/win/dialogs/dialog_internal.h"
+#include "platform/win/frames.h"
 
 namespace platform {
 namespace {
@@ -245,6 +246,9 @@ MRESULT MessageBoxProc(HWND box, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         case WM_COMMAND:
             if (LowWord(mp1) == DID_CANCEL && spec != nullptr) return AnswerCancel(box, *spec);
             return DefaultDialogProc(box, msg, mp1, mp2);
+        case WM_TRACKFRAME:  // only a movable box moves
+            if (spec != nullptr && !(spec->style & MB_MOVEABLE)) return 0;
+            return DefaultDialogProc(box, msg, mp1, mp2);
         default:
             return DefaultDialogProc(box, msg, mp1, mp2);
     }
@@ -273,7 +277,6 @@ uint32_t MessageBox(HWND parent, HWND owner, const char* text, const char* title
                                 layout.icon.cx, layout.icon.cy);
     spec.textRect = UnitsToRect(box, layout.textX, layout.bodyY + layout.bodyCy - layout.text.cy,
                                 layout.text.cx, layout.text.cy);
-    dialogs::SetDialogMovable(box, (style & MB_MOVEABLE) != 0);
     CentreInParent(box);
     const uint32_t answer = ProcessDialog(box);
     DestroyWindow(box);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win/frames.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace dialogs_test {
@@ -37,13 +38,18 @@ TEST_F(DialogLoadTest, TemplateGivesAHiddenDialogWithItsControlsInDialogUnits) {
     EXPECT_EQ(InitParameter(), reinterpret_cast<MPARAM>(&parameter));
     EXPECT_EQ(PreviewLevel(), 7);  // control data reached the program's class
 
-    const int32_t bx = QuerySystemValue(SV_CXDLGFRAME), by = QuerySystemValue(SV_CYDLGFRAME);
     SWP frame{};
     ASSERT_TRUE(QueryWindowPos(dialog, &frame));
     EXPECT_EQ(frame.x, DialogUnitsToPelsX(4));
     EXPECT_EQ(frame.y, DialogUnitsToPelsY(6));
-    EXPECT_EQ(frame.cx, DialogUnitsToPelsX(200) + 2 * bx);
-    EXPECT_GT(frame.cy, DialogUnitsToPelsY(120) + 2 * by);  // and a title bar
+    RECTL area{};
+    QueryWindowRect(dialog, &area);
+    CalcFrameRect(dialog, &area, true);  // inside the border and the title bar
+    EXPECT_EQ(area.xRight - area.xLeft, DialogUnitsToPelsX(200));
+    EXPECT_EQ(area.yTop - area.yBottom, DialogUnitsToPelsY(120));
+    EXPECT_GT(area.xLeft, 0);
+    EXPECT_GT(frame.cy - area.yTop, area.yBottom);  // the title bar
+    EXPECT_NE(WindowFromID(dialog, FID_TITLEBAR), 0u);
 
     struct Item {
         uint16_t id;
@@ -70,8 +76,8 @@ TEST_F(DialogLoadTest, TemplateGivesAHiddenDialogWithItsControlsInDialogUnits) {
         EXPECT_EQ(QueryWindow(control, QW_OWNER), dialog);
         SWP pos{};
         ASSERT_TRUE(QueryDialogItemPos(dialog, item.id, &pos));
-        EXPECT_EQ(pos.x, bx + DialogUnitsToPelsX(item.x));
-        EXPECT_EQ(pos.y, by + DialogUnitsToPelsY(item.y));
+        EXPECT_EQ(pos.x, area.xLeft + DialogUnitsToPelsX(item.x));
+        EXPECT_EQ(pos.y, area.yBottom + DialogUnitsToPelsY(item.y));
         EXPECT_EQ(pos.cx, DialogUnitsToPelsX(item.cx));
         EXPECT_EQ(pos.cy, DialogUnitsToPelsY(item.cy));
     }

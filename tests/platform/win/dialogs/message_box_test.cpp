@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win/controls/look.h"
+#include "platform/win/frames.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace dialogs_test {
@@ -134,7 +135,10 @@ TEST_F(MessageBoxTest, LayoutFollowsTheText) {
     const int32_t bodyBottom = big.y + ok.y + ok.cy;
     const RECTL left{big.x, bodyBottom, big.x + big.cx / 4, big.y + big.cy};
     EXPECT_GT(CountPixels(left, 0xD02020), 100);
-    const int32_t titleBottom = big.y + big.cy - QuerySystemValue(SV_CYDLGFRAME) - line;
+    RECTL area{};
+    QueryWindowRect(box, &area);
+    CalcFrameRect(box, &area, true);
+    const int32_t titleBottom = big.y + area.yTop;
     const int32_t textLeft = big.x + QuerySystemValue(SV_CXICON) + DialogUnitsToPelsX(6);
     int32_t lowest = titleBottom, highest = bodyBottom;
     for (int32_t y = bodyBottom; y < titleBottom; ++y) {

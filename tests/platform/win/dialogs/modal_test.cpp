@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "platform/win/frames.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace dialogs_test {
@@ -63,20 +64,11 @@ TEST_F(ModalTest, ClosingCommandsAndPrivateMessages) {
     ClickOn(QueryDialogItem(main, 3001));
     EXPECT_EQ(apply.Join(), 3001u);
 
-    // The close control in the title bar closes, which cancels.
+    // The frame's close button closes, which cancels.
     ModalThread closed([this] { return RunMain(); });
     const HWND third = WaitForDialog(main);
     ASSERT_NE(third, 0u);
-    SWP pos{};
-    QueryWindowPos(third, &pos);
-    display::InputEvent e;
-    e.x = pos.x + QuerySystemValue(SV_CXDLGFRAME) + 3;
-    e.y = pos.y + pos.cy - QuerySystemValue(SV_CYDLGFRAME) - 3;
-    e.button = 1;
-    e.kind = display::InputKind::ButtonDown;
-    display::InjectInput(e);
-    e.kind = display::InputKind::ButtonUp;
-    display::InjectInput(e);
+    ClickOn(WindowFromID(third, FID_MINMAX));  // a dialog's only frame button: close
     EXPECT_EQ(closed.Join(), DID_CANCEL);
 }
 
