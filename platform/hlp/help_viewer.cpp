@@ -1,5 +1,5 @@
-// The help viewer window: a caption with the help window's title, a button bar (Contents,
-// Back), the panel's title and its wrapped text with links, and a vertical scroll bar.
+// The help viewer: a frame titled with the help window's title whose client shows a button bar
+// (Contents, Back), the panel's title and its wrapped text with links, and a vertical scroll bar.
 //
 // Keys: arrows, Page Up/Down, Home and End scroll; Tab and Shift+Tab move between links; Enter
 // follows the selected link; Backspace goes back; Esc hides the viewer.
@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/hlp/help_layout.h"
+#include "platform/win/frames.h"
 #include "platform/win/win.h"
 
 namespace platform::help {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr const char* kViewerClass = "TintoraHelpViewer";
 constexpr uint16_t kScrollBarId = 1;
-constexpr int32_t kCaptionHeight = 22;
 constexpr int32_t kButtonBarHeight = 30;
 constexpr int32_t kHeadingHeight = 28;
 constexpr int32_t kMargin = 8;
@@ -51,18 +51,14 @@ RECTL ClientRect(HWND viewer) {
     return r;
 }
 
-RECTL CaptionRect(const RECTL& c) {
-    return RECTL{c.xLeft, c.yTop - kCaptionHeight, c.xRight, c.yTop};
-}
-
 RECTL ButtonRect(const RECTL& c, Button b) {
     const int32_t left = kMargin + (b == Button::Back ? kButtonWidth + kMargin : 0);
-    const int32_t top = c.yTop - kCaptionHeight - 4;
+    const int32_t top = c.yTop - 4;
     return RECTL{left, top - (kButtonBarHeight - 8), left + kButtonWidth, top};
 }
 
 RECTL HeadingRect(const RECTL& c) {
-    const int32_t top = c.yTop - kCaptionHeight - kButtonBarHeight;
+    const int32_t top = c.yTop - kButtonBarHeight;
     return RECTL{kMargin, top - kHeadingHeight, c.xRight - kMargin, top};
 }
 
@@ -167,18 +163,12 @@ void PaintButton(HPS ps, const RECTL& box, const char* text, bool enabled) {
                  DT_CENTER | DT_VCENTER | DT_MNEMONIC | (enabled ? 0 : DT_HALFTONE));
 }
 
-void PaintChrome(HWND viewer, HPS ps, const ViewerState& s, const RECTL& c) {
+void PaintButtonBar(HPS ps, const ViewerState& s, const RECTL& c) {
     FillLookRect(ps, c, ColorOfIndex(SYSCLR_WINDOW));
-    const RECTL caption = CaptionRect(c);
-    FillLookRect(ps, caption, ColorOfIndex(SYSCLR_ACTIVETITLE));
-    char title[256];
-    QueryWindowText(viewer, sizeof title, title);
-    DrawLookText(ps, title, caption, ColorOfIndex(SYSCLR_HILITEFOREGROUND), DT_CENTER | DT_VCENTER);
-    const RECTL bar{c.xLeft, caption.yBottom - kButtonBarHeight, c.xRight, caption.yBottom};
+    const RECTL bar{c.xLeft, c.yTop - kButtonBarHeight, c.xRight, c.yTop};
     FillLookRect(ps, bar, ColorOfIndex(SYSCLR_DIALOGBACKGROUND));
     PaintButton(ps, ButtonRect(c, Button::Contents), "~Contents", true);
     PaintButton(ps, ButtonRect(c, Button::Back), "~Back", !s.history.empty());
-    DrawOutline(ps, c, ColorOfIndex(SYSCLR_WINDOWFRAME));
 }
 
 // Leaves ps in the heading's font: the caller prepares it again for the body.
@@ -230,7 +220,7 @@ void Paint(HWND viewer, ViewerState& s) {
     const HPS ps = BeginPaint(viewer, &update);
     PrepareControlPS(ps, viewer);
     const RECTL c = ClientRect(viewer);
-    PaintChrome(viewer, ps, s, c);
+    PaintButtonBar(ps, s, c);
     PaintHeading(ps, s, c);
     PrepareControlPS(ps, viewer);
     PaintBody(ps, s, c);
@@ -313,7 +303,7 @@ bool HandleKey(HWND viewer, ViewerState& s, MPARAM mp1, MPARAM mp2) {
             GoBack(viewer, s);
             return true;
         case VK_ESC:
-            ShowWindow(viewer, false);
+            ShowWindow(QueryWindow(viewer, QW_PARENT), false);
             return true;
         default:
             return false;
@@ -363,7 +353,8 @@ MRESULT ViewerProc(HWND viewer, uint32_t msg, MPARAM mp1, MPARAM mp2) {
             HandleScroll(viewer, *s, mp2);
             return 0;
         case WM_CLOSE:
-            ShowWindow(viewer, false);
+            // Closing the frame only hides it: the next request shows it again.
+            ShowWindow(QueryWindow(viewer, QW_PARENT), false);
             return 0;
         default:
             return DefaultWindowProc(viewer, msg, mp1, mp2);
@@ -374,30 +365,38 @@ MRESULT ViewerProc(HWND viewer, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 
 HWND CreateViewer(std::shared_ptr<const InstanceData> data, HWND owner) {
     RegisterClass(kViewerClass, ViewerProc, CS_CLIPCHILDREN, sizeof(void*));
-    const int32_t x = std::max<int32_t>(0, (QuerySystemValue(SV_CXSCREEN) - kViewerWidth) / 2);
-    const int32_t y = std::max<int32_t>(0, (QuerySystemValue(SV_CYSCREEN) - kViewerHeight) / 2);
-    const HWND viewer = CreateWindow(HWND_DESKTOP, kViewerClass, data->title.c_str(), WS_CLIPCHILDREN, x, y,
-                                     0, 0, owner, HWND_TOP, 0, nullptr);
-    if (viewer == NULLHANDLE) return NULLHANDLE;
+    HWND client = NULLHANDLE;
+    const HWND frame = CreateStdWindow(HWND_DESKTOP, WS_CLIPCHILDREN,
+                                       FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX, kViewerClass,
+                                       data->title.c_str(), WS_CLIPCHILDREN, 0, 0, &client);
+    if (frame == NULLHANDLE || client == NULLHANDLE) {
+        if (frame != NULLHANDLE) DestroyWindow(frame);
+        return NULLHANDLE;
+    }
+    if (owner != NULLHANDLE) SetOwner(frame, owner);
     auto* state = new ViewerState;
     state->data = std::move(data);
-    SetWindowPtr(viewer, 0, state);
-    CreateWindow(viewer, kScrollBarClass, "", WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, viewer, HWND_TOP,
+    SetWindowPtr(client, 0, state);
+    CreateWindow(client, kScrollBarClass, "", WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, client, HWND_TOP,
                  kScrollBarId, nullptr);
-    SetWindowPos(viewer, HWND_TOP, x, y, kViewerWidth, kViewerHeight, SWP_SIZE);
-    return viewer;
+    const int32_t x = std::max<int32_t>(0, (QuerySystemValue(SV_CXSCREEN) - kViewerWidth) / 2);
+    const int32_t y = std::max<int32_t>(0, (QuerySystemValue(SV_CYSCREEN) - kViewerHeight) / 2);
+    SetWindowPos(frame, HWND_TOP, x, y, kViewerWidth, kViewerHeight, SWP_MOVE | SWP_SIZE);
+    return frame;
 }
 
 bool ShowViewerPanel(HWND viewer, uint32_t panel) {
-    ViewerState* s = StateOf(viewer);
+    const HWND client = WindowFromID(viewer, FID_CLIENT);
+    ViewerState* s = StateOf(client);
     if (s == nullptr || FindHelpPanel(*s->data->library, panel) == nullptr) return false;
-    Follow(viewer, *s, panel);
+    Follow(client, *s, panel);
     SetWindowPos(viewer, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    SetFocus(client);
     return true;
 }
 
 uint32_t QueryViewerPanel(HWND viewer) {
-    const ViewerState* s = StateOf(viewer);
+    const ViewerState* s = StateOf(WindowFromID(viewer, FID_CLIENT));
     return s != nullptr ? s->panel : 0;
 }
 

@@ -1,5 +1,5 @@
-// The help viewer: a top-level window showing one panel of the library at a time, with its
-// title, its text wrapped to the width, links, a Contents and a Back button, and scrolling.
+// The help viewer: a top-level frame showing one panel of the library at a time, with its title,
+// its text wrapped to the width, links, a Contents and a Back button, and scrolling.
 #pragma once
 
 #include <memory>
@@ -8,7 +8,7 @@
 
 namespace platform::help {
 
-// Creates the viewer, hidden, on the calling thread, owned by owner (0: none).
+// Creates the viewer's frame, hidden, on the calling thread, owned by owner (0: none).
 HWND CreateViewer(std::shared_ptr<const InstanceData> data, HWND owner);
 // Shows the viewer with the panel, remembering the panel shown before for Back. False when the
 // library has no such panel.

@@ -172,15 +172,19 @@ class HelpManagerTest : public ::testing::Test {
         const uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + x * 3;
         return (RGBColor{p[2]} << 16) | (RGBColor{p[1]} << 8) | p[0];
     }
-    // Desktop pixels of a window's area, in rows [bottom, top) of the window, that differ from
-    // the colour at the area's lower left.
-    int32_t InkedPixels(HWND window, int32_t bottom, int32_t top) {
-        SWP pos{};
-        QueryWindowPos(window, &pos);
-        const RGBColor background = Pixel(pos.x + 4, pos.y + bottom);
+    // Pixels of the viewer's client in rows [top - fromTop, top - toTop) that differ from the
+    // client's background.
+    int32_t InkedPixels(HWND viewer, int32_t fromTop, int32_t toTop) {
+        const HWND client = WindowFromID(viewer, FID_CLIENT);
+        RECTL r{};
+        QueryWindowRect(client, &r);
+        POINTL corner{0, 0};
+        MapWindowPoints(client, HWND_DESKTOP, &corner, 1);
+        const RGBColor background = Pixel(corner.x + 2, corner.y + 2);
         int32_t n = 0;
-        for (int32_t y = pos.y + bottom; y < pos.y + top; ++y) {
-            for (int32_t x = pos.x + 4; x < pos.x + pos.cx - 24; ++x) n += Pixel(x, y) != background ? 1 : 0;
+        for (int32_t y = corner.y + r.yTop - fromTop; y < corner.y + r.yTop - toTop; ++y) {
+            for (int32_t x = corner.x + 2; x < corner.x + r.xRight - 24; ++x)
+                n += Pixel(x, y) != background ? 1 : 0;
         }
         return n;
     }
@@ -242,11 +246,9 @@ TEST_F(HelpManagerTest, DisplayedPanelShowsItsTitleAndText) {
     char title[64] = {};
     QueryWindowText(viewer, sizeof title, title);
     EXPECT_STREQ(title, "Help for Tintora");
-    SWP pos{};
-    QueryWindowPos(viewer, &pos);
-    // Below the caption and button bar (52 pels) lie the panel's heading (28) and its text.
-    EXPECT_GT(InkedPixels(viewer, pos.cy - 80, pos.cy - 52), 50) << "heading";
-    EXPECT_GT(InkedPixels(viewer, pos.cy - 110, pos.cy - 80), 50) << "text";
+    // Below the button bar (30 pels) lie the panel's heading (28) and its text.
+    EXPECT_GT(InkedPixels(viewer, 58, 30), 50) << "heading";
+    EXPECT_GT(InkedPixels(viewer, 90, 58), 50) << "text";
     POINTL link{};
     EXPECT_TRUE(FindColour(viewer, 0x0000B0, &link)) << "the link is drawn in the link colour";
 }
@@ -311,7 +313,7 @@ TEST_F(HelpManagerTest, ViewerFollowsLinksByKeyAndClickAndGoesBack) {
     StartHelp();
     Request(HM_HELP_CONTENTS);
     const HWND viewer = QueryHelpViewer(help_);
-    ui_.Run([&] { SetFocus(viewer); });
+    EXPECT_EQ(QueryFocus(), WindowFromID(viewer, FID_CLIENT)) << "a shown panel takes the focus";
     Idle();
     Key(VK_TAB);
     Key(VK_NEWLINE);
