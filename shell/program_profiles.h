@@ -11,10 +11,9 @@
 
 namespace shell {
 
-// The folder that holds the program and its files, with a trailing "/". It starts as the
+// The folder that holds the program and its files (a trailing "/" is added). It starts as the
 // program's own folder.
 void SetProgramDirectory(const std::string& directory);
-const std::string& QueryProgramFolder();
 // name + extension in the program folder, into a 260-byte buffer; false (and an empty buffer)
 // when the path would not fit.
 bool BuildProgramFilePath(const char* name, const char* extension, char* path);

@@ -39,6 +39,11 @@ void WriteSegment(const engine::ControlCurvePoint& a, const engine::ControlCurve
     }
 }
 
+// A curve with x = 0, 32, ..., 224, 255 and the given nine y values.
+void SetCurvePoints(ControlCurve* curve, const int32_t (&y)[9]) {
+    for (int i = 0; i < 9; ++i) curve->points[i] = {i == 8 ? 255 : 32 * i, y[i]};
+}
+
 constexpr int32_t kNeutral[9] = {50, 50, 50, 50, 50, 50, 50, 50, 50};
 constexpr int32_t kBlackRamp[9] = {0, 0, 0, 6, 18, 40, 66, 89, 99};
 constexpr int32_t kGreyBalanceCyan[9] = {54, 57, 61, 62, 61, 60, 55, 54, 53};
@@ -73,10 +78,6 @@ void BuildSeparationTables(SeparationSetup* s) {
 
 void BuildCurveTable(const ControlCurve& curve, uint8_t* table) {
     for (int i = 0; i < 8; ++i) WriteSegment(curve.points[i], curve.points[i + 1], table);
-}
-
-void SetCurvePoints(ControlCurve* curve, const int32_t (&y)[9]) {
-    for (int i = 0; i < 9; ++i) curve->points[i] = {i == 8 ? 255 : 32 * i, y[i]};
 }
 
 void SetSeparationSetupDefaults(SeparationSetup* setup) {

@@ -10,8 +10,6 @@ namespace shell {
 // point, and each x takes the y of the first line point with that x. A segment whose second x lies
 // below its first writes nothing.
 void BuildCurveTable(const ControlCurve& curve, uint8_t* table);
-// A curve with x = 0, 32, ..., 224, 255 and the given nine y values.
-void SetCurvePoints(ControlCurve* curve, const int32_t (&y)[9]);
 
 void SetSeparationSetupDefaults(SeparationSetup* setup);
 void SetPostScriptOptionsDefaults(PostScriptOptions* options);
