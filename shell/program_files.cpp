@@ -19,10 +19,6 @@ void SetProgramDirectory(const std::string& directory) {
     ProgramFolder() = directory.empty() || directory.back() == '/' ? directory : directory + "/";
 }
 
-const std::string& QueryProgramFolder() {
-    return ProgramFolder();
-}
-
 bool BuildProgramFilePath(const char* name, const char* extension, char* path) {
     const std::string full = ProgramFolder() + name + extension;
     path[0] = '\0';
