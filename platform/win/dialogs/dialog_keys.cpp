@@ -1,12 +1,13 @@
 // The dialog's keyboard. Keys come here when the focus control left them alone: Tab and the
-// arrows move the focus, Enter presses the default push button (or the focused one), Escape
-// cancels, F1 asks for help, and a mnemonic presses its control. A dialog inside another window
-// (a notebook page) passes what it does not use on to its owner.
+// arrows move the focus (Tab into a radio group to its checked button), Enter presses the default push button
+// (or the focused one), Escape cancels, F1 asks for help, and a mnemonic presses its control. A dialog inside
+// another window (a notebook page) passes what it does not use on to its owner.
 #include "platform/win/dialogs/dialog_keys.h"
 
 #include <cctype>
 #include <vector>
 
+#include "platform/win/controls/button.h"
 #include "platform/win/controls/look.h"
 #include "platform/win/dialogs/dialog_internal.h"
 
@@ -32,9 +33,26 @@ HWND FocusControl(HWND dialog) {
     return ControlHolding(dialog, QueryFocus());
 }
 
+// Tab into a group of radio buttons lands on the checked one, if any.
+HWND CheckedRadioOf(HWND dialog, HWND target) {
+    if (!(QueryDialogCode(target) & DLGC_RADIOBUTTON)) return target;
+    const HWND first = EnumDialogItem(dialog, target, EDI_FIRSTGROUPITEM);
+    const HWND last = EnumDialogItem(dialog, target, EDI_LASTGROUPITEM);
+    bool inGroup = false;
+    for (HWND control : DialogControls(dialog)) {
+        inGroup = inGroup || control == first;
+        if (inGroup && IsUsableControl(control) && (QueryDialogCode(control) & DLGC_RADIOBUTTON) &&
+            SendMessage(control, BM_QUERYCHECK, 0, 0) != 0) {
+            return control;
+        }
+        if (control == last) break;
+    }
+    return target;
+}
+
 MRESULT MoveFocus(HWND dialog, uint32_t code) {
     const HWND target = EnumDialogItem(dialog, FocusControl(dialog), code);
-    if (target != 0) SetFocus(target);
+    if (target != 0) SetFocus(CheckedRadioOf(dialog, target));
     return 1;
 }
 

@@ -101,7 +101,7 @@ TEST_F(DialogKeysTest, KeySequencesGiveTheDialogTheirMessages) {
     }
 }
 
-TEST_F(DialogKeysTest, ArrowsCheckOneRadioButtonOfTheGroup) {
+TEST_F(DialogKeysTest, ArrowsCheckOneRadioButtonOfTheGroupAndTabReturnsToIt) {
     ModalThread run(
         [this] { return RunDialog(HWND_DESKTOP, owner, TestDialogProc(), 0, kMainDialog, nullptr); });
     const HWND dialog = WaitForDialog();
@@ -110,8 +110,10 @@ TEST_F(DialogKeysTest, ArrowsCheckOneRadioButtonOfTheGroup) {
     EXPECT_EQ(SendDialogItemMessage(dialog, 111, BM_QUERYCHECK, 0, 0), 0u);
     EXPECT_EQ(SendDialogItemMessage(dialog, 112, BM_QUERYCHECK, 0, 0), 1u);
     EXPECT_EQ(SendDialogItemMessage(dialog, 113, BM_QUERYCHECK, 0, 0), 0u);
-    EXPECT_EQ(SendDialogItemMessage(dialog, 120, BM_QUERYCHECK, 0, 0),
-              0u);  // the check box is not in the group
+    // The check box is not in the group.
+    EXPECT_EQ(SendDialogItemMessage(dialog, 120, BM_QUERYCHECK, 0, 0), 0u);
+    for (const Press& p : {kTab, kBackTab}) Key(p.virtualKey, p.character, p.modifiers);
+    EXPECT_EQ(QueryFocus(), QueryDialogItem(dialog, 112));  // back into the group at its checked button
     PostMessage(dialog, WM_COMMAND, DID_CANCEL, 0);
     EXPECT_EQ(run.Join(), DID_CANCEL);
 }
