@@ -280,15 +280,16 @@ void PaintList(HWND hwnd, ListBox& l, HPS ps, const RECTL& r) {
     const RECTL area = ItemArea(hwnd, l);
     const int32_t height = RowHeight(hwnd, l);
     const RGBColor ink = ForegroundOf(hwnd, SYSCLR_WINDOWTEXT);
-    const uint32_t flags = DT_VCENTER | (IsWindowEnabled(hwnd) ? 0 : DT_HALFTONE);
+    const uint32_t flags = DT_TOP | (IsWindowEnabled(hwnd) ? 0 : DT_HALFTONE);
     for (int32_t i = l.top; i < Count(l); ++i) {
         const int32_t rowTop = area.yTop - (i - l.top) * height;
         if (rowTop <= area.yBottom) break;
         const RECTL row = IntersectRect(RECTL{area.xLeft, rowTop - height, area.xRight, rowTop}, area);
         const bool selected = i == l.selected;
         if (selected) FillLookRect(ps, row, QuerySystemColor(SYSCLR_HILITEBACKGROUND));
-        const RECTL text{row.xLeft + kTextInset, rowTop - height, row.xRight, rowTop};
-        DrawLookText(ps, l.items[static_cast<size_t>(i)].text.c_str(), IntersectRect(text, area),
+        // Placed from the row's top, so that a row cut by the bottom edge keeps its place.
+        const RECTL text{row.xLeft + kTextInset, row.yBottom, row.xRight, rowTop - kRowExtra / 2};
+        DrawLookText(ps, l.items[static_cast<size_t>(i)].text.c_str(), text,
                      selected ? QuerySystemColor(SYSCLR_HILITEFOREGROUND) : ink, flags);
         if (selected && HasFocus(hwnd)) DrawFocusRect(ps, row);
     }

@@ -77,6 +77,20 @@ int32_t LineLeft(const RECTL& rect, int32_t width, uint32_t flags) {
     return rect.xLeft;
 }
 
+// One line with its baseline at `baseline`, clipped to rect. The text is placed by its bottom
+// edge, or by its top edge when rect cuts the bottom off.
+void DrawLine(HPS ps, const char* line, size_t length, const RECTL& rect, int32_t baseline,
+              const LookFontSize& font, RGBColor color, uint32_t placing) {
+    RECTL box{rect.xLeft, baseline - font.descender, rect.xRight, rect.yTop};
+    if (box.yBottom < rect.yBottom) {
+        box = RECTL{rect.xLeft, rect.yBottom, rect.xRight, std::min(rect.yTop, baseline + font.ascender - 1)};
+        placing |= DT_TOP;
+    } else {
+        placing |= DT_BOTTOM;
+    }
+    DrawText(ps, static_cast<int32_t>(length), line, &box, static_cast<int32_t>(color), 0, placing);
+}
+
 void DrawUnderline(HPS ps, const RECTL& clip, int32_t x0, int32_t x1, int32_t baseline, RGBColor color) {
     const RECTL line = IntersectRect(RECTL{x0, baseline - 2, x1, baseline - 1}, clip);
     if (!IsRectEmpty(line)) FillRect(ps, &line, static_cast<int32_t>(color));
@@ -151,9 +165,7 @@ int32_t DrawLookText(HPS ps, const char* text, const RECTL& rect, RGBColor color
         const int32_t baseline = top - static_cast<int32_t>(i) * font.height - font.ascender;
         if (baseline + font.ascender <= rect.yBottom || baseline - font.descender >= rect.yTop) continue;
         const char* line = plain.shown.data() + lines[i].start;
-        const RECTL box{rect.xLeft, baseline - font.descender, rect.xRight, rect.yTop};
-        DrawText(ps, static_cast<int32_t>(lines[i].length), line, &box, static_cast<int32_t>(color), 0,
-                 (flags & (DT_CENTER | DT_RIGHT)) | DT_BOTTOM);
+        DrawLine(ps, line, lines[i].length, rect, baseline, font, color, flags & (DT_CENTER | DT_RIGHT));
         const int32_t at = plain.mnemonic - static_cast<int32_t>(lines[i].start);
         if (plain.mnemonic < 0 || at < 0 || at >= static_cast<int32_t>(lines[i].length)) continue;
         const int32_t left = LineLeft(rect, TextWidth(ps, line, lines[i].length), flags);
