@@ -83,6 +83,27 @@ TEST_F(ScrollBarTest, AHeldArrowRepeatsUntilReleased) {
     EXPECT_EQ(Horizontal().size(), before) << "no repeat after the release";
 }
 
+TEST_F(ScrollBarTest, AHeldPageAreaRepeatsUntilTheThumbReachesThePointer) {
+    HWND bar = MakeBar(SBS_HORZ, kLeft, kBottom, kLength, kCross);
+    Send(bar, SBM_SETPOS, 0);
+    // The owner pages by 20; the thumb (at 16 + 153 x position / 100) passes the pointer at 100
+    // once the position is 60.
+    wintest::SetExtraHandler([bar](HWND, uint32_t msg, MPARAM, MPARAM mp2, MRESULT*) {
+        if (msg == WM_HSCROLL && HighWord(mp2) == SB_PAGERIGHT)
+            SendMessage(bar, SBM_SETPOS, LowWord(mp2) + 20, 0);
+        return false;
+    });
+    Settle();
+    TheJournal().Clear();
+    Press(kLeft + 100, kBottom + 8);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    Release(kLeft + 100, kBottom + 8);
+    wintest::SetExtraHandler(nullptr);
+    EXPECT_EQ(Horizontal(), (std::vector<Notice>{
+                                Scroll(WM_HSCROLL, 0, SB_PAGERIGHT), Scroll(WM_HSCROLL, 20, SB_PAGERIGHT),
+                                Scroll(WM_HSCROLL, 40, SB_PAGERIGHT), Scroll(WM_HSCROLL, 60, SB_ENDSCROLL)}));
+}
+
 TEST_F(ScrollBarTest, AVerticalBarSendsVerticalNoticesWithUpAtTheTop) {
     MakeBar(SBS_VERT, 300, 20, kCross, kLength);
     Click(308, 20 + kLength - 8);
