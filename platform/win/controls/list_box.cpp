@@ -48,15 +48,23 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// a before b, letters compared without regard to case.
+bool CaselessLess(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// After the items that sort before text or equal to it.
 int32_t SortedPlace(const ListBox& l, const std::string& text, bool ascending) {
-    const std::string key = Lower(text);
-    const auto goesAfter = [&](const Item& item) {
-        const std::string other = Lower(item.text);
-        return ascending ? other <= key : other >= key;
-    };
-    int32_t at = 0;
-    while (at < Count(l) && goesAfter(l.items[static_cast<size_t>(at)])) ++at;
-    return at;
+    const auto at =
+        ascending ? std::upper_bound(
+                        l.items.begin(), l.items.end(), text,
+                        [](const std::string& t, const Item& item) { return CaselessLess(t, item.text); })
+                  : std::upper_bound(
+                        l.items.begin(), l.items.end(), text,
+                        [](const std::string& t, const Item& item) { return CaselessLess(item.text, t); });
+    return static_cast<int32_t>(at - l.items.begin());
 }
 
 int32_t InsertItem(ListBox& l, int16_t where, const char* text) {
