@@ -124,12 +124,14 @@ Command CommandOf(const Item& item) {
     return Command{msg, item.id};
 }
 
-// What choosing a submenu item of a conditional cascade runs: the submenu's default item.
+// What choosing a submenu item of a conditional cascade runs: the submenu's default item, or,
+// when the submenu holds no item of that id, the command of that id.
 Command DefaultCommand(const Item& item) {
     Menu* sub = FindMenu(item.submenu);
     if (sub == nullptr || sub->defaultId == 0) return Command{};
     Menu* holder = MenuHolding(sub, sub->defaultId, false);
-    return holder ? CommandOf(holder->items[IndexOf(*holder, sub->defaultId)]) : Command{};
+    return holder ? CommandOf(holder->items[IndexOf(*holder, sub->defaultId)])
+                  : Command{WM_COMMAND, sub->defaultId};
 }
 
 bool IsCascade(const Item& item) {

@@ -45,6 +45,7 @@ void DrawSystemMenuButton(HPS ps, const RECTL& r, bool pressed) {
 // attributes are drawn here.
 bool DrawOwnerItem(HPS ps, const Menu& menu, const Item& item, uint16_t attr) {
     OWNERITEM record{menu.hwnd, ps, 0, attr, 0, item.attr, item.rect, item.id, item.handle};
+    ResetPS(ps);  // the owner gets the presentation space with its default attributes
     if (SendMessage(OwnerOf(RootOf(menu.hwnd)), WM_DRAWITEM, QueryWindowId(menu.hwnd),
                     reinterpret_cast<MPARAM>(&record)) == 0) {
         return false;
@@ -112,7 +113,6 @@ MRESULT PaintMenu(Menu& menu) {
     FillLookRect(ps, window, QuerySystemColor(SYSCLR_MENU));
     if (IsBar(menu.hwnd)) {
         LayOutMenu(menu);
-        PrepareControlPS(ps, menu.hwnd);
     } else {
         DrawBevel(ps, window, 1, true);
     }
