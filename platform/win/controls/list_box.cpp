@@ -165,8 +165,9 @@ void ItemsChanged(HWND hwnd, ListBox& l) {
     InvalidateRect(hwnd, nullptr, false);
 }
 
-void Select(HWND hwnd, ListBox& l, int32_t index) {
-    if (index == l.selected) return;
+// Selects an item (or none); unless always, the owner hears only of a change.
+void Select(HWND hwnd, ListBox& l, int32_t index, bool always = false) {
+    if (index == l.selected && !always) return;
     l.selected = index;
     ShowItem(hwnd, l, index);
     InvalidateRect(hwnd, nullptr, false);
@@ -343,7 +344,7 @@ MRESULT SelectItem(HWND hwnd, ListBox& l, MPARAM mp1, MPARAM mp2) {
         return 1;
     }
     if (!ValidIndex(l, mp1)) return 0;
-    if (mp2 != 0) Select(hwnd, l, i);
+    if (mp2 != 0) Select(hwnd, l, i, true);
     return 1;
 }
 

@@ -4,8 +4,9 @@
 // LIT_SORTDESCENDING (letters compared without regard to case; equal items keep their order).
 // A vertical scroll bar (class "scrollbar") shows when the items overflow. The pointer selects the
 // item under it (dragging moves the selection); Up, Down, Home, End, Page Up and Page Down move
-// the selection; a double click or Enter tells the owner LN_ENTER. Every change of the selection,
-// by the user or by LM_SELECTITEM, tells the owner LN_SELECT. Items are drawn in the window's font
+// the selection; a double click or Enter tells the owner LN_ENTER. Every change of the selection
+// by the user, and every LM_SELECTITEM that selects (even the item already selected), tells the
+// owner LN_SELECT. Items are drawn in the window's font
 // (PP_FONTNAMESIZE, such as "10.Courier").
 //
 // Notices to the owner: WM_CONTROL (id, LN_*) with mp2 the list box.

@@ -81,9 +81,11 @@ TEST_F(ListBoxTest, SelectionTextsHandlesAndSearch) {
     EXPECT_EQ(SendMessage(list, LM_SELECTITEM, 2, 1), 1u);
     EXPECT_EQ(Selection(list), 2);
     EXPECT_EQ(SendMessage(list, LM_SELECTITEM, 9, 1), 0u);
+    SendMessage(list, LM_SELECTITEM, 2, 1);  // the same again is told again
+    SendMessage(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<uint16_t>(LIT_NONE)), 0);
     SendMessage(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<uint16_t>(LIT_NONE)), 0);
     EXPECT_EQ(Selection(list), LIT_NONE);
-    EXPECT_EQ(Notices(), (std::vector<Notice>{{kId, LN_SELECT}, {kId, LN_SELECT}}));
+    EXPECT_EQ(Notices(), (std::vector<Notice>{{kId, LN_SELECT}, {kId, LN_SELECT}, {kId, LN_SELECT}}));
 
     SendMessage(list, LM_SELECTITEM, 3, 1);
     SendMessage(list, LM_DELETEITEM, 1, 0);
