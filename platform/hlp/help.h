@@ -55,7 +55,9 @@ constexpr uint32_t HMERR_NO_QUEUE = 0x1009;         // the calling thread has no
 HWND CreateHelpInstance(HELPINIT* init);
 // Associates the instance with a window (normally the program's main frame): F1 in that window,
 // its dialogs and the windows it owns reaches this instance, and the instance's notices go to
-// it. A help of 0 removes the window's association. False for a handle that is gone.
+// it. The window's WM_HELP (from a help accelerator or a help button) and the F1 keys it is left
+// with are answered by the instance, through the help table by the window's id. A help of 0
+// removes the window's association. False for a handle that is gone.
 bool AssociateHelpInstance(HWND help, HWND window);
 // Destroys the instance and its viewer and removes its associations.
 bool DestroyHelpInstance(HWND help);

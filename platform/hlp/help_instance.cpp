@@ -167,11 +167,17 @@ HWND CreateHelpInstance(HELPINIT* init) {
 bool AssociateHelpInstance(HWND help, HWND window) {
     if (!IsWindow(window) || (help != NULLHANDLE && FindInstance(help) == nullptr)) return false;
     SetAssociation(window, help);
+    if (help != NULLHANDLE) {
+        HookWindow(window);
+    } else {
+        UnhookWindow(window);
+    }
     return true;
 }
 
 bool DestroyHelpInstance(HWND help) {
     if (FindInstance(help) == nullptr) return false;
+    for (HWND window : QueryAssociatedWindows(help)) UnhookWindow(window);
     RemoveInstance(help);
     if (QueryHelpInstance(NULLHANDLE) == NULLHANDLE) SetDialogHelpHook(nullptr);
     return DestroyWindow(help);

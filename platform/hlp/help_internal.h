@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/hlp/help.h"
 #include "platform/hlp/help_library.h"
@@ -35,6 +36,13 @@ std::shared_ptr<const InstanceData> FindInstance(HWND help);
 void SetAssociation(HWND window, HWND help);
 // The window an instance reports to (the first associated), or 0.
 HWND QueryAssociatedWindow(HWND help);
+// Every window associated with the instance.
+std::vector<HWND> QueryAssociatedWindows(HWND help);
+
+// ---- Associated windows answer F1 and WM_HELP through their instance ---------------------------
+
+void HookWindow(HWND window);
+void UnhookWindow(HWND window);
 
 // The help-table entry of a window or dialog id, or null.
 const HelpTableEntry* FindTableEntry(const InstanceData& data, uint32_t windowId);

@@ -63,6 +63,16 @@ HWND QueryAssociatedWindow(HWND help) {
     return NULLHANDLE;
 }
 
+std::vector<HWND> QueryAssociatedWindows(HWND help) {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    std::vector<HWND> windows;
+    for (const auto& [window, instance] : r.associations) {
+        if (instance == help) windows.push_back(window);
+    }
+    return windows;
+}
+
 const HelpTableEntry* FindTableEntry(const InstanceData& data, uint32_t windowId) {
     for (const HelpTableEntry& entry : data.table.entries) {
         if (entry.window == windowId) return &entry;

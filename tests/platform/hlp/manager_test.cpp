@@ -18,7 +18,13 @@ namespace {
 
 using namespace platform;
 
-constexpr const char* kSource = R"(CONTENTS 1000
+std::string LongText() {
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "- Line " + std::to_string(i) + "\n";
+    return text;
+}
+
+const std::string kSource = R"(CONTENTS 1000
 USINGHELP 1001
 PANEL 1000 "Contents"
 - [Ruler Settings](10)
@@ -42,6 +48,8 @@ END
 PANEL 9070 "Keys"
 The keys.
 END
+PANEL 40 "Long"
+)" + LongText() + R"(END
 )";
 
 constexpr uint32_t kKeysPanel = 9070;
@@ -188,6 +196,19 @@ class HelpManagerTest : public ::testing::Test {
         }
         return n;
     }
+    // The pixels of the client's text area.
+    std::vector<RGBColor> TextArea(HWND viewer) {
+        const HWND client = WindowFromID(viewer, FID_CLIENT);
+        RECTL r{};
+        QueryWindowRect(client, &r);
+        POINTL corner{0, 0};
+        MapWindowPoints(client, HWND_DESKTOP, &corner, 1);
+        std::vector<RGBColor> pixels;
+        for (int32_t y = corner.y + 10; y < corner.y + r.yTop - 60; ++y) {
+            for (int32_t x = corner.x + 8; x < corner.x + 200; ++x) pixels.push_back(Pixel(x, y));
+        }
+        return pixels;
+    }
     // The first desktop point of the viewer in a colour, searching from the top.
     bool FindColour(HWND window, RGBColor colour, POINTL* at) {
         SWP pos{};
@@ -309,6 +330,22 @@ TEST_F(HelpManagerTest, F1AndTheHelpButtonInADialogShowTheirPanels) {
     ui_.Run([&] { DestroyWindow(dialog); });
 }
 
+TEST_F(HelpManagerTest, AssociatedWindowAnswersWmHelpAndF1ThroughItsInstance) {
+    StartHelp();
+    ui_.Run([&] { SendMessage(frame_, WM_HELP, MakeParam(101, 0), 0); });
+    Idle();
+    EXPECT_EQ(Shown(), 30u) << "the item's panel in the window's subtable";
+    ui_.Run([&] { SetFocus(frame_); });
+    Idle();
+    Key(VK_F1);
+    EXPECT_EQ(Shown(), 821u) << "F1 with no item panel gives the extended help";
+    ui_.Run([&] { EXPECT_TRUE(AssociateHelpInstance(0, frame_)); });
+    ui_.Run([&] { SendMessage(frame_, WM_HELP, MakeParam(101, 0), 0); });
+    Idle();
+    EXPECT_EQ(Shown(), 821u) << "no longer associated, its WM_HELP is its own";
+    EXPECT_EQ(QueryWindowProc(frame_), &FrameProc);
+}
+
 TEST_F(HelpManagerTest, ViewerFollowsLinksByKeyAndClickAndGoesBack) {
     StartHelp();
     Request(HM_HELP_CONTENTS);
@@ -330,6 +367,27 @@ TEST_F(HelpManagerTest, ViewerFollowsLinksByKeyAndClickAndGoesBack) {
     EXPECT_FALSE(IsWindowVisible(viewer));
     EXPECT_EQ(Request(HM_DISPLAY_HELP, 11), 0u);
     EXPECT_TRUE(IsWindowVisible(viewer)) << "shown again by the next request";
+}
+
+TEST_F(HelpManagerTest, LongPanelScrollsByKeysAndScrollBar) {
+    StartHelp();
+    Request(HM_DISPLAY_HELP, 40);
+    const HWND viewer = QueryHelpViewer(help_);
+    const HWND bar = WindowFromID(WindowFromID(viewer, FID_CLIENT), 1);
+    const auto position = [&] { return SendMessage(bar, SBM_QUERYPOS, 0, 0); };
+    const std::vector<RGBColor> top = TextArea(viewer);
+    EXPECT_EQ(position(), 0u);
+    Key(VK_PAGEDOWN);
+    EXPECT_GT(position(), 0u);
+    EXPECT_NE(TextArea(viewer), top) << "other lines are drawn";
+    Key(VK_END);
+    const MRESULT last = position();
+    EXPECT_GT(last, 10u);
+    Key(VK_DOWN);
+    EXPECT_EQ(position(), last) << "never past the last line";
+    Key(VK_HOME);
+    EXPECT_EQ(position(), 0u);
+    EXPECT_EQ(TextArea(viewer), top);
 }
 
 TEST_F(HelpManagerTest, DestroyedInstanceIsGoneWithItsViewer) {
