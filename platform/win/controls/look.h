@@ -27,9 +27,8 @@ bool PrepareControlPS(HPS ps, HWND window);
 // A colour of a window: its RGB presentation parameter ppRgb, else its index parameter ppIndex
 // (see ColorOfIndex), else the system colour fallback (SYSCLR_*). ppIndex 0 looks up none.
 RGBColor QueryControlColor(HWND window, uint32_t ppRgb, uint32_t ppIndex, int32_t fallback);
-// The RGB colour of a colour index as presentation spaces read it: CLR_BLACK (-1) and CLR_WHITE
-// (-2) before the system colours that share their numbers, system colours below CLR_FALSE, and
-// the default table from 0.
+// The RGB colour of a colour index as presentation spaces read it: CLR_BLACK, CLR_WHITE and
+// CLR_TRUE, system colours below CLR_FALSE, and the default table from 0.
 RGBColor ColorOfIndex(int32_t index);
 
 struct LookFontSize {
