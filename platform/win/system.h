@@ -30,9 +30,11 @@ constexpr int32_t SV_CYICON = 39;
 // The value, or 0 for an unknown index.
 int32_t QuerySystemValue(int32_t index);
 
-constexpr int32_t SYSCLR_BUTTONLIGHT = -1;
-constexpr int32_t SYSCLR_BUTTONMIDDLE = -2;
-constexpr int32_t SYSCLR_BUTTONDARK = -3;
+// System colour indices lie below the default colour table's CLR_FALSE (-5), so that a colour
+// argument is never both.
+constexpr int32_t SYSCLR_BUTTONLIGHT = -50;
+constexpr int32_t SYSCLR_BUTTONMIDDLE = -51;
+constexpr int32_t SYSCLR_BUTTONDARK = -52;
 constexpr int32_t SYSCLR_PRESSEDTEXT = -16;
 constexpr int32_t SYSCLR_BACKGROUND = -19;  // the desktop
 constexpr int32_t SYSCLR_WINDOW = -20;      // window background
