@@ -1,0 +1,50 @@
+// Live effects: arming and disarming from the menu, and reopening their dialogs with Shift.
+#include "engine/engine.h"
+#include "engine/memory.h"
+#include "platform/win/win.h"
+#include "shell/command_handlers.h"
+#include "shell/parameter_block.h"
+
+namespace shell {
+namespace {
+
+bool IsShiftDown() {
+    return (platform::QueryKeyState(platform::VK_SHIFT) & 0x8000) != 0;
+}
+
+void FreeLoadedMap(engine::LoadedGreyMap& map) {
+    engine::FreeMemory(&map.data);
+    map.width = 0;
+    map.height = 0;
+}
+
+}  // namespace
+
+engine::EffectSettings& MainEffects() {
+    return gOperationParameterBlock.engineContext->effects;
+}
+
+void RunLiveEffect(uint8_t& armed, const CommandCall& call, CommandHandler openDialog) {
+    if (armed != 0 && !IsShiftDown()) {
+        armed = 0;
+        return;
+    }
+    openDialog(call);
+}
+
+void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall& call,
+                  CommandHandler openDialog) {
+    const bool shift = IsShiftDown();
+    const bool wasArmed = armed != 0;
+    if (wasArmed) {
+        if (!shift) armed = 0;
+        FreeLoadedMap(map);
+    }
+    if (!wasArmed || shift) openDialog(call);
+}
+
+void RunCloneCommand(const CommandCall& call) {
+    RunLiveEffect(MainEffects().clone.active, call, OpenCloneSourceDialog);
+}
+
+}  // namespace shell

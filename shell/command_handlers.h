@@ -1,0 +1,84 @@
+// The dispatcher's own handlers: the rows of the command table that do more than open another
+// part's dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/effect_settings.h"
+#include "shell/command_dispatcher.h"
+
+namespace shell {
+
+// ---- Live effects --------------------------------------------------------------------------
+
+// The effect settings of the main engine context.
+engine::EffectSettings& MainEffects();
+// An armed effect (byte non-zero) is disarmed, or with Shift held its dialog reopens; an effect
+// not armed opens its dialog.
+void RunLiveEffect(uint8_t& armed, const CommandCall& call, CommandHandler openDialog);
+// The map effects: when armed, Shift up disarms, and the loaded map is freed either way; then
+// the dialog opens when the effect was not armed or Shift is held.
+void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall& call,
+                  CommandHandler openDialog);
+void RunCloneCommand(const CommandCall& call);
+
+// ---- Tools ---------------------------------------------------------------------------------
+
+// The tool command (202 to 216) that a tool-settings command (170 to 181, 233, 439) selects.
+uint16_t ToolCommandOfSettingsCommand(uint16_t settingsCommand);
+void RunToolSettingsCommand(const CommandCall& call);
+
+// ---- View ----------------------------------------------------------------------------------
+
+// The zoom factor of commands 106 to 168.
+float ZoomFactorOfCommand(uint16_t id);
+void RequestZoom(const CommandCall& call);
+void FitCanvasToWindow(const CommandCall& call);
+// Posts msg (mp1 given) to the active canvas's client.
+void PostToActiveCanvas(const CommandCall& call, uint32_t msg, platform::MPARAM mp1 = 0);
+
+// ---- Geometry ------------------------------------------------------------------------------
+
+// In mask mode the floating image takes the command (its dialog or the canvas's message),
+// otherwise the whole canvas does through TransformIntoNewCanvas.
+void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
+// Warps first leave float resize mode.
+void RunWarpCommand(const CommandCall& call, CommandHandler onFloat);
+
+// ---- Program -------------------------------------------------------------------------------
+
+// Starts the exit thread, unless one is running.
+void StartExit(const CommandCall& call);
+// Shows the splash window again.
+void ShowProductInformation(const CommandCall& call);
+
+// ---- Rows whose work waits for parts not built yet (shell/pending_commands.cpp) --------------
+
+void RunPluginMenuItem(const CommandCall& call);       // the plug-in list
+void DuplicateCanvas(const CommandCall& call);         // the canvas record
+void OpenCloneSourceDialog(const CommandCall& call);   // the canvas record's compression
+void ToggleCursorGuidelines(const CommandCall& call);  // the canvas record
+void ToggleToolsWindow(const CommandCall& call);       // the tools window
+void ToggleColorPaletteWindow(const CommandCall& call);
+void ToggleContinuousPaletteWindow(const CommandCall& call);
+void ToggleInfoArea(const CommandCall& call);  // the main window's layout
+void PlaceInfoAreaBelow(const CommandCall& call);
+void PlaceInfoAreaAbove(const CommandCall& call);
+void SelectToolFromMenu(const CommandCall& call);  // the tools window's buttons
+void TurnMaskModeOn(const CommandCall& call);      // the running-operations list, tool buttons
+void TurnMaskModeOff(const CommandCall& call);
+void EditCurrentColor(const CommandCall& call);         // the Color Editor
+void SelectPaletteEntry(const CommandCall& call);       // the drawing palette and its window
+void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes
+void CutFloat(const CommandCall& call);                 // floats and masks
+void EmptyClipboard(const CommandCall& call);           // the clipboard
+void SaveAndFloatImageMask(const CommandCall& call);    // the canvas record
+void SaveCurrentMask(const CommandCall& call);
+void SetMaskEditing(const CommandCall& call);      // the tools window's title
+void TurnFloatUndoOff(const CommandCall& call);    // the floating image's backup
+void ToggleProtection(const CommandCall& call);    // the float's redisplay
+void ToggleHoldUndo(const CommandCall& call);      // undo and redo
+void TurnAllEffectsOff(const CommandCall& call);   // the menu state
+void ReapplyLastDrawing(const CommandCall& call);  // the operation thread
+
+}  // namespace shell

@@ -1,0 +1,491 @@
+// The ledger of what is left: every command handler whose part is not built yet answers here
+// with a plain message box and does nothing else. Each later part removes its entries; the file
+// goes when the last one does.
+#include "shell/pending_commands.h"
+
+#include "canvas/canvas_dialogs.h"
+#include "canvas/float_mask_commands.h"
+#include "effects/effect_dialogs.h"
+#include "effects/geometry_dialogs.h"
+#include "effects/grey_map_dialogs.h"
+#include "output/file_dialogs.h"
+#include "output/print_dialogs.h"
+#include "platform/win/dialogs.h"
+#include "shell/command_handlers.h"
+#include "shell/error_reporter.h"
+#include "shell/settings_notebooks.h"
+
+namespace shell {
+namespace {
+
+void ShowNotAvailableBox(const char*) {
+    platform::MessageBox(platform::HWND_DESKTOP, gMainFrame, "This command is not available yet.", nullptr, 0,
+                         platform::MB_OK | platform::MB_MOVEABLE);
+}
+
+NotAvailableReporter gReporter = ShowNotAvailableBox;
+
+}  // namespace
+
+void ReportNotAvailable(const char* handler) {
+    gReporter(handler);
+}
+
+NotAvailableReporter SetNotAvailableReporter(NotAvailableReporter reporter) {
+    const NotAvailableReporter previous = gReporter;
+    gReporter = reporter;
+    return previous;
+}
+
+// ---- The dispatcher's rows that wait for other parts ----------------------------------------
+
+void RunPluginMenuItem(const CommandCall&) {
+    ReportNotAvailable("RunPluginMenuItem");
+}
+
+void DuplicateCanvas(const CommandCall&) {
+    ReportNotAvailable("DuplicateCanvas");
+}
+
+void OpenCloneSourceDialog(const CommandCall&) {
+    ReportNotAvailable("OpenCloneSourceDialog");
+}
+
+void ToggleCursorGuidelines(const CommandCall&) {
+    ReportNotAvailable("ToggleCursorGuidelines");
+}
+
+void ToggleToolsWindow(const CommandCall&) {
+    ReportNotAvailable("ToggleToolsWindow");
+}
+
+void ToggleColorPaletteWindow(const CommandCall&) {
+    ReportNotAvailable("ToggleColorPaletteWindow");
+}
+
+void ToggleContinuousPaletteWindow(const CommandCall&) {
+    ReportNotAvailable("ToggleContinuousPaletteWindow");
+}
+
+void ToggleInfoArea(const CommandCall&) {
+    ReportNotAvailable("ToggleInfoArea");
+}
+
+void PlaceInfoAreaBelow(const CommandCall&) {
+    ReportNotAvailable("PlaceInfoAreaBelow");
+}
+
+void PlaceInfoAreaAbove(const CommandCall&) {
+    ReportNotAvailable("PlaceInfoAreaAbove");
+}
+
+void SelectToolFromMenu(const CommandCall&) {
+    ReportNotAvailable("SelectToolFromMenu");
+}
+
+void TurnMaskModeOn(const CommandCall&) {
+    ReportNotAvailable("TurnMaskModeOn");
+}
+
+void TurnMaskModeOff(const CommandCall&) {
+    ReportNotAvailable("TurnMaskModeOff");
+}
+
+void EditCurrentColor(const CommandCall&) {
+    ReportNotAvailable("EditCurrentColor");
+}
+
+void SelectPaletteEntry(const CommandCall&) {
+    ReportNotAvailable("SelectPaletteEntry");
+}
+
+void SelectBrushSizeFromMenu(const CommandCall&) {
+    ReportNotAvailable("SelectBrushSizeFromMenu");
+}
+
+void CutFloat(const CommandCall&) {
+    ReportNotAvailable("CutFloat");
+}
+
+void EmptyClipboard(const CommandCall&) {
+    ReportNotAvailable("EmptyClipboard");
+}
+
+void SaveAndFloatImageMask(const CommandCall&) {
+    ReportNotAvailable("SaveAndFloatImageMask");
+}
+
+void SaveCurrentMask(const CommandCall&) {
+    ReportNotAvailable("SaveCurrentMask");
+}
+
+void SetMaskEditing(const CommandCall&) {
+    ReportNotAvailable("SetMaskEditing");
+}
+
+void TurnFloatUndoOff(const CommandCall&) {
+    ReportNotAvailable("TurnFloatUndoOff");
+}
+
+void ToggleProtection(const CommandCall&) {
+    ReportNotAvailable("ToggleProtection");
+}
+
+void ToggleHoldUndo(const CommandCall&) {
+    ReportNotAvailable("ToggleHoldUndo");
+}
+
+void TurnAllEffectsOff(const CommandCall&) {
+    ReportNotAvailable("TurnAllEffectsOff");
+}
+
+void ReapplyLastDrawing(const CommandCall&) {
+    ReportNotAvailable("ReapplyLastDrawing");
+}
+
+void TransformIntoNewCanvas(platform::HWND, canvas::CanvasRecord*, uint16_t) {
+    ReportNotAvailable("TransformIntoNewCanvas");
+}
+
+}  // namespace shell
+
+// ---- effects/effect_dialogs.h ----
+
+namespace effects {
+
+void ShowAdjustColorMapsDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowAdjustColorMapsDialog");
+}
+
+void ShowGammaDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowGammaDialog");
+}
+
+void ShowBrightnessContrastDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowBrightnessContrastDialog");
+}
+
+void ShowDodgeBurnDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowDodgeBurnDialog");
+}
+
+void ShowAdjustHistogramDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowAdjustHistogramDialog");
+}
+
+void ShowHueSaturationDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowHueSaturationDialog");
+}
+
+void ShowPosterizeDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowPosterizeDialog");
+}
+
+void ShowSolarizeDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowSolarizeDialog");
+}
+
+void ShowThresholdDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowThresholdDialog");
+}
+
+void ShowInvertDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowInvertDialog");
+}
+
+void ShowSmoothingDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowSmoothingDialog");
+}
+
+void ShowSharpenDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowSharpenDialog");
+}
+
+void ShowNoiseReductionDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowNoiseReductionDialog");
+}
+
+void ShowEdgeDetectionDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowEdgeDetectionDialog");
+}
+
+void ShowSpecialFiltersDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowSpecialFiltersDialog");
+}
+
+void ShowCustomFiltersDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowCustomFiltersDialog");
+}
+
+void ShowTexturizeDialog(HWND, CanvasRecord*, int32_t) {
+    shell::ReportNotAvailable("ShowTexturizeDialog");
+}
+
+void ShowPixelDisplacementDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowPixelDisplacementDialog");
+}
+
+void ShowGradientsDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowGradientsDialog");
+}
+
+void ShowGreyConversionDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowGreyConversionDialog");
+}
+
+void ShowColorBalanceDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowColorBalanceDialog");
+}
+
+void ShowAdvancedColorBalanceDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowAdvancedColorBalanceDialog");
+}
+
+void ShowTonalCompressionDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowTonalCompressionDialog");
+}
+
+void ShowNoiseDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowNoiseDialog");
+}
+
+void ShowJpegCleanerDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowJpegCleanerDialog");
+}
+
+void ShowChannelSwapDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowChannelSwapDialog");
+}
+
+void ShowTonalRangeDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowTonalRangeDialog");
+}
+
+void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowExamineEdgesDialog");
+}
+
+void ShowDrawingMergeControlDialog(HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowDrawingMergeControlDialog");
+}
+
+}  // namespace effects
+
+// ---- effects/geometry_dialogs.h ----
+
+namespace effects {
+
+int32_t ShowResizeDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowResizeDialog");
+    return 2;
+}
+
+int32_t ShowArbitraryRotateDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowArbitraryRotateDialog");
+    return 2;
+}
+
+int32_t ShowCoonsWarpDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowCoonsWarpDialog");
+    return 2;
+}
+
+int32_t ShowPointWarpDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowPointWarpDialog");
+    return 2;
+}
+
+int32_t ShowElasticImageDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowElasticImageDialog");
+    return 2;
+}
+
+}  // namespace effects
+
+// ---- effects/grey_map_dialogs.h ----
+
+namespace effects {
+
+void ShowOpenTextureMapDialog(platform::HWND, canvas::CanvasRecord*, const char*) {
+    shell::ReportNotAvailable("ShowOpenTextureMapDialog");
+}
+
+void ShowSaveGreyMapDialog(platform::HWND, canvas::CanvasRecord*, int32_t) {
+    shell::ReportNotAvailable("ShowSaveGreyMapDialog");
+}
+
+}  // namespace effects
+
+// ---- output/file_dialogs.h ----
+
+namespace output {
+
+void ShowImageFileDialog(char*, uint16_t) {
+    shell::ReportNotAvailable("ShowImageFileDialog");
+}
+
+void SaveImageToCurrentFile(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("SaveImageToCurrentFile");
+}
+
+void OpenRecentImage(uint16_t) {
+    shell::ReportNotAvailable("OpenRecentImage");
+}
+
+void ShowSaveMapFileDialog(platform::HWND, const int32_t*) {
+    shell::ReportNotAvailable("ShowSaveMapFileDialog");
+}
+
+void ShowLoadGraphicsStateDialog(platform::HWND, canvas::CanvasRecord*, uint16_t) {
+    shell::ReportNotAvailable("ShowLoadGraphicsStateDialog");
+}
+
+void ShowSaveGraphicsStateDialog(platform::HWND, canvas::CanvasRecord*, uint16_t) {
+    shell::ReportNotAvailable("ShowSaveGraphicsStateDialog");
+}
+
+}  // namespace output
+
+// ---- output/print_dialogs.h ----
+
+namespace output {
+
+void ShowPrintDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowPrintDialog");
+}
+
+void ShowPrinterSetupDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowPrinterSetupDialog");
+}
+
+void ShowPageSetupDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowPageSetupDialog");
+}
+
+void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("ShowSeparationSetupDialog");
+}
+
+}  // namespace output
+
+// ---- canvas/canvas_dialogs.h ----
+
+namespace canvas {
+
+void ShowCreateCanvasDialog(platform::HWND) {
+    shell::ReportNotAvailable("ShowCreateCanvasDialog");
+}
+
+void ShowUnitsDialog(platform::HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowUnitsDialog");
+}
+
+void ShowToolsSettingsDialog(int32_t) {
+    shell::ReportNotAvailable("ShowToolsSettingsDialog");
+}
+
+void ShowUndoRedoDialog(platform::HWND) {
+    shell::ReportNotAvailable("ShowUndoRedoDialog");
+}
+
+void ShowUndoRedoSettingsDialog(platform::HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowUndoRedoSettingsDialog");
+}
+
+void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowRulerSettingsDialog");
+}
+
+void ShowCalibratePaletteDialog(platform::HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowCalibratePaletteDialog");
+}
+
+void StartPaletteRecalibration(CanvasRecord*) {
+    shell::ReportNotAvailable("StartPaletteRecalibration");
+}
+
+void ShowPaletteEditorDialog(platform::HWND) {
+    shell::ReportNotAvailable("ShowPaletteEditorDialog");
+}
+
+void ShowLoadPaletteDialog() {
+    shell::ReportNotAvailable("ShowLoadPaletteDialog");
+}
+
+void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowFloatMergeDialog");
+}
+
+void ShowBrushSettingsDialog(platform::HWND) {
+    shell::ReportNotAvailable("ShowBrushSettingsDialog");
+}
+
+void ShowCloneDialog(platform::HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowCloneDialog");
+}
+
+void ShowChannelMaskDialog(platform::HWND, CanvasRecord*) {
+    shell::ReportNotAvailable("ShowChannelMaskDialog");
+}
+
+}  // namespace canvas
+
+// ---- canvas/float_mask_commands.h ----
+
+namespace canvas {
+
+void InvertImageMask(CanvasRecord*) {
+    shell::ReportNotAvailable("InvertImageMask");
+}
+
+void ClearImageMask(CanvasRecord*) {
+    shell::ReportNotAvailable("ClearImageMask");
+}
+
+void ShowSavedImageMask(CanvasRecord*) {
+    shell::ReportNotAvailable("ShowSavedImageMask");
+}
+
+void ShowSavedProtectionMask(CanvasRecord*) {
+    shell::ReportNotAvailable("ShowSavedProtectionMask");
+}
+
+void ShowSavedDistortionMask(CanvasRecord*) {
+    shell::ReportNotAvailable("ShowSavedDistortionMask");
+}
+
+void CopyFloatToClipboard(CanvasRecord*) {
+    shell::ReportNotAvailable("CopyFloatToClipboard");
+}
+
+void PasteClipboardAsCanvas() {
+    shell::ReportNotAvailable("PasteClipboardAsCanvas");
+}
+
+void LeaveFloatResizeMode(CanvasRecord*) {
+    shell::ReportNotAvailable("LeaveFloatResizeMode");
+}
+
+}  // namespace canvas
+
+// ---- shell/settings_notebooks.h ----
+
+namespace shell {
+
+void ShowProgramOperationSettings() {
+    shell::ReportNotAvailable("ShowProgramOperationSettings");
+}
+
+void ShowCanvasCreationSettings() {
+    shell::ReportNotAvailable("ShowCanvasCreationSettings");
+}
+
+void ToggleTitleBar() {
+    shell::ReportNotAvailable("ToggleTitleBar");
+}
+
+void ToggleMenuBar() {
+    shell::ReportNotAvailable("ToggleMenuBar");
+}
+
+}  // namespace shell
