@@ -353,8 +353,8 @@ MRESULT HandleMenuModeInput(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
             EndMenuMode(RootOf(hwnd));
             return 1;
         case WM_CHAR:
-            if (g_root.load() != hwnd) return DefaultWindowProc(hwnd, msg, mp1, mp2);
-            Key(hwnd, LowWord(mp1), LowWord(mp2), HighWord(mp2));
+            // Keys reach a menu only from menu mode; one that comes after the mode ended is dropped.
+            if (g_root.load() == hwnd) Key(hwnd, LowWord(mp1), LowWord(mp2), HighWord(mp2));
             return 1;
         case WM_MOUSEMOVE:
         case WM_BUTTON1DOWN:
@@ -375,6 +375,7 @@ bool TranslateMenuKeys(QMSG* message) {
         Drop(message);
         return true;
     }
+
     const uint16_t flags = LowWord(message->mp1), vk = HighWord(message->mp2);
     const bool up = (flags & KC_KEYUP) != 0;
     const bool altAlone = g_altAlone.exchange(!up && vk == VK_ALT);

@@ -73,6 +73,31 @@ TEST_F(MenuTest, MenuModeEndsFromAnyThreadAndOnAClickOutside) {
     EXPECT_FALSE(IsWindowVisible(popup));
 }
 
+HWND g_hookedPopup = 0;
+
+// As the program's input hook: Tab released while the pop-up is visible ends its menu mode.
+void EndPopupOnTab(const QMSG& m) {
+    if (m.msg == WM_CHAR && HighWord(m.mp2) == VK_TAB && (LowWord(m.mp1) & KC_KEYUP) &&
+        IsWindowVisible(g_hookedPopup)) {
+        SendMessage(g_hookedPopup, MM_ENDMENUMODE, 0, 0);
+    }
+}
+
+TEST_F(MenuTest, AHookEndingMenuModeOnAKeyKeepsThatKeyFromTheFocusWindow) {
+    g_hookedPopup = popup;
+    ui.Run([] { SetInputHook(EndPopupOnTab); });
+    OpenPopup();
+    TheJournal().Clear();
+    Key(VK_TAB);
+    EXPECT_FALSE(IsWindowVisible(popup));
+    EXPECT_TRUE(TheJournal().Of(owner, WM_CHAR).empty())
+        << "the Tab went to the menu, not to the focus window";
+    Key(VK_TAB);
+    EXPECT_EQ(TheJournal().Of(owner, WM_CHAR).size(), 2u)
+        << "after menu mode keys reach the focus window again";
+    ui.Run([] { ReleaseInputHook(EndPopupOnTab); });
+}
+
 TEST_F(MenuTest, AttributesAreSetAndQueriedBySearchingIntoSubmenus) {
     EXPECT_EQ(Send(popup, MM_QUERYITEMATTR, MakeParam(102, 0), MIA_DISABLED), 0u);
     EXPECT_EQ(Send(popup, MM_SETITEMATTR, MakeParam(102, 0), MakeParam(MIA_DISABLED, MIA_DISABLED)), 0u)
