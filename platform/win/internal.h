@@ -185,9 +185,10 @@ void Notify(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2);
 void HandleSent(Lock& held, Queue& queue);
 // Calls the input hooks of the queue for a message.
 void RunInputHooks(Lock& held, Queue& queue, const QMSG& message);
-// Called on the queue's thread for every input message taken from a queue, after the hooks and
-// with the lock released; it may rewrite the message (WM_NULL to a window of 0 drops it). The
-// frames and menus install it for accelerators, menu mode and activation by click.
+// Called on the queue's thread for every input message taken from a queue, before the hooks
+// (which see the message as it came) and with the lock released; it may rewrite the message
+// (WM_NULL to a window of 0 drops it). The frames and menus install it for accelerators, menu
+// mode and activation by click.
 using InputTranslator = void (*)(QMSG* message);
 void SetInputTranslator(InputTranslator translator);
 void RunInputTranslator(Lock& held, QMSG* message);

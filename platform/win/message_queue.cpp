@@ -130,8 +130,8 @@ bool NextMessage(Lock& held, Queue& q, QMSG* out, bool remove, Clock::time_point
             if (!remove) return true;
             q.posted.pop_front();
             if (pm.input) {
-                RunInputHooks(held, q, pm.qmsg);
                 RunInputTranslator(held, out);
+                RunInputHooks(held, q, pm.qmsg);
             }
             return true;
         }
