@@ -1,0 +1,195 @@
+#include "shell/main_window.h"
+
+#include "platform/hlp/help.h"
+#include "shell/command_dispatcher.h"
+#include "shell/help.h"
+#include "shell/parameter_block.h"
+#include "shell/startup.h"
+#include "shell/window_services.h"
+
+namespace shell {
+
+namespace {
+
+constexpr platform::RGBColor kWhite = 0xFFFFFF;
+constexpr platform::RGBColor kDarkGrey = 0x808080;
+constexpr platform::RGBColor kBlack = 0x000000;
+
+bool IsPaletteItem(int32_t id) {
+    return id >= kFirstPaletteItem && id <= kLastPaletteItem;
+}
+
+bool IsColorItem(int32_t id) {
+    return IsPaletteItem(id) || id == kCurrentColorItem;
+}
+
+platform::MRESULT SendHelpRequest(uint32_t request) {
+    if (gShell.help != 0) platform::SendMessage(gShell.help, request, 0, 0);
+    return 1;
+}
+
+// One side of a bevel or box: a polyline from `from` through the corner to `to`.
+void DrawEdges(platform::HPS ps, platform::RGBColor color, const platform::POINTL& from,
+               const platform::POINTL& corner, const platform::POINTL& to) {
+    platform::SetColor(ps, static_cast<int32_t>(color));
+    platform::Move(ps, &from);
+    const platform::POINTL points[2] = {corner, to};
+    platform::PolyLine(ps, 2, points);
+}
+
+// The outline of the pels of r (its right and top edges are outside it).
+void DrawOutline(platform::HPS ps, platform::RGBColor color, const platform::RECTL& r) {
+    const int32_t right = r.xRight - 1, top = r.yTop - 1;
+    DrawEdges(ps, color, {r.xLeft, r.yBottom}, {r.xLeft, top}, {right, top});
+    DrawEdges(ps, color, {right, top}, {right, r.yBottom}, {r.xLeft, r.yBottom});
+}
+
+platform::RGBColor CurrentDrawingColor() {
+    const engine::EngineContext* context = gOperationParameterBlock.engineContext;
+    if (context == nullptr) return gDrawingPalette.currentColor;
+    return static_cast<platform::RGBColor>((context->paintRed & 0xFF) << 16 |
+                                           (context->paintGreen & 0xFF) << 8 | (context->paintBlue & 0xFF));
+}
+
+platform::MRESULT DrawColorItem(platform::OWNERITEM* item) {
+    const bool highlighted = (item->fsAttribute & platform::MIA_HILITED) != 0;
+    item->fsAttribute &= ~uint32_t{platform::MIA_HILITED | platform::MIA_CHECKED | platform::MIA_FRAMED};
+    item->fsAttributeOld &= ~uint32_t{platform::MIA_HILITED | platform::MIA_CHECKED | platform::MIA_FRAMED};
+    platform::CreateLogColorTable(item->hps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
+    platform::RECTL rect = item->rclItem;
+    if (item->idItem == kCurrentColorItem) {
+        rect = {rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1};
+        platform::FillRect(item->hps, &rect, static_cast<int32_t>(CurrentDrawingColor()));
+        if (highlighted) Draw3DFrame(0, item->hps, true, &rect);
+        return 1;
+    }
+    const int32_t entry = item->idItem - kFirstPaletteItem;
+    platform::FillRect(item->hps, &rect, static_cast<int32_t>(gDrawingPalette.entries[entry]));
+    if (highlighted) {
+        Draw3DFrame(0, item->hps, true, &rect);
+    } else if (entry == gDrawingPalette.selectedEntry) {
+        rect.xRight -= 1;
+        DrawEtchedBox(item->hps, rect);
+    }
+    return 1;
+}
+
+platform::MRESULT OnCommand(platform::HWND window, uint32_t msg, platform::MPARAM mp1, platform::MPARAM mp2) {
+    switch (platform::LowWord(mp1)) {
+        case kUsingHelpCommand:
+            return SendHelpRequest(platform::HM_DISPLAY_HELP);
+        case kGeneralHelpCommand:
+            return SendHelpRequest(platform::HM_EXT_HELP);
+        case kHelpContentsCommand:
+            return SendHelpRequest(platform::HM_HELP_CONTENTS);
+        default:
+            DispatchMenuCommand(window, msg, mp1, mp2);
+            return platform::DefaultWindowProc(window, msg, mp1, mp2);
+    }
+}
+
+void PaintWorkspace(platform::HWND window) {
+    platform::RECTL update{};
+    const platform::HPS ps = platform::BeginPaint(window, &update);
+    platform::RECTL all{};
+    platform::QueryWindowRect(window, &all);
+    platform::FillRect(ps, &all, platform::SYSCLR_WINDOW);
+    platform::EndPaint(ps);
+}
+
+}  // namespace
+
+platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
+                                      platform::MPARAM mp2) {
+    auto* item = reinterpret_cast<platform::OWNERITEM*>(mp2);
+    switch (msg) {
+        case platform::WM_CLOSE:
+            platform::PostMessage(window, platform::WM_COMMAND, kExitCommand, 0);
+            return 1;
+        case platform::WM_SIZE:
+            LayoutMainWindow();
+            break;
+        case platform::WM_PAINT:
+            PaintWorkspace(window);
+            break;
+        case platform::WM_COMMAND:
+            return OnCommand(window, msg, mp1, mp2);
+        case platform::HM_ERROR:
+            if (gShell.help != 0) ReportHelpError();
+            break;
+        case platform::HM_HELPSUBITEM_NOT_FOUND:
+            return 0;
+        case platform::HM_QUERY_KEYS_HELP:
+            return kKeysHelpPanel;
+        case platform::WM_DRAWITEM:
+            if (item != nullptr && IsColorItem(item->idItem)) return DrawColorItem(item);
+            break;
+        case platform::WM_MEASUREITEM:
+            return MeasureMenuItem(item);
+        // Menu initialisation and the refresh messages 4207, 4233 and 4234 go to the menu-state
+        // updaters once they exist; button 2 up, the Tab key-up, drag-over and drop (4209) go to
+        // the pop-up menu and the floating-image copy of the canvas windows.
+        default:
+            break;
+    }
+    return platform::DefaultWindowProc(window, msg, mp1, mp2);
+}
+
+void LayoutMainWindow() {
+    if (gShell.workspace == 0) return;
+    // The info area takes its rows below or above the workspace once it exists; until then the
+    // workspace fills the client area.
+    platform::RECTL rect{};
+    platform::QueryWindowRect(gShell.mainFrame, &rect);
+    platform::CalcFrameRect(gShell.mainFrame, &rect, true);
+    platform::SetWindowPos(gShell.workspace, platform::HWND_TOP, rect.xLeft, rect.yBottom,
+                           rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
+                           platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER |
+                               platform::SWP_SHOW | platform::SWP_ACTIVATE);
+}
+
+canvas::CanvasRecord* GetActiveCanvas() {
+    return CanvasOfClient(QueryActiveCanvasClient(gShell.workspace));
+}
+
+void SetSystemPointer(int32_t n) {
+    switch (n) {
+        case 1:
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 13:
+            platform::SetPointer(platform::QuerySystemPointer(n));
+            break;
+        default:
+            break;
+    }
+}
+
+void Draw3DFrame(platform::HWND window, platform::HPS ps, bool pressed, const platform::RECTL* rect) {
+    platform::RECTL r{};
+    if (window != 0) {
+        platform::QueryWindowRect(window, &r);
+    } else {
+        r = *rect;
+    }
+    r.xRight -= 1;
+    r.yTop -= 1;
+    const platform::RGBColor topLeft = pressed ? kDarkGrey : kWhite;
+    const platform::RGBColor bottomRight = pressed ? kWhite : kDarkGrey;
+    platform::CreateLogColorTable(ps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
+    DrawEdges(ps, topLeft, {r.xLeft, r.yBottom}, {r.xLeft, r.yTop}, {r.xRight, r.yTop});
+    DrawEdges(ps, bottomRight, {r.xRight, r.yTop}, {r.xRight, r.yBottom}, {r.xLeft, r.yBottom});
+}
+
+void DrawEtchedBox(platform::HPS ps, const platform::RECTL& rect) {
+    platform::CreateLogColorTable(ps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
+    DrawOutline(ps, kBlack, {rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1});
+    DrawOutline(ps, kWhite, rect);
+}
+
+}  // namespace shell

@@ -1,0 +1,255 @@
+#include "shell/startup.h"
+
+#include <atomic>
+
+#include "engine/engine_context.h"
+#include "platform/res/resources.h"
+#include "shell/builtin_defaults.h"
+#include "shell/error_reporter.h"
+#include "shell/help.h"
+#include "shell/main_window.h"
+#include "shell/numeric_fields.h"
+#include "shell/object_window.h"
+#include "shell/program_profiles.h"
+#include "shell/splash_window.h"
+#include "shell/thread_wrappers.h"
+
+namespace shell {
+
+ShellState gShell;
+
+namespace {
+
+constexpr int32_t kMainQueueSize = 30;
+constexpr uint32_t kProgramTitleString = 1;
+constexpr uint32_t kProgramResources = 1;  // menu, icon and accelerator table
+constexpr int32_t kEngineFailure = -10;
+constexpr uint32_t kCanvasPointerIds[kCanvasPointerCount] = {101, 102, 503, 533, 829, 830};
+constexpr uint32_t kClosingPollMs = 500;
+
+std::atomic<bool> gExitRunning{false};
+
+platform::HWND CreateMainFrame(platform::HWND* client) {
+    char title[kPathBufferBytes];
+    platform::LoadStringResource(0, kProgramTitleString, title, sizeof(title));
+    constexpr uint32_t flags = platform::FCF_TITLEBAR | platform::FCF_SYSMENU | platform::FCF_MENU |
+                               platform::FCF_SIZEBORDER | platform::FCF_MINMAX | platform::FCF_ICON |
+                               platform::FCF_ACCELTABLE | platform::FCF_NOBYTEALIGN;
+    return platform::CreateStdWindow(platform::HWND_DESKTOP, platform::WS_VISIBLE | platform::WS_CLIPCHILDREN,
+                                     flags, kMainClass, title, 0, 0, kProgramResources, client);
+}
+
+// The desktop less its bottom row.
+void PlaceMainFrame(platform::HWND frame) {
+    const platform::SIZEL screen = platform::display::QueryScreenSize();
+    platform::SetWindowPos(frame, platform::HWND_TOP, 0, 1, screen.cx, screen.cy - 1,
+                           platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER |
+                               platform::SWP_SHOW | platform::SWP_ACTIVATE);
+}
+
+platform::HPOINTER LoadProgramPointer(uint32_t id) {
+    platform::PointerResource resource;
+    if (!platform::LoadPointerResource(0, id, &resource)) return 0;
+    platform::display::PointerImage image;
+    image.width = resource.width;
+    image.height = resource.height;
+    image.hotX = resource.xHotspot;
+    image.hotY = resource.yHotspot;
+    image.argb = std::move(resource.pixels);
+    return platform::CreatePointer(image);
+}
+
+platform::HBITMAP LoadProgramBitmap(uint32_t id) {
+    platform::BitmapResource resource;
+    if (!platform::LoadBitmapResource(0, id, &resource)) return 0;
+    struct {
+        platform::BITMAPINFOHEADER2 header;
+        platform::RGB2 colors[256];
+    } info{};
+    info.header.cbFix = sizeof(platform::BITMAPINFOHEADER2);
+    info.header.cx = static_cast<uint32_t>(resource.width);
+    info.header.cy = static_cast<uint32_t>(resource.height);
+    info.header.cPlanes = 1;
+    info.header.cBitCount = resource.bitCount;
+    info.header.cclrUsed =
+        static_cast<uint32_t>(resource.palette.size() < 256 ? resource.palette.size() : 256);
+    for (uint32_t i = 0; i < info.header.cclrUsed; ++i) {
+        const platform::RGBColor c = resource.palette[i];
+        info.colors[i] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                          static_cast<uint8_t>(c >> 16), 0};
+    }
+    return platform::CreateBitmap(0, &info.header, platform::CBM_INIT, resource.bits.data(), &info.header);
+}
+
+// The faces of the canvas frames' status button: the small pair when a horizontal scroll bar
+// less 2 is at most 12 pels high, else the large pair.
+void LoadStatusButtonFaces() {
+    const bool small = platform::QuerySystemValue(platform::SV_CYHSCROLL) - 2 <= 12;
+    gShell.statusButtonFaces[0] = LoadProgramBitmap(small ? 38 : 39);
+    gShell.statusButtonFaces[1] = LoadProgramBitmap(small ? 40 : 41);
+}
+
+void ReadAndApplyInfoAreaLayout() {
+    const platform::SIZEL screen = platform::display::QueryScreenSize();
+    InfoAreaLayout layout;
+    layout.location = gWindowLayout.infoAreaLocation;
+    layout.helpStatus = gWindowLayout.infoAreaHelpStatus;
+    ReadInfoAreaLayout(screen.cx, screen.cy, &layout);
+    gWindowLayout.infoAreaLocation = layout.location;
+    gWindowLayout.infoAreaHelpStatus = layout.helpStatus;
+    LayoutMainWindow();
+}
+
+void CreateSharedSemaphores() {
+    OperationParameterBlock& b = gOperationParameterBlock;
+    platform::CreateMutexSem(&b.engineMutex, false);
+    platform::CreateMutexSem(&b.runningOperationsMutex, false);
+    platform::CreateEventSem(&b.handshakeEvent, true);
+    platform::CreateMutexSem(&b.rowCodecMutex, false);
+}
+
+void CloseSharedSemaphores() {
+    OperationParameterBlock& b = gOperationParameterBlock;
+    platform::CloseMutexSem(b.engineMutex);
+    platform::CloseMutexSem(b.runningOperationsMutex);
+    platform::CloseEventSem(b.handshakeEvent);
+    platform::CloseMutexSem(b.rowCodecMutex);
+    b.engineMutex = b.runningOperationsMutex = b.handshakeEvent = b.rowCodecMutex = 0;
+}
+
+// Ends a start-up that failed: the thread's windows go with its queue; nothing is written.
+int EndStartup() {
+    platform::DestroyMessageQueue(gShell.queue);
+    platform::TerminateAnchorBlock(gShell.anchor);
+    gMainFrame = 0;
+    gShell = ShellState{};
+    return kStartupFailed;
+}
+
+// Steps 1 to 8: queue, main class, main frame over the desktop less its bottom row, object window.
+bool CreateMainWindow() {
+    gShell.anchor = platform::InitializeAnchorBlock();
+    gShell.queue = platform::CreateMessageQueue(gShell.anchor, kMainQueueSize);
+    if (!platform::RegisterClass(kMainClass, MainWindowProcedure,
+                                 platform::CS_CLIPCHILDREN | platform::CS_SYNCPAINT, 0))
+        return false;
+    platform::HWND client = 0;
+    const platform::HWND frame = CreateMainFrame(&client);
+    const platform::HWND objectWindow = CreateObjectWindow(gShell.anchor);
+    if (frame == 0 || objectWindow == 0) return false;
+    PlaceMainFrame(frame);
+    // The program's window-list entry: this layer keeps no window list.
+    gShell.mainFrame = frame;
+    gShell.workspace = client;
+    gShell.objectWindow = objectWindow;
+    gOperationParameterBlock.objectWindow = objectWindow;
+    gMainFrame = frame;
+    return true;
+}
+
+// Steps 13 to 27, none of which can stop the program.
+void StartServices() {
+    SetSystemPointer(platform::SPTR_WAIT);
+    // Pen tablet probe (ProbePenTablet): comes with the pen tablet binding.
+    SetBuiltInDefaults();
+    // Colour-conversion matrices (InitializeColorMatrices): come with the engine's colour models.
+    ReadCanvasCreationProfile();
+    ReadProgramOperationProfile();
+    ReadSeparationAndPostScriptProfile();
+    ReadRecentImages();
+    // Recent images into the File menu (BuildRecentImagesMenu): comes with the image files.
+    for (int i = 0; i < kCanvasPointerCount; ++i)
+        gShell.canvasPointers[i] = LoadProgramPointer(kCanvasPointerIds[i]);
+    ReadAndApplyInfoAreaLayout();
+    // Text tool's default font from the first 80 public fonts: comes with the tool settings.
+    // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
+    // Continuous-tone palette window and its stored layout: come with the palette windows.
+    LoadStatusButtonFaces();
+    // Input hook (InputHook) on this queue: comes with the info area.
+    // Default printer and its job properties (InitializePrintSettings): come with printing.
+    // Plug-ins (LoadPlugins, AddPluginMenuItems): come with the plug-in host.
+    CreateSharedSemaphores();
+}
+
+void RunMessageLoop() {
+    platform::QMSG message;
+    while (platform::GetMessage(&message)) platform::DispatchMessage(message);
+}
+
+void CleanUp() {
+    CloseSharedSemaphores();
+    // The default printer's job properties, the tool shape's point arrays, the pen buffer and the
+    // plug-in list are freed here by their own parts once they are built.
+    engine::DestroyEngineContext(gOperationParameterBlock.engineContext, 1);
+    gOperationParameterBlock.engineContext = nullptr;
+    WriteRecentImages();
+    // Message 4227 to the 16 tool buttons, so that each frees its pointer: comes with the tools window.
+    for (platform::HPOINTER& pointer : gShell.canvasPointers) platform::DestroyPointer(pointer);
+    for (platform::HBITMAP& face : gShell.statusButtonFaces) platform::DeleteBitmap(face);
+    // The tool palette, palette and continuous-tone palette windows are destroyed here once they exist.
+    platform::DestroyWindow(gShell.mainFrame);
+}
+
+}  // namespace
+
+engine::EngineContext* InitializeOperationContext(OperationParameterBlock* block) {
+    engine::PixelFormatRequest& request = block->contextRequest;
+    request = engine::PixelFormatRequest{};
+    request.redShift = 16;
+    request.greenShift = 8;
+    request.blueShift = 0;
+    request.bytesPerPixel = 3;
+    request.rowOrder = 0;
+    request.redBits = request.greenBits = request.blueBits = 8;
+    block->engineContext = engine::CreateEngineContext(&request);
+    // The new context's 40 by 40 brush copied from the main one (CopyBrushToNewContext) comes with
+    // the canvas brush routines.
+    return block->engineContext;
+}
+
+void ExitApplicationThread(void* /*unused*/) {
+    if (gExitRunning.exchange(true)) return;
+    const platform::HMQ queue = platform::CreateWorkerMessageQueue();
+    // Each canvas of the workspace, topmost first, is closed here by its own close
+    // (CloseCanvasWindow), which comes with the canvas windows; a cancelled close ends the exit
+    // without writing anything.
+    const platform::SIZEL screen = platform::display::QueryScreenSize();
+    WindowLayoutSnapshot windows{};
+    windows.screenWidth = screen.cx;
+    windows.screenHeight = screen.cy;
+    WriteProgramProfile(windows);
+    platform::ShowWindow(gShell.mainFrame, false);
+    while (gClosingCount.load() != 0) SleepMilliseconds(kClosingPollMs);
+    PostMessageWithRetry(gShell.mainFrame, platform::WM_QUIT, 0, 0);
+    platform::DestroyWorkerMessageQueue(queue);
+    gExitRunning = false;
+}
+
+int RunTintora(int argc, char** argv) {
+    gShell = ShellState{};
+    gShell.programPath = argc > 0 ? argv[0] : "";
+    if (!CreateMainWindow()) return EndStartup();
+    platform::HWND splash = 0;
+    const int32_t splashResult = ShowSplashWindow(&splash);
+    if (splashResult != 0) {
+        ShowErrorMessage(splashResult);
+        return EndStartup();
+    }
+    gShell.help = CreateHelp();
+    RegisterNumericFieldClass(gShell.anchor);
+    if (InitializeOperationContext(&gOperationParameterBlock) == nullptr) {
+        ShowErrorMessage(kEngineFailure);
+        return EndStartup();
+    }
+    StartServices();
+    platform::SendMessage(splash, platform::WM_CHAR, 0, 0);
+    RunMessageLoop();
+    CleanUp();
+    platform::DestroyMessageQueue(gShell.queue);
+    const int released = platform::TerminateAnchorBlock(gShell.anchor);
+    gMainFrame = 0;
+    gShell = ShellState{};
+    return released == 1 ? 0 : kStartupFailed;
+}
+
+}  // namespace shell
