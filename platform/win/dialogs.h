@@ -76,7 +76,8 @@ HWND LoadDialog(HWND parent, HWND owner, WindowProc procedure, HMODULE module, u
 // Runs a loaded dialog modally on the calling thread (the dialog's own): shows it, disables the
 // owner (and so everything inside it), and handles the thread's messages for all its windows until
 // the dialog is dismissed. Returns the dismiss result; the dialog is left for the caller.
-// DID_ERROR for a window that is no dialog, or one of another thread.
+// DID_ERROR for a window that is no dialog, or one of another thread. A quit message ends the run
+// as DID_CANCEL and stays queued for the thread's own loop.
 uint32_t ProcessDialog(HWND dialog);
 // LoadDialog, ProcessDialog, then destroys the dialog. DID_ERROR when it cannot be loaded.
 uint32_t RunDialog(HWND parent, HWND owner, WindowProc procedure, HMODULE module, uint32_t id,

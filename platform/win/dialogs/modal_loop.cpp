@@ -59,13 +59,14 @@ void ShowModal(HWND dialog, DialogState& state) {
 }
 
 // Handles the thread's messages until the dialog is dismissed or gone. A quit message ends the
-// run and is queued again for the loop outside.
-void RunLoop(HWND dialog, const DialogState& state) {
+// run as Cancel and is queued again for the loop outside.
+void RunLoop(HWND dialog, DialogState& state) {
     QMSG message;
     while (!state.dismissed && IsWindow(dialog)) {
         if (!GetMessage(&message)) {
             if (message.msg == WM_QUIT)
                 PostQueueMessage(QueryCurrentQueue(), WM_QUIT, message.mp1, message.mp2);
+            state.result = DID_CANCEL;
             return;
         }
         DispatchMessage(message);

@@ -131,5 +131,23 @@ TEST_F(ModalTest, NestedDialogDisablesItsOwnerDialogAndReturnsToTheOuterRun) {
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+TEST_F(ModalTest, AQuitEndsTheRunAsCancelAndStaysForTheOuterLoop) {
+    std::atomic<HMQ> queue{0};
+    std::atomic<bool> quitKept{false};
+    ModalThread run([&] {
+        queue = QueryCurrentQueue();
+        const uint32_t result = RunMain();
+        QMSG message;
+        quitKept = !GetMessage(&message) && message.msg == WM_QUIT;
+        return result;
+    });
+    const HWND dialog = WaitForDialog();
+    ASSERT_NE(dialog, 0u);
+    PostQueueMessage(queue, WM_QUIT, 0, 0);
+    EXPECT_EQ(run.Join(), DID_CANCEL);
+    EXPECT_TRUE(quitKept);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
 }  // namespace
 }  // namespace dialogs_test
