@@ -139,7 +139,7 @@ HWND LoadMenu(HWND parent, HWND owner, HMODULE module, uint32_t resourceId, uint
 // A menu (with the MS_ACTIONBAR style or not) of no items.
 HWND CreateEmptyMenu(HWND parent, HWND owner, uint16_t id, uint32_t style);
 
-// Shows menu as a pop-up with its lower-left corner at (x, y) of parent's coordinates (moved to
+// Shows menu as a pop-up with its top-left corner at (x, y) of parent's coordinates (moved to
 // stay on the screen) and starts menu mode on it; commands go to owner. Any thread may call; the
 // menu works on its own thread. False when the menu is gone.
 bool PopupMenu(HWND parent, HWND owner, HWND menu, int32_t x, int32_t y);

@@ -210,6 +210,17 @@ TEST_F(MenuTest, BitmapItemsShowTheirBitmap) {
     RECTL on = DesktopRect(holder);
     EXPECT_EQ(ScreenPixel(on.xLeft + item.xLeft + 16 + 2, on.yBottom + item.yBottom + 3), 0xFF0000u);
     EXPECT_NE(Send(popup, MM_QUERYITEMHANDLE, 42), 0u);
+
+    // A bitmap given at run time, as the brush items get theirs.
+    BITMAPINFOHEADER2 header{sizeof(BITMAPINFOHEADER2), 4, 4, 1, 24, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> blue(4 * 12, 0);
+    for (size_t i = 0; i < blue.size(); i += 3) blue[i] = 0xFF;
+    HBITMAP bitmap = CreateBitmap(0, &header, CBM_INIT, blue.data(), &header);
+    ASSERT_NE(bitmap, 0u);
+    EXPECT_EQ(Send(popup, MM_SETITEMHANDLE, 42, bitmap), 1u);
+    Settle();
+    EXPECT_EQ(Send(popup, MM_QUERYITEMHANDLE, 42), bitmap);
+    EXPECT_EQ(ScreenPixel(on.xLeft + item.xLeft + 16 + 2, on.yBottom + item.yBottom + 3), 0x0000FFu);
 }
 
 TEST_F(MenuTest, AConditionalCascadeRunsItsDefaultAndItsArrowOpensIt) {
