@@ -67,17 +67,18 @@ bool LookUpDialogStyleWord(const char* word, uint32_t* value);
 // positions, chars ...) are read from there.
 //
 // Loads dialog id from module (0: the program) as a child of parent, owned by owner, with the
-// procedure as its window procedure. The dialog and its controls start hidden as the template
-// leaves them; WM_INITDLG (mp1 the first tab stop, mp2 createParam) goes to the procedure, and
-// unless it answers 1 the focus goes to the first tab stop. Returns 0 when the template cannot
-// be loaded. A modeless dialog stays until its opener destroys it.
+// procedure as its window procedure (which gets no WM_CREATE). The dialog starts hidden, its
+// controls shown unless WS_HIDDEN; a control whose class nobody registered is left out.
+// WM_INITDLG (mp1 the first tab stop, mp2 createParam) goes to the procedure, and unless it
+// answers 1 the first tab stop gets the focus when the dialog shows. Returns 0 when the template
+// cannot be loaded. A modeless dialog stays until its opener destroys it.
 HWND LoadDialog(HWND parent, HWND owner, WindowProc procedure, HMODULE module, uint32_t id,
                 void* createParam);
 // Runs a loaded dialog modally on the calling thread (the dialog's own): shows it, disables the
-// owner (and so everything inside it), and handles the thread's messages for all its windows until
-// the dialog is dismissed. Returns the dismiss result; the dialog is left for the caller.
-// DID_ERROR for a window that is no dialog, or one of another thread. A quit message ends the run
-// as DID_CANCEL and stays queued for the thread's own loop.
+// owner (and so everything inside it) unless another run holds it already, and handles the
+// thread's messages for all its windows until the dialog is dismissed. Returns the dismiss result; the dialog
+// is left for the caller. DID_ERROR for a window that is no dialog, or one of another thread. A quit message
+// ends the run as DID_CANCEL and stays queued for the thread's own loop.
 uint32_t ProcessDialog(HWND dialog);
 // LoadDialog, ProcessDialog, then destroys the dialog. DID_ERROR when it cannot be loaded.
 uint32_t RunDialog(HWND parent, HWND owner, WindowProc procedure, HMODULE module, uint32_t id,

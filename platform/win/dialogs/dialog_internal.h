@@ -16,7 +16,7 @@ namespace platform::dialogs {
 // Frame flags of a dialog window, from its template's FS_* words.
 constexpr uint32_t kFrameBorder = 0x01;    // FS_DLGBORDER: a dialog border
 constexpr uint32_t kFrameTitleBar = 0x02;  // FS_TITLEBAR: a title bar
-constexpr uint32_t kFrameSysMenu = 0x04;   // FS_SYSMENU: a close control in the title bar
+constexpr uint32_t kFrameSysMenu = 0x04;   // FS_SYSMENU: the system menu and the close button
 
 struct DialogState {
     WindowProc frameProc = nullptr;  // the window procedure under the dialog procedure
