@@ -2,7 +2,8 @@
 // (Contents, Back), the panel's title and its wrapped text with links, and a vertical scroll bar.
 //
 // Keys: arrows, Page Up/Down, Home and End scroll; Tab and Shift+Tab move between links; Enter
-// follows the selected link; Backspace goes back; Esc hides the viewer.
+// follows the selected link; Backspace and Alt+B go back; Alt+C shows the contents; Esc hides
+// the viewer.
 #include "platform/hlp/help_viewer.h"
 
 #include <algorithm>
@@ -269,9 +270,28 @@ void FollowSelection(HWND viewer, ViewerState& s) {
     Follow(viewer, s, s.lines[l].pieces[p].link);
 }
 
+// Alt with a button's mnemonic presses it.
+bool HandleMnemonic(HWND viewer, ViewerState& s, char key) {
+    switch (key) {
+        case 'c':
+        case 'C':
+            Follow(viewer, s, s.data->library->contentsPanel);
+            return true;
+        case 'b':
+        case 'B':
+            GoBack(viewer, s);
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool HandleKey(HWND viewer, ViewerState& s, MPARAM mp1, MPARAM mp2) {
     const uint16_t flags = LowWord(mp1);
-    if ((flags & KC_KEYUP) != 0 || (flags & KC_VIRTUALKEY) == 0) return false;
+    if ((flags & KC_KEYUP) != 0) return false;
+    if ((flags & KC_CHAR) != 0 && (flags & KC_ALT) != 0)
+        return HandleMnemonic(viewer, s, static_cast<char>(LowWord(mp2)));
+    if ((flags & KC_VIRTUALKEY) == 0) return false;
     const int32_t page = VisibleLines(s, ClientRect(viewer));
     switch (HighWord(mp2)) {
         case VK_UP:

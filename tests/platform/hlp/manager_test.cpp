@@ -151,9 +151,10 @@ class HelpManagerTest : public ::testing::Test {
 
     uint32_t Shown() { return QueryHelpViewerPanel(help_); }
 
-    void Key(uint32_t virtualKey, uint32_t modifiers = 0) {
+    void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0) {
         display::InputEvent e;
         e.virtualKey = virtualKey;
+        e.character = character;
         e.modifiers = modifiers;
         e.kind = display::InputKind::KeyDown;
         display::InjectInput(e);
@@ -363,6 +364,13 @@ TEST_F(HelpManagerTest, ViewerFollowsLinksByKeyAndClickAndGoesBack) {
     EXPECT_EQ(Shown(), 10u);
     Key(VK_BACKSPACE);
     EXPECT_EQ(Shown(), 1000u);
+    Key(0, 'b', display::kAlt);
+    EXPECT_EQ(Shown(), 1000u) << "nothing further back";
+    Request(HM_DISPLAY_HELP, 30);
+    Key(0, 'c', display::kAlt);
+    EXPECT_EQ(Shown(), 1000u) << "Alt+C shows the contents";
+    Key(0, 'b', display::kAlt);
+    EXPECT_EQ(Shown(), 30u) << "Alt+B goes back";
     Key(VK_ESC);
     EXPECT_FALSE(IsWindowVisible(viewer));
     EXPECT_EQ(Request(HM_DISPLAY_HELP, 11), 0u);
