@@ -1,0 +1,230 @@
+// The command table: every command id reaches its handler; posts, zoom requests and the key that
+// fits a canvas reach the active canvas's client; switches flip; commands that need a canvas do
+// nothing without one.
+#include "shell/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include "canvas/zoom_request.h"
+#include "shell/parameter_block.h"
+#include "tests/shell/command_fixture.h"
+
+namespace command_test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Commands whose handler is not built yet, with the handler each one reaches (first and last
+// id of every range).
+struct Reach {
+    uint16_t first, last;
+    const char* handler;
+};
+const Reach kReaches[] = {
+    {30000, 31000, "RunPluginMenuItem"},
+    {101, 101, "ShowCreateCanvasDialog"},
+    {102, 102, "ShowImageFileDialog"},
+    {824, 824, "SaveImageToCurrentFile"},
+    {825, 825, "ShowImageFileDialog"},
+    {833, 836, "OpenRecentImage"},
+    {169, 169, "DuplicateCanvas"},
+    {530, 530, "ShowPrintDialog"},
+    {531, 531, "ShowPrinterSetupDialog"},
+    {532, 532, "ShowPageSetupDialog"},
+    {831, 831, "ShowLoadGraphicsStateDialog"},
+    {832, 832, "ShowSaveGraphicsStateDialog"},
+    {923, 923, "ShowSeparationSetupDialog"},
+    {440, 440, "ShowSaveMapFileDialog"},
+    {441, 441, "ShowLoadPaletteDialog"},
+    {515, 515, "ShowOpenTextureMapDialog"},
+    {520, 520, "ShowOpenTextureMapDialog"},
+    {920, 920, "ShowOpenTextureMapDialog"},
+    {516, 516, "ShowSaveGreyMapDialog"},
+    {519, 519, "ShowSaveGreyMapDialog"},
+    {919, 919, "ShowSaveGreyMapDialog"},
+    {185, 185, "ToggleCursorGuidelines"},
+    {187, 187, "ShowRulerSettingsDialog"},
+    {188, 188, "ShowCalibratePaletteDialog"},
+    {193, 193, "StartPaletteRecalibration"},
+    {191, 191, "ShowUnitsDialog"},
+    {183, 183, "ToggleTitleBar"},
+    {189, 189, "ToggleMenuBar"},
+    {200, 200, "ToggleToolsWindow"},
+    {438, 438, "ToggleColorPaletteWindow"},
+    {442, 442, "ToggleContinuousPaletteWindow"},
+    {226, 226, "ToggleInfoArea"},
+    {228, 228, "PlaceInfoAreaBelow"},
+    {229, 229, "PlaceInfoAreaAbove"},
+    {192, 192, "ShowProgramOperationSettings"},
+    {184, 184, "ShowCanvasCreationSettings"},
+    {182, 182, "ShowUndoRedoSettingsDialog"},
+    {194, 194, "ShowUndoRedoDialog"},
+    {201, 201, "ShowToolsSettingsDialog"},
+    {202, 216, "SelectToolFromMenu"},
+    {449, 449, "TurnMaskModeOn"},
+    {448, 448, "TurnMaskModeOff"},
+    {217, 217, "EditCurrentColor"},
+    {235, 434, "SelectPaletteEntry"},
+    {436, 436, "ShowPaletteEditorDialog"},
+    {42, 58, "SelectBrushSizeFromMenu"},
+    {499, 499, "ShowBrushSettingsDialog"},
+    {456, 456, "CutFloat"},
+    {452, 452, "PasteClipboardAsCanvas"},
+    {453, 453, "EmptyClipboard"},
+    {932, 932, "SaveAndFloatImageMask"},
+    {458, 458, "ShowFloatMergeDialog"},
+    {487, 487, "TurnFloatUndoOff"},
+    {482, 482, "SaveCurrentMask"},
+    {471, 471, "SaveCurrentMask"},
+    {470, 470, "SaveCurrentMask"},
+    {483, 483, "ShowSavedImageMask"},
+    {474, 474, "ShowSavedProtectionMask"},
+    {473, 473, "ShowSavedDistortionMask"},
+    {477, 478, "SetMaskEditing"},
+    {479, 479, "InvertImageMask"},
+    {480, 480, "ClearImageMask"},
+    {481, 481, "ToggleProtection"},
+    {522, 522, "ToggleHoldUndo"},
+    {933, 933, "TransformIntoNewCanvas"},
+    // Effects not armed open their dialogs.
+    {493, 493, "ShowAdjustColorMapsDialog"},
+    {496, 496, "ShowGammaDialog"},
+    {500, 500, "ShowBrightnessContrastDialog"},
+    {502, 502, "ShowDodgeBurnDialog"},
+    {504, 504, "ShowAdjustHistogramDialog"},
+    {495, 495, "ShowHueSaturationDialog"},
+    {497, 497, "ShowPosterizeDialog"},
+    {195, 195, "ShowSolarizeDialog"},
+    {505, 505, "ShowThresholdDialog"},
+    {506, 506, "ShowInvertDialog"},
+    {507, 507, "ShowSmoothingDialog"},
+    {508, 508, "ShowSharpenDialog"},
+    {509, 509, "ShowNoiseReductionDialog"},
+    {510, 510, "ShowEdgeDetectionDialog"},
+    {511, 511, "ShowSpecialFiltersDialog"},
+    {512, 512, "ShowCustomFiltersDialog"},
+    {514, 514, "ShowTexturizeDialog"},
+    {918, 918, "ShowTexturizeDialog"},
+    {517, 517, "ShowPixelDisplacementDialog"},
+    {498, 498, "ShowGradientsDialog"},
+    {921, 921, "ShowGreyConversionDialog"},
+    {922, 922, "ShowColorBalanceDialog"},
+    {926, 926, "ShowAdvancedColorBalanceDialog"},
+    {927, 927, "ShowTonalCompressionDialog"},
+    {928, 928, "ShowNoiseDialog"},
+    {931, 931, "ShowJpegCleanerDialog"},
+    {523, 523, "ShowChannelSwapDialog"},
+    {521, 521, "ShowChannelMaskDialog"},
+    {528, 528, "OpenCloneSourceDialog"},
+    {501, 501, "ShowTonalRangeDialog"},
+    {524, 524, "ShowExamineEdgesDialog"},
+    {526, 526, "ShowDrawingMergeControlDialog"},
+    {525, 525, "TurnAllEffectsOff"},
+    {234, 234, "ReapplyLastDrawing"},
+};
+
+TEST_F(CommandTest, EveryCommandNotBuiltYetReachesItsHandlerOnce) {
+    for (const Reach& r : kReaches) {
+        for (uint16_t id : {r.first, r.last}) {
+            EXPECT_EQ(Run(id), Names{r.handler}) << id;
+        }
+    }
+}
+
+TEST_F(CommandTest, IdsOutsideTheTableAreNotCommands) {
+    for (uint16_t id : {0, 41, 59, 100, 105, 126, 148, 435, 823, 838, 839, 29999, 31001}) {
+        EXPECT_EQ(shell::FindCommandEntry(shell::CommandTable(), id), nullptr) << id;
+    }
+}
+
+TEST_F(CommandTest, CanvasCommandsPostTheirMessagesToTheActiveCanvas) {
+    struct Post {
+        uint16_t id;
+        uint32_t msg;
+    } posts[] = {{826, WM_CLOSE}, {186, 4202}, {450, 4212}, {454, 4211}, {457, 4217},
+                 {488, 4219},     {485, 4210}, {460, 4213}, {461, 4214}, {469, 4216}};
+    for (const Post& p : posts) {
+        EXPECT_TRUE(Run(p.id).empty()) << p.id;
+        EXPECT_EQ(ToCanvas(p.msg).size(), 1u) << p.id;
+    }
+}
+
+TEST_F(CommandTest, CanvasCommandsDoNothingWithoutAnActiveCanvas) {
+    for (uint16_t id : {826, 186, 496, 824, 147, 489, 234}) {
+        EXPECT_TRUE(Run(id, false).empty()) << id;
+        EXPECT_TRUE(wintest::TheJournal().Messages(owner, {WM_PAINT}).empty()) << id;
+    }
+    context.effects.gamma.active = 1;
+    Run(496, false);
+    EXPECT_EQ(context.effects.gamma.active, 1);
+}
+
+TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwise) {
+    shell::gOperationParameterBlock.floatMask.maskMode = 1;
+    for (uint16_t id : {462, 463, 464}) {
+        EXPECT_TRUE(Run(id).empty());
+        const auto posted = ToCanvas(4215);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].mp1, id);
+    }
+    EXPECT_EQ(Run(489), Names{"ShowResizeDialog"});
+    EXPECT_EQ(Run(494), Names{"ShowArbitraryRotateDialog"});
+    EXPECT_EQ(Run(451), Names{"CopyFloatToClipboard"});
+    EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
+    shell::gOperationParameterBlock.floatMask.floatResize = 1;
+    EXPECT_EQ(Run(491), (Names{"LeaveFloatResizeMode", "ShowPointWarpDialog"}));
+    EXPECT_EQ(Run(929), (Names{"LeaveFloatResizeMode", "ShowElasticImageDialog"}));
+
+    shell::gOperationParameterBlock.floatMask = {};
+    for (uint16_t id : {462, 464, 489, 494, 451, 490, 491, 929}) {
+        EXPECT_EQ(Run(id), Names{"TransformIntoNewCanvas"}) << id;
+        EXPECT_TRUE(ToCanvas(4215).empty());
+    }
+}
+
+TEST_F(CommandTest, ZoomCommandsPostTheirFactorAndTheClientSize) {
+    struct Zoom {
+        uint16_t id;
+        float factor;
+    } zooms[] = {{106, 1.0f}, {107, 2.0f}, {125, 20.0f},     {147, 1.0f},      {127, 1.0f},
+                 {128, 0.9f}, {136, 0.1f}, {137, 1.0f / 11}, {138, 1.0f / 12}, {146, 1.0f / 20},
+                 {149, 1.0f}, {158, 0.1f}, {160, 1.0f / 12}, {168, 1.0f / 20}};
+    RECTL client{};
+    QueryWindowRect(owner, &client);
+    for (const Zoom& z : zooms) {
+        Run(z.id);
+        const auto posted = ToCanvas(4204);
+        ASSERT_EQ(posted.size(), 1u) << z.id;
+        auto* request = reinterpret_cast<canvas::ZoomRequest*>(posted[0].mp1);
+        EXPECT_FLOAT_EQ(request->factor, z.factor) << z.id;
+        EXPECT_EQ(request->clientWidth, client.xRight);
+        EXPECT_EQ(request->clientHeight, client.yTop);
+        delete request;
+    }
+}
+
+TEST_F(CommandTest, FitToWindowSendsTheKeyUpOfF5) {
+    Run(190);
+    const auto keys = ToCanvas(WM_CHAR);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(LowWord(keys[0].mp1) & (KC_VIRTUALKEY | KC_KEYUP), KC_VIRTUALKEY | KC_KEYUP);
+    EXPECT_EQ(HighWord(keys[0].mp2), VK_F5);
+}
+
+TEST_F(CommandTest, SwitchCommandsFlipTheirBytes) {
+    uint8_t& help = shell::gWindowLayout.infoAreaHelpStatus;
+    uint8_t& locked = shell::gOperationParameterBlock.settings.popupLocked;
+    help = 0;
+    locked = 1;
+    Run(230);
+    Run(231);
+    EXPECT_EQ(help, 1);
+    EXPECT_EQ(locked, 0);
+    Run(230);
+    EXPECT_EQ(help, 0);
+    Run(486);
+    EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatUndo, 1);
+}
+
+}  // namespace
+}  // namespace command_test
