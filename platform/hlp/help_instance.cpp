@@ -140,6 +140,11 @@ uint32_t ReadInstanceData(const HELPINIT& init, InstanceData* data) {
     return 0;
 }
 
+HWND Refuse(HELPINIT* init, uint32_t code) {
+    init->ulReturnCode = code;
+    return NULLHANDLE;
+}
+
 MRESULT AnswerDialogHelp(HWND dialog, uint16_t item) {
     ShowContextHelp(dialog, item);
     return 0;
@@ -149,8 +154,8 @@ MRESULT AnswerDialogHelp(HWND dialog, uint16_t item) {
 
 HWND CreateHelpInstance(HELPINIT* init) {
     if (init == nullptr) return NULLHANDLE;
-    if (init->cb != sizeof(HELPINIT)) return init->ulReturnCode = HMERR_BAD_RECORD, NULLHANDLE;
-    if (QueryCurrentQueue() == 0) return init->ulReturnCode = HMERR_NO_QUEUE, NULLHANDLE;
+    if (init->cb != sizeof(HELPINIT)) return Refuse(init, HMERR_BAD_RECORD);
+    if (QueryCurrentQueue() == 0) return Refuse(init, HMERR_NO_QUEUE);
     auto data = std::make_shared<InstanceData>();
     init->ulReturnCode = ReadInstanceData(*init, data.get());
     if (init->ulReturnCode != 0) return NULLHANDLE;
@@ -158,7 +163,7 @@ HWND CreateHelpInstance(HELPINIT* init) {
     std::shared_ptr<const InstanceData> shared = data;
     data->window =
         CreateWindow(HWND_OBJECT, kInstanceClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, &shared);
-    if (data->window == NULLHANDLE) return init->ulReturnCode = HMERR_INVALID_HELP_INSTANCE, NULLHANDLE;
+    if (data->window == NULLHANDLE) return Refuse(init, HMERR_INVALID_HELP_INSTANCE);
     AddInstance(shared);
     SetDialogHelpHook(AnswerDialogHelp);
     return data->window;

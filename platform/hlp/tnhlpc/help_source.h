@@ -58,6 +58,7 @@ class HelpSourceCompiler {
     void SetSpecialPanel(std::string_view keyword, std::string_view rest, uint32_t* panel, Place* place);
     void CheckSpecialPanel(const char* keyword, uint32_t panel, const Place& place);
     void Fail(const std::string& message);
+    bool Refuse(const std::string& message);  // Fail, answering false
     void FailAt(const Place& place, const std::string& message);
 
     std::vector<HelpSourceError> errors_;

@@ -162,7 +162,7 @@ bool HelpSourceCompiler::ParseRuns(std::string_view text, std::vector<HelpRun>* 
     size_t i = 0;
     auto flush = [&](uint32_t link) {
         std::string latin1, error;
-        if (!ToLatin1(utf8, &latin1, &error)) return Fail(error), false;
+        if (!ToLatin1(utf8, &latin1, &error)) return Refuse(error);
         if (link != 0) {
             runs->push_back(HelpRun{link, latin1});
         } else {
@@ -180,26 +180,26 @@ bool HelpSourceCompiler::ParseRuns(std::string_view text, std::vector<HelpRun>* 
             if (!flush(0)) return false;
             inLink = true;
         } else if (c == '[') {
-            return Fail("a link inside a link"), false;
+            return Refuse("a link inside a link");
         } else if (c == ']' && inLink) {
             const size_t close = text.find(')', i);
             uint32_t id = 0;
             if (i + 1 >= text.size() || text[i + 1] != '(' || close == std::string_view::npos ||
                 !ParsePanelId(text.substr(i + 2, close - i - 2), &id)) {
-                return Fail("a link needs (panel id) after its text"), false;
+                return Refuse("a link needs (panel id) after its text");
             }
-            if (utf8.empty()) return Fail("a link without text"), false;
+            if (utf8.empty()) return Refuse("a link without text");
             if (!flush(id)) return false;
             links_.push_back(PendingLink{id, here_});
             inLink = false;
             i = close;
         } else if (c == ']') {
-            return Fail("']' without '['; write \\] for the character"), false;
+            return Refuse("']' without '['; write \\] for the character");
         } else {
             utf8.push_back(c);
         }
     }
-    if (inLink) return Fail("a link's text is not closed with ']'"), false;
+    if (inLink) return Refuse("a link's text is not closed with ']'");
     return flush(0);
 }
 
@@ -234,6 +234,11 @@ bool HelpSourceCompiler::Finish(HelpLibrary* library) {
     *library = HelpLibrary{contents_, usingHelp_, {}};
     for (auto& [id, panel] : panels_) library->panels.push_back(panel);
     return true;
+}
+
+bool HelpSourceCompiler::Refuse(const std::string& message) {
+    Fail(message);
+    return false;
 }
 
 void HelpSourceCompiler::Fail(const std::string& message) {
