@@ -66,9 +66,10 @@ bool LookUpDialogStyleWord(const char* word, uint32_t* value);
 // platform/res/resources.h) as creation data: WM_CREATE's mp1. Its control data (min, max,
 // positions, chars ...) are read from there.
 //
-// Loads dialog id from module (0: the program) as a child of parent, owned by owner, with the
-// procedure as its window procedure (which gets no WM_CREATE). The dialog starts hidden, its
-// controls shown unless WS_HIDDEN; a control whose class nobody registered is left out.
+// Loads dialog id from module (0: the program) as a child of parent (0: the desktop), owned by
+// owner, with the procedure as its window procedure (which gets no WM_CREATE). The dialog starts
+// hidden, its controls shown unless WS_HIDDEN; a control whose class nobody registered is left
+// out.
 // WM_INITDLG (mp1 the first tab stop, mp2 createParam) goes to the procedure, and unless it
 // answers 1 the first tab stop gets the focus when the dialog shows. Returns 0 when the template
 // cannot be loaded. A modeless dialog stays until its opener destroys it.

@@ -55,10 +55,10 @@ namespace dialogs {
 
 HWND LoadDialogFromTemplate(HWND parent, HWND owner, WindowProc procedure, const DialogTemplate& dialog,
                             void* createParam) {
-    HWND frame = CreateDialogFrame(parent, owner, dialog.title.c_str(), FrameFlagsOf(dialog),
-                                   DialogUnitsToPelsX(dialog.x), DialogUnitsToPelsY(dialog.y),
-                                   DialogUnitsToPelsX(dialog.cx), DialogUnitsToPelsY(dialog.cy),
-                                   static_cast<uint16_t>(dialog.id));
+    HWND frame = CreateDialogFrame(parent != 0 ? parent : HWND_DESKTOP, owner, dialog.title.c_str(),
+                                   FrameFlagsOf(dialog), DialogUnitsToPelsX(dialog.x),
+                                   DialogUnitsToPelsY(dialog.y), DialogUnitsToPelsX(dialog.cx),
+                                   DialogUnitsToPelsY(dialog.cy), static_cast<uint16_t>(dialog.id));
     if (frame == 0) return 0;
     auto state = std::make_shared<DialogState>();
     state->frameProc = QueryWindowProc(frame);

@@ -258,7 +258,10 @@ void CentreInParent(HWND box) {
     RECTL area{}, own{};
     QueryWindowRect(QueryWindow(box, QW_PARENT), &area);
     QueryWindowRect(box, &own);
-    SetWindowPos(box, 0, (area.xRight - own.xRight) / 2, (area.yTop - own.yTop) / 2, 0, 0, SWP_MOVE);
+    // A box larger than its parent keeps its top-left corner (title bar) in view.
+    const int32_t x = std::max(0, (area.xRight - own.xRight) / 2);
+    const int32_t y = std::min((area.yTop - own.yTop) / 2, area.yTop - own.yTop);
+    SetWindowPos(box, 0, x, y, 0, 0, SWP_MOVE);
 }
 
 }  // namespace
@@ -270,8 +273,7 @@ uint32_t MessageBox(HWND parent, HWND owner, const char* text, const char* title
     spec.text = text != nullptr ? text : "";
     spec.style = style;
     const BoxLayout layout = LayOut(spec, title, id);
-    const HWND box = dialogs::LoadDialogFromTemplate(parent != 0 ? parent : HWND_DESKTOP, owner,
-                                                     MessageBoxProc, layout.dialog, &spec);
+    const HWND box = dialogs::LoadDialogFromTemplate(parent, owner, MessageBoxProc, layout.dialog, &spec);
     if (box == 0) return MBID_ERROR;
     spec.iconRect = UnitsToRect(box, layout.iconX, layout.bodyY + (layout.bodyCy - layout.icon.cy) / 2,
                                 layout.icon.cx, layout.icon.cy);
