@@ -28,7 +28,7 @@ constexpr RGBColor kLinkColor = 0x0000B0;
 constexpr const char* kHeadingFont = "12.Helv";
 constexpr int32_t kHeadingFontId = 201;
 
-enum class Button { None, Contents, Back };
+enum class Button { Contents, Back };
 
 struct ViewerState {
     std::shared_ptr<const InstanceData> data;
