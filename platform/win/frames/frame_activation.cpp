@@ -25,6 +25,16 @@ void ActivateNested(HWND frame) {
     win::Notify(frame, WM_ACTIVATE, 1, 0);
 }
 
+// The frame's ancestor (or itself) that is a child of the desktop.
+HWND TopLevelOf(HWND window) {
+    HWND at = window;
+    for (HWND parent = QueryWindow(at, QW_PARENT); parent != NULLHANDLE && parent != HWND_DESKTOP;
+         parent = QueryWindow(at, QW_PARENT)) {
+        at = parent;
+    }
+    return at;
+}
+
 HWND FocusTarget(HWND frame, const FrameRecord& record) {
     if (record.lastFocus != NULLHANDLE && record.lastFocus != frame && IsChildOf(record.lastFocus, frame)) {
         return record.lastFocus;
@@ -59,7 +69,9 @@ void FrameActivated(HWND frame, bool active) {
         if (inside) record->lastFocus = focus;
         return;
     }
-    if (inside && focus != frame) return;
+    // A notice that arrives after the activation moved on (it is queued across threads) leaves
+    // the focus where it is now.
+    if ((inside && focus != frame) || QueryActiveWindow() != TopLevelOf(frame)) return;
     HWND target = FocusTarget(frame, *record);
     if (target != NULLHANDLE) SetFocus(target);
 }
