@@ -1,0 +1,70 @@
+// The window list, kept in one table under a lock.
+#include "platform/win/window_list.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+struct WindowList {
+    std::mutex lock;
+    std::map<HSWITCH, SWCNTRL> entries;
+    HSWITCH next = 1;
+};
+
+WindowList& List() {
+    static WindowList list;
+    return list;
+}
+
+SWCNTRL Terminated(SWCNTRL entry) {
+    entry.szSwtitle[kSwitchTitleBytes - 1] = '\0';
+    return entry;
+}
+
+}  // namespace
+
+HSWITCH AddSwitchEntry(const SWCNTRL& entry) {
+    WindowList& list = List();
+    std::lock_guard<std::mutex> hold(list.lock);
+    const HSWITCH handle = list.next++;
+    list.entries[handle] = Terminated(entry);
+    return handle;
+}
+
+bool QuerySwitchEntry(HSWITCH handle, SWCNTRL* entry) {
+    WindowList& list = List();
+    std::lock_guard<std::mutex> hold(list.lock);
+    const auto found = list.entries.find(handle);
+    if (found == list.entries.end()) return false;
+    *entry = found->second;
+    return true;
+}
+
+bool ChangeSwitchEntry(HSWITCH handle, const SWCNTRL& entry) {
+    WindowList& list = List();
+    std::lock_guard<std::mutex> hold(list.lock);
+    const auto found = list.entries.find(handle);
+    if (found == list.entries.end()) return false;
+    found->second = Terminated(entry);
+    return true;
+}
+
+bool RemoveSwitchEntry(HSWITCH handle) {
+    WindowList& list = List();
+    std::lock_guard<std::mutex> hold(list.lock);
+    return list.entries.erase(handle) == 1;
+}
+
+HSWITCH QuerySwitchHandle(HWND window) {
+    WindowList& list = List();
+    std::lock_guard<std::mutex> hold(list.lock);
+    for (const auto& [handle, entry] : list.entries) {
+        if (entry.hwnd == window) return handle;
+    }
+    return 0;
+}
+
+}  // namespace platform
