@@ -90,6 +90,16 @@ TEST_F(SmallServicesTest, ACanvasIsOpenWhileTheWorkspaceHasAChild) {
     EXPECT_FALSE(shell::IsAnyCanvasOpen(owner));
 }
 
+TEST_F(SmallServicesTest, TheDisplayMemoryContextAnswersTheDisplaysCapabilities) {
+    HDC dc = 0;
+    shell::OpenDisplayMemoryDC(&dc);
+    ASSERT_NE(dc, 0u);
+    int32_t width = 0;
+    EXPECT_TRUE(QueryDeviceCaps(dc, CAPS_WIDTH, 1, &width));
+    EXPECT_EQ(width, kWidth);
+    CloseDC(dc);
+}
+
 TEST(MeasureMenuItem, OnlyTheColourItemsAreMeasured) {
     struct Case {
         int32_t id;
