@@ -74,6 +74,11 @@ class Decoder {
             if (!DecodePanel(entry, &panel)) return HelpLibraryError::BadTable;
             library->panels.push_back(std::move(panel));
         }
+        // Every table entry and text byte belongs to exactly one panel.
+        if (nextParagraph_ != paragraphs_.size() || nextRun_ != runs_.size() ||
+            nextText_ != header_.textBytes) {
+            return HelpLibraryError::BadTable;
+        }
         return CheckLinks(*library);
     }
 
@@ -89,16 +94,23 @@ class Decoder {
         for (RunEntry& r : runs_) r = {reader_.Get32(), reader_.Get32(), reader_.Get32()};
     }
 
-    bool Text(uint32_t offset, uint32_t length, std::string* out) const {
-        if (!InRange(offset, length, header_.textBytes)) return false;
+    // Paragraphs, runs and texts follow each other in the order their panels come, so nothing is
+    // shared: what is read never grows beyond the file's own size.
+    bool Text(uint32_t offset, uint32_t length, std::string* out) {
+        if (offset != nextText_ || !InRange(offset, length, header_.textBytes)) return false;
+        nextText_ += length;
         out->assign(reinterpret_cast<const char*>(bytes_ + textStart_ + offset), length);
         return true;
     }
 
-    bool DecodePanel(const PanelEntry& entry, HelpPanel* panel) const {
+    bool DecodePanel(const PanelEntry& entry, HelpPanel* panel) {
         panel->id = entry.id;
         if (entry.id == 0 || !Text(entry.titleOffset, entry.titleLength, &panel->title)) return false;
-        if (!InRange(entry.firstParagraph, entry.paragraphCount, paragraphs_.size())) return false;
+        if (entry.firstParagraph != nextParagraph_ ||
+            !InRange(entry.firstParagraph, entry.paragraphCount, paragraphs_.size())) {
+            return false;
+        }
+        nextParagraph_ += entry.paragraphCount;
         for (uint32_t i = 0; i < entry.paragraphCount; ++i) {
             HelpParagraph paragraph;
             if (!DecodeParagraph(paragraphs_[entry.firstParagraph + i], &paragraph)) return false;
@@ -107,13 +119,15 @@ class Decoder {
         return true;
     }
 
-    bool DecodeParagraph(const ParagraphEntry& entry, HelpParagraph* paragraph) const {
+    bool DecodeParagraph(const ParagraphEntry& entry, HelpParagraph* paragraph) {
         if (entry.kind != static_cast<uint16_t>(HelpParagraphKind::Text) &&
             entry.kind != static_cast<uint16_t>(HelpParagraphKind::ListItem)) {
             return false;
         }
         paragraph->kind = static_cast<HelpParagraphKind>(entry.kind);
-        if (!InRange(entry.firstRun, entry.runCount, runs_.size())) return false;
+        if (entry.firstRun != nextRun_ || !InRange(entry.firstRun, entry.runCount, runs_.size()))
+            return false;
+        nextRun_ += entry.runCount;
         for (uint32_t i = 0; i < entry.runCount; ++i) {
             const RunEntry& r = runs_[entry.firstRun + i];
             HelpRun run{r.link, {}};
@@ -142,6 +156,7 @@ class Decoder {
     const Header& header_;
     LittleEndianReader& reader_;
     size_t textStart_ = 0;
+    size_t nextParagraph_ = 0, nextRun_ = 0, nextText_ = 0;
     std::vector<PanelEntry> panels_;
     std::vector<ParagraphEntry> paragraphs_;
     std::vector<RunEntry> runs_;
