@@ -37,7 +37,7 @@ NotAvailableReporter SetNotAvailableReporter(NotAvailableReporter reporter) {
     return previous;
 }
 
-// ---- The dispatcher's rows that wait for other parts ----------------------------------------
+// ---- The dispatcher's rows that wait for other parts (see shell/command_handlers.h) ---------
 
 void RunPluginMenuItem(const CommandCall&) {
     ReportNotAvailable("RunPluginMenuItem");
@@ -272,6 +272,7 @@ void ShowDrawingMergeControlDialog(HWND, CanvasRecord*) {
 }  // namespace effects
 
 // ---- effects/geometry_dialogs.h ----
+// Each answers 2, as a cancelled dialog does.
 
 namespace effects {
 
