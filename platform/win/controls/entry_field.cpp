@@ -69,6 +69,7 @@ class Ruler {
 
 // Scrolls so that the cursor is in view.
 void ShowCursor(HWND hwnd, EntryField& e) {
+    if (StyleOf(hwnd) & ES_MULTILINE) return;  // lines wrap, they never scroll sideways
     const Ruler ruler(hwnd);
     const RECTL area = TextArea(hwnd);
     const int32_t width = area.xRight - area.xLeft;
@@ -241,6 +242,14 @@ MRESULT HandlePointer(HWND hwnd, EntryField& e, uint32_t msg, MPARAM mp1, MPARAM
     }
 }
 
+// The caret of a field of several lines (whose selection is not shown).
+void PaintLinesCaret(HWND hwnd, const EntryField& e, HPS ps, const RECTL& area, const std::string& shown,
+                     uint32_t flags) {
+    const POINTL at = LocateLookText(ps, shown.c_str(), area, flags, e.cursor - e.firstChar);
+    const RECTL caret{at.x, at.y, at.x + (e.insertMode ? 1 : 2), at.y + QueryLookFontSize(ps).height};
+    FillLookRect(ps, IntersectRect(caret, area), ForegroundOf(hwnd, SYSCLR_WINDOWTEXT));
+}
+
 void PaintField(HWND hwnd, const EntryField& e, HPS ps, const RECTL& r) {
     const bool readOnly = (StyleOf(hwnd) & ES_READONLY) != 0;
     FillLookRect(ps, r, BackgroundOf(hwnd, readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_WINDOW));
@@ -252,7 +261,11 @@ void PaintField(HWND hwnd, const EntryField& e, HPS ps, const RECTL& r) {
     const uint32_t flags = ((StyleOf(hwnd) & ES_MULTILINE) ? DT_WORDBREAK : DT_VCENTER) |
                            (IsWindowEnabled(hwnd) ? 0 : DT_HALFTONE);
     DrawLookText(ps, shown.c_str(), area, ForegroundOf(hwnd, SYSCLR_WINDOWTEXT), flags);
-    if (!HasFocus(hwnd) || (StyleOf(hwnd) & ES_MULTILINE)) return;
+    if (!HasFocus(hwnd)) return;
+    if (StyleOf(hwnd) & ES_MULTILINE) {
+        PaintLinesCaret(hwnd, e, ps, area, shown, flags);
+        return;
+    }
     const auto xOf = [&](int32_t i) {
         const int32_t at = std::max(i, first) - first;
         return area.xLeft + MeasureLookText(ps, shown.substr(0, static_cast<size_t>(at)).c_str(), false);

@@ -1,4 +1,5 @@
-// The entry field class ("entryfield"): one line of editable text, kept as the window's text.
+// The entry field class ("entryfield"): editable text, kept as the window's text; one line, or
+// lines wrapped at words with ES_MULTILINE.
 //
 // Typing inserts at the cursor (or replaces the selection); Insert toggles overtype. Backspace,
 // Delete, Home, End, Left and Right edit and move, Shift with the movement keys selects. The
@@ -21,7 +22,7 @@ constexpr uint32_t ES_AUTOSCROLL = 0x0004;
 constexpr uint32_t ES_MARGIN = 0x0008;     // a sunken border with a margin inside
 constexpr uint32_t ES_READONLY = 0x0020;   // shown and selectable, not editable
 constexpr uint32_t ES_NUMERIC = 0x0400;    // digits only, with a minus sign in front
-constexpr uint32_t ES_MULTILINE = 0x0800;  // new lines allowed; the text wraps at words
+constexpr uint32_t ES_MULTILINE = 0x0800;  // Enter starts a new line; the selection is not shown
 
 // Answers whether the text changed since the last EM_QUERYCHANGED.
 constexpr uint32_t EM_QUERYCHANGED = 0x0130;

@@ -71,6 +71,13 @@ std::vector<Span> BreakLines(HPS ps, const std::string& text, int32_t width, boo
     return lines;
 }
 
+// The top of the first of lines that take `total` pels, placed in rect by the flags.
+int32_t FirstLineTop(const RECTL& rect, uint32_t flags, int32_t total) {
+    if (flags & DT_VCENTER) return (rect.yTop + rect.yBottom + total + 1) / 2;
+    if (flags & DT_BOTTOM) return rect.yBottom + total;
+    return rect.yTop;
+}
+
 int32_t LineLeft(const RECTL& rect, int32_t width, uint32_t flags) {
     if (flags & DT_CENTER) return (rect.xLeft + rect.xRight - width) / 2;
     if (flags & DT_RIGHT) return rect.xRight - width;
@@ -158,9 +165,7 @@ int32_t DrawLookText(HPS ps, const char* text, const RECTL& rect, RGBColor color
     const std::vector<Span> lines =
         BreakLines(ps, plain.shown, rect.xRight - rect.xLeft, (flags & DT_WORDBREAK) != 0);
     const int32_t total = static_cast<int32_t>(lines.size()) * font.height;
-    int32_t top = rect.yTop;
-    if (flags & DT_VCENTER) top = (rect.yTop + rect.yBottom + total + 1) / 2;
-    if (flags & DT_BOTTOM) top = rect.yBottom + total;
+    const int32_t top = FirstLineTop(rect, flags, total);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int32_t baseline = top - static_cast<int32_t>(i) * font.height - font.ascender;
         if (baseline + font.ascender <= rect.yBottom || baseline - font.descender >= rect.yTop) continue;
@@ -173,6 +178,21 @@ int32_t DrawLookText(HPS ps, const char* text, const RECTL& rect, RGBColor color
                       left + TextWidth(ps, line, static_cast<size_t>(at) + 1), baseline, color);
     }
     return total;
+}
+
+POINTL LocateLookText(HPS ps, const char* text, const RECTL& rect, uint32_t flags, int32_t index) {
+    const std::string shown = text ? text : "";
+    const LookFontSize font = QueryLookFontSize(ps);
+    const std::vector<Span> lines =
+        BreakLines(ps, shown, rect.xRight - rect.xLeft, (flags & DT_WORDBREAK) != 0);
+    const int32_t top = FirstLineTop(rect, flags, static_cast<int32_t>(lines.size()) * font.height);
+    const size_t at = static_cast<size_t>(std::clamp<int32_t>(index, 0, static_cast<int32_t>(shown.size())));
+    size_t i = 0;
+    while (i + 1 < lines.size() && at > lines[i].start + lines[i].length) ++i;
+    const char* line = shown.data() + lines[i].start;
+    const int32_t left = LineLeft(rect, TextWidth(ps, line, lines[i].length), flags);
+    const size_t into = std::min(at - std::min(at, lines[i].start), lines[i].length);
+    return POINTL{left + TextWidth(ps, line, into), top - static_cast<int32_t>(i + 1) * font.height};
 }
 
 char QueryMnemonic(const char* text) {

@@ -47,6 +47,9 @@ int32_t MeasureLookText(HPS ps, const char* text, bool mnemonic);
 // Draws text in rect, placed by DT_* flags (one line unless DT_WORDBREAK), clipped to rect.
 // Returns the height the text took (lines times the line height).
 int32_t DrawLookText(HPS ps, const char* text, const RECTL& rect, RGBColor color, uint32_t flags);
+// Where DrawLookText with the same rectangle and flags (DT_MNEMONIC aside) puts the character at
+// index of text (the length: the end): its left edge, and the bottom of its line.
+POINTL LocateLookText(HPS ps, const char* text, const RECTL& rect, uint32_t flags, int32_t index);
 // The mnemonic character of a "~" text in lower case, or 0.
 char QueryMnemonic(const char* text);
 

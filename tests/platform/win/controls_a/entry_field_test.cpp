@@ -12,8 +12,9 @@ constexpr uint16_t kId = 40;
 
 class EntryFieldTest : public ControlsTest {
   protected:
-    HWND MakeField(const char* text, uint32_t style = ES_MARGIN | ES_AUTOSCROLL, int32_t cx = 200) {
-        const HWND field = Make("entryfield", text, style, 10, 100, cx, 22, kId);
+    HWND MakeField(const char* text, uint32_t style = ES_MARGIN | ES_AUTOSCROLL, int32_t cx = 200,
+                   int32_t cy = 22) {
+        const HWND field = Make("entryfield", text, style, 10, 100, cx, cy, kId);
         SetFocus(field);
         Idle();
         TheJournal().Clear();
@@ -206,6 +207,25 @@ TEST_F(EntryFieldTest, DrawsTextTheSelectionAndTheCaret) {
     Idle();
     EXPECT_GT(CountPixels(inside, hilite), 60);
     EXPECT_GT(CountPixels(inside, QuerySystemColor(SYSCLR_HILITEFOREGROUND)), 20);
+}
+
+TEST_F(EntryFieldTest, ManyLinesTakeNewLinesAndShowTheCaretWhereTheTextContinues) {
+    const HWND field = MakeField("", ES_MULTILINE, 200, 60);
+    Type("ab");
+    Key(VK_NEWLINE);
+    Type("cd");
+    EXPECT_EQ(Text(field), "ab\ncd");
+    EXPECT_EQ(Selection(field), (std::pair<uint16_t, uint16_t>{5, 5}));
+    // The caret stands after "cd" on the second line: a column of ink as tall as the font.
+    const HPS ps = GetPS(field);
+    ASSERT_TRUE(PrepareControlPS(ps, field));
+    const POINTL at = LocateLookText(ps, "ab\ncd", RECTL{1, 1, 199, 59}, DT_WORDBREAK, 5);
+    const int32_t height = QueryLookFontSize(ps).height;
+    ReleasePS(ps);
+    EXPECT_EQ(at.y, 59 - 2 * height);
+    EXPECT_EQ(CountPixels(RECTL{10 + at.x, 100 + at.y, 11 + at.x, 100 + at.y + height},
+                          QuerySystemColor(SYSCLR_WINDOWTEXT)),
+              height);
 }
 
 }  // namespace
