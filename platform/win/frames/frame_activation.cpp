@@ -11,30 +11,6 @@ bool IsPress(uint32_t msg) {
            msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DBLCLK;
 }
 
-// A frame inside another window: its siblings that are active frames are told they are not,
-// then it is told it is.
-void ActivateNested(HWND frame) {
-    std::shared_ptr<FrameRecord> record = FindFrame(frame);
-    if (record == nullptr || record->active) return;
-    HENUM e = BeginEnumWindows(QueryWindow(frame, QW_PARENT));
-    for (HWND sibling = GetNextWindow(e); sibling != NULLHANDLE; sibling = GetNextWindow(e)) {
-        std::shared_ptr<FrameRecord> other = sibling != frame ? FindFrame(sibling) : nullptr;
-        if (other && other->active) win::Notify(sibling, WM_ACTIVATE, 0, frame);
-    }
-    EndEnumWindows(e);
-    win::Notify(frame, WM_ACTIVATE, 1, 0);
-}
-
-// The frame's ancestor (or itself) that is a child of the desktop.
-HWND TopLevelOf(HWND window) {
-    HWND at = window;
-    for (HWND parent = QueryWindow(at, QW_PARENT); parent != NULLHANDLE && parent != HWND_DESKTOP;
-         parent = QueryWindow(at, QW_PARENT)) {
-        at = parent;
-    }
-    return at;
-}
-
 HWND FocusTarget(HWND frame, const FrameRecord& record) {
     if (record.lastFocus != NULLHANDLE && record.lastFocus != frame && IsChildOf(record.lastFocus, frame)) {
         return record.lastFocus;
@@ -44,6 +20,22 @@ HWND FocusTarget(HWND frame, const FrameRecord& record) {
 
 }  // namespace
 
+void ActivateAfterClick(HWND frame) {
+    std::shared_ptr<FrameRecord> record = FindFrame(frame);
+    if (record == nullptr || record->active) return;
+    HENUM e = BeginEnumWindows(QueryWindow(frame, QW_PARENT));
+    for (HWND sibling = GetNextWindow(e); sibling != NULLHANDLE; sibling = GetNextWindow(e)) {
+        std::shared_ptr<FrameRecord> other = sibling != frame ? FindFrame(sibling) : nullptr;
+        if (other && other->active) win::Notify(sibling, WM_ACTIVATE, 0, frame);
+    }
+    EndEnumWindows(e);
+    SendMessage(frame, WM_ACTIVATE, 1, 0);
+    HWND focus = QueryFocus();
+    if (focus != NULLHANDLE && IsChildOf(focus, frame)) return;
+    HWND target = FocusTarget(frame, *record);
+    if (target != NULLHANDLE) SetFocus(target);
+}
+
 bool ActivateOnClick(const QMSG& message) {
     if (!IsPress(message.msg)) return message.msg >= WM_MOUSEMOVE && message.msg <= WM_ENDDRAG;
     if (QueryCapture() != NULLHANDLE) return true;  // menus and drags keep what they hold
@@ -52,7 +44,10 @@ bool ActivateOnClick(const QMSG& message) {
          at = QueryWindow(at, QW_PARENT)) {
         HWND parent = QueryWindow(at, QW_PARENT);
         if (parent == HWND_DESKTOP) top = at;
-        if (parent != HWND_DESKTOP && FindFrame(at)) ActivateNested(at);
+        // A frame inside another window is activated once the click has been handled (and the
+        // window clicked has taken the focus, or not, as it chose).
+        std::shared_ptr<FrameRecord> record = parent != HWND_DESKTOP ? FindFrame(at) : nullptr;
+        if (record && !record->active) PostMessage(at, kActivateAfterClick, 0, 0);
     }
     if (top != NULLHANDLE && FindFrame(top) && QueryActiveWindow() != top) SetActiveWindow(top);
     return true;
@@ -69,9 +64,12 @@ void FrameActivated(HWND frame, bool active) {
         if (inside) record->lastFocus = focus;
         return;
     }
-    // A notice that arrives after the activation moved on (it is queued across threads) leaves
-    // the focus where it is now.
-    if ((inside && focus != frame) || QueryActiveWindow() != TopLevelOf(frame)) return;
+    // Only a top-level frame takes the focus on activation. A notice that arrives after the
+    // activation moved on (it is queued across threads) leaves the focus where it is now.
+    if (QueryWindow(frame, QW_PARENT) != HWND_DESKTOP || (inside && focus != frame) ||
+        QueryActiveWindow() != frame) {
+        return;
+    }
     HWND target = FocusTarget(frame, *record);
     if (target != NULLHANDLE) SetFocus(target);
 }

@@ -53,8 +53,12 @@ void UpdateSystemMenu(HWND frame, HWND pullDown);
 HWND CreateSystemMenu(HWND frame, uint32_t flags);
 
 // Activation by click (frame_activation.cpp): for button-down input messages, activates the
-// frames around the window clicked. True for every pointer-button press.
+// top-level frame around the window clicked at once and posts kActivateAfterClick to the frames
+// inside it. True for every pointer message.
 bool ActivateOnClick(const QMSG& message);
+// A frame inside another window, clicked: it becomes the active one of its siblings.
+constexpr uint32_t kActivateAfterClick = 0x005F;
+void ActivateAfterClick(HWND frame);
 void FrameActivated(HWND frame, bool active);
 void FrameGotFocus(HWND frame);
 

@@ -102,6 +102,9 @@ MRESULT DefaultFrameProc(HWND frame, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         case WM_ACTIVATE:
             FrameActivated(frame, mp1 != 0);
             return PassToClient(frame, msg, mp1, mp2);
+        case kActivateAfterClick:
+            ActivateAfterClick(frame);
+            return 0;
         case WM_SETFOCUS:
             if (mp2 != 0) FrameGotFocus(frame);
             return 0;

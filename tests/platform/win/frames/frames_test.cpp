@@ -141,6 +141,30 @@ TEST_F(FrameTest, ClickingACanvasFrameInsideAnotherFrameActivatesItAndDeactivate
     EXPECT_EQ(QueryActiveWindow(), main);
 }
 
+TEST_F(FrameTest, AClickedInnerFrameIsActivatedAfterTheClickIsHandled) {
+    HWND main = MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, 0, 0, 400, 300);
+    HWND first = MakeFrame(kCanvasFlags, 10, 10, 150, 150, Client(main));
+    HWND second = MakeFrame(kCanvasFlags, 200, 10, 150, 150, Client(main));
+    ClickWindow(Client(first));
+    // What the second client sees when its button goes down: a canvas asks whether it has the
+    // focus and which canvas is active to tell an activating click from a drawing one.
+    struct Seen {
+        bool focused = true, highlighted = true;
+    } seen;
+    const HWND client = Client(second), title = WindowFromID(second, FID_TITLEBAR);
+    wintest::SetExtraHandler([&](HWND h, uint32_t m, MPARAM, MPARAM, MRESULT*) {
+        if (h == client && m == WM_BUTTON1DOWN)
+            seen = Seen{QueryFocus() == client, SendMessage(title, TBM_QUERYHILITE, 0, 0) != 0};
+        return false;
+    });
+    ClickWindow(client);
+    wintest::SetExtraHandler(nullptr);
+    EXPECT_FALSE(seen.focused);
+    EXPECT_FALSE(seen.highlighted);
+    EXPECT_EQ(Send(title, TBM_QUERYHILITE), 1u);
+    EXPECT_EQ(QueryFocus(), client);
+}
+
 MRESULT LimitingMaximize(HWND, uint32_t msg, MPARAM mp1, MPARAM, MRESULT* result) {
     if (msg != WM_MINMAXFRAME) return false;
     SWP* swp = reinterpret_cast<SWP*>(mp1);
