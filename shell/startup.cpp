@@ -23,6 +23,7 @@ namespace {
 constexpr int32_t kMainQueueSize = 30;
 constexpr uint32_t kProgramTitleString = 1;
 constexpr uint32_t kProgramResources = 1;  // menu, icon and accelerator table
+constexpr uint16_t kMainFrameId = 1;       // the main window's entry in the help table
 constexpr int32_t kEngineFailure = -10;
 constexpr uint32_t kCanvasPointerIds[kCanvasPointerCount] = {101, 102, 503, 533, 829, 830};
 constexpr uint32_t kClosingPollMs = 500;
@@ -36,7 +37,7 @@ platform::HWND CreateMainFrame(platform::HWND* client) {
                                platform::FCF_SIZEBORDER | platform::FCF_MINMAX | platform::FCF_ICON |
                                platform::FCF_ACCELTABLE | platform::FCF_NOBYTEALIGN;
     return platform::CreateStdWindow(platform::HWND_DESKTOP, platform::WS_VISIBLE | platform::WS_CLIPCHILDREN,
-                                     flags, kMainClass, title, 0, 0, kProgramResources, client);
+                                     flags, kMainClass, title, 0, 0, kProgramResources, client, kMainFrameId);
 }
 
 // The desktop less its bottom row.

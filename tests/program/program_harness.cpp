@@ -1,0 +1,236 @@
+#include "tests/program/program_harness.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "shell/program_profiles.h"
+#include "shell/splash_window.h"
+#include "shell/startup.h"
+
+namespace program_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kIdleMs = 10000;
+
+void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
+    display::InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    display::InjectInput(e);
+}
+
+HWND FirstShownTopWindow(HWND except) {
+    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
+    HWND found = 0;
+    for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
+        if (w != except && IsWindowVisible(w)) found = w;
+    }
+    EndEnumWindows(e);
+    return found;
+}
+
+// The desktop's pixels under the window.
+std::vector<uint8_t> ScreenPixels(const RECTL& r) {
+    std::vector<uint8_t> pixels;
+    std::lock_guard<std::mutex> hold(display::DesktopLock());
+    const Surface& s = display::DesktopSurface();
+    for (int32_t y = r.yBottom; y < r.yTop; ++y) {
+        const uint8_t* row = s.bits + static_cast<size_t>(y) * s.stride + static_cast<size_t>(r.xLeft) * 3;
+        pixels.insert(pixels.end(), row, row + static_cast<size_t>(r.xRight - r.xLeft) * 3);
+    }
+    return pixels;
+}
+
+HWND FindChildWithText(HWND window, const char* wanted) {
+    const HENUM e = BeginEnumWindows(window);
+    HWND found = 0;
+    for (HWND child = GetNextWindow(e); child != 0 && found == 0; child = GetNextWindow(e)) {
+        char text[256] = {};
+        QueryWindowText(child, sizeof(text), text);
+        found = std::string(text) == wanted ? child : FindChildWithText(child, wanted);
+    }
+    EndEnumWindows(e);
+    return found;
+}
+
+}  // namespace
+
+void ProgramTest::SetUp() {
+    char pattern[] = "/tmp/tn-program-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    for (const char* name : {"tnipeng.dll", "tnhelp.hlp"})
+        fs::copy_file(fs::path(TN_TEST_PROGRAM_DIR) / name, fs::path(folder_) / name);
+    ASSERT_TRUE(display::OpenDisplay("headless", kWidth, kHeight));
+    shell::SetProgramDirectory(folder_);
+}
+
+void ProgramTest::TearDown() {
+    if (program_.joinable()) {
+        for (int tries = 0; tries < 5 && WaitForEnd(2000) == kStillRunning; ++tries)
+            PostQueueMessage(shell::gShell.queue, WM_QUIT, 0, 0);
+        if (status_ == kStillRunning) {
+            std::fprintf(stderr, "the program did not end\n");
+            std::abort();
+        }
+        program_.join();
+    }
+    display::CloseDisplay();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+void ProgramTest::WriteSplashFile(int32_t width, int32_t height) const {
+    std::ofstream file(FolderPath("tnipeng.dll"), std::ios::binary | std::ios::trunc);
+    const int32_t header[2] = {width, height};  // little-endian on this machine
+    file.write(reinterpret_cast<const char*>(header), sizeof(header));
+    const std::vector<char> rows(static_cast<size_t>(width) * 3 * height, static_cast<char>(0x80));
+    file.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+}
+
+void ProgramTest::Start() {
+    program_ = std::thread([this] {
+        char name[] = "tn";
+        char* argv[] = {name, nullptr};
+        status_ = shell::RunTintora(1, argv);
+    });
+}
+
+bool ProgramTest::WaitUntilRunning() {
+    return WaitFor([] {
+        return WaitUntilIdle(kIdleMs) && shell::gShell.mainFrame != 0 &&
+               shell::gOperationParameterBlock.handshakeEvent != 0 && FindSplashFrame() == 0;
+    });
+}
+
+int ProgramTest::WaitForEnd(uint32_t timeoutMs) {
+    WaitFor([this] { return status_ != kStillRunning; }, timeoutMs);
+    return status_;
+}
+
+bool ProgramTest::WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void ProgramTest::Idle() {
+    WaitUntilIdle(kIdleMs);
+}
+
+void ProgramTest::Click(int32_t x, int32_t y) {
+    Inject(display::InputKind::PointerMove, x, y, 0);
+    Inject(display::InputKind::ButtonDown, x, y, 1);
+    Inject(display::InputKind::ButtonUp, x, y, 1);
+    Idle();
+}
+
+RECTL ProgramTest::DesktopRect(HWND window) {
+    RECTL r{};
+    QueryWindowRect(window, &r);
+    POINTL corners[2] = {{r.xLeft, r.yBottom}, {r.xRight, r.yTop}};
+    MapWindowPoints(window, HWND_DESKTOP, corners, 2);
+    return RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void ProgramTest::ClickWindow(HWND window) {
+    const RECTL r = DesktopRect(window);
+    Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+void ProgramTest::Key(uint32_t virtualKey, uint32_t character, uint32_t modifiers) {
+    for (display::InputKind kind : {display::InputKind::KeyDown, display::InputKind::KeyUp}) {
+        display::InputEvent e;
+        e.kind = kind;
+        e.virtualKey = virtualKey;
+        e.character = character;
+        e.modifiers = modifiers;
+        display::InjectInput(e);
+    }
+    Idle();
+}
+
+void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) {
+    RECTL item{};
+    const HWND holder = static_cast<HWND>(
+        SendMessage(bar, MM_QUERYITEMRECT, MakeParam(barItemId, 0), reinterpret_cast<MPARAM>(&item)));
+    POINTL centre{(item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2};
+    MapWindowPoints(holder, HWND_DESKTOP, &centre, 1);
+    Click(centre.x, centre.y);
+    const HWND menu = static_cast<HWND>(
+        SendMessage(bar, MM_QUERYITEMRECT, MakeParam(itemId, 1), reinterpret_cast<MPARAM>(&item)));
+    centre = {(item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2};
+    MapWindowPoints(menu, HWND_DESKTOP, &centre, 1);
+    Click(centre.x, centre.y);
+}
+
+HWND ProgramTest::WaitForTopWindow(uint32_t timeoutMs) {
+    HWND found = 0;
+    WaitFor(
+        [&] {
+            Idle();
+            found = FirstShownTopWindow(shell::gShell.mainFrame);
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
+bool ProgramTest::ShowsMessage(HWND box, const char* title, const char* text, uint32_t style) {
+    Idle();
+    const HWND focus = QueryFocus();
+    const RECTL where = DesktopRect(box);
+    const std::vector<uint8_t> shown = ScreenPixels(where);
+    std::thread reference([&] {
+        const HMQ queue = CreateWorkerMessageQueue();
+        MessageBox(HWND_DESKTOP, QueryWindow(box, QW_OWNER), text, title, 0, style);
+        DestroyWorkerMessageQueue(queue);
+    });
+    HWND copy = 0;
+    WaitFor([&] {
+        Idle();
+        copy = FirstShownTopWindow(shell::gShell.mainFrame);
+        return copy != 0 && copy != box;
+    });
+    const RECTL copyWhere = copy != 0 ? DesktopRect(copy) : RECTL{};
+    const bool same = copy != 0 && copy != box && std::memcmp(&where, &copyWhere, sizeof(where)) == 0 &&
+                      ScreenPixels(where) == shown;
+    DismissDialog(copy, MBID_OK);
+    reference.join();
+    SetFocus(focus);
+    Idle();
+    return same;
+}
+
+void ProgramTest::PressButton(HWND box, const char* text) {
+    const HWND button = FindChildWithText(box, text);
+    ASSERT_NE(button, 0u) << text;
+    ClickWindow(button);
+}
+
+HWND ProgramTest::FindSplashFrame() {
+    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
+    HWND found = 0;
+    for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
+        if (QueryWindowProc(WindowFromID(w, FID_CLIENT)) == shell::SplashWindowProcedure) found = w;
+    }
+    EndEnumWindows(e);
+    return found;
+}
+
+}  // namespace program_test

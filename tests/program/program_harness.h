@@ -1,0 +1,65 @@
+// Runs the whole program in-process on the headless display, with a temporary program folder
+// holding a copy of the data files, and drives it as a user would: pointer and keys injected,
+// windows, menus and message boxes found and read, files in the folder read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/win/win.h"
+
+namespace program_test {
+
+using namespace platform;
+
+class ProgramTest : public ::testing::Test {
+  public:
+    static constexpr int32_t kWidth = 1024, kHeight = 768;
+    static constexpr int kStillRunning = -1;
+
+    // A fresh program folder with the splash file and the help library; the display opened.
+    void SetUp() override;
+    // Ends a program still running, closes the display and removes the folder.
+    void TearDown() override;
+
+    std::string FolderPath(const char* name) const { return folder_ + "/" + name; }
+    // Replaces the splash file by one of that size, its rows filled with grey.
+    void WriteSplashFile(int32_t width, int32_t height) const;
+
+    // Runs the program's entry routine on its own thread.
+    void Start();
+    // Waits until start-up has finished and the program waits for input; false at the limit.
+    bool WaitUntilRunning();
+    // The exit status once the entry routine returned, kStillRunning at the limit.
+    int WaitForEnd(uint32_t timeoutMs = 15000);
+
+    static void Idle();
+    static void Click(int32_t x, int32_t y);
+    static void ClickWindow(HWND window);
+    static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0);
+    static RECTL DesktopRect(HWND window);
+
+    // Opens the bar item holding itemId with a click and clicks the item.
+    static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId);
+    // The shown top-level window, other than the main frame, that appears first (waits for it).
+    static HWND WaitForTopWindow(uint32_t timeoutMs = 10000);
+    // Whether the box on the screen looks exactly like a box of that title, text and style
+    // (message boxes draw their text themselves): a box of those is shown over it for comparison.
+    static bool ShowsMessage(HWND box, const char* title, const char* text, uint32_t style);
+    // Clicks the box's button with that text.
+    static void PressButton(HWND box, const char* text);
+    // The splash window's frame while it is on the desktop, else 0.
+    static HWND FindSplashFrame();
+    static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
+
+  private:
+    std::string folder_;
+    std::thread program_;
+    std::atomic<int> status_{kStillRunning};
+};
+
+}  // namespace program_test
