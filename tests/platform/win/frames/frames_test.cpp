@@ -125,6 +125,23 @@ TEST_F(FrameTest, TheTitleBarHighlightFollowsActivation) {
     EXPECT_FALSE(Got(Client(b), {WM_ACTIVATE}).empty()) << "the frame passes its activation to the client";
 }
 
+TEST_F(FrameTest, TheTitleBarShowsTheFramesTextAsItChanges) {
+    HWND frame = MakeFrame(kCanvasFlags, 10, 10, 300, 150, HWND_DESKTOP, "");
+    const RECTL r = DesktopRect(WindowFromID(frame, FID_TITLEBAR));
+    auto textPixels = [&] {
+        int32_t n = 0;
+        for (int32_t y = r.yBottom; y < r.yTop; ++y) {
+            for (int32_t x = r.xLeft; x < r.xRight; ++x)
+                n += ScreenPixel(x, y) == QuerySystemColor(SYSCLR_WINDOWTEXT);
+        }
+        return n;
+    };
+    EXPECT_EQ(textPixels(), 0);
+    ui.Run([&] { SetWindowText(frame, "Untitled 1"); });
+    Settle();
+    EXPECT_GT(textPixels(), 20);
+}
+
 TEST_F(FrameTest, ClickingACanvasFrameInsideAnotherFrameActivatesItAndDeactivatesItsSibling) {
     HWND main = MakeFrame(FCF_TITLEBAR | FCF_SIZEBORDER, 0, 0, 400, 300);
     HWND first = MakeFrame(kCanvasFlags, 10, 10, 150, 150, Client(main));
