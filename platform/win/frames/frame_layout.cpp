@@ -87,6 +87,7 @@ Insets FrameInsets(HWND frame) {
 }
 
 int32_t FillFrameLayout(HWND frame, SWP* entries, RECTL* client) {
+    if (entries == nullptr) return 0;
     RECTL r{};
     QueryWindowRect(frame, &r);
     const Insets in = FrameInsets(frame);
