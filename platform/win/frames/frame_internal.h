@@ -11,7 +11,8 @@ namespace platform::frames {
 
 struct FrameRecord {
     std::atomic<uint32_t> flags{0};
-    std::atomic<bool> active{false};  // as the last WM_ACTIVATE told it
+    std::atomic<bool> active{false};    // as the last WM_ACTIVATE told it
+    std::atomic<uint32_t> ownTable{0};  // the accelerator table FCF_ACCELTABLE loaded, freed with the frame
     // On the frame's thread only:
     SWP restore{};  // the place of a normal frame while it is minimised or maximised
     bool hasRestore = false;

@@ -43,8 +43,10 @@ MRESULT SystemCommand(HWND frame, uint16_t command) {
 }
 
 void Destroyed(HWND frame) {
-    ForgetFrame(frame);
+    std::shared_ptr<FrameRecord> record = FindFrame(frame);
     menus::ForgetAccelTable(frame);
+    if (record && record->ownTable) DestroyAccelTable(record->ownTable);
+    ForgetFrame(frame);
 }
 
 HWND CreateControl(HWND frame, const char* cls, uint32_t style, uint16_t id) {
@@ -139,14 +141,17 @@ MRESULT DefaultFrameProc(HWND frame, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 bool CreateFrameControls(HWND frame, uint32_t flags, HMODULE module, uint32_t resourceId) {
     if (!IsWindow(frame)) return false;
     RegisterFrameClasses();
-    AddFrame(frame, flags);
+    std::shared_ptr<FrameRecord> record = AddFrame(frame, flags);
     if (flags & FCF_SYSMENU) CreateSystemMenu(frame, flags);
     if (flags & FCF_TITLEBAR) CreateControl(frame, kTitleBarClass, 0, FID_TITLEBAR);
     if (flags & (FCF_MINMAX | FCF_SYSMENU)) CreateControl(frame, kMinMaxClass, 0, FID_MINMAX);
     if (flags & FCF_MENU) LoadMenu(frame, frame, module, resourceId, FID_MENU, MS_ACTIONBAR | WS_VISIBLE);
     if (flags & FCF_VERTSCROLL) CreateControl(frame, kScrollBarClass, SBS_VERT, FID_VERTSCROLL);
     if (flags & FCF_HORZSCROLL) CreateControl(frame, kScrollBarClass, SBS_HORZ, FID_HORZSCROLL);
-    if (flags & FCF_ACCELTABLE) SetAccelTable(frame, LoadAccelerators(module, resourceId));
+    if (flags & FCF_ACCELTABLE) {
+        record->ownTable = LoadAccelerators(module, resourceId);
+        SetAccelTable(frame, record->ownTable);
+    }
     return true;
 }
 
