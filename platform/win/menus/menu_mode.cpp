@@ -216,6 +216,7 @@ void Key(HWND root, uint16_t flags, uint16_t character, uint16_t vk) {
     const bool bar = IsBar(d.hwnd);
     const bool horizontal = (bar && (vk == VK_LEFT || vk == VK_RIGHT));
     if (vk == VK_ESC) return CloseDeepest(root, chain);
+    if (vk == VK_F10 || vk == VK_ALT) return EndMenuMode(root);  // the keys that start it end it
     if (horizontal) return MoveAlongBar(root, d, vk == VK_RIGHT ? 1 : -1);
     if ((vk == VK_UP || vk == VK_DOWN) && !bar)
         return Select(root, d, NextSelectable(d, d.selected, vk == VK_DOWN ? 1 : -1));

@@ -54,6 +54,8 @@ TEST_F(MenuBarTest, F10AndAltStartMenuModeOnTheBar) {
          {{201, CMDSRC_MENU}}},
         {"F10, mnemonics", {{VK_F10, 0}, {0, 'f'}, {0, 'o'}}, {{102, CMDSRC_MENU}}},
         {"F10, Escape", {{VK_F10, 0}, {VK_ESC, 0}}, {}},
+        {"F10 twice", {{VK_F10, 0}, {VK_F10, 0}}, {}},
+        {"Alt twice", {{VK_ALT, 0}, {VK_ALT, 0}}, {}},
     };
     for (const Case& c : cases) {
         TheJournal().Clear();
