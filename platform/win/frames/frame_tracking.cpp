@@ -9,6 +9,8 @@ namespace {
 
 // How far from a corner the sizing border sizes both edges.
 constexpr int32_t kCornerReach = 16;
+// How far an arrow key moves or sizes a frame being tracked.
+constexpr int32_t kKeyStep = 8;
 
 RECTL FrameRectInParent(HWND frame) {
     SWP pos{};
@@ -61,6 +63,25 @@ void FollowPointer(HWND frame, FrameRecord& r) {
     RECTL t = Tracked(r, now);
     r.trackInfo.rclTrack = t;
     SetWindowPos(frame, 0, t.xLeft, t.yBottom, t.xRight - t.xLeft, t.yTop - t.yBottom, SWP_MOVE | SWP_SIZE);
+}
+
+// Keys while tracking (the system menu's Move and Size come without a button held): arrows move
+// or size in steps, Enter keeps the new place, Escape goes back to where tracking began.
+void TrackKey(HWND frame, FrameRecord& r, const QMSG& key) {
+    if (LowWord(key.mp1) & KC_KEYUP) return;
+    const uint16_t vk = HighWord(key.mp2);
+    if (vk == VK_NEWLINE || vk == VK_ENTER) {
+        r.tracking = false;
+    } else if (vk == VK_ESC) {
+        const RECTL& t = r.trackRect;
+        SetWindowPos(frame, 0, t.xLeft, t.yBottom, t.xRight - t.xLeft, t.yTop - t.yBottom,
+                     SWP_MOVE | SWP_SIZE);
+        r.tracking = false;
+    } else if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
+        r.trackStart.x -= vk == VK_RIGHT ? kKeyStep : vk == VK_LEFT ? -kKeyStep : 0;
+        r.trackStart.y -= vk == VK_UP ? kKeyStep : vk == VK_DOWN ? -kKeyStep : 0;
+        FollowPointer(frame, r);
+    }
 }
 
 // The edges of the sizing border under a point of the frame (0 when not on it).
@@ -128,6 +149,10 @@ MRESULT TrackFrame(HWND frame, uint32_t flags) {
             if (message.msg == WM_QUIT)
                 PostQueueMessage(QueryCurrentQueue(), WM_QUIT, message.mp1, message.mp2);
             break;
+        }
+        if (message.msg == WM_CHAR) {
+            TrackKey(frame, *record, message);
+            continue;
         }
         DispatchMessage(message);
     }

@@ -66,6 +66,33 @@ TEST_F(FrameTest, SizingByTheBorderFollowsTheGridAndStopsAtTheMinimum) {
     EXPECT_EQ(pos.y, 20) << "the bottom edge stays";
 }
 
+TEST_F(FrameTest, TheSystemMenusMoveAndSizeFollowTheArrowKeys) {
+    struct Case {
+        const char* name;
+        uint16_t command;
+        std::vector<uint32_t> keys;
+        SWP expected;  // its cy, cx, y and x are checked
+    } cases[] = {
+        {"move", SC_MOVE, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_NEWLINE}, SWP{0, 150, 200, 12, 36, 0, 0, 0, 0}},
+        {"size", SC_SIZE, {VK_RIGHT, VK_UP, VK_NEWLINE}, SWP{0, 142, 208, 28, 20, 0, 0, 0, 0}},
+        {"escape goes back", SC_MOVE, {VK_LEFT, VK_ESC}, SWP{0, 150, 200, 20, 20, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
+        ClickWindow(Client(frame));
+        PostMessage(frame, WM_SYSCOMMAND, c.command, 0);
+        Settle();
+        for (uint32_t vk : c.keys) Key(vk);
+        SWP pos = PosOf(frame);
+        EXPECT_EQ(pos.x, c.expected.x) << c.name;
+        EXPECT_EQ(pos.y, c.expected.y) << c.name;
+        EXPECT_EQ(pos.cx, c.expected.cx) << c.name;
+        EXPECT_EQ(pos.cy, c.expected.cy) << c.name;
+        EXPECT_EQ(QueryCapture(), 0u) << c.name;
+        ui.Run([&] { DestroyWindow(frame); });
+    }
+}
+
 TEST_F(FrameTest, TrackInfoIsAnsweredToOtherThreads) {
     HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
     ui.Run([&] { g_oldProc = SubclassWindow(frame, GridFrame); });
