@@ -26,12 +26,6 @@ constexpr uint16_t kFirstPaletteItem = 235;
 constexpr uint16_t kLastPaletteItem = 434;
 constexpr uint16_t kCurrentColorItem = 217;
 
-// Private messages an operation posts when it ends: refresh the File, Image and Edit menu state.
-constexpr uint32_t WM_REFRESHFILEMENU = 4207;
-constexpr uint32_t WM_COPYFLOATTONEWCANVAS = 4209;
-constexpr uint32_t WM_REFRESHIMAGEMENU = 4233;
-constexpr uint32_t WM_REFRESHEDITMENU = 4234;
-
 platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
                                       platform::MPARAM mp2);
 

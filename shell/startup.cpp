@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/engine_context.h"
+#include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "shell/builtin_defaults.h"
 #include "shell/error_reporter.h"
@@ -118,9 +119,15 @@ void CloseSharedSemaphores() {
     b.engineMutex = b.runningOperationsMutex = b.handshakeEvent = b.rowCodecMutex = 0;
 }
 
-// Ends a start-up that failed: the thread's windows go with its queue; nothing is written.
-int EndStartup() {
+// The help instance, then the thread's queue with the windows it still owns.
+void DestroyWindowsAndQueue() {
+    if (gShell.help != 0) platform::DestroyHelpInstance(gShell.help);
     platform::DestroyMessageQueue(gShell.queue);
+}
+
+// Ends a start-up that failed; nothing is written.
+int EndStartup() {
+    DestroyWindowsAndQueue();
     platform::TerminateAnchorBlock(gShell.anchor);
     gMainFrame = 0;
     gShell = ShellState{};
@@ -246,7 +253,7 @@ int RunTintora(int argc, char** argv) {
     platform::SendMessage(splash, platform::WM_CHAR, 0, 0);
     RunMessageLoop();
     CleanUp();
-    platform::DestroyMessageQueue(gShell.queue);
+    DestroyWindowsAndQueue();
     const int released = platform::TerminateAnchorBlock(gShell.anchor);
     gMainFrame = 0;
     gShell = ShellState{};
