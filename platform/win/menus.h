@@ -70,10 +70,10 @@ struct MENUITEM {
 // The record of WM_MEASUREITEM and WM_DRAWITEM for an owner-drawn menu item (mp2; mp1 the menu's
 // id). WM_MEASUREITEM: rclItem comes with the item's default size; the owner sets rclItem.xRight
 // (the width; the item is never narrower than its menu) and rclItem.yTop (the height) and answers
-// the height, which counts when yTop is left at 0. WM_DRAWITEM: hps draws in the menu window,
-// rclItem is where; fsAttribute and fsAttributeOld are the new and old attributes. Answer 1 when
-// drawn; the attributes the owner clears in fsAttribute (MIA_HILITED, MIA_FRAMED) the menu does
-// not draw itself.
+// the height, which counts when yTop is left at 0. WM_DRAWITEM: hps draws in the menu window
+// (its attributes at their defaults), rclItem is where; fsAttribute and fsAttributeOld are the
+// new and old attributes. Answer 1 when drawn; the attributes the owner clears in fsAttribute
+// (MIA_HILITED, MIA_FRAMED) the menu does not draw itself.
 struct OWNERITEM {
     HWND hwnd;
     HPS hps;
