@@ -1,8 +1,215 @@
 // The canvas record, one per canvas window, reached through window word 0 of its client.
+// Operation threads work on byte copies of it, so it stays trivially copyable: the counters
+// other threads wait on are plain fields read and written through std::atomic_ref.
 #pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+
+#include "platform/gpi/gpi.h"
+#include "platform/sys/sys.h"
+#include "platform/types.h"
+#include "platform/win/win.h"
+
+namespace engine {
+struct CompressedRowPair;
+struct FillSpan;
+}  // namespace engine
 
 namespace canvas {
 
 struct CanvasRecord;
+struct UndoRecord;
+struct ElasticImageRecord;
+struct PointWarpRecord;
+struct CoonsWarpRecord;
+
+// One paint of a canvas view: the update rectangle (window coordinates, right and top
+// exclusive), the canvas, whether it is the record's own request (never freed) and the last
+// pointer position when the paint was asked for.
+struct PaintRequest {
+    platform::RECTL update;
+    CanvasRecord* canvas;
+    uint8_t embedded;
+    int16_t pointerX;
+    int16_t pointerY;
+};
+
+// Units of a canvas: the ids of the unit radio buttons.
+constexpr uint8_t kUnitPixels = 108;
+constexpr uint8_t kUnitInches = 109;
+constexpr uint8_t kUnitCentimetres = 110;
+constexpr uint8_t kUnitMillimetres = 111;
+
+// File format of a canvas that was never opened or saved.
+constexpr uint8_t kNeverSavedFormat = 255;
+
+constexpr int kCanvasTextBytes = 260;
+constexpr int kCanvasDriveBytes = 272;
+constexpr int kPrintOptionBytes = 9;
+
+struct CanvasRecord {
+    engine::CompressedRowPair** compressedRows;
+    UndoRecord* undoHead;
+    UndoRecord* undoNewest;
+    PaintRequest paintRequest;
+    // Flood fill working state: the row and span being scanned, the span lists and the
+    // reference value and tolerance of each channel.
+    int32_t fillRow;
+    engine::FillSpan* fillSpan;
+    engine::FillSpan* fillActive;
+    engine::FillSpan* fillPending;
+    engine::FillSpan* fillFree;
+    int32_t fillReference[3];
+    int32_t fillTolerance[3];
+    int32_t lastDrawTool;
+    float lastDrawZoom;
+    float lastDrawOriginX;
+    float lastDrawOriginY;
+    uint8_t* pixelRows;
+    platform::HMQ threadQueue;
+    platform::HAB threadAnchor;
+    platform::HDC clientDC;
+    platform::HPS clientPS;
+    int32_t canvasId;
+    int32_t width;
+    int32_t height;
+    int32_t rowBytes;
+    int32_t bytesPerPixel;
+    float resolutionX;
+    float resolutionY;
+    uint8_t unit;
+    platform::HWND frameWindow;
+    platform::HWND clientWindow;
+    platform::HWND horzScrollBar;
+    platform::HWND vertScrollBar;
+    platform::HWND statusDialog;
+    float viewOriginX;
+    float viewOriginY;
+    int32_t horzScrollPos;
+    int32_t vertScrollPos;
+    platform::WindowProc oldFrameProc;
+    platform::WindowProc oldTitleBarProc;
+    int32_t changeCount;
+    platform::HPS stripPS;
+    platform::HDC stripDC;
+    platform::HBITMAP stripBitmap;
+    platform::HPS shapeMaskPS;
+    platform::HDC shapeMaskDC;
+    platform::HBITMAP shapeMaskBitmap;
+    float zoom;
+    char name[kCanvasTextBytes];
+    char extension[kCanvasTextBytes];
+    char directory[kCanvasTextBytes];
+    char drive[kCanvasDriveBytes];
+    char path[kCanvasTextBytes];
+    int32_t loadFile;
+    int32_t lowPriority;
+    uint8_t compressed;
+    uint8_t compressionTechnique;
+    uint8_t cacheSlots;
+    uint8_t customPalette;
+    int32_t colorReduction;
+    uint8_t dither;
+    uint8_t undoLevels;
+    int32_t frameLeft;
+    int32_t frameBottom;
+    int32_t frameRight;
+    int32_t frameTop;
+    platform::HWND horzRuler;
+    platform::HWND vertRuler;
+    // Ruler state: the rulers' replaced procedures and their tracking-mark positions.
+    platform::WindowProc oldHorzRulerProc;
+    platform::WindowProc oldVertRulerProc;
+    int32_t horzRulerMark;
+    int32_t vertRulerMark;
+    uint8_t rulerMode;
+    uint8_t rulerStyle;
+    uint8_t guidelinesOn;
+    uint8_t rulersHidden;
+    int16_t lastGuideX;
+    int16_t lastGuideY;
+    uint8_t guidelinesHeld;
+    platform::ThreadId windowThreadId;
+    int32_t busyCount;  // atomic_ref: the close waiter polls it
+    platform::HSEM operationMutex;
+    platform::HSEM paintMutex;
+    platform::HSEM stripMutex;
+    int16_t outlineState;
+    int16_t guideState;
+    platform::WindowProc oldVertScrollProc;
+    platform::WindowProc oldHorzScrollProc;
+    uint8_t maskOverlayShown;
+    int32_t floatOffsetX;
+    int32_t floatOffsetY;
+    uint8_t toneShadowLimit;
+    uint8_t toneHighlightLimit;
+    double gammaRed;
+    double gammaGreen;
+    double gammaBlue;
+    int32_t cloneOffsetX;
+    int32_t cloneOffsetY;
+    uint8_t printing;  // atomic_ref: the close waiter polls it
+    float printWidth;
+    float printHeight;
+    uint8_t printOptions[kPrintOptionBytes];
+    uint8_t pointerInside;
+    uint8_t fileFormat;
+    uint8_t paintedOnce;
+    uint8_t displayTableRed[256];
+    uint8_t displayTableGreen[256];
+    uint8_t displayTableBlue[256];
+    uint8_t* displayRow;
+    // Transform fields: the command, work buffers, sizes, angle and warp records of a geometric
+    // transform run on this canvas.
+    CanvasRecord* transformResult;
+    int32_t transformCommand;
+    uint8_t* workBuffer;
+    uint8_t* secondWorkBuffer;
+    int32_t resultWidth;
+    int32_t resultHeight;
+    int32_t sourceWidth;
+    int32_t sourceHeight;
+    double rotationAngle;
+    ElasticImageRecord* elasticRecord;
+    PointWarpRecord* pointWarpRecord;
+    platform::SWP pointWarpAreaPos;
+    int32_t anchorBorder;
+    CoonsWarpRecord* coonsRecord;
+    platform::SWP coonsPreviewPos;
+    int32_t coonsTopOffset;
+    int32_t coonsLeftOffset;
+    int32_t coonsRightOffset;
+    int32_t coonsBottomOffset;
+    int32_t resizeCanvasPosition;
+};
+
+static_assert(std::is_trivially_copyable_v<CanvasRecord>, "operation threads copy the record bytewise");
+
+// The busy count and the printing flag, shared between the window thread and the close waiter.
+inline std::atomic_ref<int32_t> BusyCountOf(CanvasRecord& canvas) {
+    return std::atomic_ref<int32_t>(canvas.busyCount);
+}
+inline std::atomic_ref<uint8_t> PrintingOf(CanvasRecord& canvas) {
+    return std::atomic_ref<uint8_t>(canvas.printing);
+}
+
+}  // namespace canvas
+
+namespace canvas {
+
+// The canvas of a canvas client window (window word 0); null before the window thread stored it.
+CanvasRecord* GetCanvasOfWindow(platform::HWND client);
+// Sets and returns rowBytes: width pixels (one more when compressed) rounded up to 4 bytes.
+int32_t ComputeRowStride(CanvasRecord* canvas, int32_t width);
+// The printed size in millimetres from the pixel size and the resolution.
+void ComputePhysicalSize(CanvasRecord* canvas);
+// The physical size, and every print option cleared.
+void InitPrintLayout(CanvasRecord* canvas);
+// The canvas windows in the workspace showing canvas number canvasId.
+int32_t CountCanvasViews(int32_t canvasId);
+// The workspace's canvas clients, topmost first: stored up to capacity, all counted.
+int32_t ListCanvasClients(platform::HWND* clients, int32_t capacity);
 
 }  // namespace canvas

@@ -1,0 +1,80 @@
+// The canvas record's own computations and the lookup of canvas windows in the workspace.
+#include "canvas/canvas_record.h"
+
+#include <cstring>
+
+#include "platform/win/frames.h"
+#include "shell/startup.h"
+
+namespace canvas {
+
+namespace {
+
+// 25.6 millimetres count as one inch throughout the program.
+constexpr float kMillimetresPerInch = 25.6f;
+
+float MillimetresPerUnit(uint8_t unit) {
+    switch (unit) {
+        case kUnitCentimetres:
+            return 10.0f;
+        case kUnitMillimetres:
+            return 1.0f;
+        default:
+            return kMillimetresPerInch;
+    }
+}
+
+}  // namespace
+
+CanvasRecord* GetCanvasOfWindow(platform::HWND client) {
+    if (client == platform::NULLHANDLE) return nullptr;
+    return static_cast<CanvasRecord*>(platform::QueryWindowPtr(client, 0));
+}
+
+int32_t ComputeRowStride(CanvasRecord* canvas, int32_t width) {
+    const int64_t pixels = static_cast<int64_t>(width) + (canvas->compressed ? 1 : 0);
+    const int64_t bytes = (pixels * canvas->bytesPerPixel + 3) / 4 * 4;
+    canvas->rowBytes = bytes > INT32_MAX ? 0 : static_cast<int32_t>(bytes);
+    return canvas->rowBytes;
+}
+
+void ComputePhysicalSize(CanvasRecord* canvas) {
+    const float perUnit = MillimetresPerUnit(canvas->unit);
+    // A resolution of 0 would divide by zero; such a canvas has no printed size.
+    canvas->printWidth = canvas->resolutionX > 0.0f ? canvas->width / (canvas->resolutionX / perUnit) : 0.0f;
+    canvas->printHeight =
+        canvas->resolutionY > 0.0f ? canvas->height / (canvas->resolutionY / perUnit) : 0.0f;
+}
+
+void InitPrintLayout(CanvasRecord* canvas) {
+    ComputePhysicalSize(canvas);
+    std::memset(canvas->printOptions, 0, sizeof canvas->printOptions);
+}
+
+int32_t ListCanvasClients(platform::HWND* clients, int32_t capacity) {
+    int32_t count = 0;
+    const platform::HENUM enumeration = platform::BeginEnumWindows(shell::gShell.workspace);
+    for (platform::HWND frame = platform::GetNextWindow(enumeration); frame != platform::NULLHANDLE;
+         frame = platform::GetNextWindow(enumeration)) {
+        const platform::HWND client = platform::WindowFromID(frame, platform::FID_CLIENT);
+        if (GetCanvasOfWindow(client) == nullptr) continue;
+        if (count < capacity) clients[count] = client;
+        ++count;
+    }
+    platform::EndEnumWindows(enumeration);
+    return count;
+}
+
+int32_t CountCanvasViews(int32_t canvasId) {
+    int32_t views = 0;
+    const platform::HENUM enumeration = platform::BeginEnumWindows(shell::gShell.workspace);
+    for (platform::HWND frame = platform::GetNextWindow(enumeration); frame != platform::NULLHANDLE;
+         frame = platform::GetNextWindow(enumeration)) {
+        const CanvasRecord* canvas = GetCanvasOfWindow(platform::WindowFromID(frame, platform::FID_CLIENT));
+        if (canvas != nullptr && canvas->canvasId == canvasId) ++views;
+    }
+    platform::EndEnumWindows(enumeration);
+    return views;
+}
+
+}  // namespace canvas
