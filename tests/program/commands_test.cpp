@@ -21,7 +21,7 @@ constexpr uint16_t kExitCommand = 232;
 constexpr const char* kNotAvailable = "This command is not available yet.";
 
 HWND MenuBar() {
-    return WindowFromID(shell::gShell.mainFrame, FID_MENU);
+    return WindowFromID(ProgramTest::MainFrame(), FID_MENU);
 }
 
 // A byte value of TN.INI, or -1 when it is not there.
@@ -45,7 +45,7 @@ class CommandsTest : public ProgramTest {
     void AnswerNotAvailableBox() {
         const HWND box = WaitForTopWindow();
         ASSERT_NE(box, 0u);
-        EXPECT_EQ(QueryWindow(box, QW_OWNER), shell::gShell.mainFrame);
+        EXPECT_EQ(QueryWindow(box, QW_OWNER), MainFrame());
         EXPECT_TRUE(ShowsMessage(box, nullptr, kNotAvailable, MB_OK | MB_MOVEABLE));
         PressButton(box, "~OK");
         EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }));
@@ -76,7 +76,7 @@ TEST_P(ExitTest, EndsTheProgramAndWritesTheProfile) {
     ASSERT_TRUE(WriteProfileData(ini, "CANVASCREATION", "NUMUNDOS", &undoLevels, 1));
     CloseProfile(ini);
     StartProgram();
-    const HWND frame = shell::gShell.mainFrame;
+    const HWND frame = MainFrame();
     GetParam().choose();
     EXPECT_EQ(WaitForEnd(), 0);
     EXPECT_FALSE(IsWindow(frame));
@@ -97,15 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitWay{"Accelerator", [] { ProgramTest::Key(0, 'x', display::kCtrl); }},
                       ExitWay{"SystemMenuClose",
                               [] {
-                                  const HWND sysMenu = WindowFromID(shell::gShell.mainFrame, FID_SYSMENU);
+                                  const HWND sysMenu = WindowFromID(ProgramTest::MainFrame(), FID_SYSMENU);
                                   ProgramTest::ChooseMenuItem(sysMenu, SC_SYSMENU, SC_CLOSE);
                               }}),
     [](const ::testing::TestParamInfo<ExitWay>& info) { return std::string(info.param.name); });
 
 TEST_F(CommandsTest, SecondExitWhileTheFirstRunsEndsTheProgramOnce) {
     StartProgram();
-    PostMessage(shell::gShell.workspace, WM_COMMAND, kExitCommand, 0);
-    PostMessage(shell::gShell.workspace, WM_COMMAND, kExitCommand, 0);
+    PostMessage(Workspace(), WM_COMMAND, kExitCommand, 0);
+    PostMessage(Workspace(), WM_COMMAND, kExitCommand, 0);
     EXPECT_EQ(WaitForEnd(), 0);
     EXPECT_TRUE(std::filesystem::exists(FolderPath("TN.INI")));
 }
@@ -119,7 +119,7 @@ TEST_F(CommandsTest, WorkerThreadShowsItsErrorInABoxOwnedByTheMainFrame) {
     });
     const HWND box = WaitForTopWindow();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(QueryWindow(box, QW_OWNER), shell::gShell.mainFrame);
+    EXPECT_EQ(QueryWindow(box, QW_OWNER), MainFrame());
     EXPECT_TRUE(ShowsMessage(box, "Tintora has encountered an error.",
                              "Tintora was unable to allocate needed memory, memory is running low.",
                              MB_OK | MB_ERROR | MB_MOVEABLE));
@@ -130,7 +130,7 @@ TEST_F(CommandsTest, WorkerThreadShowsItsErrorInABoxOwnedByTheMainFrame) {
 
 TEST_F(CommandsTest, F1AndTheHelpCommandsOpenTheHelpWindow) {
     StartProgram();
-    const HWND help = shell::gShell.help;
+    const HWND help = HelpInstance();
     ASSERT_NE(help, 0u);
     Key(VK_F1);
     ASSERT_TRUE(
@@ -138,7 +138,7 @@ TEST_F(CommandsTest, F1AndTheHelpCommandsOpenTheHelpWindow) {
     EXPECT_NE(QueryHelpViewerPanel(help), 0u);
     const uint32_t f1Panel = QueryHelpViewerPanel(help);
 
-    SetFocus(shell::gShell.workspace);
+    SetFocus(Workspace());
     Idle();
     Key(VK_F10);
     Key(0, 'h');

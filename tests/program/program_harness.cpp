@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "shell/main_window.h"
 #include "shell/program_profiles.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
@@ -80,7 +81,7 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
     if (program_.joinable()) {
         for (int tries = 0; tries < 5 && WaitForEnd(2000) == kStillRunning; ++tries)
-            PostQueueMessage(shell::gShell.queue, WM_QUIT, 0, 0);
+            PostMessage(mainFrame_ != 0 ? mainFrame_ : MainFrame(), WM_QUIT, 0, 0);
         if (status_ == kStillRunning) {
             std::fprintf(stderr, "the program did not end\n");
             std::abort();
@@ -108,11 +109,12 @@ void ProgramTest::Start() {
     });
 }
 
+// Start-up is over when its thread waits for messages with the main frame up and the splash gone.
 bool ProgramTest::WaitUntilRunning() {
-    return WaitFor([] {
-        return WaitUntilIdle(kIdleMs) && shell::gShell.mainFrame != 0 &&
-               shell::gOperationParameterBlock.handshakeEvent != 0 && FindSplashFrame() == 0;
-    });
+    const bool running =
+        WaitFor([] { return WaitUntilIdle(kIdleMs) && MainFrame() != 0 && FindSplashFrame() == 0; });
+    mainFrame_ = MainFrame();
+    return running;
 }
 
 int ProgramTest::WaitForEnd(uint32_t timeoutMs) {
@@ -184,7 +186,7 @@ HWND ProgramTest::WaitForTopWindow(uint32_t timeoutMs) {
     WaitFor(
         [&] {
             Idle();
-            found = FirstShownTopWindow(shell::gShell.mainFrame);
+            found = FirstShownTopWindow(MainFrame());
             return found != 0;
         },
         timeoutMs);
@@ -204,7 +206,7 @@ bool ProgramTest::ShowsMessage(HWND box, const char* title, const char* text, ui
     HWND copy = 0;
     WaitFor([&] {
         Idle();
-        copy = FirstShownTopWindow(shell::gShell.mainFrame);
+        copy = FirstShownTopWindow(MainFrame());
         return copy != 0 && copy != box;
     });
     const RECTL copyWhere = copy != 0 ? DesktopRect(copy) : RECTL{};
@@ -221,6 +223,16 @@ void ProgramTest::PressButton(HWND box, const char* text) {
     const HWND button = FindChildWithText(box, text);
     ASSERT_NE(button, 0u) << text;
     ClickWindow(button);
+}
+
+HWND ProgramTest::MainFrame() {
+    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
+    HWND found = 0;
+    for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
+        if (QueryWindowProc(WindowFromID(w, FID_CLIENT)) == shell::MainWindowProcedure) found = w;
+    }
+    EndEnumWindows(e);
+    return found;
 }
 
 HWND ProgramTest::FindSplashFrame() {

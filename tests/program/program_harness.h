@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
 namespace program_test {
@@ -54,11 +55,17 @@ class ProgramTest : public ::testing::Test {
     static void PressButton(HWND box, const char* text);
     // The splash window's frame while it is on the desktop, else 0.
     static HWND FindSplashFrame();
+    // The program's windows, found on the desktop as the user sees them: the main frame (0 when
+    // there is none), its client (the workspace) and the help instance associated with it.
+    static HWND MainFrame();
+    static HWND Workspace() { return WindowFromID(MainFrame(), FID_CLIENT); }
+    static HWND HelpInstance() { return QueryHelpInstance(MainFrame()); }
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
 
   private:
     std::string folder_;
     std::thread program_;
+    HWND mainFrame_ = 0;  // kept for ending a program that a failed test left running
     std::atomic<int> status_{kStillRunning};
 };
 

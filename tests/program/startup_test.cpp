@@ -35,7 +35,7 @@ using StartupTest = ProgramTest;
 TEST_F(StartupTest, MainFrameCoversTheDesktopLessItsBottomRowWithEveryMenuItem) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());
-    const HWND frame = shell::gShell.mainFrame;
+    const HWND frame = MainFrame();
     SWP position{};
     ASSERT_TRUE(QueryWindowPos(frame, &position));
     EXPECT_EQ(position.x, 0);
@@ -48,7 +48,7 @@ TEST_F(StartupTest, MainFrameCoversTheDesktopLessItsBottomRowWithEveryMenuItem) 
     QueryWindowText(frame, sizeof(title), title);
     EXPECT_STREQ(title, "Tintora 1.0");
     EXPECT_NE(QueryAccelTable(frame), 0u);
-    EXPECT_NE(shell::gShell.help, 0u);
+    EXPECT_NE(HelpInstance(), 0u);
     EXPECT_EQ(FindSplashFrame(), 0u) << "start-up closes the splash";
 
     MenuTemplate menu;
@@ -63,8 +63,8 @@ TEST_F(StartupTest, MissingHelpLibraryIsReportedOnceWhileTheSplashShowsAndThePro
     Start();
     const HWND box = WaitForTopWindow();
     ASSERT_NE(box, 0u);
-    EXPECT_TRUE(
-        ShowsMessage(box, "Help Error", "Error creating help. Help is not available.", MB_OK | MB_NOICON | MB_MOVEABLE));
+    EXPECT_TRUE(ShowsMessage(box, "Help Error", "Error creating help. Help is not available.",
+                             MB_OK | MB_NOICON | MB_MOVEABLE));
     const HWND splash = FindSplashFrame();
     ASSERT_NE(splash, 0u) << "the splash is up while help starts";
     EXPECT_TRUE(IsWindowVisible(splash));
@@ -76,7 +76,7 @@ TEST_F(StartupTest, MissingHelpLibraryIsReportedOnceWhileTheSplashShowsAndThePro
     Key(VK_NEWLINE);  // the splash holds the pointer: a click would close it instead
 
     ASSERT_TRUE(WaitUntilRunning());
-    EXPECT_EQ(shell::gShell.help, 0u);
+    EXPECT_EQ(HelpInstance(), 0u);
     Key(VK_F10);
     Key(0, 'h');
     Key(0, 'c');  // Help Contents, without help
@@ -98,7 +98,7 @@ TEST_P(SplashFaultTest, StopsStartupWithTheFilesMessageAndStatus1) {
     Start();
     const HWND box = WaitForTopWindow();
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(QueryWindow(box, QW_OWNER), shell::gShell.mainFrame);
+    EXPECT_EQ(QueryWindow(box, QW_OWNER), MainFrame());
     EXPECT_TRUE(ShowsMessage(box, "Tintora has encountered an error.", GetParam().message,
                              MB_OK | MB_ERROR | MB_MOVEABLE));
     PressButton(box, "~OK");
