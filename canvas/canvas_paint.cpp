@@ -1,0 +1,376 @@
+#include "canvas/canvas_paint.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "canvas/display_tables.h"
+#include "engine/row_codec.h"
+#include "platform/win/frames.h"
+
+namespace canvas {
+
+namespace {
+
+using platform::RECTL;
+
+constexpr uint32_t kBandStackBytes = 64 * 1024;
+constexpr int32_t kOutOfMemory = -2;
+constexpr int32_t kSemaphoresFailed = -13;
+
+int32_t Truncate(float value) {
+    return static_cast<int32_t>(value);
+}
+
+// The lossy decoder writes one pixel more than an odd width, so each buffer row has room for it.
+int32_t BufferRowBytes(const CanvasRecord& canvas) {
+    return canvas.rowBytes + 3;
+}
+
+bool IsMinimised(const CanvasRecord& canvas) {
+    return canvas.frameWindow != 0 &&
+           (platform::QueryWindowStyle(canvas.frameWindow) & platform::WS_MINIMIZED) != 0;
+}
+
+// Bits of one 24-bit strip row; the strip bitmap's own width governs the transfer.
+void WriteStripRow(CanvasRecord& canvas, int32_t stripRow) {
+    platform::BITMAPINFOHEADER2 info{};
+    info.cbFix = platform::kShortBitmapHeader;
+    info.cx = static_cast<uint32_t>(canvas.width);
+    info.cy = 1;
+    info.cPlanes = 1;
+    info.cBitCount = 24;
+    platform::SetBitmapBits(canvas.stripPS, stripRow, 1, canvas.displayRow, &info);
+}
+
+void RenderDisplayRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* row) {
+    ApplyDisplayTablesToRow(canvas, row);
+    // A canvas with a display palette of its own reduces the row to palette indexes here (display
+    // palette calibration); until then every row is written in 24 bits.
+    WriteStripRow(canvas, stripRow);
+}
+
+void RenderPlainRow(CanvasRecord& canvas, int32_t imageRow, int32_t stripRow) {
+    RenderDisplayRow(canvas, stripRow, canvas.pixelRows + static_cast<size_t>(imageRow) * canvas.rowBytes);
+}
+
+// Decodes the row's pair unless the job holds it already; with locking, takes stripMutex, which the
+// caller releases after the copy to the window.
+void RenderCompressedRow(PaintJob& job, int32_t imageRow, int32_t stripRow, bool locking) {
+    CanvasRecord& canvas = *job.canvas;
+    const int32_t pair = imageRow / 2;
+    const int32_t stride = BufferRowBytes(canvas);
+    if (pair != job.currentPair) {
+        engine::DecodeRowPair(job.rowBuffer, job.rowBuffer + stride, canvas.width,
+                              canvas.compressedRows[pair], canvas.compressionTechnique);
+        job.currentPair = pair;
+    }
+    if (locking) {
+        platform::RequestMutexSem(canvas.stripMutex, platform::SEM_INDEFINITE_WAIT);
+    }
+    RenderDisplayRow(canvas, stripRow, job.rowBuffer + (imageRow % 2) * stride);
+}
+
+bool IsBandJob(const PaintJob& job) {
+    return job.bandSemaphore != 0;
+}
+
+void RenderRow(PaintJob& job, int32_t imageRow, int32_t stripRow) {
+    if (job.canvas->compressedRows != nullptr) {
+        RenderCompressedRow(job, imageRow, stripRow, IsBandJob(job));
+    } else {
+        RenderPlainRow(*job.canvas, imageRow, stripRow);
+    }
+}
+
+// Stretches strip columns and rows [source) onto the window rectangle [target) of the client, and
+// ends the row's hold on the strip when the job is a band.
+void CopyStripToWindow(PaintJob& job, const RECTL& source, const RECTL& target) {
+    CanvasRecord& canvas = *job.canvas;
+    const platform::POINTL points[4] = {{target.xLeft, target.yBottom},
+                                        {target.xRight, target.yTop},
+                                        {source.xLeft, source.yBottom},
+                                        {source.xRight, source.yTop}};
+    platform::BitBlt(canvas.clientPS, canvas.stripPS, 4, points, platform::ROP_SRCCOPY, platform::BBO_IGNORE);
+    if (IsBandJob(job)) {
+        platform::ReleaseMutexSem(canvas.stripMutex);
+    }
+}
+
+// The whole image squeezed into the rectangle of a minimised frame, one window row at a time.
+void PaintSqueezedRows(PaintJob& job) {
+    const CanvasRecord& canvas = *job.canvas;
+    const RECTL& rect = job.rect;
+    const int32_t rows = rect.yTop - rect.yBottom;
+    if (rows == 0) {
+        return;
+    }
+    const float scale = static_cast<float>(canvas.height) / static_cast<float>(rows);
+    for (int32_t i = 0; i < rows; ++i) {
+        RenderRow(job, Truncate(static_cast<float>(i) * scale), 0);
+        CopyStripToWindow(job, {0, 0, canvas.width, 1}, {rect.xLeft, i, rect.xRight, i + 1});
+    }
+}
+
+// Where a paint starts: its rectangle on the zoom grid and the image rows it needs.
+struct RowPlan {
+    RECTL rect;
+    int32_t rowCount;
+    int32_t firstRow;
+    float reduction;
+    float pixelsPerRow;
+};
+
+RowPlan PlanRows(const CanvasRecord& canvas, const RECTL& requested) {
+    RowPlan plan{requested, 0, 0, 0.0f, 0.0f};
+    AlignRectToZoomGrid(canvas.zoom, plan.rect);
+    plan.rowCount = CountImageRowsInRect(canvas.zoom, plan.rect);
+    plan.firstRow = MapWindowYToImageRow(canvas.zoom, canvas.viewOriginY, plan.rect.yBottom);
+    plan.reduction = GetZoomReduction(canvas.zoom);
+    plan.pixelsPerRow = GetWindowPixelsPerImageRow(canvas.zoom, plan.rect, plan.rowCount);
+    return plan;
+}
+
+int32_t ImageRowAt(const CanvasRecord& canvas, const RowPlan& plan, int32_t offset) {
+    const int32_t row =
+        Truncate(static_cast<float>(offset) / plan.reduction + static_cast<float>(plan.firstRow));
+    if (row > canvas.height - 1) {
+        return canvas.height - 1;
+    }
+    return row < 0 ? 0 : row;
+}
+
+// The window rows that strip rows [from, to) of the paint cover; the last band reaches the top.
+RECTL WindowBand(const RowPlan& plan, int32_t from, int32_t to) {
+    const auto bottom = static_cast<float>(plan.rect.yBottom);
+    return {plan.rect.xLeft, Truncate(static_cast<float>(from) * plan.pixelsPerRow + bottom),
+            plan.rect.xRight, Truncate(static_cast<float>(to) * plan.pixelsPerRow + bottom)};
+}
+
+RECTL StripColumns(const CanvasRecord& canvas, const RECTL& rect, int32_t stripRows) {
+    return {Truncate(static_cast<float>(rect.xLeft) / canvas.zoom + canvas.viewOriginX), 0,
+            Truncate(static_cast<float>(rect.xRight) / canvas.zoom + canvas.viewOriginX), stripRows};
+}
+
+void RaiseToTop(RECTL& band, const RowPlan& plan) {
+    if (band.yTop < plan.rect.yTop) {
+        band.yTop = plan.rect.yTop;
+    }
+}
+
+void PaintCompressedRows(PaintJob& job) {
+    const CanvasRecord& canvas = *job.canvas;
+    const RowPlan plan = PlanRows(canvas, job.rect);
+    for (int32_t s = 0; s < plan.rowCount; ++s) {
+        RenderRow(job, ImageRowAt(canvas, plan, s), 0);
+        RECTL band = WindowBand(plan, s, s + 1);
+        if (s + 1 == plan.rowCount) {
+            RaiseToTop(band, plan);
+        }
+        CopyStripToWindow(job, StripColumns(canvas, plan.rect, 1), band);
+    }
+}
+
+// Frees a band's job and tells the painter that waits on the bands.
+void EndBandJob(PaintJob* job) {
+    const platform::HSEM done = job->bandSemaphore;
+    delete[] job->rowBuffer;
+    delete job;
+    platform::PostEventSem(done);
+}
+
+PaintJob* NewBandJob(CanvasRecord& canvas, const RECTL& rect, platform::HSEM semaphore) {
+    auto* job = new (std::nothrow) PaintJob{&canvas, rect, semaphore, nullptr, -1};
+    if (job == nullptr) {
+        return nullptr;
+    }
+    job->rowBuffer = new (std::nothrow) uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * 2];
+    if (job->rowBuffer == nullptr) {
+        delete job;
+        return nullptr;
+    }
+    return job;
+}
+
+// Event semaphores of the bands, initially posted, and the wait-all over them.
+struct BandSemaphores {
+    std::vector<platform::SemRecord> events;
+    platform::HSEM all = 0;
+
+    ~BandSemaphores() {
+        if (all != 0) {
+            platform::CloseMuxWaitSem(all);
+        }
+        for (const platform::SemRecord& event : events) {
+            platform::CloseEventSem(event.sem);
+        }
+    }
+
+    bool Create(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            platform::HSEM sem = 0;
+            if (platform::CreateEventSem(&sem, true) != platform::NO_ERROR) {
+                return false;
+            }
+            events.push_back({sem, static_cast<uintptr_t>(i)});
+        }
+        return platform::CreateMuxWaitSem(&all, events.data(), static_cast<uint32_t>(count),
+                                          platform::DCMW_WAIT_ALL) == platform::NO_ERROR;
+    }
+};
+
+// Starts the bands (the last on this thread); false when one could not be set up or started.
+bool RunBands(CanvasRecord& canvas, const RECTL& rect, int32_t rowsPerBand,
+              const BandSemaphores& semaphores) {
+    const auto count = static_cast<int32_t>(semaphores.events.size());
+    for (int32_t i = 0; i < count; ++i) {
+        const platform::HSEM sem = semaphores.events[static_cast<size_t>(i)].sem;
+        RECTL band{rect.xLeft, rect.yBottom + i * rowsPerBand, rect.xRight,
+                   rect.yBottom + (i + 1) * rowsPerBand};
+        if (band.yTop > rect.yTop || i == count - 1) {
+            band.yTop = rect.yTop;
+        }
+        PaintJob* job = NewBandJob(canvas, band, sem);
+        if (job == nullptr) {
+            return false;
+        }
+        uint32_t posts = 0;
+        platform::ResetEventSem(sem, &posts);
+        if (i == count - 1) {
+            PaintRowBandThread(job);
+            break;
+        }
+        platform::ThreadId thread = 0;
+        if (platform::StartThread(&thread, PaintRowBandThread, job, kBandStackBytes) != platform::NO_ERROR) {
+            EndBandJob(job);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void AlignRectToZoomGrid(float zoom, RECTL& rect) {
+    if (zoom <= 1.0f) {
+        return;
+    }
+    const int32_t z = Truncate(zoom);
+    auto down = [z](int32_t v) { return v - ((v % z) + z) % z; };
+    auto up = [z](int32_t v) { return v + (z - ((v % z) + z) % z) % z; };
+    rect.yBottom = down(rect.yBottom);
+    rect.xLeft = down(rect.xLeft);
+    rect.yTop = up(rect.yTop);
+    rect.xRight = up(rect.xRight);
+}
+
+int32_t CountImageRowsInRect(float zoom, const RECTL& rect) {
+    const int32_t rows = rect.yTop - rect.yBottom;
+    return zoom > 1.0f ? Truncate(static_cast<float>(rows) / zoom) : rows;
+}
+
+int32_t MapWindowYToImageRow(float zoom, float viewOriginY, int32_t bottom) {
+    return Truncate(static_cast<float>(Truncate(static_cast<float>(bottom) / zoom)) + viewOriginY);
+}
+
+float GetZoomReduction(float zoom) {
+    return zoom >= 1.0f ? 1.0f : zoom;
+}
+
+float GetWindowPixelsPerImageRow(float zoom, const RECTL& rect, int32_t rowCount) {
+    if (zoom > 1.0f && rowCount != 0) {
+        return static_cast<float>(rect.yTop - rect.yBottom) / static_cast<float>(rowCount);
+    }
+    return 1.0f;
+}
+
+void ChooseRenderThreadCount(float zoom, int32_t& rowsPerBand, int32_t& count, int32_t windowRows,
+                             int32_t minimumRows) {
+    const uint32_t z = zoom > 1.0f ? static_cast<uint32_t>(zoom) : 1u;
+    rowsPerBand = windowRows / count;
+    while (static_cast<uint32_t>(rowsPerBand) / z < static_cast<uint32_t>(minimumRows)) {
+        --count;
+        if (count == 1) {
+            break;
+        }
+        rowsPerBand = windowRows / count;
+    }
+}
+
+void PaintPlainRows(PaintJob& job) {
+    if (IsMinimised(*job.canvas)) {
+        PaintSqueezedRows(job);
+        return;
+    }
+    const CanvasRecord& canvas = *job.canvas;
+    const RowPlan plan = PlanRows(canvas, job.rect);
+    const int32_t n = plan.rowCount;
+    int32_t s = 0;
+    while (s <= n) {
+        int32_t j = 0;
+        for (;;) {
+            RenderRow(job, ImageRowAt(canvas, plan, j + s), j);
+            if (j + s == n || ++j == kPlainStripRows) {
+                break;
+            }
+        }
+        const bool last = j + s == n;
+        RECTL band = WindowBand(plan, s, j + s);
+        if (last) {
+            RaiseToTop(band, plan);
+        }
+        CopyStripToWindow(job, StripColumns(canvas, plan.rect, j), band);
+        s = last ? n + 1 : s + j;
+    }
+}
+
+void PaintRowBandThread(void* argument) {
+    auto* job = static_cast<PaintJob*>(argument);
+    if (IsMinimised(*job->canvas)) {
+        PaintSqueezedRows(*job);
+    } else {
+        PaintCompressedRows(*job);
+    }
+    if (IsBandJob(*job)) {
+        EndBandJob(job);
+    }
+}
+
+int32_t PaintCanvasRect(CanvasRecord& canvas, const RECTL& rect) {
+    PaintJob job{&canvas, rect, 0, nullptr, -1};
+    if (canvas.compressedRows == nullptr) {
+        PaintPlainRows(job);
+        return 0;
+    }
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow)
+                                          uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * 2]);
+    if (!buffer) {
+        return kOutOfMemory;
+    }
+    job.rowBuffer = buffer.get();
+    PaintRowBandThread(&job);
+    return 0;
+}
+
+int32_t PaintCanvasBands(CanvasRecord& canvas, const RECTL& rect, int32_t processors) {
+    int32_t count = processors;
+    int32_t rowsPerBand = 0;
+    if (count > 1) {
+        ChooseRenderThreadCount(canvas.zoom, rowsPerBand, count, rect.yTop - rect.yBottom + 1,
+                                kMinimumBandRows);
+    }
+    if (count <= 1) {
+        PaintCanvasRect(canvas, rect);
+        return 0;
+    }
+    BandSemaphores semaphores;
+    if (!semaphores.Create(count)) {
+        return kSemaphoresFailed;
+    }
+    const bool complete = RunBands(canvas, rect, rowsPerBand, semaphores);
+    uintptr_t user = 0;
+    platform::WaitMuxWaitSem(semaphores.all, platform::SEM_INDEFINITE_WAIT, &user);
+    return complete ? 0 : kOutOfMemory;
+}
+
+}  // namespace canvas

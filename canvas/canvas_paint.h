@@ -1,0 +1,49 @@
+// Painting a canvas view: image rows (plain, or decoded from compressed row pairs) go through the
+// display tables into the display strip, which is stretched onto the client by the zoom. Compressed
+// canvases can be painted in horizontal bands on several threads.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_record.h"
+
+namespace canvas {
+
+// Rows of the display strip of a plain canvas; a compressed canvas's strip is one row high.
+constexpr int32_t kPlainStripRows = 50;
+// Fewest window rows (after dividing by the integer zoom) a band of a compressed paint takes.
+constexpr int32_t kMinimumBandRows = 50;
+
+// One paint on one thread: the rectangle, the band's event semaphore (0 for a paint on one thread),
+// and the two-row buffer a compressed canvas decodes into, with the row pair now in it.
+struct PaintJob {
+    CanvasRecord* canvas;
+    platform::RECTL rect;
+    platform::HSEM bandSemaphore;
+    uint8_t* rowBuffer;
+    int32_t currentPair;
+};
+
+// Row arithmetic of a paint; rectangles are left, bottom, right, top in window pels.
+void AlignRectToZoomGrid(float zoom, platform::RECTL& rect);
+int32_t CountImageRowsInRect(float zoom, const platform::RECTL& rect);
+int32_t MapWindowYToImageRow(float zoom, float viewOriginY, int32_t bottom);
+float GetZoomReduction(float zoom);
+float GetWindowPixelsPerImageRow(float zoom, const platform::RECTL& rect, int32_t rowCount);
+// Lowers count (at least 2 on entry) until every band of windowRows / count rows has at least
+// minimumRows rows after dividing by the integer zoom; rowsPerBand gets the band height.
+void ChooseRenderThreadCount(float zoom, int32_t& rowsPerBand, int32_t& count, int32_t windowRows,
+                             int32_t minimumRows);
+
+// Paints the rectangle on the calling thread. 0, or -2 when the row buffer cannot be allocated.
+int32_t PaintCanvasRect(CanvasRecord& canvas, const platform::RECTL& rect);
+// Paints a compressed canvas in bands on up to processors threads. 0; -2 when a band could not be
+// set up or started (part of the rectangle may stay unpainted); -13 when the semaphores cannot be
+// created.
+int32_t PaintCanvasBands(CanvasRecord& canvas, const platform::RECTL& rect, int32_t processors);
+
+// The row loops of plain and compressed canvases; PaintRowBandThread is also a band's thread entry.
+void PaintPlainRows(PaintJob& job);
+void PaintRowBandThread(void* job);
+
+}  // namespace canvas

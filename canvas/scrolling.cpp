@@ -1,0 +1,126 @@
+#include "canvas/scrolling.h"
+
+#include <cstdlib>
+
+namespace canvas {
+
+namespace {
+
+int32_t Truncate(float value) {
+    return static_cast<int32_t>(value);
+}
+
+int32_t PageStep(int32_t clientSize, float zoom) {
+    return Truncate(static_cast<float>(clientSize) / zoom);
+}
+
+bool SliderMoves(const ScrollInput& input) {
+    return input.command == ScrollCommand::SliderPosition ||
+           (input.command == ScrollCommand::SliderTrack && input.panWithSlider);
+}
+
+}  // namespace
+
+int32_t ClampViewOrigin(ViewAxis axis, int32_t& clientSize) {
+    int32_t visible = Truncate(static_cast<float>(clientSize) / axis.zoom);
+    while (static_cast<float>(visible) + axis.viewOrigin > static_cast<float>(axis.imageExtent)) {
+        axis.viewOrigin -= 1.0f;
+    }
+    if (axis.viewOrigin < 0.0f) {
+        axis.viewOrigin = 0.0f;
+    }
+    if (visible > axis.imageExtent) {
+        visible = axis.imageExtent;
+    }
+    clientSize = visible;
+    return axis.imageExtent - visible;
+}
+
+int32_t ScrollView(ViewAxis axis, float step, int32_t clientSize) {
+    int32_t visible = Truncate(static_cast<float>(clientSize) / axis.zoom);
+    if (visible > axis.imageExtent) {
+        visible = axis.imageExtent;
+    }
+    const bool enlarging = axis.zoom >= 1.0f;
+    int32_t shift = 0;
+    if (enlarging) {
+        axis.viewOrigin += step;
+        shift = Truncate(step * axis.zoom);
+    } else {
+        axis.viewOrigin += step / axis.zoom;
+    }
+    const float extent = static_cast<float>(axis.imageExtent);
+    if (static_cast<float>(visible) + axis.viewOrigin > extent) {
+        const float over = static_cast<float>(visible) + axis.viewOrigin - extent;
+        shift = enlarging ? Truncate(static_cast<float>(shift) - axis.zoom * over) : shift + Truncate(over);
+        axis.viewOrigin -= over;
+    }
+    if (axis.viewOrigin < 0.0f) {
+        shift = enlarging ? Truncate(axis.zoom * static_cast<float>(std::abs(Truncate(axis.viewOrigin))) +
+                                     static_cast<float>(shift))
+                          : Truncate(axis.viewOrigin);
+        axis.viewOrigin = 0.0f;
+    }
+    if (!enlarging) {
+        shift = Truncate(step - axis.zoom * static_cast<float>(shift));
+    }
+    return shift;
+}
+
+bool VerticalScrollStep(const ScrollInput& input, float zoom, int32_t& step) {
+    switch (input.command) {
+        case ScrollCommand::LineBack:
+            step = input.panSpeed;
+            return true;
+        case ScrollCommand::LineForward:
+            step = -input.panSpeed;
+            return true;
+        case ScrollCommand::PageBack:
+            step = PageStep(input.clientSize, zoom);
+            return true;
+        case ScrollCommand::PageForward:
+            step = -PageStep(input.clientSize, zoom);
+            return true;
+        default:
+            break;
+    }
+    if (!SliderMoves(input)) {
+        return false;
+    }
+    step = input.barPosition - input.sliderPosition;
+    return true;
+}
+
+bool HorizontalScrollStep(const ScrollInput& input, float zoom, int32_t& step) {
+    switch (input.command) {
+        case ScrollCommand::LineBack:
+            step = -input.panSpeed;
+            return true;
+        case ScrollCommand::LineForward:
+            step = input.panSpeed;
+            return true;
+        case ScrollCommand::PageBack:
+            step = -PageStep(input.clientSize, zoom);
+            return true;
+        case ScrollCommand::PageForward:
+            step = PageStep(input.clientSize, zoom);
+            return true;
+        default:
+            break;
+    }
+    if (!SliderMoves(input)) {
+        return false;
+    }
+    step = input.sliderPosition - input.barPosition;
+    return true;
+}
+
+int32_t VerticalBarPosition(int32_t range, float viewOriginY) {
+    return Truncate(static_cast<float>(range) - viewOriginY);
+}
+
+int32_t HorizontalBarPosition(float viewOriginX) {
+    return Truncate(viewOriginX);
+}
+
+}  // namespace canvas

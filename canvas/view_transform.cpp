@@ -1,0 +1,58 @@
+#include "canvas/view_transform.h"
+
+#include <initializer_list>
+
+namespace canvas {
+
+namespace {
+
+int16_t Truncate16(float value) {
+    return static_cast<int16_t>(static_cast<int32_t>(value));
+}
+
+// One coordinate of a window point to its image offset along a client side of the given size.
+int16_t WindowToViewOffset(int16_t coordinate, float zoom, int32_t clientSize) {
+    const auto size = static_cast<float>(clientSize);
+    const float whole = size / zoom;
+    const float remainder = size - whole * zoom;
+    float c = coordinate;
+    if (remainder != 0.0f) {
+        c -= static_cast<float>(static_cast<int32_t>(c / (size / remainder)));
+    }
+    return Truncate16(c / zoom);
+}
+
+int32_t ImageToWindowLine(int32_t coordinate, float zoom, float origin) {
+    return static_cast<int32_t>(static_cast<float>(coordinate) * zoom - zoom * origin);
+}
+
+}  // namespace
+
+void MapWindowPointToImage(const ViewMapping& view, int16_t& x, int16_t& y) {
+    const int16_t offsetX = Truncate16(static_cast<float>(x) / view.zoom);
+    const int16_t offsetY = Truncate16(static_cast<float>(y) / view.zoom);
+    x = Truncate16(static_cast<float>(offsetX) + view.viewOriginX);
+    y = Truncate16(static_cast<float>(offsetY) + view.viewOriginY);
+}
+
+void MapImagePointToWindow(const ViewMapping& view, int16_t& x, int16_t& y) {
+    const int16_t offsetX = Truncate16(static_cast<float>(x) - view.viewOriginX);
+    const int16_t offsetY = Truncate16(static_cast<float>(y) - view.viewOriginY);
+    x = Truncate16(static_cast<float>(offsetX) * view.zoom);
+    y = Truncate16(static_cast<float>(offsetY) * view.zoom);
+}
+
+void MapImageLineToWindow(const ViewMapping& view, LinePoint& first, LinePoint& second) {
+    for (LinePoint* point : {&first, &second}) {
+        point->x = ImageToWindowLine(point->x, view.zoom, view.viewOriginX);
+        point->y = ImageToWindowLine(point->y, view.zoom, view.viewOriginY);
+    }
+}
+
+void MapWindowPointToViewOffset(float zoom, int32_t clientWidth, int32_t clientHeight, int16_t& x,
+                                int16_t& y) {
+    x = WindowToViewOffset(x, zoom, clientWidth);
+    y = WindowToViewOffset(y, zoom, clientHeight);
+}
+
+}  // namespace canvas
