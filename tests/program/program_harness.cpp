@@ -167,18 +167,29 @@ void ProgramTest::Key(uint32_t virtualKey, uint32_t character, uint32_t modifier
     Idle();
 }
 
-void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) {
+RECTL ProgramTest::MenuItemRect(HWND bar, uint16_t itemId) {
     RECTL item{};
-    const HWND holder = static_cast<HWND>(
-        SendMessage(bar, MM_QUERYITEMRECT, MakeParam(barItemId, 0), reinterpret_cast<MPARAM>(&item)));
-    POINTL centre{(item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2};
-    MapWindowPoints(holder, HWND_DESKTOP, &centre, 1);
-    Click(centre.x, centre.y);
     const HWND menu = static_cast<HWND>(
         SendMessage(bar, MM_QUERYITEMRECT, MakeParam(itemId, 1), reinterpret_cast<MPARAM>(&item)));
-    centre = {(item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2};
-    MapWindowPoints(menu, HWND_DESKTOP, &centre, 1);
-    Click(centre.x, centre.y);
+    POINTL corners[2] = {{item.xLeft, item.yBottom}, {item.xRight, item.yTop}};
+    MapWindowPoints(menu, HWND_DESKTOP, corners, 2);
+    return RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void ProgramTest::OpenMenu(HWND bar, uint16_t barItemId) {
+    const RECTL r = MenuItemRect(bar, barItemId);
+    Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) {
+    OpenMenu(bar, barItemId);
+    const RECTL r = MenuItemRect(bar, itemId);
+    Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+RGBColor ProgramTest::ScreenPixel(int32_t x, int32_t y) {
+    const std::vector<uint8_t> p = ScreenPixels(RECTL{x, y, x + 1, y + 1});
+    return RGBColor{p[2]} << 16 | RGBColor{p[1]} << 8 | p[0];
 }
 
 HWND ProgramTest::WaitForTopWindow(uint32_t timeoutMs) {

@@ -44,8 +44,14 @@ class ProgramTest : public ::testing::Test {
     static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0);
     static RECTL DesktopRect(HWND window);
 
+    // Opens the bar item with a click.
+    static void OpenMenu(HWND bar, uint16_t barItemId);
+    // The desktop rectangle of an item of the bar or of its submenus.
+    static RECTL MenuItemRect(HWND bar, uint16_t itemId);
     // Opens the bar item holding itemId with a click and clicks the item.
     static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId);
+    // The colour of a desktop pixel.
+    static RGBColor ScreenPixel(int32_t x, int32_t y);
     // The shown top-level window, other than the main frame, that appears first (waits for it).
     static HWND WaitForTopWindow(uint32_t timeoutMs = 10000);
     // Whether the box on the screen looks exactly like a box of that title, text and style

@@ -51,11 +51,26 @@ TEST_F(StartupTest, MainFrameCoversTheDesktopLessItsBottomRowWithEveryMenuItem) 
     EXPECT_NE(HelpInstance(), 0u);
     EXPECT_EQ(FindSplashFrame(), 0u) << "start-up closes the splash";
 
+    const RECTL workspace = DesktopRect(Workspace());
+    EXPECT_EQ(ScreenPixel((workspace.xLeft + workspace.xRight) / 2, (workspace.yBottom + workspace.yTop) / 2),
+              QuerySystemColor(SYSCLR_WINDOW));
+
     MenuTemplate menu;
     ASSERT_TRUE(LoadMenuTemplate(0, 1, &menu));
+    const HWND bar = WindowFromID(frame, FID_MENU);
     int checked = 0;
-    ExpectItemsInBar(WindowFromID(frame, FID_MENU), menu.items, &checked);
+    ExpectItemsInBar(bar, menu.items, &checked);
     EXPECT_GT(checked, 300);
+
+    // Each accelerator's command is a menu item that shows its key after a tab.
+    AccelTable keys;
+    ASSERT_TRUE(LoadAccelTable(0, 1, &keys));
+    for (const AccelEntry& key : keys.entries) {
+        char text[300] = {};
+        SendMessage(bar, MM_QUERYITEMTEXT, MakeParam(static_cast<uint16_t>(key.command), sizeof(text)),
+                    reinterpret_cast<MPARAM>(text));
+        EXPECT_NE(std::string(text).find('\t'), std::string::npos) << "command " << key.command;
+    }
 }
 
 TEST_F(StartupTest, MissingHelpLibraryIsReportedOnceWhileTheSplashShowsAndTheProgramRunsOn) {

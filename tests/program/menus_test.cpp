@@ -1,0 +1,52 @@
+// What the main window draws and answers itself: the owner-drawn colour items of the Colors menu,
+// and the help manager's later errors.
+#include <gtest/gtest.h>
+
+#include "shell/parameter_block.h"
+#include "tests/program/program_harness.h"
+
+namespace program_test {
+namespace {
+
+constexpr uint16_t kColorsMenu = 0;  // the first bar item without an id of its own
+constexpr uint16_t kCurrentColorItem = 217;
+
+using MainWindowTest = ProgramTest;
+
+// The current-colour item is 25 pels high and shows the current drawing colour inside a one-pel
+// margin of the menu's own colour.
+TEST_F(MainWindowTest, ColorsMenuShowsTheCurrentColour) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    OpenMenu(bar, kColorsMenu);
+    const RECTL item = MenuItemRect(bar, kCurrentColorItem);
+    const int32_t x = (item.xLeft + item.xRight) / 2, y = (item.yBottom + item.yTop) / 2;
+    const RGBColor centre = ScreenPixel(x, y);
+    const RGBColor inside = ScreenPixel(item.xLeft + 1, item.yBottom + 1);
+    const RGBColor margin = ScreenPixel(item.xLeft, y);
+    EXPECT_EQ(item.yTop - item.yBottom, 25);
+    Key(VK_ESC);  // closes the pull-down, then menu mode
+    Key(VK_ESC);
+    Key(0, 'x', display::kCtrl);
+    ASSERT_EQ(WaitForEnd(), 0);  // the palette is read once the program has ended
+    EXPECT_EQ(centre, shell::gDrawingPalette.currentColor);
+    EXPECT_EQ(inside, shell::gDrawingPalette.currentColor);
+    EXPECT_NE(margin, shell::gDrawingPalette.currentColor);
+}
+
+TEST_F(MainWindowTest, HelpManagerErrorShowsTheHelpErrorBox) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    PostMessage(Workspace(), HM_ERROR, HMERR_NO_PANEL, 0);
+    const HWND box = WaitForTopWindow();
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(ShowsMessage(box, "Help Error",
+                             "An error occured in the help system. Help may not be available.",
+                             MB_OK | MB_NOICON | MB_MOVEABLE));
+    PressButton(box, "~OK");
+    EXPECT_EQ(WaitForEnd(50), kStillRunning);
+}
+
+}  // namespace
+}  // namespace program_test
