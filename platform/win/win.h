@@ -14,6 +14,7 @@
 #include "platform/types.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
+#include "platform/win/resource_images.h"
 #include "platform/win/system.h"
 
 namespace platform {

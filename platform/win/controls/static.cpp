@@ -8,6 +8,7 @@
 #include "platform/res/resources.h"
 #include "platform/win/controls/control_support.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/resource_images.h"
 
 namespace platform {
 namespace {
@@ -41,38 +42,6 @@ RGBColor HalfWay(RGBColor a, RGBColor b) {
 
 // ---- Images -----------------------------------------------------------------------------------
 
-HBITMAP BitmapFromResource(const BitmapResource& res) {
-    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER2) + res.palette.size() * sizeof(RGB2));
-    BITMAPINFOHEADER2 header{};
-    header.cbFix = sizeof header;
-    header.cx = static_cast<uint32_t>(res.width);
-    header.cy = static_cast<uint32_t>(res.height);
-    header.cPlanes = 1;
-    header.cBitCount = res.bitCount;
-    header.cclrUsed = static_cast<uint32_t>(res.palette.size());
-    std::memcpy(info.data(), &header, sizeof header);
-    for (size_t i = 0; i < res.palette.size(); ++i) {
-        const RGB2 entry{static_cast<uint8_t>(res.palette[i]), static_cast<uint8_t>(res.palette[i] >> 8),
-                         static_cast<uint8_t>(res.palette[i] >> 16), 0};
-        std::memcpy(info.data() + sizeof header + i * sizeof entry, &entry, sizeof entry);
-    }
-    BITMAPINFOHEADER2 made = header;
-    made.cBitCount = 24;
-    made.cclrUsed = 0;
-    return CreateBitmap(0, &made, CBM_INIT, res.bits.data(),
-                        reinterpret_cast<const BITMAPINFOHEADER2*>(info.data()));
-}
-
-HPOINTER IconFromResource(uint32_t id) {
-    PointerResource icon;
-    if (!LoadIconResource(0, id, &icon)) return 0;
-    display::PointerImage image;
-    image.width = icon.width;
-    image.height = icon.height;
-    image.argb = icon.pixels;
-    return CreatePointer(image);
-}
-
 void ReleaseImage(HWND hwnd, Static& s) {
     if (s.owned) {
         if (KindOf(hwnd) == SS_BITMAP) DeleteBitmap(s.handle);
@@ -87,12 +56,7 @@ void LoadImageOfText(HWND hwnd, Static& s) {
     const std::string text = TextOf(hwnd);
     if (text.size() < 2 || text[0] != '#') return;
     const uint32_t id = static_cast<uint32_t>(std::strtoul(text.c_str() + 1, nullptr, 10));
-    if (KindOf(hwnd) == SS_BITMAP) {
-        BitmapResource res;
-        if (LoadBitmapResource(0, id, &res)) s.handle = BitmapFromResource(res);
-    } else {
-        s.handle = IconFromResource(id);
-    }
+    s.handle = KindOf(hwnd) == SS_BITMAP ? LoadBitmap(0, id) : LoadIcon(0, id);
     s.owned = s.handle != 0;
 }
 

@@ -1,34 +1,10 @@
 // Menus from resources, empty menus and pop-ups.
 #include "platform/win/menus/input_translation.h"
 #include "platform/win/menus/menu_internal.h"
+#include "platform/win/resource_images.h"
 
 namespace platform::menus {
 namespace {
-
-// A bitmap resource as a bitmap handle, or 0.
-HBITMAP LoadItemBitmap(HMODULE module, uint32_t id) {
-    BitmapResource bitmap;
-    if (!LoadBitmapResource(module, id, &bitmap)) return 0;
-    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER2) + bitmap.palette.size() * sizeof(RGB2));
-    auto* header = reinterpret_cast<BITMAPINFOHEADER2*>(info.data());
-    *header = BITMAPINFOHEADER2{sizeof(BITMAPINFOHEADER2),
-                                static_cast<uint32_t>(bitmap.width),
-                                static_cast<uint32_t>(bitmap.height),
-                                1,
-                                bitmap.bitCount,
-                                0,
-                                0,
-                                0,
-                                0,
-                                static_cast<uint32_t>(bitmap.palette.size())};
-    auto* table = reinterpret_cast<RGB2*>(info.data() + sizeof(BITMAPINFOHEADER2));
-    for (size_t i = 0; i < bitmap.palette.size(); ++i) {
-        RGBColor c = bitmap.palette[i];
-        table[i] =
-            RGB2{static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16), 0};
-    }
-    return CreateBitmap(0, header, CBM_INIT, bitmap.bits.data(), header);
-}
 
 uint16_t StyleOf(const MenuItemTemplate& t) {
     uint16_t style = t.separator    ? MIS_SEPARATOR
@@ -47,7 +23,7 @@ void AddTemplateItems(HWND menu, HMODULE module, const std::vector<MenuItemTempl
         MENUITEM item{MIT_END, StyleOf(t), 0, static_cast<uint16_t>(t.id), NULLHANDLE, 0};
         if (t.disabled) item.afAttribute |= MIA_DISABLED;
         if (t.checked) item.afAttribute |= MIA_CHECKED;
-        if (t.bitmap) item.hItem = LoadItemBitmap(module, t.bitmapId);
+        if (t.bitmap) item.hItem = LoadBitmap(module, t.bitmapId);
         if (t.isSubmenu) {
             uint32_t style = t.conditionalCascade ? MS_CONDITIONALCASCADE : 0;
             item.hwndSubMenu = CreateEmptyMenu(HWND_OBJECT, menu, static_cast<uint16_t>(t.id), style);
