@@ -48,5 +48,23 @@ TEST_F(MainWindowTest, HelpManagerErrorShowsTheHelpErrorBox) {
     EXPECT_EQ(WaitForEnd(50), kStillRunning);
 }
 
+TEST_F(MainWindowTest, ProductInformationShowsTheSplashAgainUntilAClick) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    Key(VK_F10);
+    Key(0, 'h');
+    Key(0, 'p');  // Help > Product Information
+    const HWND splash = FindSplashFrame();
+    ASSERT_NE(splash, 0u);
+    EXPECT_TRUE(IsWindowVisible(splash));
+    const HWND client = WindowFromID(splash, FID_CLIENT);
+    EXPECT_EQ(QueryCapture(), client);
+    const RECTL r = DesktopRect(client);
+    Click(r.xLeft + 5, r.yBottom + 5);
+    EXPECT_EQ(FindSplashFrame(), 0u);
+    EXPECT_EQ(QueryCapture(), 0u);
+    EXPECT_EQ(WaitForEnd(50), kStillRunning);
+}
+
 }  // namespace
 }  // namespace program_test
