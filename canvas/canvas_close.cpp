@@ -1,0 +1,253 @@
+// Closing a canvas: the busy and save prompts, hiding the frame, making the next canvas current
+// and the waiter thread that asks the window to destroy itself once nothing uses the canvas.
+// Destroying a view frees its own objects; the last view of an image also frees the image, the
+// display strip and palette and the shared mutexes.
+#include "canvas/canvas_close.h"
+
+#include <cstdlib>
+
+#include "canvas/canvas_window.h"
+#include "engine/image_list.h"
+#include "engine/memory.h"
+#include "output/file_dialogs.h"
+#include "platform/res/resources.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/frames.h"
+#include "platform/win/input.h"
+#include "shell/main_window.h"
+#include "shell/parameter_block.h"
+#include "shell/startup.h"
+#include "shell/thread_wrappers.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr uint32_t kBusyCloseString = 89;
+constexpr uint32_t kSaveChangesString = 97;
+constexpr uint32_t kSavePollMs = 500;
+
+shell::OperationParameterBlock& Block() {
+    return shell::gOperationParameterBlock;
+}
+
+bool InFloatMode() {
+    const shell::FloatMaskState& state = Block().floatMask;
+    return state.maskMode != 0 && state.noFloat == 0;
+}
+
+uint32_t AskYesNoCancel(CanvasRecord* canvas, uint32_t stringId) {
+    char text[256] = {};
+    platform::LoadStringResource(0, stringId, text, sizeof text);
+    return platform::MessageBox(platform::HWND_DESKTOP, shell::gShell.mainFrame, text, canvas->name, 0,
+                                platform::MB_YESNOCANCEL | platform::MB_WARNING | platform::MB_MOVEABLE);
+}
+
+// True when someone else holds the operation mutex; probed without waiting.
+bool IsOperationRunning(CanvasRecord* canvas) {
+    if (platform::RequestMutexSem(canvas->operationMutex, platform::SEM_IMMEDIATE_RETURN) !=
+        platform::NO_ERROR) {
+        return true;
+    }
+    platform::ReleaseMutexSem(canvas->operationMutex);
+    return false;
+}
+
+// The frame leaves the workspace: hidden, with the desktop as parent and owner.
+void TakeFrameOutOfWorkspace(CanvasRecord* canvas) {
+    platform::ShowWindow(canvas->frameWindow, false);
+    platform::SetParent(canvas->frameWindow, platform::HWND_DESKTOP);
+    platform::SetOwner(canvas->frameWindow, platform::HWND_DESKTOP);
+    shell::gClosingCount.fetch_add(1);
+}
+
+// The workspace's topmost canvas becomes the active and current one.
+void ActivateNextCanvas() {
+    const platform::HWND frame = platform::QueryWindow(shell::gShell.workspace, platform::QW_TOP);
+    const platform::HWND client = platform::WindowFromID(frame, platform::FID_CLIENT);
+    platform::SendMessage(frame, platform::WM_ACTIVATE, 1, 0);
+    platform::SetFocus(client);
+    MakeCanvasCurrent(client);
+}
+
+void CloseSemaphore(platform::HSEM* mutex) {
+    if (*mutex != 0) platform::CloseMutexSem(*mutex);
+    *mutex = 0;
+}
+
+void FreeDisplayStripObjects(CanvasRecord* canvas) {
+    platform::SetBitmap(canvas->stripPS, 0);
+    shell::DestroyPresentationSpace(canvas->stripPS);
+    platform::CloseDC(canvas->stripDC);
+    platform::DeleteBitmap(canvas->stripBitmap);
+}
+
+void FreeShapeMask(CanvasRecord* canvas) {
+    platform::SetBitmap(canvas->shapeMaskPS, 0);
+    platform::DestroyPS(canvas->shapeMaskPS);
+    platform::CloseDC(canvas->shapeMaskDC);
+    platform::DeleteBitmap(canvas->shapeMaskBitmap);
+}
+
+// The image and the objects every view of it shares, freed with its last view.
+void FreeImageParts(CanvasRecord* canvas, platform::HPAL palette) {
+    shell::SelectPaletteWithRetry(canvas->stripPS, 0);
+    if (canvas->pixelRows != nullptr) FreeImageStorage(canvas);
+    FreeDisplayStripObjects(canvas);
+    if (palette != 0) platform::DeletePalette(palette);
+}
+
+// The view's own objects. The paint mutex is shared by every view and goes with the last; the
+// operation mutex is shared only by the views of a compressed canvas, so a plain canvas's view
+// closes its own.
+void FreeViewObjects(CanvasRecord* canvas, bool lastView) {
+    FreeShapeMask(canvas);
+    CloseSemaphore(&canvas->stripMutex);
+    // Freeing the canvas's undo records (undo and redo) comes with the undo list.
+    shell::DestroyPresentationSpace(canvas->clientPS);
+    platform::CloseDC(canvas->clientDC);
+    std::free(canvas->displayRow);
+    canvas->displayRow = nullptr;
+    if (lastView || !canvas->compressed) CloseSemaphore(&canvas->operationMutex);
+    if (lastView) CloseSemaphore(&canvas->paintMutex);
+}
+
+}  // namespace
+
+uint32_t AskCloseWhileBusy(CanvasRecord* canvas) {
+    return AskYesNoCancel(canvas, kBusyCloseString);
+}
+
+uint32_t AskSaveChanges(platform::HWND /*client*/, CanvasRecord* canvas) {
+    const uint32_t answer = AskYesNoCancel(canvas, kSaveChangesString);
+    if (answer != platform::MBID_YES) return answer;
+    if (canvas->fileFormat == kNeverSavedFormat) {
+        char path[kCanvasTextBytes] = {};
+        output::ShowImageFileDialog(path, output::kSaveImageAsMode);
+    } else {
+        output::SaveImageToCurrentFile(shell::gShell.mainFrame, canvas);
+    }
+    platform::SetWaitPointer(true);
+    while (std::atomic_ref<void*>(Block().imageFiles.loadingCanvas).load() != nullptr) {
+        shell::SleepMilliseconds(kSavePollMs);
+    }
+    platform::SetWaitPointer(false);
+    return answer;
+}
+
+uint32_t CloseCanvasWindow(platform::HWND client) {
+    CanvasRecord* canvas = GetCanvasOfWindow(client);
+    if (canvas == nullptr) return platform::MBID_CANCEL;
+    uint32_t answer = platform::MBID_YES;
+    if (IsOperationRunning(canvas)) {
+        answer = AskCloseWhileBusy(canvas);
+        if (answer == platform::MBID_NO) answer = platform::MBID_CANCEL;
+    } else if (canvas->changeCount != 0) {
+        answer = AskSaveChanges(client, canvas);
+    }
+    if (answer == platform::MBID_CANCEL) return answer;
+    TakeFrameOutOfWorkspace(canvas);
+    platform::SetFocus(shell::gShell.workspace);
+    const bool othersRemain = platform::QueryWindow(shell::gShell.workspace, platform::QW_TOP) != 0;
+    if (othersRemain) {
+        ReleaseFloatOnClose(canvas);
+        platform::SetWindowPos(canvas->frameWindow, platform::HWND_BOTTOM, 0, 0, 0, 0, platform::SWP_ZORDER);
+        ActivateNextCanvas();
+    } else {
+        platform::RequestMutexSem(Block().engineMutex, platform::SEM_INDEFINITE_WAIT);
+        engine::FreeImageWorkBuffers(Block().engineContext);
+        platform::ReleaseMutexSem(Block().engineMutex);
+    }
+    // Disarming the clone effect when this canvas is its source comes with the clone dialog.
+    if (canvas->statusDialog != 0 && platform::IsWindowVisible(canvas->statusDialog)) {
+        platform::SendMessage(canvas->statusDialog, platform::WM_COMMAND,
+                              platform::MakeParam(platform::DID_CANCEL, 0), 0);
+    }
+    // With no canvas left, refreshing the effect and View menu items comes with the menu state.
+    // Killing the canvas's running operations comes with the running-operations list.
+    platform::ThreadId waiter = 0;
+    shell::StartThread(&waiter, WaitForCanvasIdleThread, canvas, shell::kThreadStackBytes);
+    return answer;
+}
+
+void WaitForCanvasIdleThread(void* argument) {
+    CanvasRecord* canvas = static_cast<CanvasRecord*>(argument);
+    while (BusyCountOf(*canvas).load() != 0) shell::YieldTimeSlice();
+    // Sleeping 300 ms at a time while a running operation's context still refers to the canvas
+    // comes with the running-operations list.
+    while (PrintingOf(*canvas).load() != 0) shell::YieldTimeSlice();
+    shell::PostMessageWithRetry(canvas->clientWindow, kDestroyCanvasMessage, 0, 0);
+}
+
+void ReleaseFloatOnClose(CanvasRecord* canvas) {
+    if (CountCanvasViews(canvas->canvasId) == 0 || !InFloatMode()) return;
+    if (Block().floatMask.floatCanvas != canvas) return;
+    // Restoring the image from its undo copy and invalidating its views comes with undo and the
+    // floating image commands.
+}
+
+void FreeCanvasImage(platform::HWND client) {
+    FreeImageStorage(GetCanvasOfWindow(client));
+}
+
+void FreeImageStorage(CanvasRecord* canvas) {
+    platform::RequestMutexSem(Block().engineMutex, platform::SEM_INDEFINITE_WAIT);
+    if (canvas->compressed && canvas->compressedRows != nullptr) {
+        engine::FreeRowPairs(canvas->compressedRows, engine::RowPairCount(canvas->height));
+    }
+    engine::DestroyImageRecord(Block().engineContext, canvas->pixelRows);
+    platform::ReleaseMutexSem(Block().engineMutex);
+    // The record took the row-pair array with it; the pixel buffer is the canvas's.
+    canvas->compressedRows = nullptr;
+    engine::FreeMemory(&canvas->pixelRows);
+}
+
+void DestroyCanvasFrameAndQueue(CanvasRecord* canvas) {
+    if (canvas->horzRuler != 0) platform::DestroyWindow(canvas->horzRuler);
+    if (canvas->vertRuler != 0) platform::DestroyWindow(canvas->vertRuler);
+    platform::DestroyWindow(canvas->frameWindow);
+    platform::DestroyMessageQueue(canvas->threadQueue);
+    platform::TerminateAnchorBlock(canvas->threadAnchor);
+}
+
+void DestroyCanvasWindow(CanvasRecord* canvas) {
+    const bool lastView = CountCanvasViews(canvas->canvasId) == 0;
+    if (InFloatMode() && Block().floatMask.floatCanvas == canvas) {
+        // Taking the mask tint out of the other views comes with the floating image commands.
+        Block().floatMask.noFloat = 1;
+        Block().floatMask.floatResize = 0;
+    }
+    const platform::HPAL palette = shell::SelectPaletteWithRetry(canvas->clientPS, 0);
+    if (lastView) FreeImageParts(canvas, palette);
+    // Releasing this thread's input hook comes with the input hook.
+    FreeViewObjects(canvas, lastView);
+    DestroyCanvasFrameAndQueue(canvas);
+    delete canvas;
+    engine::CompactHeap();
+    shell::gClosingCount.fetch_sub(1);
+}
+
+void AbandonCanvas(CanvasRecord* canvas, bool ownsImage) {
+    platform::PostQueueMessage(canvas->threadQueue, platform::WM_QUIT, 0, 0);
+    platform::WaitThreadEnd(canvas->windowThreadId, platform::SEM_INDEFINITE_WAIT);
+    if (ownsImage) FreeImageParts(canvas, 0);
+    FreeViewObjects(canvas, ownsImage);
+    delete canvas;
+}
+
+void MakeCanvasCurrent(platform::HWND client) {
+    CanvasRecord* canvas = GetCanvasOfWindow(client);
+    if (canvas == nullptr) return;
+    platform::SWP position{};
+    platform::QueryWindowPos(canvas->frameWindow, &position);
+    canvas->frameLeft = position.x;
+    canvas->frameBottom = position.y;
+    canvas->frameRight = position.x + position.cx;
+    canvas->frameTop = position.y + position.cy;
+    platform::RequestMutexSem(Block().engineMutex, platform::SEM_INDEFINITE_WAIT);
+    engine::SelectImageByBuffer(Block().engineContext, canvas->pixelRows);
+    platform::ReleaseMutexSem(Block().engineMutex);
+    // Clearing the context's hold-undo byte when the canvas has no undo records comes with undo.
+}
+
+}  // namespace canvas

@@ -1,0 +1,287 @@
+// The canvas window thread (anchor block, queue, the class, the frame in the workspace and the
+// message loop) and the canvas client's window procedure with its busy filter.
+#include "canvas/canvas_window.h"
+
+#include <atomic>
+
+#include "canvas/canvas_close.h"
+#include "canvas/zoom_request.h"
+#include "platform/res/resources.h"
+#include "platform/win/controls.h"
+#include "platform/win/controls/scroll_bar.h"
+#include "platform/win/frames.h"
+#include "platform/win/input.h"
+#include "platform/win/menus.h"
+#include "shell/parameter_block.h"
+#include "shell/startup.h"
+#include "shell/thread_wrappers.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr int32_t kCanvasQueueSize = 15;
+constexpr uint32_t kStatusIndicatorString = 98;
+constexpr int32_t kFreeDrawTool = 8;
+constexpr uint32_t kCanvasFrameFlags =
+    platform::FCF_TITLEBAR | platform::FCF_SYSMENU | platform::FCF_SIZEBORDER | platform::FCF_MINBUTTON |
+    platform::FCF_MAXBUTTON | platform::FCF_VERTSCROLL | platform::FCF_HORZSCROLL | platform::FCF_NOBYTEALIGN;
+
+// The last pointer position the canvas input code saw, x in the low and y in the high half.
+std::atomic<uint32_t> gLastPointer{0};
+
+platform::POINTL LastPointer() {
+    const uint32_t packed = gLastPointer.load();
+    return platform::POINTL{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
+}
+
+// Makes the frame and its client; false when the class or the frame cannot be made.
+bool CreateCanvasFrame(CanvasWindowThreadParams* params) {
+    if (!platform::RegisterClass(kCanvasClientClass, CanvasWindowProcedure,
+                                 platform::CS_SYNCPAINT | platform::CS_SIZEREDRAW, 4)) {
+        return false;
+    }
+    *params->frame = platform::CreateStdWindow(shell::gShell.workspace, 0, kCanvasFrameFlags,
+                                               kCanvasClientClass, nullptr, 0, 0, 0, params->client, 0);
+    return *params->frame != platform::NULLHANDLE;
+}
+
+// Messages that still reach a canvas while paints of it are pending.
+bool PassesWhileBusy(uint32_t msg) {
+    switch (msg) {
+        case platform::WM_SIZE:
+        case platform::WM_PAINT:
+        case platform::WM_CLOSE:
+        case platform::WM_MINMAXFRAME:
+        case platform::WM_MOUSEMOVE:
+        case kRedrawOverlaysMessage:
+        case kBusyCountMessage:
+            return true;
+        case platform::WM_BUTTON1UP:
+            return shell::gOperationParameterBlock.currentTool == kFreeDrawTool;
+        default:
+            return false;
+    }
+}
+
+bool IsScrollCommandTracking(platform::MPARAM mp2) {
+    const uint16_t command = platform::HighWord(mp2);
+    return command == platform::SB_SLIDERTRACK || command == platform::SB_ENDSCROLL;
+}
+
+platform::MRESULT OnActivation(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
+                               platform::MPARAM mp2) {
+    const bool gained = msg == platform::WM_SETFOCUS ? mp2 == 1 : mp1 == 1;
+    if (gained) {
+        MakeCanvasCurrent(window);
+        DeactivateOtherCanvases(window);
+    }
+    return platform::DefaultWindowProc(window, msg, mp1, mp2);
+}
+
+platform::MRESULT OnScroll(platform::MPARAM mp2) {
+    if (IsScrollCommandTracking(mp2)) return 1;
+    // Erasing the float's resize marquee or marquee box in float mode comes with the tool pointer
+    // and float marquee; scrolling the view comes with zoom and scrolling.
+    return 1;
+}
+
+platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1) {
+    switch (msg) {
+        case kRedrawOverlaysMessage:
+            RedrawCanvasOverlays(canvas->clientWindow, static_cast<platform::HSEM>(mp1), LastPointer());
+            return 1;
+        case kZoomMessage: {
+            ZoomRequest* request = reinterpret_cast<ZoomRequest*>(mp1);
+            // Setting the zoom to the request's factor and point comes with zoom and scrolling.
+            delete request;
+            return 1;
+        }
+        case kBusyCountMessage:
+            ChangeBusyCount(canvas, mp1, LastPointer());
+            return 1;
+        case kDestroyCanvasMessage:
+            DestroyCanvasWindow(canvas);
+            return 1;
+        default:
+            // Rulers on/off and their rebuild come with the rulers; the float commands 4210 to 4219
+            // with the floating-image commands.
+            return msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage ? 0 : 1;
+    }
+}
+
+bool IsPrivateMessage(uint32_t msg) {
+    return msg == kRedrawOverlaysMessage || msg == kToggleRulersMessage || msg == kRebuildRulersMessage ||
+           msg == kZoomMessage || msg == kBusyCountMessage || msg == kDestroyCanvasMessage ||
+           (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage);
+}
+
+}  // namespace
+
+void RunCanvasWindowThread(void* argument) {
+    auto* params = static_cast<CanvasWindowThreadParams*>(argument);
+    CanvasRecord* canvas = params->canvas;
+    const platform::HAB anchor = platform::InitializeAnchorBlock();
+    canvas->threadAnchor = anchor;
+    canvas->threadQueue = platform::CreateMessageQueue(anchor, kCanvasQueueSize);
+    platform::SetQueueShutdown(canvas->threadQueue, false);
+    params->result = 0;
+    if (!CreateCanvasFrame(params)) {
+        params->result = -1;
+        platform::DestroyMessageQueue(canvas->threadQueue);
+        platform::TerminateAnchorBlock(anchor);
+        platform::PostEventSem(params->event);
+        return;
+    }
+    // Installing the program's input hook on this queue comes with the input hook.
+    platform::SetWindowPtr(*params->client, 0, canvas);
+    platform::PostEventSem(params->event);
+    platform::QMSG message;
+    while (platform::GetMessage(&message)) platform::DispatchMessage(message);
+    // A canvas abandoned during its creation ends the loop with the quit message instead of
+    // destroying its windows and queue itself.
+    const platform::HMQ queue = platform::QueryCurrentQueue();
+    if (queue != 0) {
+        platform::DestroyMessageQueue(queue);
+        platform::TerminateAnchorBlock(anchor);
+    }
+}
+
+platform::MRESULT FilterBusyCanvasMessages(platform::HWND window, uint32_t msg, platform::MPARAM /*mp1*/,
+                                           platform::MPARAM /*mp2*/) {
+    CanvasRecord* canvas = GetCanvasOfWindow(window);
+    if (canvas == nullptr) return msg == platform::WM_CREATE ? 1 : 0;
+    if (BusyCountOf(*canvas).load() <= 0) return 1;
+    return PassesWhileBusy(msg) ? 1 : 0;
+}
+
+platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
+                                        platform::MPARAM mp2) {
+    if (FilterBusyCanvasMessages(window, msg, mp1, mp2) == 0)
+        return platform::DefaultWindowProc(window, msg, mp1, mp2);
+    CanvasRecord* canvas = GetCanvasOfWindow(window);
+    if (IsPrivateMessage(msg)) return OnPrivateMessage(canvas, msg, mp1);
+    switch (msg) {
+        case platform::WM_CREATE:
+            AddStatusMenuItem(window);
+            break;
+        case platform::WM_SIZE:
+            // Fitting the client beside the rulers and laying the rulers out come with the rulers;
+            // the scroll bars with zoom and scrolling.
+            return 1;
+        case platform::WM_ACTIVATE:
+        case platform::WM_SETSELECTION:
+        case platform::WM_SETFOCUS:
+            return OnActivation(window, msg, mp1, mp2);
+        case platform::WM_PAINT:
+            // Starting the paint comes with painting the canvas.
+            break;
+        case platform::WM_CLOSE:
+            CloseCanvasWindow(window);
+            return 1;
+        case platform::WM_VSCROLL:
+        case platform::WM_HSCROLL:
+            return OnScroll(mp2);
+        case platform::WM_MINMAXFRAME:
+            LimitMaximizedFrame(reinterpret_cast<platform::SWP*>(mp1), canvas);
+            break;
+        case platform::WM_MOUSEMOVE:
+            // Pointer moves, buttons and keys are handled by the canvas input code.
+            return 0;
+        case platform::WM_BEGINDRAG:
+            // Dragging the floating image in float mode comes with the canvas input code.
+            return 1;
+        default:
+            break;
+    }
+    return platform::DefaultWindowProc(window, msg, mp1, mp2);
+}
+
+void AddStatusMenuItem(platform::HWND client) {
+    const platform::HWND frame = platform::QueryWindow(client, platform::QW_PARENT);
+    const platform::HWND systemMenu = platform::WindowFromID(frame, platform::FID_SYSMENU);
+    platform::MENUITEM top{};
+    const platform::MRESULT topId = platform::SendMessage(systemMenu, platform::MM_ITEMIDFROMPOSITION, 0, 0);
+    if (!platform::SendMessage(systemMenu, platform::MM_QUERYITEM,
+                               platform::MakeParam(platform::LowWord(topId), 0),
+                               reinterpret_cast<platform::MPARAM>(&top)) ||
+        top.hwndSubMenu == 0) {
+        return;
+    }
+    char text[64] = {};
+    platform::LoadStringResource(0, kStatusIndicatorString, text, sizeof text);
+    platform::MENUITEM item{platform::MIT_END, platform::MIS_TEXT, 0, kStatusIndicatorCommand, 0, 0};
+    platform::SendMessage(top.hwndSubMenu, platform::MM_INSERTITEM, reinterpret_cast<platform::MPARAM>(&item),
+                          reinterpret_cast<platform::MPARAM>(text));
+}
+
+void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::POINTL /*pointer*/) {
+    std::atomic_ref<int32_t> busy = BusyCountOf(*canvas);
+    const int32_t now = change == 1 ? busy.fetch_add(1) + 1 : busy.fetch_sub(1) - 1;
+    // With the pointer inside the canvas the tool pointer is set again (tool pointer).
+    if (now == 0) {
+        RedrawCanvasOverlaysSync(canvas);
+        // Refreshing the zoom and view menu items for the canvas comes with the menu state.
+    }
+    // Otherwise the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
+    // are erased at the pointer position.
+}
+
+void RedrawCanvasOverlays(platform::HWND /*client*/, platform::HSEM event, platform::POINTL /*pointer*/) {
+    // Drawing the tool outline while the client holds the capture comes with the canvas input code;
+    // the cursor guidelines, unless held, with the rulers.
+    if (event != 0) platform::PostEventSem(event);
+}
+
+void RedrawCanvasOverlaysSync(CanvasRecord* canvas) {
+    if (platform::QueryCurrentThreadId() == canvas->windowThreadId) {
+        platform::SendMessage(canvas->clientWindow, kRedrawOverlaysMessage, 0, 0);
+        return;
+    }
+    platform::HSEM event = 0;
+    if (platform::CreateEventSem(&event, true) != platform::NO_ERROR) return;
+    uint32_t posts = 0;
+    platform::ResetEventSem(event, &posts);
+    // The drop event releases the wait when the window goes before it handles the message.
+    if (platform::PostMessageWithDropEvent(canvas->clientWindow, kRedrawOverlaysMessage, event, 0, event)) {
+        platform::WaitEventSem(event, platform::SEM_INDEFINITE_WAIT);
+    }
+    platform::CloseEventSem(event);
+}
+
+void RealizeCanvasPalettes(CanvasRecord* canvas) {
+    platform::HWND clients[64];
+    const int32_t count = ListCanvasClients(clients, 64);
+    for (int32_t i = 0; i < count && i < 64; ++i) {
+        CanvasRecord* view = GetCanvasOfWindow(clients[i]);
+        if (view == nullptr || view->canvasId != canvas->canvasId) continue;
+        uint32_t changed = 0;
+        platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
+        if (changed != 0) {
+            for (int32_t j = 0; j < count && j < 64; ++j) {
+                const CanvasRecord* other = GetCanvasOfWindow(clients[j]);
+                if (other != nullptr && other->canvasId == canvas->canvasId) {
+                    platform::InvalidateRect(clients[j], nullptr, false);
+                }
+            }
+        }
+    }
+}
+
+void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas) {
+    if (position == nullptr || canvas == nullptr || (position->fl & platform::SWP_MAXIMIZE) == 0) return;
+    // Shrinking to the frame that shows the whole image at the current zoom comes with zoom and
+    // scrolling (the full-view frame rectangle).
+}
+
+void DeactivateOtherCanvases(platform::HWND client) {
+    platform::HWND clients[64];
+    const int32_t count = ListCanvasClients(clients, 64);
+    for (int32_t i = 0; i < count && i < 64; ++i) {
+        if (clients[i] == client) continue;
+        platform::SendMessage(platform::QueryWindow(clients[i], platform::QW_PARENT), platform::WM_ACTIVATE,
+                              0, 0);
+    }
+}
+
+}  // namespace canvas
