@@ -31,9 +31,9 @@ extern ShellState gShell;
 
 constexpr int kStartupFailed = 1;
 
-// The program's entry routine: start-up, the message loop, clean-up. Returns 1 after a normal end
-// (the release of the anchor block) and 1 when start-up fails. The display must be open and the
-// program folder set.
+// The program's entry routine: start-up, the message loop, clean-up. Returns 0 after a normal end
+// and 1 when start-up fails or the anchor block cannot be released at the end. The display must
+// be open and the program folder set.
 int RunTintora(int argc, char** argv);
 
 // Fills the block's pixel-format request (red 16, green 8, blue 0, 3 bytes, 8 bits each) and
