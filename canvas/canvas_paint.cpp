@@ -7,6 +7,7 @@
 #include "canvas/display_tables.h"
 #include "engine/row_codec.h"
 #include "platform/win/frames.h"
+#include "shell/thread_wrappers.h"
 
 namespace canvas {
 
@@ -14,7 +15,6 @@ namespace {
 
 using platform::RECTL;
 
-constexpr uint32_t kBandStackBytes = 64 * 1024;
 constexpr int32_t kOutOfMemory = -2;
 constexpr int32_t kSemaphoresFailed = -13;
 
@@ -40,7 +40,7 @@ void WriteStripRow(CanvasRecord& canvas, int32_t stripRow) {
     info.cy = 1;
     info.cPlanes = 1;
     info.cBitCount = 24;
-    platform::SetBitmapBits(canvas.stripPS, stripRow, 1, canvas.displayRow, &info);
+    shell::SetBitmapBitsWithRetry(canvas.stripPS, stripRow, 1, canvas.displayRow, &info);
 }
 
 void RenderDisplayRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* row) {
@@ -91,7 +91,8 @@ void CopyStripToWindow(PaintJob& job, const RECTL& source, const RECTL& target) 
                                         {target.xRight, target.yTop},
                                         {source.xLeft, source.yBottom},
                                         {source.xRight, source.yTop}};
-    platform::BitBlt(canvas.clientPS, canvas.stripPS, 4, points, platform::ROP_SRCCOPY, platform::BBO_IGNORE);
+    shell::BitBltWithRetry(canvas.clientPS, canvas.stripPS, 4, points, platform::ROP_SRCCOPY,
+                           platform::BBO_IGNORE);
     if (IsBandJob(job)) {
         platform::ReleaseMutexSem(canvas.stripMutex);
     }
@@ -241,7 +242,7 @@ bool RunBands(CanvasRecord& canvas, const RECTL& rect, int32_t rowsPerBand,
             break;
         }
         platform::ThreadId thread = 0;
-        if (platform::StartThread(&thread, PaintRowBandThread, job, kBandStackBytes) != platform::NO_ERROR) {
+        if (shell::StartThread(&thread, PaintRowBandThread, job, shell::kThreadStackBytes) != 0) {
             EndBandJob(job);
             return false;
         }

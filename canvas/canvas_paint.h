@@ -42,6 +42,12 @@ int32_t PaintCanvasRect(CanvasRecord& canvas, const platform::RECTL& rect);
 // created.
 int32_t PaintCanvasBands(CanvasRecord& canvas, const platform::RECTL& rect, int32_t processors);
 
+// Starts the paint of the client's update region: on the window thread while the client holds the
+// pointer capture, else on a thread of its own. Raises the busy count; the paint lowers it again.
+void StartCanvasPaint(CanvasRecord* canvas, platform::POINTL pointer);
+// Thread entry of a paint: argument the PaintRequest, freed at the end unless embedded.
+void RepaintCanvasThread(void* request);
+
 // The row loops of plain and compressed canvases; PaintRowBandThread is also a band's thread entry.
 void PaintPlainRows(PaintJob& job);
 void PaintRowBandThread(void* job);

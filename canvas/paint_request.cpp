@@ -1,0 +1,100 @@
+// Paint requests of a canvas client: each runs on a thread of its own (or on the window thread
+// while the client holds the pointer capture), one at a time under the canvas's paint mutex.
+#include <new>
+
+#include "canvas/canvas_paint.h"
+#include "canvas/canvas_window.h"
+#include "platform/win/frames.h"
+#include "shell/error_reporter.h"
+#include "shell/parameter_block.h"
+#include "shell/thread_wrappers.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr int32_t kOutOfMemory = -2;
+constexpr platform::MPARAM kLowerBusyCount = 65535;
+
+// Reports from the paint's thread, with a message queue for the time of the box.
+void ReportPaintError(int32_t code) {
+    const platform::HMQ queue = platform::CreateWorkerMessageQueue();
+    shell::ShowErrorMessage(code);
+    platform::DestroyWorkerMessageQueue(queue);
+}
+
+bool IsFrameMinimised(const CanvasRecord& canvas) {
+    return (platform::QueryWindowStyle(canvas.frameWindow) & platform::WS_MINIMIZED) != 0;
+}
+
+void PaintUpdate(CanvasRecord& canvas, const platform::RECTL& rect) {
+    const int32_t processors = shell::gOperationParameterBlock.settings.numberOfProcessors;
+    if (canvas.compressedRows != nullptr && processors > 1 && !IsFrameMinimised(canvas)) {
+        const int32_t result = PaintCanvasBands(canvas, rect, processors);
+        if (result == 0) {
+            return;
+        }
+        ReportPaintError(result);
+        if (result == kOutOfMemory) {
+            return;
+        }
+    }
+    const int32_t result = PaintCanvasRect(canvas, rect);
+    if (result != 0) {
+        ReportPaintError(result);
+    }
+}
+
+// Takes the update rectangle into the request and marks it painted.
+void TakeUpdateRect(CanvasRecord& canvas, PaintRequest& request) {
+    platform::QueryUpdateRect(canvas.clientWindow, &request.update);
+    platform::ValidateRect(canvas.clientWindow, &request.update);
+}
+
+}  // namespace
+
+void StartCanvasPaint(CanvasRecord* canvas, platform::POINTL pointer) {
+    ChangeBusyCount(canvas, 1, pointer);
+    const auto x = static_cast<int16_t>(pointer.x);
+    const auto y = static_cast<int16_t>(pointer.y);
+    PaintRequest* request = nullptr;
+    if (platform::QueryCapture() != canvas->clientWindow) {
+        request = new (std::nothrow) PaintRequest{{}, canvas, 0, x, y};
+    }
+    if (request != nullptr) {
+        TakeUpdateRect(*canvas, *request);
+        platform::ThreadId thread = 0;
+        if (shell::StartThread(&thread, RepaintCanvasThread, request, shell::kThreadStackBytes) == 0) {
+            return;
+        }
+        // Without a thread of its own the paint runs here, so the busy count stays balanced.
+        RepaintCanvasThread(request);
+        return;
+    }
+    PaintRequest& embedded = canvas->paintRequest;
+    embedded = {{}, canvas, 1, x, y};
+    TakeUpdateRect(*canvas, embedded);
+    RepaintCanvasThread(&embedded);
+}
+
+void RepaintCanvasThread(void* argument) {
+    auto* request = static_cast<PaintRequest*>(argument);
+    CanvasRecord& canvas = *request->canvas;
+    const platform::RECTL rect = request->update;
+    platform::RequestMutexSem(canvas.paintMutex, platform::SEM_INDEFINITE_WAIT);
+    // In float mode the whole client is painted instead (floating image and mask commands).
+    if (canvas.paintedOnce == 0) {
+        canvas.paintedOnce = 1;
+    } else {
+        PaintUpdate(canvas, rect);
+    }
+    // Setting the global wait-pointer flag comes with the tool pointer; in float mode the float's
+    // marquee or resize handles are drawn again here (RedrawFloatAfterPaint, float marquee).
+    shell::PostMessageWithRetry(canvas.clientWindow, kBusyCountMessage, kLowerBusyCount, 0);
+    platform::ReleaseMutexSem(canvas.paintMutex);
+    if (request->embedded == 0) {
+        delete request;
+    }
+}
+
+}  // namespace canvas
