@@ -211,7 +211,9 @@ void DestroyCanvasFrameAndQueue(CanvasRecord* canvas) {
 }
 
 void DestroyCanvasWindow(CanvasRecord* canvas) {
-    const bool lastView = CountCanvasViews(canvas->canvasId) == 0;
+    // Counted among all views not yet destroyed: two views closed at once must not both take
+    // themselves for the last one.
+    const bool lastView = RemoveCanvasView(canvas->canvasId) == 0;
     if (InFloatMode() && Block().floatMask.floatCanvas == canvas) {
         // Taking the mask tint out of the other views comes with the floating image commands.
         Block().floatMask.noFloat = 1;

@@ -311,6 +311,7 @@ int32_t CreateCanvasWindow(float widthInUnits, float heightInUnits, uint8_t* pix
         AbandonCanvas(canvas, source == nullptr);
         return -1;
     }
+    AddCanvasView(canvas->canvasId);
     SubclassCanvasFrame(canvas);
     if (source != nullptr) shell::SelectPaletteWithRetry(canvas->clientPS, sourcePalette);
     return 0;

@@ -2,6 +2,8 @@
 #include "canvas/canvas_record.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "platform/win/frames.h"
 #include "shell/startup.h"
@@ -9,6 +11,9 @@
 namespace canvas {
 
 namespace {
+
+std::mutex gViewsLock;
+std::map<int32_t, int32_t> gLiveViews;
 
 // 25.6 millimetres count as one inch throughout the program.
 constexpr float kMillimetresPerInch = 25.6f;
@@ -51,6 +56,20 @@ void InitPrintLayout(CanvasRecord* canvas) {
     std::memset(canvas->printOptions, 0, sizeof canvas->printOptions);
 }
 
+void AddCanvasView(int32_t canvasId) {
+    std::lock_guard<std::mutex> hold(gViewsLock);
+    ++gLiveViews[canvasId];
+}
+
+int32_t RemoveCanvasView(int32_t canvasId) {
+    std::lock_guard<std::mutex> hold(gViewsLock);
+    const auto found = gLiveViews.find(canvasId);
+    if (found == gLiveViews.end()) return 0;
+    const int32_t left = --found->second;
+    if (left <= 0) gLiveViews.erase(found);
+    return left;
+}
+
 int32_t ListCanvasClients(platform::HWND* clients, int32_t capacity) {
     int32_t count = 0;
     const platform::HENUM enumeration = platform::BeginEnumWindows(shell::gShell.workspace);
@@ -66,14 +85,13 @@ int32_t ListCanvasClients(platform::HWND* clients, int32_t capacity) {
 }
 
 int32_t CountCanvasViews(int32_t canvasId) {
+    platform::HWND clients[kMostCanvasWindows];
+    const int32_t count = ListCanvasClients(clients, kMostCanvasWindows);
     int32_t views = 0;
-    const platform::HENUM enumeration = platform::BeginEnumWindows(shell::gShell.workspace);
-    for (platform::HWND frame = platform::GetNextWindow(enumeration); frame != platform::NULLHANDLE;
-         frame = platform::GetNextWindow(enumeration)) {
-        const CanvasRecord* canvas = GetCanvasOfWindow(platform::WindowFromID(frame, platform::FID_CLIENT));
-        if (canvas != nullptr && canvas->canvasId == canvasId) ++views;
+    for (int32_t i = 0; i < count && i < kMostCanvasWindows; ++i) {
+        const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
+        views += view != nullptr && view->canvasId == canvasId ? 1 : 0;
     }
-    platform::EndEnumWindows(enumeration);
     return views;
 }
 

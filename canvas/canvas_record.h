@@ -209,6 +209,13 @@ void ComputePhysicalSize(CanvasRecord* canvas);
 void InitPrintLayout(CanvasRecord* canvas);
 // The canvas windows in the workspace showing canvas number canvasId.
 int32_t CountCanvasViews(int32_t canvasId);
+// Views of an image that exist and are not yet destroyed, counted by canvas number whether or not
+// they are still in the workspace, so that views whose closes overlap free the image only once.
+void AddCanvasView(int32_t canvasId);
+// Takes one view away; answers the views left.
+int32_t RemoveCanvasView(int32_t canvasId);
+// The most canvas windows the workspace lists at once.
+constexpr int32_t kMostCanvasWindows = 256;
 // The workspace's canvas clients, topmost first: stored up to capacity, all counted.
 int32_t ListCanvasClients(platform::HWND* clients, int32_t capacity);
 

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "canvas/canvas_close.h"
+#include "canvas/canvas_paint.h"
 #include "canvas/zoom_request.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls.h"
@@ -174,7 +175,7 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
         case platform::WM_SETFOCUS:
             return OnActivation(window, msg, mp1, mp2);
         case platform::WM_PAINT:
-            // Starting the paint comes with painting the canvas.
+            StartCanvasPaint(canvas, LastPointer());
             break;
         case platform::WM_CLOSE:
             CloseCanvasWindow(window);
@@ -250,15 +251,15 @@ void RedrawCanvasOverlaysSync(CanvasRecord* canvas) {
 }
 
 void RealizeCanvasPalettes(CanvasRecord* canvas) {
-    platform::HWND clients[64];
-    const int32_t count = ListCanvasClients(clients, 64);
-    for (int32_t i = 0; i < count && i < 64; ++i) {
+    platform::HWND clients[kMostCanvasWindows];
+    const int32_t count = ListCanvasClients(clients, kMostCanvasWindows);
+    for (int32_t i = 0; i < count && i < kMostCanvasWindows; ++i) {
         CanvasRecord* view = GetCanvasOfWindow(clients[i]);
         if (view == nullptr || view->canvasId != canvas->canvasId) continue;
         uint32_t changed = 0;
         platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
         if (changed != 0) {
-            for (int32_t j = 0; j < count && j < 64; ++j) {
+            for (int32_t j = 0; j < count && j < kMostCanvasWindows; ++j) {
                 const CanvasRecord* other = GetCanvasOfWindow(clients[j]);
                 if (other != nullptr && other->canvasId == canvas->canvasId) {
                     platform::InvalidateRect(clients[j], nullptr, false);
@@ -275,9 +276,9 @@ void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas) {
 }
 
 void DeactivateOtherCanvases(platform::HWND client) {
-    platform::HWND clients[64];
-    const int32_t count = ListCanvasClients(clients, 64);
-    for (int32_t i = 0; i < count && i < 64; ++i) {
+    platform::HWND clients[kMostCanvasWindows];
+    const int32_t count = ListCanvasClients(clients, kMostCanvasWindows);
+    for (int32_t i = 0; i < count && i < kMostCanvasWindows; ++i) {
         if (clients[i] == client) continue;
         platform::SendMessage(platform::QueryWindow(clients[i], platform::QW_PARENT), platform::WM_ACTIVATE,
                               0, 0);
