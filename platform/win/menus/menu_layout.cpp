@@ -22,7 +22,11 @@ SIZEL MeasureOwnerDrawn(const Menu& menu, const Item& item, int32_t rowHeight) {
     MRESULT answer = SendMessage(OwnerOf(RootOf(menu.hwnd)), WM_MEASUREITEM, QueryWindowId(menu.hwnd),
                                  reinterpret_cast<MPARAM>(&record));
     int32_t height = record.rclItem.yTop > 0 ? record.rclItem.yTop : static_cast<int32_t>(answer);
-    return SIZEL{std::max(0, record.rclItem.xRight), height > 0 ? height : rowHeight};
+    if (height <= 0) height = rowHeight;
+    // An owner that gives no width (a negative or zero right edge) gets a square item, so a column
+    // of owner-drawn swatches is as wide as they are tall.
+    const int32_t width = record.rclItem.xRight > 0 ? record.rclItem.xRight : height;
+    return SIZEL{width, height};
 }
 
 SIZEL MeasurePullDownItem(HPS ps, const Menu& menu, const Item& item, int32_t rowHeight) {

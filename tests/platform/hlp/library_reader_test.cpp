@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/hlp/help_library.h"
+#include "tests/platform/hlp/test_files.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(HelpLibraryFile, MissingFileIsUnreadable) {
 
 TEST(HelpLibraryFile, FileReadsAsItsImage) {
     const std::vector<uint8_t> bytes = EncodeHelpLibrary(SampleLibrary());
-    const std::string path = ::testing::TempDir() + "hlp_reader_test.hlp";
+    const std::string path = TestFilePath("hlp_reader_test.hlp");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), f);

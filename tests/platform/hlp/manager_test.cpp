@@ -12,6 +12,7 @@
 #include "platform/display/display.h"
 #include "platform/hlp/help.h"
 #include "platform/hlp/tnhlpc/help_source.h"
+#include "tests/platform/hlp/test_files.h"
 #include "tests/platform/win/ui_thread.h"
 
 namespace {
@@ -55,7 +56,7 @@ PANEL 40 "Long"
 constexpr uint32_t kKeysPanel = 9070;
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = TestFilePath(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }

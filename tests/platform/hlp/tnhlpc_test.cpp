@@ -8,20 +8,21 @@
 #include <sstream>
 
 #include "platform/hlp/help_library.h"
+#include "tests/platform/hlp/test_files.h"
 
 namespace {
 
 using namespace platform;
 
 std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = TestFilePath(name);
     std::ofstream(path) << text;
     return path;
 }
 
 // Runs the tool; returns its exit status and what it wrote to standard error.
 int RunTool(const std::string& arguments, std::string* errors) {
-    const std::string errorFile = ::testing::TempDir() + "tnhlpc_test.err";
+    const std::string errorFile = TestFilePath("tnhlpc_test.err");
     const int status =
         std::system((std::string(TN_TNHLPC_PATH) + " " + arguments + " 2>" + errorFile).c_str());
     std::ifstream in(errorFile);
@@ -35,7 +36,7 @@ TEST(Tnhlpc, CompilesSourcesIntoALibrary) {
     const std::string a =
         Write("tnhlpc_a.hlpsrc", "CONTENTS 1\nUSINGHELP 2\nPANEL 1 \"One\"\nSee [two](2).\nEND\n");
     const std::string b = Write("tnhlpc_b.hlpsrc", "PANEL 2 \"Two\"\nText.\nEND\n");
-    const std::string out = ::testing::TempDir() + "tnhlpc_good.hlp";
+    const std::string out = TestFilePath("tnhlpc_good.hlp");
     std::string errors;
     ASSERT_EQ(RunTool("-o " + out + " " + a + " " + b, &errors), 0) << errors;
     HelpLibrary library;
@@ -47,7 +48,7 @@ TEST(Tnhlpc, CompilesSourcesIntoALibrary) {
 TEST(Tnhlpc, ReportsErrorsByFileAndLineAndWritesNothing) {
     const std::string bad =
         Write("tnhlpc_bad.hlpsrc", "CONTENTS 1\nUSINGHELP 1\nPANEL 1 \"One\"\n[x](9)\nEND\n");
-    const std::string out = ::testing::TempDir() + "tnhlpc_bad.hlp";
+    const std::string out = TestFilePath("tnhlpc_bad.hlp");
     std::remove(out.c_str());
     std::string errors;
     EXPECT_EQ(RunTool("-o " + out + " " + bad, &errors), 1);
