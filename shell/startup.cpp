@@ -49,46 +49,12 @@ void PlaceMainFrame(platform::HWND frame) {
                                platform::SWP_SHOW | platform::SWP_ACTIVATE);
 }
 
-platform::HPOINTER LoadProgramPointer(uint32_t id) {
-    platform::PointerResource resource;
-    if (!platform::LoadPointerResource(0, id, &resource)) return 0;
-    platform::display::PointerImage image;
-    image.width = resource.width;
-    image.height = resource.height;
-    image.hotX = resource.xHotspot;
-    image.hotY = resource.yHotspot;
-    image.argb = std::move(resource.pixels);
-    return platform::CreatePointer(image);
-}
-
-platform::HBITMAP LoadProgramBitmap(uint32_t id) {
-    platform::BitmapResource resource;
-    if (!platform::LoadBitmapResource(0, id, &resource)) return 0;
-    struct {
-        platform::BITMAPINFOHEADER2 header;
-        platform::RGB2 colors[256];
-    } info{};
-    info.header.cbFix = sizeof(platform::BITMAPINFOHEADER2);
-    info.header.cx = static_cast<uint32_t>(resource.width);
-    info.header.cy = static_cast<uint32_t>(resource.height);
-    info.header.cPlanes = 1;
-    info.header.cBitCount = resource.bitCount;
-    info.header.cclrUsed =
-        static_cast<uint32_t>(resource.palette.size() < 256 ? resource.palette.size() : 256);
-    for (uint32_t i = 0; i < info.header.cclrUsed; ++i) {
-        const platform::RGBColor c = resource.palette[i];
-        info.colors[i] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
-                          static_cast<uint8_t>(c >> 16), 0};
-    }
-    return platform::CreateBitmap(0, &info.header, platform::CBM_INIT, resource.bits.data(), &info.header);
-}
-
 // The faces of the canvas frames' status button: the small pair when a horizontal scroll bar
 // less 2 is at most 12 pels high, else the large pair.
 void LoadStatusButtonFaces() {
     const bool small = platform::QuerySystemValue(platform::SV_CYHSCROLL) - 2 <= 12;
-    gShell.statusButtonFaces[0] = LoadProgramBitmap(small ? 38 : 39);
-    gShell.statusButtonFaces[1] = LoadProgramBitmap(small ? 40 : 41);
+    gShell.statusButtonFaces[0] = platform::LoadBitmap(0, small ? 38 : 39);
+    gShell.statusButtonFaces[1] = platform::LoadBitmap(0, small ? 40 : 41);
 }
 
 void ReadAndApplyInfoAreaLayout() {
@@ -167,7 +133,7 @@ void StartServices() {
     ReadRecentImages();
     // Recent images into the File menu (BuildRecentImagesMenu): comes with the image files.
     for (int i = 0; i < kCanvasPointerCount; ++i)
-        gShell.canvasPointers[i] = LoadProgramPointer(kCanvasPointerIds[i]);
+        gShell.canvasPointers[i] = platform::LoadPointer(0, kCanvasPointerIds[i]);
     ReadAndApplyInfoAreaLayout();
     // Text tool's default font from the first 80 public fonts: comes with the tool settings.
     // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
