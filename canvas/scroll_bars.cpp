@@ -1,0 +1,110 @@
+#include "canvas/scroll_bars.h"
+
+#include "canvas/scrolling.h"
+#include "platform/win/controls/scroll_bar.h"
+#include "platform/win/win.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+
+namespace {
+
+using platform::MakeParam;
+using platform::MPARAM;
+
+ScrollCommand ToScrollCommand(uint16_t command) {
+    switch (command) {
+        case platform::SB_LINEUP:
+            return ScrollCommand::LineBack;
+        case platform::SB_LINEDOWN:
+            return ScrollCommand::LineForward;
+        case platform::SB_PAGEUP:
+            return ScrollCommand::PageBack;
+        case platform::SB_PAGEDOWN:
+            return ScrollCommand::PageForward;
+        case platform::SB_SLIDERPOSITION:
+            return ScrollCommand::SliderPosition;
+        case platform::SB_SLIDERTRACK:
+            return ScrollCommand::SliderTrack;
+        default:
+            return ScrollCommand::Other;
+    }
+}
+
+platform::RECTL ClientRect(const CanvasRecord& canvas) {
+    platform::RECTL rect{};
+    platform::QueryWindowRect(canvas.clientWindow, &rect);
+    return rect;
+}
+
+ScrollInput MakeScrollInput(uint16_t command, int32_t clientSize, int16_t slider, int32_t barPosition) {
+    const shell::ProgramSettings& settings = shell::gOperationParameterBlock.settings;
+    return {ToScrollCommand(command),       clientSize, settings.panScrollSpeed, slider, barPosition,
+            settings.panWithSliderBars != 0};
+}
+
+void SetBar(platform::HWND bar, int32_t position, int32_t range, int32_t visible, int32_t total) {
+    platform::SendMessage(bar, platform::SBM_SETSCROLLBAR,
+                          static_cast<MPARAM>(static_cast<uint16_t>(position)),
+                          MakeParam(0, static_cast<uint16_t>(range)));
+    platform::SendMessage(bar, platform::SBM_SETTHUMBSIZE,
+                          MakeParam(static_cast<uint16_t>(visible), static_cast<uint16_t>(total)), 0);
+}
+
+void SetBarPosition(platform::HWND bar, int32_t position) {
+    platform::SendMessage(bar, platform::SBM_SETPOS, static_cast<MPARAM>(static_cast<uint16_t>(position)), 0);
+}
+
+}  // namespace
+
+void UpdateCanvasScrollBars(CanvasRecord& canvas) {
+    const platform::RECTL client = ClientRect(canvas);
+    int32_t rows = client.yTop - client.yBottom;
+    const int32_t verticalRange = ClampViewOrigin({canvas.height, canvas.zoom, canvas.viewOriginY}, rows);
+    SetBar(canvas.vertScrollBar, verticalRange - static_cast<int32_t>(canvas.viewOriginY), verticalRange,
+           rows, canvas.height - 1);
+    canvas.vertScrollPos = VerticalBarPosition(verticalRange, canvas.viewOriginY);
+    int32_t columns = client.xRight - client.xLeft;
+    const int32_t horizontalRange = ClampViewOrigin({canvas.width, canvas.zoom, canvas.viewOriginX}, columns);
+    SetBar(canvas.horzScrollBar, HorizontalBarPosition(canvas.viewOriginX), horizontalRange, columns,
+           canvas.width - 1);
+    canvas.horzScrollPos = HorizontalBarPosition(canvas.viewOriginX);
+}
+
+void HandleVertScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition) {
+    int32_t height = ClientRect(canvas).yTop;
+    int32_t step = 0;
+    if (!VerticalScrollStep(MakeScrollInput(command, height, sliderPosition, canvas.vertScrollPos),
+                            canvas.zoom, step)) {
+        return;
+    }
+    const ViewAxis axis{canvas.height, canvas.zoom, canvas.viewOriginY};
+    const int32_t shift = ScrollView(axis, static_cast<float>(step), height);
+    const int32_t range = ClampViewOrigin(axis, height);
+    canvas.vertScrollPos = VerticalBarPosition(range, canvas.viewOriginY);
+    SetBarPosition(canvas.vertScrollBar, canvas.vertScrollPos);
+    // Moving the vertical ruler comes with the rulers.
+    platform::ScrollWindow(canvas.clientWindow, 0, -shift);
+    // In float mode an unshifted view draws the float's marquee or resize handles again here
+    // (float marquee).
+}
+
+void HandleHorzScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition) {
+    int32_t width = ClientRect(canvas).xRight;
+    int32_t step = 0;
+    if (!HorizontalScrollStep(MakeScrollInput(command, width, sliderPosition, canvas.horzScrollPos),
+                              canvas.zoom, step)) {
+        return;
+    }
+    const ViewAxis axis{canvas.width, canvas.zoom, canvas.viewOriginX};
+    const int32_t shift = ScrollView(axis, static_cast<float>(step), width);
+    ClampViewOrigin(axis, width);
+    canvas.horzScrollPos = HorizontalBarPosition(canvas.viewOriginX);
+    SetBarPosition(canvas.horzScrollBar, canvas.horzScrollPos);
+    // Moving the horizontal ruler comes with the rulers.
+    platform::ScrollWindow(canvas.clientWindow, -shift, 0);
+    // In float mode an unshifted view draws the float's marquee or resize handles again here
+    // (float marquee).
+}
+
+}  // namespace canvas

@@ -1,0 +1,167 @@
+#include "canvas/zoom_view.h"
+
+#include <algorithm>
+
+#include "canvas/canvas_window.h"
+#include "canvas/zoom_request.h"
+#include "platform/res/resources.h"
+#include "platform/win/frames.h"
+#include "platform/win/input.h"
+#include "platform/win/system.h"
+#include "platform/win/win.h"
+
+namespace canvas {
+
+namespace {
+
+using platform::RECTL;
+
+constexpr uint32_t kIdLabelString = 227;
+
+RECTL ClientRect(const CanvasRecord& canvas) {
+    RECTL rect{};
+    platform::QueryWindowRect(canvas.clientWindow, &rect);
+    return rect;
+}
+
+int32_t Width(const RECTL& r) {
+    return r.xRight - r.xLeft;
+}
+int32_t Height(const RECTL& r) {
+    return r.yTop - r.yBottom;
+}
+
+bool IsMinimised(platform::HWND frame) {
+    return (platform::QueryWindowStyle(frame) & platform::WS_MINIMIZED) != 0;
+}
+
+void ResizeFrame(const CanvasRecord& canvas, int32_t cx, int32_t cy) {
+    platform::SetWindowPos(canvas.frameWindow, 0, 0, 0, cx, cy, platform::SWP_SIZE);
+}
+
+}  // namespace
+
+void SetCanvasTitle(CanvasRecord& canvas) {
+    char label[32] = "";
+    platform::LoadStringResource(0, kIdLabelString, label, sizeof label);
+    const std::string title = FormatCanvasTitle(canvas.name, label, canvas.canvasId, canvas.zoom);
+    platform::SetWindowText(canvas.frameWindow, title.c_str());
+}
+
+void SetCanvasZoom(float newZoom, int32_t x, int32_t y, CanvasRecord& canvas) {
+    if (newZoom == canvas.zoom) {
+        platform::Alarm(platform::WA_NOTE);
+        return;
+    }
+    const float oldZoom = canvas.zoom;
+    const RECTL client = ClientRect(canvas);
+    CentreZoomPoint(newZoom, x, y, Width(client), Height(client), oldZoom, canvas.viewOriginX,
+                    canvas.viewOriginY);
+    canvas.zoom = newZoom;
+    SetCanvasTitle(canvas);
+    const platform::MPARAM size =
+        platform::MakeParam(static_cast<uint16_t>(Width(client)), static_cast<uint16_t>(Height(client)));
+    platform::SendMessage(canvas.clientWindow, platform::WM_SIZE, size, size);
+    if (newZoom > oldZoom) {
+        GrowFrameAfterZoom(canvas);
+        return;
+    }
+    // The frame is laid out again as after a ruler is removed (rulers), shrinking it to the whole
+    // image; the view at the new zoom is painted in any case.
+    platform::InvalidateRect(canvas.clientWindow, nullptr, false);
+}
+
+void ChangeCanvasZoom(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y) {
+    if (platform::QueryCapture() == canvas.clientWindow) {
+        // Erasing the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
+        // comes before the zoom; rescaling the tool's shape and drawing both again after it.
+        SetCanvasZoom(newZoom, x, y, canvas);
+    } else {
+        auto* request = new ZoomRequest{newZoom, x, y};
+        platform::SendMessage(canvas.clientWindow, kZoomMessage, reinterpret_cast<platform::MPARAM>(request),
+                              0);
+    }
+    // Clearing the ruler tracking marks of all canvases comes with the rulers.
+}
+
+MinimumView QueryMinimumView(const CanvasRecord& canvas) {
+    platform::TRACKINFO track{};
+    platform::SendMessage(canvas.frameWindow, platform::WM_QUERYTRACKINFO, 0,
+                          reinterpret_cast<platform::MPARAM>(&track));
+    return {track.ptlMinTrackSize.x, track.ptlMinTrackSize.y};
+}
+
+RECTL GetFullViewClientRect(const CanvasRecord& canvas) {
+    // The space the rulers take is added with the rulers.
+    return {0, 0, static_cast<int32_t>(static_cast<float>(canvas.width - 1) * canvas.zoom),
+            static_cast<int32_t>(static_cast<float>(canvas.height - 1) * canvas.zoom)};
+}
+
+RECTL GetFullViewFrameRect(const CanvasRecord& canvas) {
+    RECTL rect = GetFullViewClientRect(canvas);
+    if (!IsMinimised(canvas.frameWindow)) {
+        platform::CalcFrameRect(canvas.frameWindow, &rect, false);
+    }
+    return rect;
+}
+
+void GrowFrameAfterZoom(CanvasRecord& canvas) {
+    const RECTL full = GetFullViewFrameRect(canvas);
+    const int32_t fullWidth = Width(full) + 1;
+    const int32_t fullHeight = Height(full) + 1;
+    const int32_t rememberedWidth = canvas.frameRight - canvas.frameLeft;
+    const int32_t rememberedHeight = canvas.frameTop - canvas.frameBottom;
+    RECTL present{};
+    platform::QueryWindowRect(canvas.frameWindow, &present);
+    int32_t cx = Width(present);
+    int32_t cy = Height(present);
+    if (rememberedWidth < fullWidth && rememberedHeight < fullHeight) {
+        if (cx >= rememberedWidth && cy >= rememberedHeight) {
+            platform::InvalidateRect(canvas.clientWindow, nullptr, false);
+            return;
+        }
+        cx = std::max(cx, rememberedWidth);
+        cy = std::max(cy, rememberedHeight);
+    } else {
+        cx = std::min(rememberedWidth, fullWidth);
+        cy = std::min(rememberedHeight, fullHeight);
+    }
+    ResizeFrame(canvas, cx, cy);
+}
+
+void PlaceCanvasFrame(platform::HWND workspace, CanvasRecord& canvas, bool centre) {
+    RECTL area{};
+    platform::QueryWindowRect(workspace, &area);
+    const RECTL full = GetFullViewClientRect(canvas);
+    RECTL frame{0, 0, std::min(Width(area), full.xRight), std::min(Height(area), full.yTop)};
+    platform::CalcFrameRect(canvas.frameWindow, &frame, false);
+    const int32_t frameWidth = Width(frame) + 1;
+    const int32_t frameHeight = Height(frame) + 1;
+    platform::SWP position{};
+    platform::QueryWindowPos(canvas.frameWindow, &position);
+    int32_t x = position.x;
+    int32_t y = position.y;
+    if (centre) {
+        x = (Width(area) - frameWidth) / 2;
+        y = (Height(area) - frameHeight) / 2;
+    }
+    platform::SetWindowPos(canvas.frameWindow, platform::HWND_TOP, x, y, frameWidth, frameHeight,
+                           platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER |
+                               platform::SWP_SHOW | platform::SWP_ACTIVATE);
+    canvas.frameLeft = x;
+    canvas.frameBottom = y;
+    canvas.frameRight = x + frameWidth;
+    canvas.frameTop = y + frameHeight;
+}
+
+void CentreFrameInWorkspace(platform::HWND frame, platform::HWND workspace) {
+    RECTL area{};
+    platform::QueryWindowRect(workspace, &area);
+    platform::SWP position{};
+    platform::QueryWindowPos(frame, &position);
+    const int32_t x = (Width(area) + position.x - (position.x + position.cx)) / 2;
+    const int32_t y = (Height(area) + position.y - (position.y + position.cy)) / 2;
+    platform::SetWindowPos(frame, 0, x, y, 0, 0, platform::SWP_MOVE);
+}
+
+}  // namespace canvas

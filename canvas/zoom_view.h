@@ -1,0 +1,36 @@
+// The window side of zooming a canvas: the title, the zoom message's handler, the frame that shows
+// the whole image and its placement in the workspace.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_record.h"
+#include "canvas/zoom.h"
+
+namespace canvas {
+
+void SetCanvasTitle(CanvasRecord& canvas);
+
+// The handler of the zoom message: keeps the point (x, y) of the client in view at the new zoom;
+// the same zoom only sounds the alarm.
+void SetCanvasZoom(float newZoom, int32_t x, int32_t y, CanvasRecord& canvas);
+
+// The keyboard and tool path of a zoom change at a pointer position of the client.
+void ChangeCanvasZoom(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y);
+
+// The frame's minimum tracking size, asked from the frame.
+MinimumView QueryMinimumView(const CanvasRecord& canvas);
+
+// The client rectangle that shows the whole image at the current zoom, and its frame rectangle.
+platform::RECTL GetFullViewClientRect(const CanvasRecord& canvas);
+platform::RECTL GetFullViewFrameRect(const CanvasRecord& canvas);
+
+// After a zoom-in: lets the frame grow toward the remembered frame size, at most the whole image.
+void GrowFrameAfterZoom(CanvasRecord& canvas);
+
+// Sizes the frame for the image at its zoom within the workspace (centred with centre), brings it to
+// the top, shows and activates it and remembers its rectangle.
+void PlaceCanvasFrame(platform::HWND workspace, CanvasRecord& canvas, bool centre);
+void CentreFrameInWorkspace(platform::HWND frame, platform::HWND workspace);
+
+}  // namespace canvas
