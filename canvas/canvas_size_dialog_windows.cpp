@@ -1,0 +1,259 @@
+// The window side of Create New Canvas (dialog 100) and Set Units of Measure (dialog 300).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "canvas/canvas_creation.h"
+#include "canvas/canvas_dialogs.h"
+#include "canvas/canvas_size_dialogs.h"
+#include "platform/fef/fef.h"
+#include "platform/res/resources.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/win.h"
+#include "shell/numeric_fields.h"
+
+namespace canvas {
+
+namespace {
+
+using platform::HWND;
+using platform::MPARAM;
+using platform::MRESULT;
+
+constexpr uint32_t kCreateCanvasDialog = 100;
+constexpr uint32_t kUnitsDialog = 300;
+constexpr uint32_t kUnitsTitleString = 27;
+
+// Create New Canvas controls.
+constexpr uint16_t kWidthField = 120, kWidthFrame = 106;
+constexpr uint16_t kHeightField = 119, kHeightFrame = 105;
+constexpr uint16_t kWidthRangeText = 123, kHeightRangeText = 124;
+constexpr uint16_t kResolutionLabel = 103;
+constexpr uint16_t kResolutionXField = 125, kResolutionXFrame = 114;
+constexpr uint16_t kResolutionYField = 126, kResolutionYFrame = 112;
+constexpr uint16_t kCompressionBox = 128;
+constexpr float kStartSide = 400.0f;
+constexpr float kStartResolution = 133.0f;
+
+// Set Units controls.
+constexpr uint16_t kUnitsXField = 306, kUnitsXFrame = 308;
+constexpr uint16_t kUnitsYField = 307, kUnitsYFrame = 309;
+constexpr uint16_t kUnitsLabel = 304;
+
+constexpr uint16_t kIntegerDigits = 5;
+constexpr uint16_t kDecimalDigits = 2;
+
+bool IsUnitButton(uint16_t id) {
+    return id >= kUnitPixels && id <= kUnitMillimetres;
+}
+
+float FieldValue(HWND dialog, uint16_t field) {
+    char text[32];
+    shell::QueryNumericFieldText(dialog, field, text, sizeof text);
+    return std::strtof(text, nullptr);
+}
+
+int32_t FieldWholeValue(HWND dialog, uint16_t field) {
+    return static_cast<int32_t>(FieldValue(dialog, field));
+}
+
+void SetFieldValue(HWND dialog, uint16_t field, float value) {
+    shell::SetNumericFieldText(dialog, field, FormatSizeValue(value).c_str());
+}
+
+bool IsChecked(HWND dialog, uint16_t id) {
+    return platform::SendDialogItemMessage(dialog, id, platform::BM_QUERYCHECK, 0, 0) != 0;
+}
+
+void Check(HWND dialog, uint16_t id) {
+    platform::SendDialogItemMessage(dialog, id, platform::BM_SETCHECK, 1, 0);
+}
+
+uint8_t CheckedUnit(HWND dialog) {
+    for (uint8_t unit = kUnitPixels; unit <= kUnitMillimetres; ++unit) {
+        if (IsChecked(dialog, unit)) {
+            return unit;
+        }
+    }
+    return kUnitPixels;
+}
+
+void ShowOutOfRange() {
+    // The out-of-range message box comes with the services of the adjustment dialogs; the dialog
+    // stays open with the values as typed.
+}
+
+// ---- Create New Canvas ----------------------------------------------------------------------------
+
+CanvasSizeRange* RangesOf(HWND dialog) {
+    return static_cast<CanvasSizeRange*>(platform::QueryWindowPtr(dialog, 0));
+}
+
+void ShowCreateRanges(HWND dialog) {
+    CanvasSizeRange& range = *RangesOf(dialog);
+    if (!ComputeCreateCanvasRanges(CheckedUnit(dialog), FieldWholeValue(dialog, kResolutionXField),
+                                   FieldWholeValue(dialog, kResolutionYField), range)) {
+        return;
+    }
+    platform::SetDialogItemText(dialog, kWidthRangeText,
+                                FormatSizeRange(range.minimumWidth, range.maximumWidth).c_str());
+    platform::SetDialogItemText(dialog, kHeightRangeText,
+                                FormatSizeRange(range.minimumHeight, range.maximumHeight).c_str());
+}
+
+void InitCreateCanvas(HWND dialog, CanvasSizeRange* range) {
+    *range = {};
+    platform::SetWindowPtr(dialog, 0, range);
+    // Centring the dialog on the desktop comes with the shared window routines.
+    shell::CreateNumericField(dialog, kWidthFrame, kWidthField, kStartSide, kIntegerDigits, kDecimalDigits);
+    shell::CreateNumericField(dialog, kHeightFrame, kHeightField, kStartSide, kIntegerDigits, kDecimalDigits);
+    shell::CreateNumericField(dialog, kResolutionXFrame, kResolutionXField, kStartResolution, kIntegerDigits,
+                              kDecimalDigits);
+    shell::CreateNumericField(dialog, kResolutionYFrame, kResolutionYField, kStartResolution, kIntegerDigits,
+                              kDecimalDigits);
+    Check(dialog, kUnitPixels);
+    platform::SetDialogItemText(dialog, kResolutionLabel, ResolutionLabel(kUnitPixels));
+    ShowCreateRanges(dialog);
+}
+
+void AcceptCreateCanvas(HWND dialog) {
+    const int32_t resolutionX = FieldWholeValue(dialog, kResolutionXField);
+    const int32_t resolutionY = FieldWholeValue(dialog, kResolutionYField);
+    const float width = FieldValue(dialog, kWidthField);
+    const float height = FieldValue(dialog, kHeightField);
+    if (!AcceptCreateCanvasSize(resolutionX, resolutionY, width, height, *RangesOf(dialog))) {
+        ShowOutOfRange();
+        return;
+    }
+    const uint8_t unit = CheckedUnit(dialog);
+    const uint8_t compressed = IsChecked(dialog, kCompressionBox) ? 1 : 0;
+    platform::DismissDialog(dialog, platform::DID_OK);
+    // The wait pointer is shown while the canvas is made (tool pointer).
+    CreateCanvasWindow(width, height, nullptr, static_cast<int16_t>(resolutionX),
+                       static_cast<int16_t>(resolutionY), unit, nullptr, "Untitled", compressed, 0, 0);
+    // The new canvas's client is invalidated by its creator once its image is filled.
+}
+
+MRESULT CreateNewCanvasDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case platform::WM_INITDLG:
+            InitCreateCanvas(dialog, reinterpret_cast<CanvasSizeRange*>(mp2));
+            return 0;
+        case platform::WM_CONTROL: {
+            const uint16_t id = platform::LowWord(mp1);
+            const uint16_t code = platform::HighWord(mp1);
+            if (IsUnitButton(id) && code == platform::BN_CLICKED) {
+                platform::SetDialogItemText(dialog, kResolutionLabel,
+                                            ResolutionLabel(static_cast<uint8_t>(id)));
+                ShowCreateRanges(dialog);
+            } else if ((id == kResolutionXField || id == kResolutionYField) &&
+                       code == platform::FEFN_CHANGE) {
+                ShowCreateRanges(dialog);
+            }
+            return 0;
+        }
+        case platform::WM_COMMAND:
+            if (platform::LowWord(mp1) == platform::DID_OK) {
+                AcceptCreateCanvas(dialog);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
+}
+
+// ---- Set Units of Measure -------------------------------------------------------------------------
+
+// The canvas and the unit the fields are now in.
+struct UnitsDialogData {
+    CanvasRecord* canvas;
+    uint8_t unit;
+};
+
+UnitsDialogData* UnitsDataOf(HWND dialog) {
+    return static_cast<UnitsDialogData*>(platform::QueryWindowPtr(dialog, 0));
+}
+
+void InitUnits(HWND dialog, UnitsDialogData* data) {
+    platform::SetWindowPtr(dialog, 0, data);
+    CanvasRecord& canvas = *data->canvas;
+    // Centring the dialog on the desktop comes with the shared window routines.
+    shell::CreateNumericField(dialog, kUnitsXFrame, kUnitsXField, canvas.resolutionX, kIntegerDigits,
+                              kDecimalDigits);
+    shell::CreateNumericField(dialog, kUnitsYFrame, kUnitsYField, canvas.resolutionY, kIntegerDigits,
+                              kDecimalDigits);
+    data->unit = IsUnitButton(canvas.unit) ? canvas.unit : kUnitPixels;
+    Check(dialog, data->unit);
+    char title[64] = "";
+    platform::LoadStringResource(0, kUnitsTitleString, title, sizeof title);
+    platform::SetWindowText(dialog, (std::string(title) + canvas.name).c_str());
+    platform::SetDialogItemText(dialog, kUnitsLabel, ResolutionLabel(data->unit));
+}
+
+void ChangeUnits(HWND dialog, uint8_t unit) {
+    UnitsDialogData& data = *UnitsDataOf(dialog);
+    for (uint16_t field : {kUnitsXField, kUnitsYField}) {
+        SetFieldValue(dialog, field,
+                      ConvertResolutionBetweenUnits(FieldValue(dialog, field), data.unit, unit));
+    }
+    data.unit = unit;
+    platform::SetDialogItemText(dialog, kUnitsLabel, ResolutionLabel(unit));
+}
+
+void AcceptUnits(HWND dialog) {
+    UnitsDialogData& data = *UnitsDataOf(dialog);
+    const float resolutionX = FieldValue(dialog, kUnitsXField);
+    const float resolutionY = FieldValue(dialog, kUnitsYField);
+    if (!AcceptUnitsResolution(resolutionX, resolutionY)) {
+        ShowOutOfRange();
+        return;
+    }
+    data.canvas->resolutionX = resolutionX;
+    data.canvas->resolutionY = resolutionY;
+    data.canvas->unit = CheckedUnit(dialog);
+    // Both rulers of the canvas are redrawn in the new unit (rulers).
+    platform::DismissDialog(dialog, platform::DID_OK);
+}
+
+MRESULT UnitsOfMeasureDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case platform::WM_INITDLG:
+            InitUnits(dialog, reinterpret_cast<UnitsDialogData*>(mp2));
+            return 0;
+        case platform::WM_CONTROL: {
+            const uint16_t id = platform::LowWord(mp1);
+            if (IsUnitButton(id) && platform::HighWord(mp1) == platform::BN_CLICKED &&
+                id != UnitsDataOf(dialog)->unit) {
+                ChangeUnits(dialog, static_cast<uint8_t>(id));
+            }
+            return 0;
+        }
+        case platform::WM_COMMAND:
+            if (platform::LowWord(mp1) == platform::DID_OK) {
+                AcceptUnits(dialog);
+                return 0;
+            }
+            break;
+        default:
+            break;
+    }
+    return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
+}
+
+}  // namespace
+
+void ShowCreateCanvasDialog(HWND owner) {
+    CanvasSizeRange range{};
+    platform::RunDialog(platform::HWND_DESKTOP, owner, CreateNewCanvasDialogProcedure, 0, kCreateCanvasDialog,
+                        &range);
+}
+
+void ShowUnitsDialog(HWND owner, CanvasRecord* canvas) {
+    UnitsDialogData data{canvas, canvas->unit};
+    platform::RunDialog(platform::HWND_DESKTOP, owner, UnitsOfMeasureDialogProcedure, 0, kUnitsDialog, &data);
+}
+
+}  // namespace canvas
