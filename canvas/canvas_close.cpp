@@ -165,9 +165,13 @@ uint32_t CloseCanvasWindow(platform::HWND client) {
     }
     // With no canvas left, refreshing the effect and View menu items comes with the menu state.
     // Killing the canvas's running operations comes with the running-operations list.
+    StartCanvasIdleWaiter(canvas);
+    return answer;
+}
+
+void StartCanvasIdleWaiter(CanvasRecord* canvas) {
     platform::ThreadId waiter = 0;
     shell::StartThread(&waiter, WaitForCanvasIdleThread, canvas, shell::kThreadStackBytes);
-    return answer;
 }
 
 void WaitForCanvasIdleThread(void* argument) {

@@ -12,6 +12,8 @@ namespace canvas {
 uint32_t CloseCanvasWindow(platform::HWND client);
 uint32_t AskCloseWhileBusy(CanvasRecord* canvas);
 uint32_t AskSaveChanges(platform::HWND client, CanvasRecord* canvas);
+// Starts the waiter below for the canvas.
+void StartCanvasIdleWaiter(CanvasRecord* canvas);
 // Waits until no paint, operation or print uses the canvas, then has its window destroy it.
 void WaitForCanvasIdleThread(void* canvas);
 // The handler of the destroy message, on the window thread; frees the record.

@@ -101,9 +101,6 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
         case kBusyCountMessage:
             ChangeBusyCount(canvas, mp1, LastPointer());
             return 1;
-        case kDestroyCanvasMessage:
-            DestroyCanvasWindow(canvas);
-            return 1;
         default:
             // Rulers on/off and their rebuild come with the rulers; the float commands 4210 to 4219
             // with the floating-image commands.
@@ -111,9 +108,21 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
     }
 }
 
+// A paint that began after the waiter saw the canvas idle (a synchronous paint is sent ahead of
+// the posted destroy) would lose the destroy to the busy filter: the waiter starts again instead.
+platform::MRESULT OnDestroyRequest(CanvasRecord* canvas) {
+    if (canvas == nullptr) return 0;
+    if (BusyCountOf(*canvas).load() > 0) {
+        StartCanvasIdleWaiter(canvas);
+    } else {
+        DestroyCanvasWindow(canvas);
+    }
+    return 1;
+}
+
 bool IsPrivateMessage(uint32_t msg) {
     return msg == kRedrawOverlaysMessage || msg == kToggleRulersMessage || msg == kRebuildRulersMessage ||
-           msg == kZoomMessage || msg == kBusyCountMessage || msg == kDestroyCanvasMessage ||
+           msg == kZoomMessage || msg == kBusyCountMessage ||
            (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage);
 }
 
@@ -158,6 +167,7 @@ platform::MRESULT FilterBusyCanvasMessages(platform::HWND window, uint32_t msg, 
 
 platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
                                         platform::MPARAM mp2) {
+    if (msg == kDestroyCanvasMessage) return OnDestroyRequest(GetCanvasOfWindow(window));
     if (FilterBusyCanvasMessages(window, msg, mp1, mp2) == 0)
         return platform::DefaultWindowProc(window, msg, mp1, mp2);
     CanvasRecord* canvas = GetCanvasOfWindow(window);

@@ -99,7 +99,7 @@ HWND CanvasTest::MakeCanvas(int32_t width, int32_t height, uint8_t compressed, C
     canvasThreads.push_back(Canvas(client)->windowThreadId);
     SetWindowPos(FrameOf(client), HWND_TOP, x, y, 220, 160,
                  SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
-    Idle();
+    WaitForPaints(client);
     return client;
 }
 
@@ -122,6 +122,12 @@ void CanvasTest::CloseAll() {
     }
     EXPECT_TRUE(WaitFor([this] { return canvas::ListCanvasClients(nullptr, 0) == 0; }));
     WaitForDestroyed();
+}
+
+void CanvasTest::WaitForPaints(HWND client) {
+    Idle();
+    EXPECT_TRUE(WaitFor([client] { return canvas::BusyCountOf(*Canvas(client)).load() == 0; }));
+    Idle();
 }
 
 void CanvasTest::Idle() {

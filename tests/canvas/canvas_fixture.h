@@ -35,6 +35,8 @@ class CanvasTest : public ::testing::Test {
     static CanvasRecord* Canvas(HWND client) { return canvas::GetCanvasOfWindow(client); }
     static HWND FrameOf(HWND client) { return QueryWindow(client, QW_PARENT); }
     static void Idle();
+    // Waits until the queues are idle and no paint of the canvas is pending.
+    static void WaitForPaints(HWND client);
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 5000);
     // The shown top-level window the main frame owns (waits for it), or 0.
     HWND WaitForBox() const;

@@ -1,0 +1,206 @@
+// Closing canvases: the save and busy prompts answered by clicks, the next canvas made current,
+// the image freed with its last view, several canvases closing on their own threads.
+#include "canvas/canvas_close.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_window.h"
+#include "engine/engine_context.h"
+#include "platform/win/frames.h"
+#include "shell/parameter_block.h"
+#include "shell/pending_commands.h"
+#include "shell/startup.h"
+#include "tests/canvas/canvas_fixture.h"
+
+namespace canvas_test {
+namespace {
+
+std::mutex gReachedLock;
+std::vector<std::string> gReached;
+
+void RecordReached(const char* handler) {
+    std::lock_guard<std::mutex> hold(gReachedLock);
+    gReached.emplace_back(handler);
+}
+
+std::vector<std::string> Reached() {
+    std::lock_guard<std::mutex> hold(gReachedLock);
+    return gReached;
+}
+
+class CanvasCloseTest : public CanvasTest {
+  protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        gReached.clear();
+        previous = shell::SetNotAvailableReporter(RecordReached);
+    }
+    void TearDown() override {
+        CanvasTest::TearDown();
+        shell::SetNotAvailableReporter(previous);
+    }
+
+    // Posts the close and answers the box it shows; the box's title.
+    std::string CloseAnswering(HWND client, const char* button) {
+        PostMessage(client, WM_CLOSE, 0, 0);
+        const HWND box = WaitForBox();
+        EXPECT_NE(box, 0u);
+        if (box == 0) return "";
+        const std::string title = TextOf(box);
+        PressButton(box, button);
+        return title;
+    }
+
+    bool IsOpen(HWND client) const {
+        return IsWindowVisible(FrameOf(client)) && QueryWindow(FrameOf(client), QW_PARENT) == workspace;
+    }
+
+    const engine::EngineImage* CurrentImage() const {
+        return shell::gOperationParameterBlock.engineContext->currentImage;
+    }
+
+    shell::NotAvailableReporter previous = nullptr;
+};
+
+TEST_F(CanvasCloseTest, UnchangedCanvasClosesWithoutAskingAndFreesItsImage) {
+    const HWND client = MakeCanvas(40, 30, 0);
+    const uint8_t* pixels = Canvas(client)->pixelRows;
+    PostMessage(client, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 0; }));
+    WaitForDestroyed();
+    EXPECT_FALSE(EngineHasImage(pixels));
+    EXPECT_FALSE(IsWindow(client));
+    EXPECT_EQ(shell::gClosingCount.load(), 0);
+}
+
+struct SavePrompt {
+    const char* button;
+    bool staysOpen;
+    bool savesAs;
+};
+
+class CanvasSavePromptTest : public CanvasCloseTest, public ::testing::WithParamInterface<SavePrompt> {};
+
+TEST_P(CanvasSavePromptTest, ChangedCanvasAsksToSave) {
+    const SavePrompt c = GetParam();
+    const HWND client = MakeCanvas(40, 30, 1);
+    Canvas(client)->changeCount = 1;
+    EXPECT_EQ(CloseAnswering(client, c.button), "Untitled");
+    if (c.staysOpen) {
+        Idle();
+        EXPECT_TRUE(IsOpen(client));
+        EXPECT_EQ(shell::gClosingCount.load(), 0);
+    } else {
+        ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 0; }));
+        WaitForDestroyed();
+    }
+    const std::vector<std::string> reached = Reached();
+    EXPECT_EQ(reached.size(), c.savesAs ? 1u : 0u);
+    if (c.savesAs && !reached.empty()) {
+        EXPECT_EQ(reached[0], "ShowImageFileDialog");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CanvasSavePromptTest,
+                         ::testing::Values(SavePrompt{"~Yes", false, true}, SavePrompt{"~No", false, false},
+                                           SavePrompt{"~Cancel", true, false}));
+
+TEST_F(CanvasCloseTest, RunningOperationAsksFirstAndNoKeepsTheCanvas) {
+    const HWND client = MakeCanvas(40, 30, 0);
+    const HSEM operation = Canvas(client)->operationMutex;
+    ASSERT_EQ(RequestMutexSem(operation, SEM_INDEFINITE_WAIT), NO_ERROR);
+    Canvas(client)->changeCount = 1;
+    EXPECT_EQ(CloseAnswering(client, "~No"), "Untitled");
+    Idle();
+    EXPECT_TRUE(IsOpen(client));
+    // Yes closes without the save prompt as well.
+    PostMessage(client, WM_CLOSE, 0, 0);
+    const HWND box = WaitForBox();
+    ASSERT_NE(box, 0u);
+    ReleaseMutexSem(operation);
+    PressButton(box, "~Yes");
+    ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 0; }));
+    WaitForDestroyed();
+    EXPECT_TRUE(Reached().empty());
+}
+
+TEST_F(CanvasCloseTest, ImageLivesUntilItsLastViewCloses) {
+    const HWND first = MakeCanvas(30, 20, 0);
+    const HWND second = MakeCanvas(30, 20, 0, Canvas(first), 80, 80);
+    const uint8_t* pixels = Canvas(first)->pixelRows;
+    const HSEM paint = Canvas(first)->paintMutex;
+    PostMessage(first, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 1; }));
+    ASSERT_TRUE(WaitFor([] { return shell::gClosingCount.load() == 0; }));
+    EXPECT_TRUE(EngineHasImage(pixels));
+    EXPECT_EQ(Canvas(second)->pixelRows, pixels);
+    EXPECT_EQ(RequestMutexSem(paint, 0), NO_ERROR);
+    ReleaseMutexSem(paint);
+    InvalidateRect(second, nullptr, false);
+    WaitForPaints(second);
+    CloseAll();
+    EXPECT_FALSE(EngineHasImage(pixels));
+    EXPECT_EQ(RequestMutexSem(paint, 0), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(CanvasCloseTest, ClosingMakesTheNextCanvasCurrent) {
+    const HWND below = MakeCanvas(30, 20, 0, nullptr, 10, 10);
+    const HWND top = MakeCanvas(50, 40, 0, nullptr, 200, 100);
+    EXPECT_EQ(CurrentImage()->pixels, Canvas(top)->pixelRows);
+    PostMessage(top, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 1; }));
+    Idle();
+    EXPECT_EQ(QueryWindow(workspace, QW_TOP), FrameOf(below));
+    EXPECT_EQ(CurrentImage()->pixels, Canvas(below)->pixelRows);
+    EXPECT_EQ(QueryFocus(), below);
+    EXPECT_EQ(Canvas(below)->frameLeft, 10);
+    EXPECT_EQ(Canvas(below)->frameRight, 10 + 220);
+    EXPECT_EQ(Canvas(below)->frameTop, 10 + 160);
+}
+
+TEST_F(CanvasCloseTest, ClickMakesACanvasCurrentAndTheOthersInactive) {
+    const HWND first = MakeCanvas(30, 20, 0, nullptr, 10, 10);
+    const HWND second = MakeCanvas(50, 40, 0, nullptr, 300, 200);
+    const HWND firstTitle = WindowFromID(FrameOf(first), FID_TITLEBAR);
+    const HWND secondTitle = WindowFromID(FrameOf(second), FID_TITLEBAR);
+    for (HWND clicked : {first, second, first}) {
+        ClickAt(clicked, 40, 40);
+        WaitForPaints(clicked);
+        const HWND other = clicked == first ? second : first;
+        EXPECT_EQ(CurrentImage()->pixels, Canvas(clicked)->pixelRows);
+        EXPECT_EQ(SendMessage(clicked == first ? firstTitle : secondTitle, TBM_QUERYHILITE, 0, 0), 1u);
+        EXPECT_EQ(SendMessage(other == first ? firstTitle : secondTitle, TBM_QUERYHILITE, 0, 0), 0u);
+    }
+}
+
+TEST_F(CanvasCloseTest, SeveralCanvasesPaintAndCloseOnTheirOwnThreads) {
+    std::vector<HWND> clients;
+    for (int32_t i = 0; i < 4; ++i)
+        clients.push_back(MakeCanvas(60 + i, 40, i % 2, nullptr, 20 + 40 * i, 20 + 30 * i));
+    for (size_t i = 0; i < clients.size(); ++i) {
+        for (size_t j = i + 1; j < clients.size(); ++j) {
+            EXPECT_NE(Canvas(clients[i])->windowThreadId, Canvas(clients[j])->windowThreadId);
+        }
+    }
+    // Two close while the other two repaint.
+    PostMessage(clients[0], WM_CLOSE, 0, 0);
+    InvalidateRect(clients[1], nullptr, false);
+    PostMessage(clients[2], WM_CLOSE, 0, 0);
+    InvalidateRect(clients[3], nullptr, false);
+    ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 2; }));
+    ASSERT_TRUE(WaitFor([] { return shell::gClosingCount.load() == 0; }));
+    for (HWND open : {clients[1], clients[3]}) {
+        WaitForPaints(open);
+        EXPECT_TRUE(IsOpen(open));
+        EXPECT_EQ(Canvas(open)->paintedOnce, 1);
+    }
+    EXPECT_FALSE(IsWindow(clients[0]));
+    EXPECT_FALSE(IsWindow(clients[2]));
+}
+
+}  // namespace
+}  // namespace canvas_test
