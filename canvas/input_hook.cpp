@@ -1,0 +1,45 @@
+#include "canvas/input_hook.h"
+
+#include <atomic>
+
+#include "canvas/popup_menu.h"
+#include "platform/win/menus.h"
+#include "platform/win/win.h"
+#include "shell/thread_wrappers.h"
+
+namespace canvas {
+
+namespace {
+
+// The last window under the pointer, seen by the hooks of every queue.
+std::atomic<platform::HWND> gLastUnderPointer{0};
+
+bool IsTabKeyUp(const platform::QMSG& message) {
+    const uint16_t flags = platform::LowWord(message.mp1);
+    return message.msg == platform::WM_CHAR && (flags & platform::KC_VIRTUALKEY) != 0 &&
+           (flags & platform::KC_KEYUP) != 0 && platform::HighWord(message.mp2) == platform::VK_TAB;
+}
+
+}  // namespace
+
+void InputHook(const platform::QMSG& message) {
+    if (message.msg == platform::WM_MOUSEMOVE) {
+        const platform::HWND last = gLastUnderPointer.exchange(message.hwnd);
+        if (last != message.hwnd) {
+            // Tidying the active canvas up comes here: the drawing settings the pen changed are
+            // restored (pen tablet), the readout pane blanked (info area), the cursor guidelines
+            // erased or held and every ruler's tracking marks moved to 0 (rulers).
+            if (last != 0) {
+                shell::PostMessageWithRetry(last, kPointerLeftMessage, 0, 0);
+            }
+        }
+        // A window other than the one last reported in the panes blanks the canvas hint, the
+        // tool-button hint and the readout (info area).
+    }
+    const platform::HWND menu = PopupMenuWindow();
+    if (IsTabKeyUp(message) && menu != 0 && platform::IsMenuInMenuMode(menu)) {
+        platform::SendMessage(menu, platform::MM_ENDMENUMODE, 1, 0);
+    }
+}
+
+}  // namespace canvas
