@@ -61,13 +61,13 @@ void TakeFrameOutOfWorkspace(CanvasRecord* canvas) {
     shell::gClosingCount.fetch_add(1);
 }
 
-// The workspace's topmost canvas becomes the active and current one.
+// The workspace's topmost canvas becomes the active and current one. The activation reaches its
+// client on the canvas's own thread, which makes it current there: its record is not written
+// from this thread.
 void ActivateNextCanvas() {
     const platform::HWND frame = platform::QueryWindow(shell::gShell.workspace, platform::QW_TOP);
-    const platform::HWND client = platform::WindowFromID(frame, platform::FID_CLIENT);
     platform::SendMessage(frame, platform::WM_ACTIVATE, 1, 0);
-    platform::SetFocus(client);
-    MakeCanvasCurrent(client);
+    platform::SetFocus(platform::WindowFromID(frame, platform::FID_CLIENT));
 }
 
 void CloseSemaphore(platform::HSEM* mutex) {
