@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "canvas/canvas_record.h"
+
 namespace canvas {
 
 float ConvertPerMillimetreToPerCentimetre(float value);
@@ -54,6 +56,8 @@ struct ResizeRange {
 ResizeRange ComputeResizeRange(uint8_t unit, float resolutionX, float resolutionY);
 bool AcceptResizeSize(float width, float height, const ResizeRange& range);
 
-// Dialog launchers. ShowResizeCanvasDialog returns 1 when a valid size was applied (the canvas's
-// transform fields then hold it) and 2 on Cancel.
+// Resize Canvas, dialog 10600: 1 when a valid size was applied (the canvas's transform fields then
+// hold the new size in pixels and the chosen position box), 2 on Cancel.
+int32_t ShowResizeCanvasDialog(platform::HWND owner, CanvasRecord* canvas);
+
 }  // namespace canvas

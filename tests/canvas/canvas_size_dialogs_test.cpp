@@ -1,5 +1,7 @@
 // Create New Canvas and Set Units of Measure driven by clicks on the headless display: their
 // values, ranges and unit conversions, and a resolution of 0 refused.
+#include "canvas/canvas_size_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -125,6 +127,61 @@ TEST_F(CanvasSizeDialogsTest, SetUnitsConvertsTheResolutionsAndStoresThemOnOk) {
     EXPECT_EQ(canvas.unit, canvas::kUnitPixels);
     EXPECT_FLOAT_EQ(canvas.resolutionX, 132.99f);
     EXPECT_FLOAT_EQ(canvas.resolutionY, 50.0f);
+}
+
+TEST_F(CanvasSizeDialogsTest, ResizeCanvasKeepsTheAspectRatioAndAppliesSizesInRange) {
+    canvas::CanvasRecord canvas{};
+    canvas.width = 400;
+    canvas.height = 200;
+    canvas.unit = canvas::kUnitPixels;
+    canvas.resolutionX = canvas.resolutionY = 72.0f;
+    dialogs_test::ModalThread run(
+        [&] { return static_cast<uint32_t>(canvas::ShowResizeCanvasDialog(owner, &canvas)); });
+    const HWND dialog = WaitForCanvasDialog();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, 10613), "400.00");
+    EXPECT_EQ(Text(dialog, 10614), "200.00");
+    EXPECT_EQ(Text(dialog, 10611), "New Size - Pixels");
+    EXPECT_EQ(Text(dialog, 10610), "(2.00 ...12000.00)");
+
+    Type(dialog, 10607, "100");
+    EXPECT_EQ(Field(dialog, 10606), "50.00");
+    Type(dialog, 10607, "1");
+    Click(dialog, DID_OK);
+    EXPECT_TRUE(IsWindowVisible(dialog));  // 1 pixel is refused
+    Click(dialog, 10612);                  // aspect ratio off
+    Type(dialog, 10607, "12001");
+    Type(dialog, 10606, "2");
+    Click(dialog, DID_OK);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    Type(dialog, 10607, "12000");
+    Click(dialog, 10615);  // bottom left
+    Click(dialog, DID_OK);
+    EXPECT_EQ(run.Join(), 1u);
+    EXPECT_EQ(canvas.resultWidth, 12000);
+    EXPECT_EQ(canvas.resultHeight, 2);
+    EXPECT_EQ(canvas.resizeCanvasPosition, 10615);
+}
+
+TEST_F(CanvasSizeDialogsTest, ResizeCanvasInInchesShowsAndStoresPixels) {
+    canvas::CanvasRecord canvas{};
+    canvas.width = 300;
+    canvas.height = 150;
+    canvas.unit = canvas::kUnitInches;
+    canvas.resolutionX = canvas.resolutionY = 100.0f;
+    dialogs_test::ModalThread run(
+        [&] { return static_cast<uint32_t>(canvas::ShowResizeCanvasDialog(owner, &canvas)); });
+    const HWND dialog = WaitForCanvasDialog();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Field(dialog, 10607), "3.00 ");
+    EXPECT_EQ(Text(dialog, 10601), "Original Size - Inches");
+    Type(dialog, 10607, "2.50");
+    EXPECT_EQ(Field(dialog, 10606), "1.25 ");
+    Click(dialog, DID_OK);
+    EXPECT_EQ(run.Join(), 1u);
+    EXPECT_EQ(canvas.resultWidth, 250);
+    EXPECT_EQ(canvas.resultHeight, 125);
+    EXPECT_EQ(canvas.resizeCanvasPosition, 6702);  // the middle box unless another is chosen
 }
 
 }  // namespace
