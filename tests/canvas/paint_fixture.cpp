@@ -2,6 +2,7 @@
 
 #include "engine/memory.h"
 #include "engine/row_codec.h"
+#include "engine/row_pair_busy_list.h"
 
 namespace canvas::test {
 
@@ -66,6 +67,8 @@ PaintFixture::PaintFixture(int32_t width, int32_t height, int32_t clientWidth, i
     displayRow_.assign(static_cast<size_t>(canvas_.rowBytes), 0);
     canvas_.displayRow = displayRow_.data();
     if (compressed) {
+        // The codec's busy list is guarded by the mutex the program creates at start-up.
+        engine::CreateRowCodecMutex(nullptr);
         canvas_.compressed = 1;
         canvas_.compressionTechnique = 1;
         for (int32_t pair = 0; pair < (height + 1) / 2; ++pair) {
@@ -96,6 +99,9 @@ PaintFixture::~PaintFixture() {
     CloseDC(stripDC_);
     CloseDC(clientDC_);
     CloseMutexSem(canvas_.stripMutex);
+    if (!pairs_.empty()) {
+        engine::CloseRowCodecMutex();
+    }
     for (engine::CompressedRowPair* pair : pairs_) {
         for (uint8_t*& buffer : pair->buffers) {
             engine::FreeMemory(&buffer);

@@ -1,0 +1,167 @@
+#include "canvas/info_area.h"
+
+#include <atomic>
+#include <string>
+
+#include "canvas/info_area_text.h"
+#include "canvas/view_transform.h"
+#include "platform/win/controls.h"
+#include "platform/win/controls/presentation_params.h"
+#include "platform/win/controls/static.h"
+#include "platform/win/system.h"
+#include "platform/win/win.h"
+#include "shell/error_reporter.h"
+#include "shell/main_window.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+
+namespace {
+
+using platform::HWND;
+
+constexpr uint16_t kInfoAreaId = 3;
+constexpr int32_t kSmallScreenWidth = 640;
+constexpr const char* kSmallScreenFont = "10.Helv";
+constexpr int32_t kReadoutDx = 3, kHintDx = 4, kTextDy = 2;
+
+// Drawn on the main thread and on canvas threads.
+std::atomic<HWND> gArea{0}, gReadout{0}, gHint{0};
+std::atomic<HWND> gLastReported{0};
+std::atomic<bool> gReadoutBlank{true}, gHintBlank{true};
+std::atomic<int32_t> gHintTool{0};
+platform::WindowProc gStaticProcedure = nullptr;
+
+platform::MRESULT PaneProcedure(HWND window, uint32_t msg, platform::MPARAM mp1, platform::MPARAM mp2) {
+    const platform::MRESULT result = gStaticProcedure(window, msg, mp1, mp2);
+    if (msg == platform::WM_PAINT) {
+        const platform::HPS ps = platform::GetPS(window);
+        shell::Draw3DFrame(window, ps, true, nullptr);
+        platform::ReleasePS(ps);
+    }
+    return result;
+}
+
+HWND MakeInfoWindow(HWND parent, HWND owner) {
+    const int32_t paleGrey = platform::CLR_PALEGRAY;
+    const char* font = kSmallScreenFont;
+    const platform::PresParam params[] = {{platform::PP_FOREGROUNDCOLORINDEX, sizeof paleGrey, &paleGrey},
+                                          {platform::PP_FONTNAMESIZE, 8, font}};
+    const bool smallScreen = platform::QuerySystemValue(platform::SV_CXSCREEN) <= kSmallScreenWidth;
+    return platform::CreateWindowWithPresParams(
+        parent, platform::kStaticClass, "", platform::WS_VISIBLE | platform::SS_HALFTONERECT, 0, 0, 0, 0,
+        owner, platform::HWND_TOP, kInfoAreaId, nullptr, params, smallScreen ? 2 : 1);
+}
+
+int32_t TextColour() {
+    return shell::gWindowLayout.infoAreaHelpStatus != 0 ? platform::SYSCLR_OUTPUTTEXT
+                                                        : platform::CLR_PALEGRAY;
+}
+
+void DrawPaneText(HWND pane, const std::string& text, int32_t dx) {
+    DrawTextInWindow(pane, text.c_str(), TextColour(), platform::CLR_PALEGRAY, dx, kTextDy,
+                     platform::DT_LEFT | platform::DT_BOTTOM, platform::BM_OVERPAINT, -1);
+}
+
+// Fills the pane inside its bevel with its background once, until text is drawn again.
+void BlankPane(HWND pane, std::atomic<bool>& blank) {
+    if (blank.exchange(true)) {
+        return;
+    }
+    platform::RECTL inside{};
+    platform::QueryWindowRect(pane, &inside);
+    inside = {inside.xLeft + 1, inside.yBottom + 1, inside.xRight - 1, inside.yTop - 1};
+    const platform::HPS ps = platform::GetPS(pane);
+    platform::FillRect(ps, &inside, platform::CLR_PALEGRAY);
+    platform::ReleasePS(ps);
+}
+
+}  // namespace
+
+bool CreateInfoArea() {
+    const HWND frame = shell::gMainFrame;
+    const HWND area = MakeInfoWindow(frame, frame);
+    if (area == 0) {
+        return false;
+    }
+    const HWND readout = MakeInfoWindow(area, area);
+    const HWND hint = MakeInfoWindow(area, area);
+    if (readout == 0 || hint == 0) {
+        return false;
+    }
+    gStaticProcedure = platform::SubclassWindow(readout, PaneProcedure);
+    platform::SubclassWindow(hint, PaneProcedure);
+    gArea = area;
+    gReadout = readout;
+    gHint = hint;
+    return true;
+}
+
+InfoAreaWindows InfoArea() {
+    return {gArea.load(), gReadout.load(), gHint.load()};
+}
+
+void DrawTextInWindow(HWND window, const char* text, int32_t foreground, int32_t background, int32_t dx,
+                      int32_t dy, uint32_t flags, int32_t backMix, int32_t length) {
+    platform::RECTL rect{};
+    platform::QueryWindowRect(window, &rect);
+    rect = {rect.xLeft + dx, rect.yBottom + dy, rect.xRight + dx, rect.yTop + dy};
+    const platform::HPS ps = platform::GetPS(window);
+    platform::SetBackMix(ps, backMix);
+    platform::DrawText(ps, length, text, &rect, foreground, background, flags);
+    platform::ReleasePS(ps);
+}
+
+void ShowColorReadout(HWND window, uint8_t red, uint8_t green, uint8_t blue) {
+    gLastReported = window;
+    if (window == 0) {
+        BlankPane(gReadout.load(), gReadoutBlank);
+        return;
+    }
+    DrawPaneText(
+        gReadout.load(),
+        FormatColorReadout(shell::gOperationParameterBlock.settings.colorModelReport, red, green, blue),
+        kReadoutDx);
+    gReadoutBlank = false;
+}
+
+void ShowPointerPosition(int16_t x, int16_t y, const CanvasRecord& canvas) {
+    // Moving the rulers' tracking marks to x and y comes with the rulers.
+    if (canvas.zoom != 1.0f) {
+        platform::RECTL client{};
+        platform::QueryWindowRect(canvas.clientWindow, &client);
+        MapWindowPointToViewOffset(canvas.zoom, client.xRight, client.yTop, x, y);
+    }
+    int32_t imageX = x;
+    int32_t imageY = y;
+    if (shell::gOperationParameterBlock.settings.coordinateOutput == 0) {
+        imageX += static_cast<int32_t>(canvas.viewOriginX);
+        imageY += static_cast<int32_t>(canvas.viewOriginY);
+    }
+    gLastReported = canvas.clientWindow;
+    DrawPaneText(gReadout.load(),
+                 FormatPointerPosition(canvas.unit, imageX, imageY, canvas.resolutionX, canvas.resolutionY),
+                 kReadoutDx);
+    gReadoutBlank = false;
+}
+
+void ShowToolButtonHint(int32_t toolId, HWND window) {
+    gLastReported = window;
+    const HWND pane = gHint.load();
+    if (toolId == 0) {
+        BlankPane(pane, gHintBlank);
+        return;
+    }
+    if (!gHintBlank.load() && toolId == gHintTool.load()) {
+        return;
+    }
+    if (toolId != gHintTool.load()) {
+        BlankPane(pane, gHintBlank);
+    }
+    DrawPaneText(pane, ToolButtonHintText(toolId, shell::gOperationParameterBlock.floatMask.maskMode != 0),
+                 kHintDx);
+    gHintTool = toolId;
+    gHintBlank = false;
+}
+
+}  // namespace canvas
