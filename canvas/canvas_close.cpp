@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "canvas/canvas_window.h"
+#include "canvas/input_hook.h"
 #include "engine/image_list.h"
 #include "engine/memory.h"
 #include "output/file_dialogs.h"
@@ -225,7 +226,7 @@ void DestroyCanvasWindow(CanvasRecord* canvas) {
     }
     const platform::HPAL palette = shell::SelectPaletteWithRetry(canvas->clientPS, 0);
     if (lastView) FreeImageParts(canvas, palette);
-    // Releasing this thread's input hook comes with the input hook.
+    platform::ReleaseInputHook(InputHook);
     FreeViewObjects(canvas, lastView);
     DestroyCanvasFrameAndQueue(canvas);
     delete canvas;

@@ -4,6 +4,8 @@
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_window.h"
+#include "canvas/scroll_bars.h"
+#include "canvas/zoom_view.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/frames.h"
 #include "platform/win/input.h"
@@ -54,8 +56,8 @@ platform::MRESULT LimitTracking(CanvasRecord* canvas, platform::MPARAM mp1, plat
     if (IsMinimized(canvas->frameWindow)) return result;
     auto* info = reinterpret_cast<platform::TRACKINFO*>(mp2);
     info->ptlMinTrackSize = platform::POINTL{kMinimumTrackSize, kMinimumTrackSize};
-    // The largest size, the frame that shows the whole image at the current zoom, comes with zoom
-    // and scrolling (the full-view frame rectangle).
+    const platform::RECTL full = GetFullViewFrameRect(*canvas);
+    info->ptlMaxTrackSize = platform::POINTL{full.xRight - full.xLeft + 1, full.yTop - full.yBottom + 1};
     return 1;
 }
 
@@ -167,8 +169,10 @@ void SubclassCanvasFrame(CanvasRecord* canvas) {
         platform::SubclassWindow(canvas->vertScrollBar, CanvasVerticalScrollBarWindowProcedure);
     canvas->oldHorzScrollProc =
         platform::SubclassWindow(canvas->horzScrollBar, CanvasHorizontalScrollBarWindowProcedure);
-    // The first zoom, the title, the frame's place (centred, shown and activated) and the scroll
-    // bars come with zoom and scrolling.
+    // Choosing the first zoom from the zoom items' states comes with the menu state.
+    SetCanvasTitle(*canvas);
+    PlaceCanvasFrame(shell::gShell.workspace, *canvas, true);
+    UpdateCanvasScrollBars(*canvas);
 }
 
 void DrawProgressBox(CanvasRecord* canvas) {

@@ -2,11 +2,15 @@
 // message loop) and the canvas client's window procedure with its busy filter.
 #include "canvas/canvas_window.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_paint.h"
+#include "canvas/input_hook.h"
+#include "canvas/scroll_bars.h"
 #include "canvas/zoom_request.h"
+#include "canvas/zoom_view.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls.h"
 #include "platform/win/controls/scroll_bar.h"
@@ -80,10 +84,17 @@ platform::MRESULT OnActivation(platform::HWND window, uint32_t msg, platform::MP
     return platform::DefaultWindowProc(window, msg, mp1, mp2);
 }
 
-platform::MRESULT OnScroll(platform::MPARAM mp2) {
+platform::MRESULT OnScroll(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp2) {
     if (IsScrollCommandTracking(mp2)) return 1;
     // Erasing the float's resize marquee or marquee box in float mode comes with the tool pointer
-    // and float marquee; scrolling the view comes with zoom and scrolling.
+    // and float marquee.
+    const uint16_t command = platform::HighWord(mp2);
+    const auto slider = static_cast<int16_t>(platform::LowWord(mp2));
+    if (msg == platform::WM_VSCROLL) {
+        HandleVertScroll(*canvas, command, slider);
+    } else {
+        HandleHorzScroll(*canvas, command, slider);
+    }
     return 1;
 }
 
@@ -94,7 +105,7 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
             return 1;
         case kZoomMessage: {
             ZoomRequest* request = reinterpret_cast<ZoomRequest*>(mp1);
-            // Setting the zoom to the request's factor and point comes with zoom and scrolling.
+            SetCanvasZoom(request->factor, request->clientWidth, request->clientHeight, *canvas);
             delete request;
             return 1;
         }
@@ -143,7 +154,7 @@ void RunCanvasWindowThread(void* argument) {
         platform::PostEventSem(params->event);
         return;
     }
-    // Installing the program's input hook on this queue comes with the input hook.
+    platform::SetInputHook(InputHook);
     platform::SetWindowPtr(*params->client, 0, canvas);
     platform::PostEventSem(params->event);
     platform::QMSG message;
@@ -177,8 +188,8 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             AddStatusMenuItem(window);
             break;
         case platform::WM_SIZE:
-            // Fitting the client beside the rulers and laying the rulers out come with the rulers;
-            // the scroll bars with zoom and scrolling.
+            // Fitting the client beside the rulers and laying the rulers out come with the rulers.
+            UpdateCanvasScrollBars(*canvas);
             return 1;
         case platform::WM_ACTIVATE:
         case platform::WM_SETSELECTION:
@@ -192,7 +203,7 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             return 1;
         case platform::WM_VSCROLL:
         case platform::WM_HSCROLL:
-            return OnScroll(mp2);
+            return OnScroll(canvas, msg, mp2);
         case platform::WM_MINMAXFRAME:
             LimitMaximizedFrame(reinterpret_cast<platform::SWP*>(mp1), canvas);
             break;
@@ -281,8 +292,13 @@ void RealizeCanvasPalettes(CanvasRecord* canvas) {
 
 void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas) {
     if (position == nullptr || canvas == nullptr || (position->fl & platform::SWP_MAXIMIZE) == 0) return;
-    // Shrinking to the frame that shows the whole image at the current zoom comes with zoom and
-    // scrolling (the full-view frame rectangle).
+    const platform::RECTL full = GetFullViewFrameRect(*canvas);
+    position->cx = std::min(position->cx, full.xRight - full.xLeft);
+    position->cy = std::min(position->cy, full.yTop - full.yBottom);
+    platform::RECTL workspace{};
+    platform::QueryWindowRect(shell::gShell.workspace, &workspace);
+    position->x = (workspace.xRight - position->cx) / 2;
+    position->y = (workspace.yTop - position->cy) / 2;
 }
 
 void DeactivateOtherCanvases(platform::HWND client) {

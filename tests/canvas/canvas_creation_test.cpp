@@ -113,6 +113,7 @@ TEST_F(CanvasSetupTest, FurtherViewSharesTheImageAndItsNumber) {
     EXPECT_NE(b->stripMutex, a->stripMutex);
     EXPECT_NE(b->shapeMaskBitmap, a->shapeMaskBitmap);
     EXPECT_NE(b->windowThreadId, a->windowThreadId);
+    EXPECT_EQ(TextOf(FrameOf(second)), TextOf(FrameOf(first)));
     EXPECT_EQ(canvas::CountCanvasViews(a->canvasId), 2);
     EXPECT_EQ(canvas::CountCanvasViews(a->canvasId + 1), 0);
 }

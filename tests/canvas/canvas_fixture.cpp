@@ -6,6 +6,7 @@
 #include "canvas/canvas_creation.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
+#include "engine/row_pair_busy_list.h"
 #include "platform/display/display.h"
 #include "platform/win/frames.h"
 #include "shell/builtin_defaults.h"
@@ -51,6 +52,7 @@ void CanvasTest::SetUp() {
     ASSERT_NE(block.engineContext, nullptr);
     shell::SetBuiltInDefaults();
     ASSERT_EQ(CreateMutexSem(&block.engineMutex, false), NO_ERROR);
+    ASSERT_EQ(engine::CreateRowCodecMutex(&block.rowCodecMutex), NO_ERROR);
     ui.Run([this] {
         RegisterClass("TestWorkspace", WorkspaceProcedure, 0, 0);
         mainFrame = CreateStdWindow(HWND_DESKTOP, WS_VISIBLE, FCF_TITLEBAR | FCF_SIZEBORDER, "TestWorkspace",
@@ -71,6 +73,7 @@ void CanvasTest::TearDown() {
     engine::DestroyEngineContext(block.engineContext, 1);
     block.engineContext = nullptr;
     CloseMutexSem(block.engineMutex);
+    engine::CloseRowCodecMutex();
     shell::gShell = shell::ShellState{};
     shell::gMainFrame = 0;
     ui.Stop();
@@ -97,6 +100,8 @@ HWND CanvasTest::MakeCanvas(int32_t width, int32_t height, uint8_t compressed, C
     }
     if (client == 0) return 0;
     canvasThreads.push_back(Canvas(client)->windowThreadId);
+    // Sizing while a paint runs would move the view under the paint thread.
+    WaitForPaints(client);
     SetWindowPos(FrameOf(client), HWND_TOP, x, y, 220, 160,
                  SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     WaitForPaints(client);

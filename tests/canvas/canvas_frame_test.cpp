@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas_window.h"
+#include "canvas/zoom_view.h"
 #include "platform/win/controls.h"
 #include "platform/win/frames.h"
 #include "platform/win/system.h"
@@ -21,6 +22,29 @@ TEST_F(CanvasFrameTest, TrackingStopsAtEightyByEighty) {
     ASSERT_EQ(SendMessage(FrameOf(client), WM_QUERYTRACKINFO, TF_RIGHT, reinterpret_cast<MPARAM>(&info)), 1u);
     EXPECT_EQ(info.ptlMinTrackSize.x, canvas::kMinimumTrackSize);
     EXPECT_EQ(info.ptlMinTrackSize.y, canvas::kMinimumTrackSize);
+    const RECTL full = canvas::GetFullViewFrameRect(*Canvas(client));
+    EXPECT_EQ(info.ptlMaxTrackSize.x, full.xRight - full.xLeft + 1);
+    EXPECT_EQ(info.ptlMaxTrackSize.y, full.yTop - full.yBottom + 1);
+}
+
+TEST_F(CanvasFrameTest, MaximisedFrameShrinksToTheWholeImageCentred) {
+    const HWND client = MakeCanvas(120, 90, 0);
+    const RECTL full = canvas::GetFullViewFrameRect(*Canvas(client));
+    SWP position{};
+    position.fl = SWP_MAXIMIZE;
+    position.cx = kScreenWidth;
+    position.cy = 100;
+    canvas::LimitMaximizedFrame(&position, Canvas(client));
+    RECTL area{};
+    QueryWindowRect(workspace, &area);
+    EXPECT_EQ(position.cx, full.xRight - full.xLeft);
+    EXPECT_EQ(position.cy, 100);
+    EXPECT_EQ(position.x, (area.xRight - position.cx) / 2);
+    EXPECT_EQ(position.y, (area.yTop - 100) / 2);
+    SWP restored{};
+    restored.cx = kScreenWidth;
+    canvas::LimitMaximizedFrame(&restored, Canvas(client));
+    EXPECT_EQ(restored.cx, kScreenWidth);
 }
 
 TEST_F(CanvasFrameTest, HorizontalScrollBarLeavesRoomForTheProgressBox) {
