@@ -8,11 +8,14 @@
 #include "platform/win/controls.h"
 #include "platform/win/controls/presentation_params.h"
 #include "platform/win/controls/static.h"
+#include "platform/win/frames.h"
+#include "platform/win/input.h"
 #include "platform/win/system.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
 #include "shell/parameter_block.h"
+#include "shell/window_services.h"
 
 namespace canvas {
 
@@ -31,6 +34,14 @@ std::atomic<HWND> gLastReported{0};
 std::atomic<bool> gReadoutBlank{true}, gHintBlank{true};
 std::atomic<int32_t> gHintTool{0};
 platform::WindowProc gStaticProcedure = nullptr;
+// The canvas hint: whether it is blank, which text is shown (0 none, 1 to 3 a tool's texts, 4 and 5
+// the float-mode texts) and the pointer capture when it was drawn.
+std::atomic<bool> gCanvasHintBlank{true};
+std::atomic<int32_t> gCanvasHintState{0};
+std::atomic<HWND> gHintCapture{0};
+constexpr int32_t kFloatMoveState = 4, kFloatResizeState = 5;
+constexpr const char* kPickerOffsetText = "tests";
+constexpr int32_t kPickerOffsetExtra = 8;
 
 platform::MRESULT PaneProcedure(HWND window, uint32_t msg, platform::MPARAM mp1, platform::MPARAM mp2) {
     const platform::MRESULT result = gStaticProcedure(window, msg, mp1, mp2);
@@ -74,6 +85,37 @@ void BlankPane(HWND pane, std::atomic<bool>& blank) {
     const platform::HPS ps = platform::GetPS(pane);
     platform::FillRect(ps, &inside, platform::CLR_PALEGRAY);
     platform::ReleasePS(ps);
+}
+
+bool IsStagedTool(int32_t tool) {
+    return tool == shell::kToolTriangle || tool == shell::kToolParallelogram || tool == shell::kToolText ||
+           tool == shell::kToolCurve;
+}
+
+// The Color Picker's hint starts past the width of "tests" in the pane's font.
+int32_t PickerHintOffset(HWND pane) {
+    platform::POINTL box[platform::TXTBOX_COUNT]{};
+    const platform::HPS ps = platform::GetPS(pane);
+    platform::QueryTextBox(ps, 5, kPickerOffsetText, platform::TXTBOX_COUNT, box);
+    platform::ReleasePS(ps);
+    return box[platform::TXTBOX_CONCAT].x + kPickerOffsetExtra;
+}
+
+void DrawCanvasHint(HWND pane, const std::string& text, int32_t state, bool blankFirst, int32_t dx) {
+    if (blankFirst) {
+        BlankPane(pane, gCanvasHintBlank);
+    }
+    DrawPaneText(pane, text, dx);
+    gCanvasHintState = state;
+    gCanvasHintBlank = false;
+}
+
+void ShowFloatModeHint(HWND pane) {
+    const bool resizing = shell::gOperationParameterBlock.floatMask.floatResize != 0;
+    const int32_t state = resizing ? kFloatResizeState : kFloatMoveState;
+    if (state != gCanvasHintState.load() || gCanvasHintBlank.load()) {
+        DrawCanvasHint(pane, FloatModeHintText(resizing), state, true, kHintDx);
+    }
 }
 
 }  // namespace
@@ -162,6 +204,51 @@ void ShowToolButtonHint(int32_t toolId, HWND window) {
                  kHintDx);
     gHintTool = toolId;
     gHintBlank = false;
+}
+
+}  // namespace canvas
+
+namespace canvas {
+
+void ShowCanvasToolHint(int16_t x, int16_t y, HWND window) {
+    const shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+    const bool floatMode = block.floatMask.maskMode != 0 && block.floatMask.noFloat == 0;
+    const HWND pane = gHint.load();
+    gLastReported = window;
+    if (x == -1 || y == -1 ||
+        !shell::IsAnyCanvasOpen(platform::WindowFromID(shell::gMainFrame, platform::FID_CLIENT))) {
+        BlankPane(pane, gCanvasHintBlank);
+        gCanvasHintState = 0;
+        return;
+    }
+    const int32_t tool = block.currentTool;
+    const HWND capture = platform::QueryCapture();
+    const bool staged =
+        tool == shell::kToolTriangle || tool == shell::kToolParallelogram || tool == shell::kToolText;
+    if (!gCanvasHintBlank.load() && capture == gHintCapture.load() && !staged && !floatMode) {
+        return;
+    }
+    if (floatMode) {
+        ShowFloatModeHint(pane);
+        return;
+    }
+    gHintCapture = capture;
+    // Whether the Triangle's or Parallelogram's base is set, or the Text tool's angle stage reached,
+    // comes with the interactive shape tools; until then the first stage is shown.
+    const CanvasToolHint hint = CanvasToolHintText(tool, capture == window, false);
+    if (hint.text.empty()) {
+        return;
+    }
+    if (IsStagedTool(tool) && hint.state == gCanvasHintState.load() && !gCanvasHintBlank.load()) {
+        return;
+    }
+    if (tool == shell::kToolZoom) {
+        DrawCanvasHint(pane, hint.text, hint.state, false, kHintDx);
+    } else if (tool == shell::kToolColorPicker) {
+        DrawCanvasHint(pane, hint.text, hint.state, false, PickerHintOffset(pane));
+    } else {
+        DrawCanvasHint(pane, hint.text, hint.state, true, kHintDx);
+    }
 }
 
 }  // namespace canvas

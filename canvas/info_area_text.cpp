@@ -120,4 +120,51 @@ std::string ToolButtonHintText(int32_t toolId, bool maskMode) {
     }
 }
 
+CanvasToolHint CanvasToolHintText(int32_t toolId, bool captured, bool advanced) {
+    static constexpr const char* kDrawOrCancel = "Click Button 1 to draw, click button 2 to cancel.";
+    switch (toolId) {
+        case shell::kToolRectangle:
+        case shell::kToolCircle:
+        case shell::kToolEllipse:
+        case shell::kToolPolygon:
+        case shell::kToolLine:
+            return {captured ? kDrawOrCancel
+                             : std::string(ToolName(toolId)) + ". Click Button 1 to begin drawing.",
+                    0};
+        case shell::kToolFill:
+            return {"Fill. Click Button 1 to start filling.", 0};
+        case shell::kToolFreeDraw:
+            return {"Free Draw. Press and Hold down Button 1 to begin drawing.", 0};
+        case kHintFullCanvas:
+            return {"Full Canvas. Click Button 1 to fill entire canvas.", 0};
+        case shell::kToolTriangle:
+        case shell::kToolParallelogram:
+            if (!captured) {
+                return {std::string(ToolName(toolId)) + ". Click Button 1 to begin drawing.", 1};
+            }
+            return advanced ? CanvasToolHint{kDrawOrCancel, 2}
+                            : CanvasToolHint{"Click Button 1 to set base, click Button 2 to cancel.", 3};
+        case shell::kToolText:
+            if (!captured) {
+                return {"Text. Click Button 1 to begin drawing.", 1};
+            }
+            return advanced
+                       ? CanvasToolHint{"Set angle then click Button 1 to draw, click Button 2 to cancel.", 2}
+                       : CanvasToolHint{"Click Button 1 to anchor text, click Button 2 to cancel.", 3};
+        case shell::kToolCurve:
+            return {"See help system for assistance with drawing curve.", 1};
+        case shell::kToolZoom:
+            return {"Click button 1 to zoom-in, click button 2 to zoom-out.", 0};
+        case shell::kToolColorPicker:
+            return {"Click button 1 to select color, double click to edit color.", 0};
+        default:
+            return {};
+    }
+}
+
+const char* FloatModeHintText(bool resizing) {
+    return resizing ? "To resize, hold down button 1 while over a handle. Click button 2 to end."
+                    : "Hold down button 1 to move float.";
+}
+
 }  // namespace canvas

@@ -32,4 +32,16 @@ constexpr int32_t kHintPaletteCell = 98;
 // The hint of a tool button or palette swatch; empty for ids without one.
 std::string ToolButtonHintText(int32_t toolId, bool maskMode);
 
+// The current tool's instruction over a canvas and which of the tool's texts it is (1, 2 or 3; 0 for
+// tools whose text is drawn every time). captured: this canvas holds the pointer capture; advanced:
+// the Triangle's or Parallelogram's base is set, or the Text tool's angle stage is reached.
+struct CanvasToolHint {
+    std::string text;
+    int32_t state;
+};
+CanvasToolHint CanvasToolHintText(int32_t toolId, bool captured, bool advanced);
+
+// The float-mode hint while the float is resized or moved.
+const char* FloatModeHintText(bool resizing);
+
 }  // namespace canvas

@@ -51,3 +51,37 @@ TEST(InfoAreaTextTest, ToolButtonHints) {
 
 }  // namespace
 }  // namespace canvas
+
+namespace canvas {
+namespace {
+
+TEST(InfoAreaTextTest, CanvasToolHintsByToolCaptureAndStage) {
+    struct Case {
+        int32_t tool;
+        bool captured, advanced;
+        const char* text;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {shell::kToolRectangle, false, false, "Rectangle. Click Button 1 to begin drawing.", 0},
+        {shell::kToolPolygon, true, false, "Click Button 1 to draw, click button 2 to cancel.", 0},
+        {shell::kToolFill, true, false, "Fill. Click Button 1 to start filling.", 0},
+        {kHintFullCanvas, false, false, "Full Canvas. Click Button 1 to fill entire canvas.", 0},
+        {shell::kToolTriangle, false, false, "Triangle. Click Button 1 to begin drawing.", 1},
+        {shell::kToolParallelogram, true, true, "Click Button 1 to draw, click button 2 to cancel.", 2},
+        {shell::kToolTriangle, true, false, "Click Button 1 to set base, click Button 2 to cancel.", 3},
+        {shell::kToolText, true, true, "Set angle then click Button 1 to draw, click Button 2 to cancel.", 2},
+        {shell::kToolText, true, false, "Click Button 1 to anchor text, click Button 2 to cancel.", 3},
+        {shell::kToolCurve, true, false, "See help system for assistance with drawing curve.", 1},
+        {shell::kToolZoom, false, false, "Click button 1 to zoom-in, click button 2 to zoom-out.", 0},
+    };
+    for (const Case& c : cases) {
+        const CanvasToolHint hint = CanvasToolHintText(c.tool, c.captured, c.advanced);
+        EXPECT_EQ(hint.text, c.text);
+        EXPECT_EQ(hint.state, c.state) << c.text;
+    }
+    EXPECT_STREQ(FloatModeHintText(false), "Hold down button 1 to move float.");
+}
+
+}  // namespace
+}  // namespace canvas
