@@ -273,19 +273,19 @@ void RedrawCanvasOverlaysSync(CanvasRecord* canvas) {
 
 void RealizeCanvasPalettes(CanvasRecord* canvas) {
     platform::HWND clients[kMostCanvasWindows];
-    const int32_t count = ListCanvasClients(clients, kMostCanvasWindows);
-    for (int32_t i = 0; i < count && i < kMostCanvasWindows; ++i) {
-        CanvasRecord* view = GetCanvasOfWindow(clients[i]);
-        if (view == nullptr || view->canvasId != canvas->canvasId) continue;
+    const int32_t listed = std::min(ListCanvasClients(clients, kMostCanvasWindows), kMostCanvasWindows);
+    const auto isView = [canvas](platform::HWND client) {
+        const CanvasRecord* view = GetCanvasOfWindow(client);
+        return view != nullptr && view->canvasId == canvas->canvasId;
+    };
+    for (int32_t i = 0; i < listed; ++i) {
+        if (!isView(clients[i])) continue;
+        const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
         uint32_t changed = 0;
         platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
-        if (changed != 0) {
-            for (int32_t j = 0; j < count && j < kMostCanvasWindows; ++j) {
-                const CanvasRecord* other = GetCanvasOfWindow(clients[j]);
-                if (other != nullptr && other->canvasId == canvas->canvasId) {
-                    platform::InvalidateRect(clients[j], nullptr, false);
-                }
-            }
+        if (changed == 0) continue;
+        for (int32_t j = 0; j < listed; ++j) {
+            if (isView(clients[j])) platform::InvalidateRect(clients[j], nullptr, false);
         }
     }
 }
@@ -303,8 +303,8 @@ void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas) {
 
 void DeactivateOtherCanvases(platform::HWND client) {
     platform::HWND clients[kMostCanvasWindows];
-    const int32_t count = ListCanvasClients(clients, kMostCanvasWindows);
-    for (int32_t i = 0; i < count && i < kMostCanvasWindows; ++i) {
+    const int32_t listed = std::min(ListCanvasClients(clients, kMostCanvasWindows), kMostCanvasWindows);
+    for (int32_t i = 0; i < listed; ++i) {
         if (clients[i] == client) continue;
         platform::SendMessage(platform::QueryWindow(clients[i], platform::QW_PARENT), platform::WM_ACTIVATE,
                               0, 0);

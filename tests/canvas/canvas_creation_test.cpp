@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "canvas/canvas_window.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/frames.h"
@@ -116,6 +119,23 @@ TEST_F(CanvasSetupTest, FurtherViewSharesTheImageAndItsNumber) {
     EXPECT_EQ(TextOf(FrameOf(second)), TextOf(FrameOf(first)));
     EXPECT_EQ(canvas::CountCanvasViews(a->canvasId), 2);
     EXPECT_EQ(canvas::CountCanvasViews(a->canvasId + 1), 0);
+}
+
+TEST_F(CanvasSetupTest, ImageThatCannotBeMadeIsReportedAndTheWindowEnds) {
+    std::atomic<int32_t> result{0};
+    std::thread creator([&result] {
+        const HMQ queue = CreateWorkerMessageQueue();
+        result = canvas::CreateCanvasWindow(10.0f, 0.0f, nullptr, 133, 133, canvas::kUnitPixels, nullptr,
+                                            "Untitled", 0, 0, 0);
+        DestroyWorkerMessageQueue(queue);
+    });
+    const HWND box = WaitForBox();
+    ASSERT_NE(box, 0u);
+    PressButton(box, "~OK");
+    creator.join();
+    EXPECT_EQ(result.load(), -1);
+    EXPECT_EQ(canvas::ListCanvasClients(nullptr, 0), 0);
+    EXPECT_EQ(QueryWindow(workspace, QW_TOP), 0u);
 }
 
 TEST(CanvasRecordTest, PrintedSizeInMillimetres) {
