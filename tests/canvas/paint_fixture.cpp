@@ -85,13 +85,13 @@ PaintFixture::PaintFixture(int32_t width, int32_t height, int32_t clientWidth, i
     HBITMAP stripBitmap = 0;
     canvas_.stripPS = MemoryPS(stripDC_, stripBitmap, width, compressed ? 1 : 50);
     canvas_.stripBitmap = stripBitmap;
-    canvas_.clientPS = MemoryPS(clientDC_, clientBitmap_, clientWidth, clientHeight);
+    clientPS_ = canvas_.clientPS = MemoryPS(clientDC_, clientBitmap_, clientWidth, clientHeight);
     CreateMutexSem(&canvas_.stripMutex, false);
     ClearClient();
 }
 
 PaintFixture::~PaintFixture() {
-    for (HPS ps : {canvas_.stripPS, canvas_.clientPS}) {
+    for (HPS ps : {canvas_.stripPS, clientPS_}) {
         DestroyPS(ps);
     }
     DeleteBitmap(canvas_.stripBitmap);
@@ -127,13 +127,13 @@ void PaintFixture::ClearClient() {
         }
     }
     const BITMAPINFOHEADER2 header = Header(clientWidth_, clientHeight_);
-    SetBitmapBits(canvas_.clientPS, 0, clientHeight_, bits.data(), &header);
+    SetBitmapBits(clientPS_, 0, clientHeight_, bits.data(), &header);
 }
 
 Pixel PaintFixture::ClientPixel(int32_t x, int32_t y) const {
     std::vector<uint8_t> row(static_cast<size_t>(Stride(clientWidth_)));
     BITMAPINFOHEADER2 header = Header(clientWidth_, 1);
-    QueryBitmapBits(canvas_.clientPS, y, 1, row.data(), &header);
+    QueryBitmapBits(clientPS_, y, 1, row.data(), &header);
     const uint8_t* at = &row[static_cast<size_t>(x) * 3];
     return {at[0], at[1], at[2]};
 }

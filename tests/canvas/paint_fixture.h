@@ -42,6 +42,7 @@ class PaintFixture {
     platform::HDC stripDC_ = 0;
     platform::HDC clientDC_ = 0;
     platform::HBITMAP clientBitmap_ = 0;
+    platform::HPS clientPS_ = 0;
 };
 
 }  // namespace canvas::test
