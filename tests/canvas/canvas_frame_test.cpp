@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "canvas/canvas_window.h"
 #include "canvas/zoom_view.h"
+#include "platform/display/display.h"
 #include "platform/win/controls.h"
 #include "platform/win/frames.h"
 #include "platform/win/system.h"
@@ -59,6 +62,27 @@ TEST_F(CanvasFrameTest, HorizontalScrollBarLeavesRoomForTheProgressBox) {
     EXPECT_EQ(entries[4].hwnd, WindowFromID(frame, FID_HORZSCROLL));
     EXPECT_EQ(entries[4].x, bar.x);
     EXPECT_EQ(entries[4].cx, bar.cx);
+}
+
+RGBColor FramePixel(HWND frame, int32_t x, int32_t y) {
+    POINTL p{x, y};
+    MapWindowPoints(frame, HWND_DESKTOP, &p, 1);
+    std::lock_guard<std::mutex> hold(display::DesktopLock());
+    const Surface& s = display::DesktopSurface();
+    const uint8_t* bytes = s.bits + static_cast<size_t>(p.y) * s.stride + p.x * 3;
+    return (RGBColor{bytes[2]} << 16) | (RGBColor{bytes[1]} << 8) | bytes[0];
+}
+
+TEST_F(CanvasFrameTest, ProgressBoxIsDrawnEmptyAtTheLeftOfTheScrollBarRow) {
+    const HWND client = MakeCanvas(300, 200, 0);
+    const HWND frame = FrameOf(client);
+    const int32_t left = QuerySystemValue(SV_CXSIZEBORDER);
+    const int32_t bottom = QuerySystemValue(SV_CYSIZEBORDER);
+    const int32_t h = QuerySystemValue(SV_CYHSCROLL) - 1;
+    EXPECT_EQ(FramePixel(frame, left + 20, bottom + h / 2), 0xCCCCCCu);
+    EXPECT_EQ(FramePixel(frame, left + 20, bottom), 0x808080u);
+    EXPECT_EQ(FramePixel(frame, left + 49, bottom + h / 2), 0x808080u);
+    EXPECT_EQ(FramePixel(frame, left + 20, bottom + h - 2), 0xFFFFFFu);
 }
 
 TEST_F(CanvasFrameTest, ScrollBarClicksAreEatenWithAnAlarmWhileBusy) {
