@@ -1,5 +1,6 @@
 #include "canvas/canvas_paint.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -22,6 +23,9 @@ int32_t Truncate(float value) {
     return static_cast<int32_t>(value);
 }
 
+// A compressed paint's buffer: the two decoded rows of a pair, then its own display row.
+constexpr int32_t kJobBufferRows = 3;
+
 // The lossy decoder writes one pixel more than an odd width, so each buffer row has room for it.
 int32_t BufferRowBytes(const CanvasRecord& canvas) {
     return canvas.rowBytes + 3;
@@ -33,31 +37,27 @@ bool IsMinimised(const CanvasRecord& canvas) {
 }
 
 // Bits of one 24-bit strip row; the strip bitmap's own width governs the transfer.
-void WriteStripRow(CanvasRecord& canvas, int32_t stripRow) {
+void WriteStripRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* displayRow) {
     platform::BITMAPINFOHEADER2 info{};
     info.cbFix = platform::kShortBitmapHeader;
     info.cx = static_cast<uint32_t>(canvas.width);
     info.cy = 1;
     info.cPlanes = 1;
     info.cBitCount = 24;
-    shell::SetBitmapBitsWithRetry(canvas.stripPS, stripRow, 1, canvas.displayRow, &info);
+    shell::SetBitmapBitsWithRetry(canvas.stripPS, stripRow, 1, displayRow, &info);
 }
 
-void RenderDisplayRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* row) {
-    ApplyDisplayTablesToRow(canvas, row);
-    // A canvas with a display palette of its own reduces the row to palette indexes here (display
-    // palette calibration); until then every row is written in 24 bits.
-    WriteStripRow(canvas, stripRow);
+bool IsBandJob(const PaintJob& job) {
+    return job.bandSemaphore != 0;
 }
 
-void RenderPlainRow(CanvasRecord& canvas, int32_t imageRow, int32_t stripRow) {
-    RenderDisplayRow(canvas, stripRow, canvas.pixelRows + static_cast<size_t>(imageRow) * canvas.rowBytes);
-}
-
-// Decodes the row's pair unless the job holds it already; with locking, takes stripMutex, which the
-// caller releases after the copy to the window.
-void RenderCompressedRow(PaintJob& job, int32_t imageRow, int32_t stripRow, bool locking) {
+// The image row to show: a plain canvas's own row, or the decoded row of a compressed one (its pair
+// decoded unless the job holds it already).
+const uint8_t* SourceRow(PaintJob& job, int32_t imageRow) {
     CanvasRecord& canvas = *job.canvas;
+    if (canvas.compressedRows == nullptr) {
+        return canvas.pixelRows + static_cast<size_t>(imageRow) * canvas.rowBytes;
+    }
     const int32_t pair = imageRow / 2;
     const int32_t stride = BufferRowBytes(canvas);
     if (pair != job.currentPair) {
@@ -65,22 +65,32 @@ void RenderCompressedRow(PaintJob& job, int32_t imageRow, int32_t stripRow, bool
                               canvas.compressedRows[pair], canvas.compressionTechnique);
         job.currentPair = pair;
     }
-    if (locking) {
+    return job.rowBuffer + (imageRow % 2) * stride;
+}
+
+// Maps the columns the copy shows through the display tables, into the job's own display row when
+// it has one, and writes the strip row; a band takes stripMutex for the write, and the copy to the
+// window releases it.
+void RenderRow(PaintJob& job, int32_t imageRow, int32_t stripRow) {
+    CanvasRecord& canvas = *job.canvas;
+    const uint8_t* source = SourceRow(job, imageRow);
+    uint8_t* display = job.displayRow != nullptr ? job.displayRow : canvas.displayRow;
+    const size_t offset = static_cast<size_t>(job.firstColumn) * 3;
+    ApplyDisplayTables(canvas.displayTableRed, canvas.displayTableGreen, canvas.displayTableBlue,
+                       source + offset, job.lastColumn - job.firstColumn, display + offset);
+    if (IsBandJob(job)) {
         platform::RequestMutexSem(canvas.stripMutex, platform::SEM_INDEFINITE_WAIT);
     }
-    RenderDisplayRow(canvas, stripRow, job.rowBuffer + (imageRow % 2) * stride);
+    // A canvas with a display palette of its own reduces the row to palette indexes here (display
+    // palette calibration); until then every row is written in 24 bits.
+    WriteStripRow(canvas, stripRow, display);
 }
 
-bool IsBandJob(const PaintJob& job) {
-    return job.bandSemaphore != 0;
-}
-
-void RenderRow(PaintJob& job, int32_t imageRow, int32_t stripRow) {
-    if (job.canvas->compressedRows != nullptr) {
-        RenderCompressedRow(job, imageRow, stripRow, IsBandJob(job));
-    } else {
-        RenderPlainRow(*job.canvas, imageRow, stripRow);
-    }
+// Only the strip columns a copy shows need the display tables.
+void SetShownColumns(PaintJob& job, const RECTL& columns) {
+    const int32_t width = job.canvas->width;
+    job.firstColumn = std::clamp(columns.xLeft, 0, width);
+    job.lastColumn = std::clamp(columns.xRight + 1, job.firstColumn, width);
 }
 
 // Stretches strip columns and rows [source) onto the window rectangle [target) of the client, and
@@ -107,6 +117,7 @@ void PaintSqueezedRows(PaintJob& job) {
         return;
     }
     const float scale = static_cast<float>(canvas.height) / static_cast<float>(rows);
+    SetShownColumns(job, {0, 0, canvas.width, 1});
     for (int32_t i = 0; i < rows; ++i) {
         RenderRow(job, Truncate(static_cast<float>(i) * scale), 0);
         CopyStripToWindow(job, {0, 0, canvas.width, 1}, {rect.xLeft, i, rect.xRight, i + 1});
@@ -162,6 +173,7 @@ void RaiseToTop(RECTL& band, const RowPlan& plan) {
 void PaintCompressedRows(PaintJob& job) {
     const CanvasRecord& canvas = *job.canvas;
     const RowPlan plan = PlanRows(canvas, job.rect);
+    SetShownColumns(job, StripColumns(canvas, plan.rect, 1));
     for (int32_t s = 0; s < plan.rowCount; ++s) {
         RenderRow(job, ImageRowAt(canvas, plan, s), 0);
         RECTL band = WindowBand(plan, s, s + 1);
@@ -181,15 +193,16 @@ void EndBandJob(PaintJob* job) {
 }
 
 PaintJob* NewBandJob(CanvasRecord& canvas, const RECTL& rect, platform::HSEM semaphore) {
-    auto* job = new (std::nothrow) PaintJob{&canvas, rect, semaphore, nullptr, -1};
+    auto* job = new (std::nothrow) PaintJob{&canvas, rect, semaphore, nullptr, nullptr, -1, 0, 0};
     if (job == nullptr) {
         return nullptr;
     }
-    job->rowBuffer = new (std::nothrow) uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * 2];
+    job->rowBuffer = new (std::nothrow) uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * kJobBufferRows];
     if (job->rowBuffer == nullptr) {
         delete job;
         return nullptr;
     }
+    job->displayRow = job->rowBuffer + static_cast<size_t>(BufferRowBytes(canvas)) * 2;
     return job;
 }
 
@@ -305,6 +318,7 @@ void PaintPlainRows(PaintJob& job) {
     }
     const CanvasRecord& canvas = *job.canvas;
     const RowPlan plan = PlanRows(canvas, job.rect);
+    SetShownColumns(job, StripColumns(canvas, plan.rect, 1));
     const int32_t n = plan.rowCount;
     int32_t s = 0;
     while (s <= n) {
@@ -338,17 +352,18 @@ void PaintRowBandThread(void* argument) {
 }
 
 int32_t PaintCanvasRect(CanvasRecord& canvas, const RECTL& rect) {
-    PaintJob job{&canvas, rect, 0, nullptr, -1};
+    PaintJob job{&canvas, rect, 0, nullptr, nullptr, -1, 0, 0};
     if (canvas.compressedRows == nullptr) {
         PaintPlainRows(job);
         return 0;
     }
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow)
-                                          uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * 2]);
+    std::unique_ptr<uint8_t[]> buffer(
+        new (std::nothrow) uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * kJobBufferRows]);
     if (!buffer) {
         return kOutOfMemory;
     }
     job.rowBuffer = buffer.get();
+    job.displayRow = job.rowBuffer + static_cast<size_t>(BufferRowBytes(canvas)) * 2;
     PaintRowBandThread(&job);
     return 0;
 }

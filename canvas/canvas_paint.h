@@ -15,13 +15,17 @@ constexpr int32_t kPlainStripRows = 50;
 constexpr int32_t kMinimumBandRows = 50;
 
 // One paint on one thread: the rectangle, the band's event semaphore (0 for a paint on one thread),
-// and the two-row buffer a compressed canvas decodes into, with the row pair now in it.
+// the two-row buffer a compressed canvas decodes into with the row pair now in it, the job's own
+// display row (null: the canvas's), and the strip columns the copies show.
 struct PaintJob {
     CanvasRecord* canvas;
     platform::RECTL rect;
     platform::HSEM bandSemaphore;
     uint8_t* rowBuffer;
+    uint8_t* displayRow;
     int32_t currentPair;
+    int32_t firstColumn;
+    int32_t lastColumn;
 };
 
 // Row arithmetic of a paint; rectangles are left, bottom, right, top in window pels.

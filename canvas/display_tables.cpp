@@ -1,5 +1,7 @@
 #include "canvas/display_tables.h"
 
+#include <cstddef>
+
 namespace canvas {
 
 void ApplyDisplayTables(const uint8_t* red, const uint8_t* green, const uint8_t* blue, const uint8_t* source,
@@ -12,11 +14,6 @@ void ApplyDisplayTables(const uint8_t* red, const uint8_t* green, const uint8_t*
         source += 3;
         target += 3;
     }
-}
-
-void ApplyDisplayTablesToRow(CanvasRecord& canvas, const uint8_t* row) {
-    ApplyDisplayTables(canvas.displayTableRed, canvas.displayTableGreen, canvas.displayTableBlue, row,
-                       canvas.width, canvas.displayRow);
 }
 
 }  // namespace canvas

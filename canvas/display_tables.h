@@ -4,15 +4,10 @@
 
 #include <cstdint>
 
-#include "canvas/canvas_record.h"
-
 namespace canvas {
 
 // Maps width pixels (bytes blue, green, red) of source through the tables into target.
 void ApplyDisplayTables(const uint8_t* red, const uint8_t* green, const uint8_t* blue, const uint8_t* source,
                         int32_t width, uint8_t* target);
-
-// One image row of the canvas through its tables into its displayRow.
-void ApplyDisplayTablesToRow(CanvasRecord& canvas, const uint8_t* row);
 
 }  // namespace canvas
