@@ -7,6 +7,7 @@
 
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_window.h"
+#include "platform/win/frames.h"
 #include "tests/canvas/paint_fixture.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
@@ -71,6 +72,28 @@ TEST_F(PaintRequestTest, FirstPaintOnlyMarksTheCanvasAndTheNextShowsTheImage) {
 
     ui.Run([&] { DestroyPS(canvas.clientPS); });
     CloseMutexSem(canvas.paintMutex);
+}
+
+TEST_F(PaintRequestTest, MinimisedFrameShowsTheWholeImageSqueezed) {
+    constexpr int32_t kIcon = 16;
+    PaintFixture fixture(64, 48, kIcon, kIcon, false);
+    canvas::CanvasRecord& canvas = fixture.canvas();
+    ui.Run([&] {
+        canvas.frameWindow = CreateStdWindow(HWND_DESKTOP, WS_VISIBLE, FCF_TITLEBAR | FCF_MINMAX, "Recorder",
+                                             "", 0, 0, 0, nullptr);
+        SendMessage(canvas.frameWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    });
+    Idle();
+    ASSERT_NE(QueryWindowStyle(canvas.frameWindow) & WS_MINIMIZED, 0u);
+    canvas.zoom = 3.0f;  // the zoom plays no part in the icon
+    ASSERT_EQ(canvas::PaintCanvasRect(canvas, {0, 0, kIcon, kIcon}), 0);
+    for (int32_t y = 0; y < kIcon; ++y) {
+        for (int32_t x = 0; x < kIcon; ++x) {
+            const int32_t row = static_cast<int32_t>(static_cast<float>(y) * (48.0f / kIcon));
+            EXPECT_EQ(fixture.ClientPixel(x, y), fixture.Shown(canvas::test::ImagePixel(x * 64 / kIcon, row)))
+                << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
