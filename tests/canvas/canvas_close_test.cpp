@@ -79,8 +79,9 @@ TEST_F(CanvasCloseTest, UnchangedCanvasClosesWithoutAskingAndFreesItsImage) {
 
 struct SavePrompt {
     const char* button;
+    uint8_t fileFormat;
     bool staysOpen;
-    bool savesAs;
+    const char* saveReached;  // the save handler reached, or null
 };
 
 class CanvasSavePromptTest : public CanvasCloseTest, public ::testing::WithParamInterface<SavePrompt> {};
@@ -89,6 +90,7 @@ TEST_P(CanvasSavePromptTest, ChangedCanvasAsksToSave) {
     const SavePrompt c = GetParam();
     const HWND client = MakeCanvas(40, 30, 1);
     Canvas(client)->changeCount = 1;
+    Canvas(client)->fileFormat = c.fileFormat;
     EXPECT_EQ(CloseAnswering(client, c.button), "Untitled");
     if (c.staysOpen) {
         Idle();
@@ -99,15 +101,18 @@ TEST_P(CanvasSavePromptTest, ChangedCanvasAsksToSave) {
         WaitForDestroyed();
     }
     const std::vector<std::string> reached = Reached();
-    EXPECT_EQ(reached.size(), c.savesAs ? 1u : 0u);
-    if (c.savesAs && !reached.empty()) {
-        EXPECT_EQ(reached[0], "ShowImageFileDialog");
+    EXPECT_EQ(reached.size(), c.saveReached != nullptr ? 1u : 0u);
+    if (c.saveReached != nullptr && !reached.empty()) {
+        EXPECT_EQ(reached[0], c.saveReached);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CanvasSavePromptTest,
-                         ::testing::Values(SavePrompt{"~Yes", false, true}, SavePrompt{"~No", false, false},
-                                           SavePrompt{"~Cancel", true, false}));
+                         ::testing::Values(SavePrompt{"~Yes", canvas::kNeverSavedFormat, false,
+                                                      "ShowImageFileDialog"},
+                                           SavePrompt{"~Yes", 1, false, "SaveImageToCurrentFile"},
+                                           SavePrompt{"~No", 1, false, nullptr},
+                                           SavePrompt{"~Cancel", canvas::kNeverSavedFormat, true, nullptr}));
 
 TEST_F(CanvasCloseTest, RunningOperationAsksFirstAndNoKeepsTheCanvas) {
     const HWND client = MakeCanvas(40, 30, 0);
