@@ -26,6 +26,35 @@ int32_t ImageToWindowLine(int32_t coordinate, float zoom, float origin) {
     return static_cast<int32_t>(static_cast<float>(coordinate) * zoom - zoom * origin);
 }
 
+float Rescaled(float c, float d, const ZoomRescale& change) {
+    return c * change.ratio - d * change.zoom;
+}
+
+int32_t Rescaled(int32_t c, float d, const ZoomRescale& change) {
+    const auto scaled = static_cast<int32_t>(static_cast<float>(c) * change.ratio);
+    return static_cast<int32_t>(static_cast<float>(scaled) - d * change.zoom);
+}
+
+void Rescale(ShapePoint& point, const ZoomRescale& change) {
+    point.x = Rescaled(point.x, change.dx, change);
+    point.y = Rescaled(point.y, change.dy, change);
+}
+
+void Rescale(platform::POINTL& point, const ZoomRescale& change) {
+    point.x = Rescaled(point.x, change.dx, change);
+    point.y = Rescaled(point.y, change.dy, change);
+}
+
+void Shift(ShapePoint& point, const ScrollShift& shift) {
+    point.x += shift.sx * shift.zoom;
+    point.y += shift.sy * shift.zoom;
+}
+
+void Shift(platform::POINTL& point, const ScrollShift& shift) {
+    point.x = static_cast<int32_t>(static_cast<float>(point.x) + shift.sx * shift.zoom);
+    point.y = static_cast<int32_t>(static_cast<float>(point.y) + shift.sy * shift.zoom);
+}
+
 }  // namespace
 
 void MapWindowPointToImage(const ViewMapping& view, int16_t& x, int16_t& y) {
@@ -53,6 +82,54 @@ void MapWindowPointToViewOffset(float zoom, int32_t clientWidth, int32_t clientH
                                 int16_t& y) {
     x = WindowToViewOffset(x, zoom, clientWidth);
     y = WindowToViewOffset(y, zoom, clientHeight);
+}
+
+}  // namespace canvas
+
+namespace canvas {
+
+void RescalePointForZoom(ShapePoint& point, const ZoomRescale& change) {
+    Rescale(point, change);
+}
+
+void RescalePointPairForZoom(ShapePoint& first, platform::POINTL& second, const ZoomRescale& change) {
+    Rescale(first, change);
+    Rescale(second, change);
+}
+
+void RescalePointArrayForZoom(platform::POINTL* points, int32_t count, platform::POINTL& last,
+                              const ZoomRescale& change) {
+    for (int32_t i = 0; i < count; ++i) {
+        Rescale(points[i], change);
+    }
+    Rescale(last, change);
+}
+
+void RescaleLineForZoom(ShapePoint& first, ShapePoint& second, const ZoomRescale& change) {
+    Rescale(first, change);
+    Rescale(second, change);
+}
+
+void ShiftPointPair(ShapePoint& first, platform::POINTL& second, const ScrollShift& shift) {
+    Shift(first, shift);
+    Shift(second, shift);
+}
+
+void ShiftPointArray(platform::POINTL* points, int32_t count, platform::POINTL& last,
+                     const ScrollShift& shift) {
+    for (int32_t i = 0; i < count; ++i) {
+        Shift(points[i], shift);
+    }
+    Shift(last, shift);
+}
+
+void ShiftLinePoints(ShapePoint& first, ShapePoint& second, const ScrollShift& shift) {
+    Shift(first, shift);
+    Shift(second, shift);
+}
+
+void SetShapeStartPoint(ShapePoint& first, ShapePoint& second, platform::POINTL buttonDown) {
+    first = second = {static_cast<float>(buttonDown.x), static_cast<float>(buttonDown.y)};
 }
 
 }  // namespace canvas

@@ -49,6 +49,40 @@ TEST(ViewTransformTest, ViewOffsetDividesByTheZoomWithoutTheOrigin) {
     EXPECT_EQ(y, 10);
 }
 
+TEST(ViewTransformTest, AutoScrollShiftsEveryPolygonPointByTheStep) {
+    platform::POINTL points[3] = {{10, 20}, {30, 40}, {-5, 7}};
+    platform::POINTL last{50, 60};
+    ShiftPointArray(points, 3, last, {-4.0f, 2.0f, 1.5f});  // 6 pels left, 3 up
+    EXPECT_EQ(points[0].x, 4);
+    EXPECT_EQ(points[0].y, 23);
+    EXPECT_EQ(points[2].x, -11);
+    EXPECT_EQ(points[2].y, 10);
+    EXPECT_EQ(last.x, 44);
+    EXPECT_EQ(last.y, 63);
+    ShapePoint first{1.25f, 2.5f};
+    ShapePoint second{0.0f, 0.0f};
+    ShiftLinePoints(first, second, {1.0f, -1.0f, 0.5f});  // float points keep their fractions
+    EXPECT_FLOAT_EQ(first.x, 1.75f);
+    EXPECT_FLOAT_EQ(first.y, 2.0f);
+}
+
+TEST(ViewTransformTest, ZoomRescaleScalesThenSubtractsTheOriginChange) {
+    // Zoom 2 to 3 (ratio 1.5) with the origin moved 3 across and 1 up.
+    const ZoomRescale change{3.0f, 1.0f, 1.5f, 3.0f};
+    ShapePoint centre{11.0f, 4.0f};
+    platform::POINTL edge{11, 5};
+    RescalePointPairForZoom(centre, edge, change);
+    EXPECT_FLOAT_EQ(centre.x, 7.5f);  // 16.5 - 9
+    EXPECT_FLOAT_EQ(centre.y, 3.0f);
+    EXPECT_EQ(edge.x, 7);  // trunc(16.5) - 9
+    EXPECT_EQ(edge.y, 4);  // trunc(7.5) - 3
+    ShapePoint a{0.0f, 0.0f};
+    ShapePoint b{0.0f, 0.0f};
+    SetShapeStartPoint(a, b, {8, 9});
+    EXPECT_FLOAT_EQ(b.x, 8.0f);
+    EXPECT_FLOAT_EQ(a.y, 9.0f);
+}
+
 TEST(ScrollingTest, ClampKeepsTheViewInsideTheImage) {
     float origin = 95.0f;
     int32_t size = 40;  // window pels at zoom 2: 20 rows visible
