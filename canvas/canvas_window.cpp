@@ -23,6 +23,8 @@
 
 namespace canvas {
 
+std::atomic<uint32_t> gLastCanvasPointer{0};
+
 namespace {
 
 constexpr int32_t kCanvasQueueSize = 15;
@@ -32,11 +34,8 @@ constexpr uint32_t kCanvasFrameFlags =
     platform::FCF_TITLEBAR | platform::FCF_SYSMENU | platform::FCF_SIZEBORDER | platform::FCF_MINBUTTON |
     platform::FCF_MAXBUTTON | platform::FCF_VERTSCROLL | platform::FCF_HORZSCROLL | platform::FCF_NOBYTEALIGN;
 
-// The last pointer position the canvas input code saw, x in the low and y in the high half.
-std::atomic<uint32_t> gLastPointer{0};
-
 platform::POINTL LastPointer() {
-    const uint32_t packed = gLastPointer.load();
+    const uint32_t packed = gLastCanvasPointer.load();
     return platform::POINTL{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
 }
 

@@ -1,6 +1,7 @@
 // The canvas window thread and the window procedure of the canvas client, "Child_Class".
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "canvas/canvas_record.h"
@@ -33,6 +34,10 @@ struct CanvasWindowThreadParams {
     uint32_t postCount;
     CanvasRecord* canvas;
 };
+
+// The last pointer position the canvas input code saw, x in the low and y in the high 16 bits;
+// the input code writes it, the overlays are drawn there.
+extern std::atomic<uint32_t> gLastCanvasPointer;
 
 void RunCanvasWindowThread(void* params);
 platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
