@@ -139,6 +139,10 @@ bool CreateInfoArea() {
     return true;
 }
 
+HWND LastReportedWindow() {
+    return gLastReported.load();
+}
+
 InfoAreaWindows InfoArea() {
     return {gArea.load(), gReadout.load(), gHint.load()};
 }

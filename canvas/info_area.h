@@ -29,6 +29,9 @@ void ShowPointerPosition(int16_t x, int16_t y, const CanvasRecord& canvas);
 // The hint of a tool button or palette swatch; tool id 0 blanks the pane.
 void ShowToolButtonHint(int32_t toolId, platform::HWND window);
 
+// The window whose readout or hint the panes show now (0 after a blank).
+platform::HWND LastReportedWindow();
+
 // The current tool's instruction while the pointer is over a canvas; x or y of -1 blanks the pane.
 void ShowCanvasToolHint(int16_t x, int16_t y, platform::HWND window);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "canvas/info_area.h"
 #include "canvas/popup_menu.h"
 #include "platform/win/menus.h"
 #include "platform/win/win.h"
@@ -33,8 +34,12 @@ void InputHook(const platform::QMSG& message) {
                 shell::PostMessageWithRetry(last, kPointerLeftMessage, 0, 0);
             }
         }
-        // A window other than the one last reported in the panes blanks the canvas hint, the
-        // tool-button hint and the readout (info area).
+        const platform::HWND reported = LastReportedWindow();
+        if (reported != 0 && reported != message.hwnd) {
+            ShowCanvasToolHint(-1, -1, 0);
+            ShowToolButtonHint(0, 0);
+            ShowColorReadout(0, 0, 0, 0);
+        }
     }
     const platform::HWND menu = PopupMenuWindow();
     if (IsTabKeyUp(message) && menu != 0 && platform::IsMenuInMenuMode(menu)) {

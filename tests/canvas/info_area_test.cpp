@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas/input_hook.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
@@ -89,6 +90,28 @@ TEST_F(InfoAreaTest, PointerPositionOfACanvasIsShown) {
     ui.Run([&] { canvas::ShowPointerPosition(12, 34, canvas); });
     Idle();
     EXPECT_GT(TextPels(canvas::InfoArea().readout), 20);
+}
+
+TEST_F(InfoAreaTest, PointerMovingToAnotherWindowBlanksThePanes) {
+    const HWND palette = wintest::MakeRecorder(ui, HWND_DESKTOP, 300, 300, 40, 40);
+    ui.Run([&] {
+        canvas::ShowColorReadout(palette, 12, 200, 0);
+        canvas::ShowToolButtonHint(shell::kToolFill, palette);
+    });
+    Idle();
+    ASSERT_GT(TextPels(canvas::InfoArea().readout), 20);
+    QMSG move;
+    move.hwnd = palette;
+    move.msg = WM_MOUSEMOVE;
+    ui.Run([&] { canvas::InputHook(move); });  // still over the window reported
+    Idle();
+    EXPECT_GT(TextPels(canvas::InfoArea().readout), 20);
+    move.hwnd = owner;
+    ui.Run([&] { canvas::InputHook(move); });
+    Idle();
+    EXPECT_EQ(TextPels(canvas::InfoArea().readout), 0);
+    EXPECT_EQ(TextPels(canvas::InfoArea().hint), 0);
+    EXPECT_EQ(canvas::LastReportedWindow(), 0u);
 }
 
 }  // namespace
