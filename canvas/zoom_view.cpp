@@ -91,6 +91,14 @@ MinimumView QueryMinimumView(const CanvasRecord& canvas) {
     return {track.ptlMinTrackSize.x, track.ptlMinTrackSize.y};
 }
 
+float GetZoomInFactor(const CanvasRecord& canvas, int32_t step) {
+    return GetZoomInFactor(canvas.zoom, step);
+}
+
+float GetZoomOutFactor(const CanvasRecord& canvas, int32_t step) {
+    return GetZoomOutFactor(canvas.zoom, step, canvas.width, canvas.height, QueryMinimumView(canvas));
+}
+
 RECTL GetFullViewClientRect(const CanvasRecord& canvas) {
     // The space the rulers take is added with the rulers.
     return {0, 0, static_cast<int32_t>(static_cast<float>(canvas.width - 1) * canvas.zoom),

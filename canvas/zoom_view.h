@@ -21,6 +21,11 @@ void ChangeCanvasZoom(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y)
 // The frame's minimum tracking size, asked from the frame.
 MinimumView QueryMinimumView(const CanvasRecord& canvas);
 
+// The canvas's next zoom in and out by step (the keyboard zoom speed); zooming out stops where the
+// image would be smaller than the frame's minimum tracking size.
+float GetZoomInFactor(const CanvasRecord& canvas, int32_t step);
+float GetZoomOutFactor(const CanvasRecord& canvas, int32_t step);
+
 // The client rectangle that shows the whole image at the current zoom, and its frame rectangle.
 platform::RECTL GetFullViewClientRect(const CanvasRecord& canvas);
 platform::RECTL GetFullViewFrameRect(const CanvasRecord& canvas);

@@ -89,4 +89,15 @@ TEST_F(ScrollZoomWindowTest, ZoomSetsTheTitleAndTheSameZoomOnlyBeeps) {
     EXPECT_EQ(canvas.viewOriginX, 50.0f);
 }
 
+TEST_F(ScrollZoomWindowTest, ZoomOutStopsAtTheFramesMinimumTrackingSize) {
+    const canvas::MinimumView minimum = canvas::QueryMinimumView(canvas);
+    ASSERT_GT(minimum.width, 0);
+    canvas.width = minimum.width * 3;  // at 1/3 the image is just narrower than the minimum
+    canvas.height = 2000;
+    EXPECT_EQ(canvas::GetZoomOutFactor(canvas, 1), 0.9f);
+    canvas.zoom = 0.4f;
+    EXPECT_EQ(canvas::GetZoomOutFactor(canvas, 5), 0.4f);
+    EXPECT_EQ(canvas::GetZoomInFactor(canvas, 1), 0.5f);
+}
+
 }  // namespace
