@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "canvas/popup_menu.h"
 #include "platform/hlp/help.h"
 #include "shell/command_dispatcher.h"
 #include "shell/help.h"
@@ -97,6 +98,12 @@ void PaintWorkspace(platform::HWND window) {
     platform::EndPaint(ps);
 }
 
+bool IsTabKeyUp(platform::MPARAM mp1, platform::MPARAM mp2) {
+    const uint16_t flags = platform::LowWord(mp1);
+    return (flags & platform::KC_VIRTUALKEY) && (flags & platform::KC_KEYUP) &&
+           platform::HighWord(mp2) == platform::VK_TAB;
+}
+
 }  // namespace
 
 platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
@@ -126,9 +133,15 @@ platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platf
             break;
         case platform::WM_MEASUREITEM:
             return MeasureMenuItem(item);
+        case platform::WM_BUTTON2UP:
+            canvas::ShowPopupMenuAtPointer();
+            break;
+        case platform::WM_CHAR:
+            if (IsTabKeyUp(mp1, mp2)) canvas::ShowPopupMenuAtPointer();
+            break;
         // Menu initialisation and the refresh messages 4207, 4233 and 4234 go to the menu-state
-        // updaters once they exist; button 2 up, the Tab key-up, drag-over and drop (4209) go to
-        // the pop-up menu and the floating-image copy of the canvas windows.
+        // updaters once they exist; drag-over and drop (4209) to the floating-image copy of the
+        // canvas windows.
         default:
             break;
     }

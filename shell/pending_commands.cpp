@@ -373,14 +373,6 @@ void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
 
 namespace canvas {
 
-void ShowCreateCanvasDialog(platform::HWND) {
-    shell::ReportNotAvailable("ShowCreateCanvasDialog");
-}
-
-void ShowUnitsDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowUnitsDialog");
-}
-
 void ShowToolsSettingsDialog(int32_t) {
     shell::ReportNotAvailable("ShowToolsSettingsDialog");
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "canvas/canvas_close.h"
+#include "canvas/input_hook.h"
 #include "engine/engine_context.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
@@ -139,7 +141,7 @@ void StartServices() {
     // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
     // Continuous-tone palette window and its stored layout: come with the palette windows.
     LoadStatusButtonFaces();
-    // Input hook (InputHook) on this queue: comes with the info area.
+    platform::SetInputHook(canvas::InputHook);
     // Default printer and its job properties (InitializePrintSettings): come with printing.
     // Plug-ins (LoadPlugins, AddPluginMenuItems): come with the plug-in host.
     CreateSharedSemaphores();
@@ -181,12 +183,32 @@ engine::EngineContext* InitializeOperationContext(OperationParameterBlock* block
     return block->engineContext;
 }
 
+namespace {
+
+// Closes the workspace's canvases, topmost first, as their own close commands would; false when
+// the user cancels one (the rest stay open). A close takes its frame out of the workspace at once,
+// so each round finds the next canvas; a canvas that is found again is not closed twice.
+bool CloseEveryCanvas() {
+    platform::HWND previous = 0;
+    while (canvas::CanvasRecord* canvas = GetActiveCanvas()) {
+        const platform::HWND client = canvas->clientWindow;
+        if (client == previous) break;
+        if (canvas::CloseCanvasWindow(client) == platform::MBID_CANCEL) return false;
+        previous = client;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ExitApplicationThread(void* /*unused*/) {
     if (gExitRunning.exchange(true)) return;
     const platform::HMQ queue = platform::CreateWorkerMessageQueue();
-    // Each canvas of the workspace, topmost first, is closed here by its own close
-    // (CloseCanvasWindow), which comes with the canvas windows; a cancelled close ends the exit
-    // without writing anything.
+    if (!CloseEveryCanvas()) {
+        platform::DestroyWorkerMessageQueue(queue);
+        gExitRunning = false;
+        return;
+    }
     const platform::SIZEL screen = platform::display::QueryScreenSize();
     WindowLayoutSnapshot windows{};
     windows.screenWidth = screen.cx;

@@ -16,7 +16,7 @@ namespace program_test {
 namespace {
 
 constexpr uint16_t kFileMenu = 1010;
-constexpr uint16_t kNewCommand = 101;
+constexpr uint16_t kLoadPaletteCommand = 441;
 constexpr uint16_t kExitCommand = 232;
 constexpr const char* kNotAvailable = "This command is not available yet.";
 
@@ -55,7 +55,7 @@ class CommandsTest : public ProgramTest {
 
 TEST_F(CommandsTest, CommandNotBuiltYetAnswersWithABoxFromTheMenuAndByAccelerator) {
     StartProgram();
-    ChooseMenuItem(MenuBar(), kFileMenu, kNewCommand);
+    ChooseMenuItem(MenuBar(), kFileMenu, kLoadPaletteCommand);
     AnswerNotAvailableBox();
     Key(0, 'o', display::kCtrl);  // Open, Ctrl+O
     AnswerNotAvailableBox();

@@ -22,7 +22,6 @@ struct Reach {
 };
 const Reach kReaches[] = {
     {30000, 31000, "RunPluginMenuItem"},
-    {101, 101, "ShowCreateCanvasDialog"},
     {102, 102, "ShowImageFileDialog"},
     {824, 824, "SaveImageToCurrentFile"},
     {825, 825, "ShowImageFileDialog"},
@@ -46,7 +45,6 @@ const Reach kReaches[] = {
     {187, 187, "ShowRulerSettingsDialog"},
     {188, 188, "ShowCalibratePaletteDialog"},
     {193, 193, "StartPaletteRecalibration"},
-    {191, 191, "ShowUnitsDialog"},
     {183, 183, "ToggleTitleBar"},
     {189, 189, "ToggleMenuBar"},
     {200, 200, "ToggleToolsWindow"},
