@@ -137,7 +137,7 @@ RowPlan PlanRows(const CanvasRecord& canvas, const RECTL& requested) {
     RowPlan plan{requested, 0, 0, 0.0f, 0.0f};
     AlignRectToZoomGrid(canvas.zoom, plan.rect);
     plan.rowCount = CountImageRowsInRect(canvas.zoom, plan.rect);
-    plan.firstRow = MapWindowYToImageRow(canvas.zoom, canvas.viewOriginY, plan.rect.yBottom);
+    plan.firstRow = MapWindowYToImageRow(canvas.zoom, LoadViewOrigin(canvas.viewOriginY), plan.rect.yBottom);
     plan.reduction = GetZoomReduction(canvas.zoom);
     plan.pixelsPerRow = GetWindowPixelsPerImageRow(canvas.zoom, plan.rect, plan.rowCount);
     return plan;
@@ -160,8 +160,9 @@ RECTL WindowBand(const RowPlan& plan, int32_t from, int32_t to) {
 }
 
 RECTL StripColumns(const CanvasRecord& canvas, const RECTL& rect, int32_t stripRows) {
-    return {Truncate(static_cast<float>(rect.xLeft) / canvas.zoom + canvas.viewOriginX), 0,
-            Truncate(static_cast<float>(rect.xRight) / canvas.zoom + canvas.viewOriginX), stripRows};
+    const float originX = LoadViewOrigin(canvas.viewOriginX);
+    return {Truncate(static_cast<float>(rect.xLeft) / canvas.zoom + originX), 0,
+            Truncate(static_cast<float>(rect.xRight) / canvas.zoom + originX), stripRows};
 }
 
 void RaiseToTop(RECTL& band, const RowPlan& plan) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "canvas/canvas_record.h"
+
 namespace canvas {
 
 namespace {
@@ -23,12 +25,15 @@ bool SliderMoves(const ScrollInput& input) {
 
 int32_t ClampViewOrigin(ViewAxis axis, int32_t& clientSize) {
     int32_t visible = Truncate(static_cast<float>(clientSize) / axis.zoom);
-    while (static_cast<float>(visible) + axis.viewOrigin > static_cast<float>(axis.imageExtent)) {
-        axis.viewOrigin -= 1.0f;
+    // Worked out aside and stored only when it moves: paint threads read the origin meanwhile.
+    float origin = axis.viewOrigin;
+    while (static_cast<float>(visible) + origin > static_cast<float>(axis.imageExtent)) {
+        origin -= 1.0f;
     }
-    if (axis.viewOrigin < 0.0f) {
-        axis.viewOrigin = 0.0f;
+    if (origin < 0.0f) {
+        origin = 0.0f;
     }
+    if (origin != axis.viewOrigin) StoreViewOrigin(axis.viewOrigin, origin);
     if (visible > axis.imageExtent) {
         visible = axis.imageExtent;
     }
