@@ -1,11 +1,14 @@
 #include "shell/main_window.h"
 
+#include "canvas/info_area.h"
 #include "canvas/popup_menu.h"
 #include "platform/hlp/help.h"
 #include "shell/command_dispatcher.h"
+#include "shell/command_handlers.h"
 #include "shell/help.h"
 #include "shell/parameter_block.h"
 #include "shell/startup.h"
+#include "shell/thread_wrappers.h"
 #include "shell/window_services.h"
 
 namespace shell {
@@ -104,6 +107,32 @@ bool IsTabKeyUp(platform::MPARAM mp1, platform::MPARAM mp2) {
            platform::HighWord(mp2) == platform::VK_TAB;
 }
 
+constexpr int32_t kReadoutPaneWidth = 202;
+constexpr int32_t kInfoAreaMargin = 5;
+
+// 0 while the info area is hidden (or missing), else the maximum baseline extent of the readout
+// pane's font plus 5.
+int32_t InfoAreaHeight(platform::HWND area, platform::HWND readout) {
+    if (area == 0 || !platform::IsWindowVisible(area)) return 0;
+    const platform::HPS ps = platform::GetPS(readout);
+    platform::PrepareControlPS(ps, readout);
+    platform::FONTMETRICS metrics{};
+    platform::QueryFontMetrics(ps, &metrics);
+    platform::ReleasePS(ps);
+    return metrics.lMaxBaselineExt + kInfoAreaMargin;
+}
+
+// Puts the info area below (0) or above (1) the workspace and repaints it.
+void PlaceInfoArea(uint8_t location) {
+    gWindowLayout.infoAreaLocation = location;
+    LayoutMainWindow();
+    const canvas::InfoAreaWindows info = canvas::InfoArea();
+    for (platform::HWND window : {info.area, info.readout, info.hint}) {
+        platform::InvalidateRect(window, nullptr, false);
+        PostMessageWithRetry(window, platform::WM_PAINT, 0, 0);
+    }
+}
+
 }  // namespace
 
 platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
@@ -150,15 +179,43 @@ platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platf
 
 void LayoutMainWindow() {
     if (gShell.workspace == 0) return;
-    // The info area takes its rows below or above the workspace once it exists; until then the
-    // workspace fills the client area.
+    const canvas::InfoAreaWindows info = canvas::InfoArea();
+    const int32_t h = InfoAreaHeight(info.area, info.readout);
     platform::RECTL rect{};
     platform::QueryWindowRect(gShell.mainFrame, &rect);
     platform::CalcFrameRect(gShell.mainFrame, &rect, true);
-    platform::SetWindowPos(gShell.workspace, platform::HWND_TOP, rect.xLeft, rect.yBottom,
-                           rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
+    const int32_t width = rect.xRight - rect.xLeft, height = rect.yTop - rect.yBottom;
+    const bool above = gWindowLayout.infoAreaLocation != 0;
+    const int32_t workspaceBottom = above ? rect.yBottom : rect.yBottom + h;
+    const int32_t areaBottom = above ? rect.yTop - h : rect.yBottom;
+    platform::SetWindowPos(gShell.workspace, platform::HWND_TOP, rect.xLeft, workspaceBottom, width,
+                           height - h,
                            platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER |
                                platform::SWP_SHOW | platform::SWP_ACTIVATE);
+    if (info.area == 0) return;
+    const uint32_t moveAndSize = platform::SWP_MOVE | platform::SWP_SIZE;
+    platform::SetWindowPos(info.area, 0, rect.xLeft, areaBottom, width, h, moveAndSize);
+    platform::SetWindowPos(info.readout, 0, 1, 1, kReadoutPaneWidth, h - 2, moveAndSize);
+    platform::SetWindowPos(info.hint, 0, kReadoutPaneWidth + 1, 1, width - kReadoutPaneWidth, h - 2,
+                           moveAndSize);
+}
+
+void ToggleInfoArea(const CommandCall&) {
+    const canvas::InfoAreaWindows info = canvas::InfoArea();
+    if (info.area == 0) return;
+    const bool show = !platform::IsWindowVisible(info.area);
+    for (platform::HWND window : {info.area, info.readout, info.hint}) platform::ShowWindow(window, show);
+    LayoutMainWindow();
+    // Fitting every canvas frame into the smaller workspace comes with the settings notebooks' bar
+    // hiding routines.
+}
+
+void PlaceInfoAreaBelow(const CommandCall&) {
+    PlaceInfoArea(0);
+}
+
+void PlaceInfoAreaAbove(const CommandCall&) {
+    PlaceInfoArea(1);
 }
 
 canvas::CanvasRecord* GetActiveCanvas() {

@@ -67,18 +67,6 @@ void ToggleContinuousPaletteWindow(const CommandCall&) {
     ReportNotAvailable("ToggleContinuousPaletteWindow");
 }
 
-void ToggleInfoArea(const CommandCall&) {
-    ReportNotAvailable("ToggleInfoArea");
-}
-
-void PlaceInfoAreaBelow(const CommandCall&) {
-    ReportNotAvailable("PlaceInfoAreaBelow");
-}
-
-void PlaceInfoAreaAbove(const CommandCall&) {
-    ReportNotAvailable("PlaceInfoAreaAbove");
-}
-
 void SelectToolFromMenu(const CommandCall&) {
     ReportNotAvailable("SelectToolFromMenu");
 }

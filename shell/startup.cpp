@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "canvas/canvas_close.h"
+#include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "engine/engine_context.h"
 #include "platform/hlp/help.h"
@@ -67,6 +68,11 @@ void ReadAndApplyInfoAreaLayout() {
     ReadInfoAreaLayout(screen.cx, screen.cy, &layout);
     gWindowLayout.infoAreaLocation = layout.location;
     gWindowLayout.infoAreaHelpStatus = layout.helpStatus;
+    if (layout.visibilityStored) {
+        const canvas::InfoAreaWindows info = canvas::InfoArea();
+        for (platform::HWND window : {info.area, info.readout, info.hint})
+            platform::ShowWindow(window, layout.visible);
+    }
     LayoutMainWindow();
 }
 
@@ -136,6 +142,7 @@ void StartServices() {
     // Recent images into the File menu (BuildRecentImagesMenu): comes with the image files.
     for (int i = 0; i < kCanvasPointerCount; ++i)
         gShell.canvasPointers[i] = platform::LoadPointer(0, kCanvasPointerIds[i]);
+    canvas::CreateInfoArea();
     ReadAndApplyInfoAreaLayout();
     // Text tool's default font from the first 80 public fonts: comes with the tool settings.
     // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
@@ -213,6 +220,7 @@ void ExitApplicationThread(void* /*unused*/) {
     WindowLayoutSnapshot windows{};
     windows.screenWidth = screen.cx;
     windows.screenHeight = screen.cy;
+    windows.infoAreaVisible = platform::IsWindowVisible(canvas::InfoArea().area) ? 1 : 0;
     WriteProgramProfile(windows);
     platform::ShowWindow(gShell.mainFrame, false);
     while (gClosingCount.load() != 0) SleepMilliseconds(kClosingPollMs);

@@ -2,6 +2,7 @@
 // and the help manager's later errors.
 #include <gtest/gtest.h>
 
+#include "canvas/info_area.h"
 #include "shell/parameter_block.h"
 #include "tests/program/program_harness.h"
 
@@ -64,6 +65,41 @@ TEST_F(MainWindowTest, ProductInformationShowsTheSplashAgainUntilAClick) {
     EXPECT_EQ(FindSplashFrame(), 0u);
     EXPECT_EQ(QueryCapture(), 0u);
     EXPECT_EQ(WaitForEnd(50), kStillRunning);
+}
+
+// Ctrl+I hides the info area and the workspace takes its rows; 229 and 228 put it above and below.
+TEST_F(MainWindowTest, InfoAreaCommandsShowHideAndPlaceTheInfoArea) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const RECTL frame = DesktopRect(WindowFromID(MainFrame(), FID_CLIENT));
+    const canvas::InfoAreaWindows info = canvas::InfoArea();
+    ASSERT_NE(info.area, 0u);
+    ASSERT_TRUE(IsWindowVisible(info.area));
+    const RECTL below = DesktopRect(info.area);
+    const RECTL workspace = DesktopRect(Workspace());
+    EXPECT_GT(below.yTop - below.yBottom, 5);
+    EXPECT_EQ(workspace.yBottom, below.yTop) << "the info area lies below the workspace";
+    EXPECT_EQ(DesktopRect(info.readout).xRight - DesktopRect(info.readout).xLeft, 202);
+
+    PostMessage(Workspace(), WM_COMMAND, 229, 0);
+    Idle();
+    const RECTL above = DesktopRect(info.area);
+    EXPECT_EQ(above.yBottom, DesktopRect(Workspace()).yTop) << "above the workspace";
+
+    Key(0, 'i', display::kCtrl);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(info.area); }));
+    const RECTL whole = DesktopRect(Workspace());
+    EXPECT_EQ(whole.yTop - whole.yBottom, (workspace.yTop - workspace.yBottom) + (below.yTop - below.yBottom))
+        << "the workspace takes the info area's rows";
+    EXPECT_EQ(frame.xLeft, whole.xLeft);
+
+    Key(0, 'i', display::kCtrl);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(info.area); }));
+    PostMessage(Workspace(), WM_COMMAND, 228, 0);
+    Idle();
+    EXPECT_EQ(DesktopRect(Workspace()).yBottom, DesktopRect(info.area).yTop) << "below again";
+    Key(0, 'x', display::kCtrl);
+    EXPECT_EQ(WaitForEnd(), 0);
 }
 
 }  // namespace
