@@ -11,6 +11,7 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
+#include "shell/main_window.h"
 #include "shell/numeric_fields.h"
 
 namespace canvas {
@@ -130,9 +131,13 @@ void AcceptCreateCanvas(HWND dialog) {
     const uint8_t compressed = IsChecked(dialog, kCompressionBox) ? 1 : 0;
     platform::DismissDialog(dialog, platform::DID_OK);
     // The wait pointer is shown while the canvas is made (tool pointer).
-    CreateCanvasWindow(width, height, nullptr, static_cast<int16_t>(resolutionX),
-                       static_cast<int16_t>(resolutionY), unit, nullptr, "Untitled", compressed, 0, 0);
-    // The new canvas's client is invalidated by its creator once its image is filled.
+    if (CreateCanvasWindow(width, height, nullptr, static_cast<int16_t>(resolutionX),
+                           static_cast<int16_t>(resolutionY), unit, nullptr, "Untitled", compressed, 0,
+                           0) != 0) {
+        return;
+    }
+    if (const CanvasRecord* canvas = shell::GetActiveCanvas())
+        platform::InvalidateRect(canvas->clientWindow, nullptr, false);
 }
 
 MRESULT CreateNewCanvasDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
