@@ -23,6 +23,8 @@ HWND FocusTarget(HWND frame, const FrameRecord& record) {
 void ActivateAfterClick(HWND frame) {
     std::shared_ptr<FrameRecord> record = FindFrame(frame);
     if (record == nullptr || record->active) return;
+    // An activated frame comes to the top of its siblings, as a clicked window does.
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     HENUM e = BeginEnumWindows(QueryWindow(frame, QW_PARENT));
     for (HWND sibling = GetNextWindow(e); sibling != NULLHANDLE; sibling = GetNextWindow(e)) {
         std::shared_ptr<FrameRecord> other = sibling != frame ? FindFrame(sibling) : nullptr;
@@ -49,7 +51,10 @@ bool ActivateOnClick(const QMSG& message) {
         std::shared_ptr<FrameRecord> record = parent != HWND_DESKTOP ? FindFrame(at) : nullptr;
         if (record && !record->active) PostMessage(at, kActivateAfterClick, 0, 0);
     }
-    if (top != NULLHANDLE && FindFrame(top) && QueryActiveWindow() != top) SetActiveWindow(top);
+    if (top != NULLHANDLE && FindFrame(top) && QueryActiveWindow() != top) {
+        SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        SetActiveWindow(top);
+    }
     return true;
 }
 

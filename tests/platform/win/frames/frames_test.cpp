@@ -156,6 +156,9 @@ TEST_F(FrameTest, ClickingACanvasFrameInsideAnotherFrameActivatesItAndDeactivate
     EXPECT_EQ(Send(WindowFromID(second, FID_TITLEBAR), TBM_QUERYHILITE), 1u);
     EXPECT_EQ(Send(WindowFromID(first, FID_TITLEBAR), TBM_QUERYHILITE), 0u);
     EXPECT_EQ(QueryActiveWindow(), main);
+    EXPECT_EQ(QueryWindow(Client(main), QW_TOP), second) << "the activated frame comes to the top";
+    ClickWindow(Client(first));
+    EXPECT_EQ(QueryWindow(Client(main), QW_TOP), first);
 }
 
 TEST_F(FrameTest, AClickedInnerFrameIsActivatedAfterTheClickIsHandled) {
