@@ -11,6 +11,7 @@
 
 #include "platform/display/display.h"
 #include "png_reader.h"
+#include "tests/support/run_command.h"
 
 namespace platform {
 namespace {
@@ -44,17 +45,6 @@ void PaintPattern() {
             p[1] = (c >> 8) & 0xFF;
             p[2] = (c >> 16) & 0xFF;
         }
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
 }
 
 bool ScreenshotMatches(const std::string& path) {
@@ -96,7 +86,7 @@ TEST_F(SdlDisplayTest, WindowShowsTheDesktopAndTakesAClick) {
     }
     EXPECT_TRUE(matches) << "the window does not show the desktop surface";
 
-    const std::string window = RunCommand("xdotool search --name Tintora | head -n 1");
+    const std::string window = testsupport::RunCommand("xdotool search --name Tintora | head -n 1");
     ASSERT_FALSE(window.empty());
     // 25 pels from the left, 175 from the top: desktop y (upward) 200 - 1 - 175 = 24.
     ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 25 175 click 1").c_str()), 0);

@@ -17,6 +17,7 @@
 #include "platform/display/display.h"
 #include "platform/win/win.h"
 #include "tests/platform/win/ui_thread.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -45,17 +46,6 @@ MRESULT PageProc(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 bool UseSdl() {
     const char* backend = std::getenv("TN_GALLERY_BACKEND");
     return backend != nullptr && std::string(backend) == "sdl";
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
 }
 
 RECTL ScreenRect(HWND window) {
@@ -152,7 +142,7 @@ class GalleryTest : public ::testing::Test {
     }
 
     std::string XWindow() {
-        if (xWindow_.empty()) xWindow_ = RunCommand("xdotool search --name Tintora | head -n 1");
+        if (xWindow_.empty()) xWindow_ = testsupport::RunCommand("xdotool search --name Tintora | head -n 1");
         return xWindow_;
     }
 
