@@ -1,0 +1,256 @@
+// Processor bands: the change area split over several threads, each band on its own copies.
+#include "canvas/processor_bands.h"
+
+#include <algorithm>
+
+#include "canvas/canvas_paint.h"
+#include "canvas/operation_snapshot.h"
+#include "engine/image_list.h"
+#include "engine/memory.h"
+#include "engine/row_access.h"
+#include "shell/thread_wrappers.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr int kSystemResources = -13;
+constexpr int32_t kDecodeRows = 6;
+
+template <typename T>
+T* AllocateRecord() {
+    return static_cast<T*>(engine::AllocateZeroedMemory(sizeof(T)));
+}
+
+// Bands never share a row pair: band 0 starts at the area's top, every later band at an even row.
+struct BandLayout {
+    int32_t count;
+    int32_t rowsPerBand;  // even
+    int32_t first;
+    int32_t last;
+    int32_t Start(int32_t band) const {
+        return band == 0 ? first : FirstEnd() + 1 + (band - 1) * rowsPerBand;
+    }
+    int32_t End(int32_t band) const { return band == count - 1 ? last : Start(band + 1) - 1; }
+    int32_t FirstEnd() const { return first + rowsPerBand - 1 + (first & 1); }
+};
+
+BandLayout LayOutBands(int32_t count, int32_t rowsPerBand, const ChangeArea& area, int32_t height) {
+    BandLayout layout{count, rowsPerBand + (rowsPerBand & 1), area.top, std::min(area.bottom, height - 1)};
+    // Rounding the band height up can leave the last bands without rows.
+    while (layout.count > 1 && layout.Start(layout.count - 1) > layout.last) --layout.count;
+    return layout;
+}
+
+void FreeBandCopies(shell::OperationParameterBlock* block, CanvasRecord* canvas, ChangeArea* area,
+                    BandJob* job) {
+    engine::FreeMemory(&block);
+    engine::FreeMemory(&canvas);
+    engine::FreeMemory(&area);
+    engine::FreeMemory(&job);
+}
+
+// The band's own snapshot and image state; 0 or -2 (the snapshot's own failure was shown).
+int PrepareBandContext(shell::OperationParameterBlock* block, CanvasRecord* operationCanvas,
+                       CanvasRecord* bandCanvas, const shell::OperationParameterBlock* operationBlock) {
+    if (PrepareOperationSnapshot(block, operationCanvas, bandCanvas) != 0) return engine::kOutOfMemory;
+    engine::EngineContext* context = block->engineContext;
+    context->neighborhoodSource = operationBlock->engineContext->neighborhoodSource;
+    engine::EngineImage* image = context->currentImage;
+    // A snapshot taken for one processor already gave the context its own image state; a band
+    // context whose image is compressed always owns its state.
+    if (image != nullptr && image->compressed == 1 && block->settings.numberOfProcessors != 1) {
+        CopyImageStateToWorker(context, nullptr);
+    }
+    if (context->currentImage == nullptr) {
+        DestroyPrivateContext(block);
+        return engine::kOutOfMemory;
+    }
+    return engine::kOk;
+}
+
+void ReleaseBandContext(shell::OperationParameterBlock* block) {
+    engine::EngineContext* context = block->engineContext;
+    if (context->currentImage->compressed == 1) {
+        engine::FlushRowCache(context);
+        FreeWorkerImageState(context);
+    }
+    DestroyPrivateContext(block);
+}
+
+void CloseBandSemaphores(OperationBands* bands, int32_t made) {
+    for (int32_t i = 0; i < made; ++i) platform::CloseEventSem(bands->records[i].sem);
+    if (bands->waitAll != 0) platform::CloseMuxWaitSem(bands->waitAll);
+    engine::FreeMemory(&bands->records);
+    bands->waitAll = 0;
+    bands->count = 0;
+}
+
+// The band events (created posted) and the wait-all over them; 0, -2 or -13.
+int CreateBandSemaphores(OperationBands* bands, int32_t count) {
+    bands->waitAll = 0;
+    bands->records =
+        static_cast<platform::SemRecord*>(engine::AllocateZeroedMemory(sizeof(platform::SemRecord) * count));
+    if (bands->records == nullptr) return engine::kOutOfMemory;
+    for (int32_t i = 0; i < count; ++i) {
+        if (platform::CreateEventSem(&bands->records[i].sem, true) != platform::NO_ERROR) {
+            CloseBandSemaphores(bands, i);
+            return kSystemResources;
+        }
+        bands->records[i].user = static_cast<uintptr_t>(i);
+    }
+    if (platform::CreateMuxWaitSem(&bands->waitAll, bands->records, count, platform::DCMW_WAIT_ALL) !=
+        platform::NO_ERROR) {
+        bands->waitAll = 0;
+        CloseBandSemaphores(bands, count);
+        return kSystemResources;
+    }
+    bands->count = count;
+    return engine::kOk;
+}
+
+struct BandRun {
+    shell::OperationParameterBlock* block;
+    CanvasRecord* canvas;
+    const ChangeArea* area;
+    uint8_t filled;
+    BandRowWork work;
+    OperationBands* bands;
+};
+
+// Hands out band i: its copies, snapshot and thread (the last band runs here); 0, -2 or -13.
+int HandOutBand(const BandRun& run, const BandLayout& layout, int32_t i) {
+    auto* block = AllocateRecord<shell::OperationParameterBlock>();
+    auto* canvas = AllocateRecord<CanvasRecord>();
+    auto* area = AllocateRecord<ChangeArea>();
+    auto* job = AllocateRecord<BandJob>();
+    if (block == nullptr || canvas == nullptr || area == nullptr || job == nullptr ||
+        PrepareBandContext(block, run.canvas, canvas, run.block) != 0) {
+        FreeBandCopies(block, canvas, area, job);
+        return engine::kOutOfMemory;
+    }
+    const platform::HSEM event = run.bands->records[i].sem;
+    uint32_t posts = 0;
+    platform::ResetEventSem(event, &posts);
+    *area = *run.area;
+    area->top = std::min(layout.Start(i), layout.last);
+    area->bottom = layout.End(i);
+    *job =
+        BandJob{block,   canvas, area, run.filled, event, static_cast<uint8_t>(i == layout.count / 2 ? 1 : 0),
+                run.work};
+    if (i == layout.count - 1) {
+        RunOperationBandThread(job);
+        return engine::kOk;
+    }
+    if (shell::StartThread(&run.bands->threads[i], RunOperationBandThread, job, shell::kThreadStackBytes) !=
+        0) {
+        run.bands->threads[i] = 0;
+        ReleaseBandContext(block);
+        FreeBandCopies(block, canvas, area, job);
+        platform::PostEventSem(event);
+        return kSystemResources;
+    }
+    return engine::kOk;
+}
+
+}  // namespace
+
+bool RunRows(shell::OperationParameterBlock* block, CanvasRecord* canvas, const ChangeArea& area,
+             uint8_t filled, uint8_t progress, BandRowWork work) {
+    for (int32_t row = area.top; row <= area.bottom; ++row) {
+        if (platform::CheckThreadControl()) return false;
+        work(block, canvas, area, row, filled, progress);
+    }
+    return true;
+}
+
+int SplitIntoBands(shell::OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas,
+                   const ChangeArea& area, uint8_t filled, BandRowWork work, OperationBands* bands) {
+    int32_t count = std::clamp<int32_t>(privateBlock->settings.numberOfProcessors, 1, kMostBands);
+    int32_t rowsPerBand = 0;
+    ChooseRenderThreadCount(privateCanvas->zoom, rowsPerBand, count, area.bottom - area.top + 1,
+                            kMinimumOperationBandRows);
+    const BandLayout layout = LayOutBands(count, rowsPerBand, area, privateCanvas->height);
+    if (layout.count == 1 || filled == 0) {
+        RunRows(privateBlock, privateCanvas, area, filled, 1, work);
+        return engine::kOk;
+    }
+    int rc = CreateBandSemaphores(bands, layout.count);
+    if (rc != engine::kOk) {
+        RunRows(privateBlock, privateCanvas, area, filled, 1, work);
+        return rc;
+    }
+    const BandRun run{privateBlock, privateCanvas, &area, filled, work, bands};
+    int32_t band = 0;
+    for (; band < layout.count && rc == engine::kOk; ++band) rc = HandOutBand(run, layout, band);
+    if (rc != engine::kOk) {
+        ChangeArea rest = area;
+        rest.top = layout.Start(band - 1);
+        RunRows(privateBlock, privateCanvas, rest, filled, 1, work);
+    }
+    uintptr_t user = 0;
+    platform::WaitMuxWaitSem(bands->waitAll, platform::SEM_INDEFINITE_WAIT, &user);
+    CloseBandSemaphores(bands, layout.count);
+    std::fill(std::begin(bands->threads), std::end(bands->threads), 0);
+    return rc;
+}
+
+void RunOperationBandThread(void* argument) {
+    auto* job = static_cast<BandJob*>(argument);
+    RunRows(job->block, job->canvas, *job->area, job->filled, job->progress, job->work);
+    ReleaseBandContext(job->block);
+    const platform::HSEM event = job->event;
+    FreeBandCopies(job->block, job->canvas, job->area, job);
+    platform::PostEventSem(event);
+}
+
+int CopyImageStateToWorker(engine::EngineContext* worker, const engine::EngineContext* /*main*/) {
+    const engine::EngineImage* shared = worker->currentImage;
+    auto* image = AllocateRecord<engine::EngineImage>();
+    if (image == nullptr) return engine::kOutOfMemory;
+    *image = *shared;
+    image->next = nullptr;
+    image->rowTable = image->secondRowTable = nullptr;
+    image->pixels = image->undoCopy = image->decodeBuffer = nullptr;
+    image->cacheTags = image->secondCacheTags = nullptr;
+    image->cacheCursor = image->secondCacheCursor = image->decodeCursor = 0;
+    worker->currentImage = image;
+    if (shared->cacheTags == nullptr) return engine::kOk;
+
+    const size_t rows = 2 * static_cast<size_t>(image->slots);
+    const size_t cacheBytes = rows * static_cast<size_t>(image->bytesPerRow);
+    image->rowTable = static_cast<uint8_t**>(engine::AllocateMemory(rows * sizeof(uint8_t*)));
+    image->secondRowTable = static_cast<uint8_t**>(engine::AllocateMemory(rows * sizeof(uint8_t*)));
+    image->pixels = static_cast<uint8_t*>(engine::AllocateMemory(cacheBytes));
+    image->undoCopy = static_cast<uint8_t*>(engine::AllocateMemory(cacheBytes));
+    const bool decodes = shared->decodeBuffer != nullptr;
+    if (decodes) {
+        image->decodeBuffer = static_cast<uint8_t*>(engine::AllocateMemory(kDecodeRows * image->bytesPerRow));
+    }
+    if (image->rowTable == nullptr || image->secondRowTable == nullptr || image->pixels == nullptr ||
+        image->undoCopy == nullptr || (decodes && image->decodeBuffer == nullptr) ||
+        engine::CreateRowCacheTables(worker) != engine::kOk) {
+        FreeWorkerImageState(worker);
+        worker->currentImage = nullptr;
+        return engine::kOutOfMemory;
+    }
+    engine::FillRowTable(worker, image->pixels);
+    engine::FillBackupRowTable(worker, image->undoCopy);
+    for (int32_t& tag : image->decodeTags) tag = -1;
+    return engine::kOk;
+}
+
+void FreeWorkerImageState(engine::EngineContext* worker) {
+    engine::EngineImage* image = worker->currentImage;
+    if (image == nullptr) return;
+    engine::FreeMemory(&image->rowTable);
+    engine::FreeMemory(&image->secondRowTable);
+    engine::FreeMemory(&image->pixels);
+    engine::FreeMemory(&image->undoCopy);
+    engine::FreeMemory(&image->decodeBuffer);
+    engine::FreeMemory(&image->cacheTags);
+    engine::FreeMemory(&image->secondCacheTags);
+    engine::FreeMemory(&worker->currentImage);
+}
+
+}  // namespace canvas
