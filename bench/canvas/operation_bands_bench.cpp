@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int32_t kWidth = 6000, kHeight = 4000;
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 7;
 
 // The best of a few runs, in milliseconds; negative when the snapshot fails.
 double TimeBands(band_test::BandCanvas& image, uint8_t bands) {
