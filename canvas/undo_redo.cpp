@@ -7,6 +7,7 @@
 #include "platform/sys/sys.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
+#include "shell/parameter_block.h"
 
 namespace canvas {
 namespace {
@@ -77,6 +78,30 @@ void ExchangeCompressed(CanvasRecord* canvas, UndoRecord* record) {
     const int32_t first = record->y0 / 2;
     for (int32_t i = 0; i < PairCopyCount(record); ++i)
         ExchangePair(record->pairCopies[i], canvas->compressedRows[first + i]);
+}
+
+size_t MirrorRowBytes(const CanvasRecord* canvas) {
+    return static_cast<size_t>(canvas->width) * 3;
+}
+
+void CopyRowsIntoRecord(UndoRecord* record, const CanvasRecord* canvas, int32_t y0, int32_t y1) {
+    const size_t rowBytes = RectRowBytes(record);
+    uint8_t* saved = record->pixels + static_cast<size_t>(y0 - record->y0) * rowBytes;
+    for (int32_t y = y0; y <= y1; ++y, saved += rowBytes)
+        engine::CopyMemoryBytes(CanvasRow(canvas, y) + static_cast<size_t>(record->x0) * 3, saved, rowBytes);
+}
+
+// Reserves the mirror of the whole image (one page more, as a band need not start on a page)
+// and commits the record's band in it.
+int ReserveFreeDrawRecord(UndoRecord* record, const CanvasRecord* canvas) {
+    const size_t stride = MirrorRowBytes(canvas);
+    record->reservation =
+        platform::ReserveMemory(stride * static_cast<size_t>(canvas->height) + platform::kPageSize);
+    if (!record->reservation) return -1;
+    const size_t offset = static_cast<size_t>(record->y0) * stride;
+    record->pixels = static_cast<uint8_t*>(record->reservation) + offset;
+    const size_t rows = static_cast<size_t>(record->y1 - record->y0 + 1);
+    return platform::CommitMemory(record->reservation, offset, rows * RectRowBytes(record)) == 0 ? 0 : -1;
 }
 
 bool NeedsSourceCopy(const engine::EffectSettings& effects) {
@@ -208,7 +233,7 @@ int CopyRowPairsForUndo(UndoRecord* record, const CanvasRecord* canvas) {
     return 0;
 }
 
-int FillUndoRecord(UndoRecord* record, const CanvasRecord* canvas, const UndoRect& rect) {
+int FillUndoRecord(UndoRecord* record, const CanvasRecord* canvas, const UndoRect& rect, int32_t toolId) {
     record->x0 = rect.x0;
     record->y0 = rect.y0;
     record->x1 = rect.x1;
@@ -218,24 +243,41 @@ int FillUndoRecord(UndoRecord* record, const CanvasRecord* canvas, const UndoRec
         if (!record->pixels) return -1;
         return CopyRowPairsForUndo(record, canvas);
     }
-    const size_t rowBytes = RectRowBytes(record);
-    const size_t rows = static_cast<size_t>(rect.y1 - rect.y0 + 1);
-    record->pixels = static_cast<uint8_t*>(AllocateUndo(rowBytes * rows));
-    if (!record->pixels) return -1;
-    uint8_t* saved = record->pixels;
-    for (int32_t y = rect.y0; y <= rect.y1; ++y, saved += rowBytes)
-        engine::CopyMemoryBytes(CanvasRow(canvas, y) + static_cast<size_t>(rect.x0) * 3, saved, rowBytes);
+    if (toolId == shell::kToolFreeDraw) {
+        if (ReserveFreeDrawRecord(record, canvas) != 0) return -1;
+    } else {
+        const size_t rows = static_cast<size_t>(rect.y1 - rect.y0 + 1);
+        record->pixels = static_cast<uint8_t*>(AllocateUndo(RectRowBytes(record) * rows));
+        if (!record->pixels) return -1;
+    }
+    CopyRowsIntoRecord(record, canvas, rect.y0, rect.y1);
     return 0;
 }
 
-int SaveUndoBeforeOperation(const engine::EffectSettings& effects, CanvasRecord* canvas,
-                            const UndoRect& rect) {
+int CommitUndoRows(UndoRecord* record, const CanvasRecord* canvas, int32_t bandY0, int32_t bandY1) {
+    if (!record->reservation) return -1;
+    if (bandY1 + 1 < record->y0 || bandY0 > record->y1 + 1) return -1;
+    const size_t stride = MirrorRowBytes(canvas);
+    const size_t offset = static_cast<size_t>(bandY0) * stride;
+    const size_t bytes = static_cast<size_t>(bandY1 - bandY0 + 1) * stride;
+    if (platform::CommitMemory(record->reservation, offset, bytes) != 0) return -1;
+    if (bandY0 < record->y0) {
+        record->y0 = bandY0;
+        record->pixels = static_cast<uint8_t*>(record->reservation) + offset;
+    }
+    if (bandY1 > record->y1) record->y1 = bandY1;
+    CopyRowsIntoRecord(record, canvas, bandY0, bandY1);
+    return 0;
+}
+
+int SaveUndoBeforeOperation(const engine::EffectSettings& effects, CanvasRecord* canvas, const UndoRect& rect,
+                            int32_t toolId) {
     if (canvas->undoLevels == 0 && !NeedsSourceCopy(effects)) return 0;
     UndoRecord* record = canvas->undoLevels > CountUndoRecords(canvas)
                              ? AppendUndoRecord(canvas)
                              : DropOldestAndAppendUndoRecord(canvas);
     canvas->undoNewest = record;
-    if (record && FillUndoRecord(record, canvas, rect) != 0) {
+    if (record && FillUndoRecord(record, canvas, rect, toolId) != 0) {
         FreeUndoRecord(canvas, record);
         ShiftUndoLevelNumbers(canvas, -1);
         record = nullptr;

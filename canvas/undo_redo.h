@@ -40,14 +40,19 @@ void DropUndoLevelsAbove(uint8_t newLimit, uint8_t oldLimit, CanvasRecord* canva
 uint64_t ComputeUndoMemoryInUse(const CanvasRecord* canvas);
 
 // Saves the rectangle's pixels (plain) or its row pairs (compressed) into the record; 0 or -1.
-int FillUndoRecord(UndoRecord* record, const CanvasRecord* canvas, const UndoRect& rect);
+// For the Free Draw tool on a plain canvas the rectangle is a band of full-width rows, kept in a
+// reserved mirror of the whole image of which only the band's pages are committed.
+int FillUndoRecord(UndoRecord* record, const CanvasRecord* canvas, const UndoRect& rect, int32_t toolId);
+// Grows a Free Draw record by a band of full-width rows that adjoins its rows; 0, or -1 when the
+// record has no reservation, the band does not adjoin or its pages cannot be committed.
+int CommitUndoRows(UndoRecord* record, const CanvasRecord* canvas, int32_t bandY0, int32_t bandY1);
 int CopyRowPairsForUndo(UndoRecord* record, const CanvasRecord* canvas);
 void FreeRowPairCopies(UndoRecord* record);
 // Saves the rectangle as the newest record before an operation changes it, dropping the oldest at
 // the level limit. A canvas without levels saves only while a neighbourhood effect is armed.
 // 0, or -12 after message 166 was shown (the existing records keep their contents and levels).
-int SaveUndoBeforeOperation(const engine::EffectSettings& effects, CanvasRecord* canvas,
-                            const UndoRect& rect);
+int SaveUndoBeforeOperation(const engine::EffectSettings& effects, CanvasRecord* canvas, const UndoRect& rect,
+                            int32_t toolId);
 // Exchanges the record's pixels with the canvas's; 0, or -12 with both unchanged.
 int ExchangeUndoRecord(CanvasRecord* canvas, UndoRecord* record);
 // 0, -1 when no record has that level, or -12.

@@ -11,9 +11,11 @@
 
 #include "engine/engine.h"
 #include "engine/memory.h"
+#include "platform/sys/sys.h"
 #include "platform/win/win.h"
 #include "shell/error_codes.h"
 #include "shell/error_reporter.h"
+#include "shell/parameter_block.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace {
@@ -118,7 +120,7 @@ TEST_P(UndoRedoTest, UndoAndRedoThroughSeveralLevelsRestoreEveryState) {
     const UndoRect rects[3] = {{0, 0, 8, 6}, {2, 1, 5, 4}, {3, 3, 3, 3}};
     std::vector<std::vector<uint8_t>> states{c.Snapshot()};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, rects[i]), 0);
+        ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, rects[i], 0), 0);
         EXPECT_EQ(c.record.undoNewest, canvas::FindLastUndoRecord(&c.record));
         c.Paint(static_cast<uint8_t>(10 * (i + 1)), rects[i]);
         states.push_back(c.Snapshot());
@@ -142,7 +144,7 @@ TEST_P(UndoRedoTest, LevelLimitDropsTheOldest) {
     const UndoRect whole{0, 0, 5, 4};
     std::vector<std::vector<uint8_t>> states{c.Snapshot()};
     for (int i = 0; i < 4; ++i) {
-        ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, whole), 0);
+        ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, whole, 0), 0);
         c.Paint(static_cast<uint8_t>(i + 1));
         states.push_back(c.Snapshot());
         EXPECT_EQ(canvas::CountUndoRecords(&c.record), i < 2 ? i + 1 : 2);
@@ -162,10 +164,10 @@ TEST_P(UndoRedoTest, LevelLimitDropsTheOldest) {
 // A canvas without levels saves nothing, unless a neighbourhood effect needs a source copy.
 TEST_P(UndoRedoTest, NoLevelsSavesOnlyForNeighbourhoodEffects) {
     UndoCanvas c(4, 4, GetParam(), 0);
-    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 3, 3}), 0);
+    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 3, 3}, 0), 0);
     EXPECT_EQ(canvas::CountUndoRecords(&c.record), 0);
     effects.sharpen.active = 1;
-    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 3, 3}), 0);
+    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 3, 3}, 0), 0);
     EXPECT_EQ(canvas::CountUndoRecords(&c.record), 1);
     canvas::FreeAllUndoRecords(&c.record);
     EXPECT_EQ(c.record.undoNewest, nullptr);  // never left pointing at a freed record
@@ -179,13 +181,13 @@ TEST_P(UndoRedoTest, FailedFillKeepsRecordsAndPixels) {
     for (int budget = 0;; ++budget) {
         UndoCanvas c(5, 5, GetParam(), 4);
         const auto initial = c.Snapshot();
-        ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 4, 4}), 0);
+        ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 4, 4}, 0), 0);
         c.Paint(3);
         const auto before = c.Snapshot();
         canvas::UndoRecord* older = c.record.undoHead;
         g_allocationsLeft = budget;
         canvas::UndoRecord* record = canvas::AppendUndoRecord(&c.record);
-        const bool filled = record && canvas::FillUndoRecord(record, &c.record, {1, 1, 3, 3}) == 0;
+        const bool filled = record && canvas::FillUndoRecord(record, &c.record, {1, 1, 3, 3}, 0) == 0;
         g_allocationsLeft = -1;
         if (filled) break;
         ++failures;
@@ -205,7 +207,7 @@ TEST_P(UndoRedoTest, FailedFillKeepsRecordsAndPixels) {
 TEST(UndoExchangeTest, PlainExchangeWithoutScratchChangesNothing) {
     UndoCanvas c(4, 3, false, 1);
     engine::EffectSettings effects{};
-    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {1, 0, 2, 2}), 0);
+    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {1, 0, 2, 2}, 0), 0);
     c.Paint(9);
     const auto changed = c.Snapshot();
     g_allocationsLeft = 0;
@@ -214,6 +216,47 @@ TEST(UndoExchangeTest, PlainExchangeWithoutScratchChangesNothing) {
     canvas::SetUndoAllocator(nullptr);
     g_allocationsLeft = -1;
     EXPECT_EQ(c.Snapshot(), changed);
+}
+
+// Free Draw on a plain canvas: the record mirrors the whole image but commits only the pages of
+// the rows the stroke reached; growing it before and after keeps one run of rows, undone exactly.
+TEST(UndoFreeDrawTest, CommitsOnlyTouchedRowsAndGrowsBothWays) {
+    UndoCanvas c(64, 200, false, 1);  // 192 bytes a mirror row, 21 rows a page
+    const auto initial = c.Snapshot();
+    engine::EffectSettings effects{};
+    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 100, 63, 101}, shell::kToolFreeDraw),
+              0);
+    canvas::UndoRecord* record = c.record.undoNewest;
+    ASSERT_NE(record->reservation, nullptr);
+    const auto committed = [&](int32_t row) {
+        return platform::IsPageCommitted(record->reservation, static_cast<size_t>(row) * 192);
+    };
+    EXPECT_TRUE(committed(100));
+    EXPECT_FALSE(committed(0));
+    EXPECT_FALSE(committed(130));
+    c.Paint(1, {0, 100, 63, 101});
+    ASSERT_EQ(canvas::CommitUndoRows(record, &c.record, 102, 140), 0);
+    c.Paint(2, {0, 102, 63, 140});
+    ASSERT_EQ(canvas::CommitUndoRows(record, &c.record, 90, 99), 0);
+    c.Paint(3, {0, 90, 63, 99});
+    EXPECT_TRUE(committed(130));
+    EXPECT_TRUE(committed(90));
+    EXPECT_FALSE(committed(40));
+    EXPECT_FALSE(committed(199));
+    EXPECT_EQ(record->y0, 90);
+    EXPECT_EQ(record->y1, 140);
+    EXPECT_EQ(canvas::ComputeUndoMemoryInUse(&c.record), 51u * 192);
+    EXPECT_EQ(canvas::CommitUndoRows(record, &c.record, 150, 160), -1);  // leaves a gap
+    ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1), 0);
+    EXPECT_EQ(c.Snapshot(), initial);
+}
+
+// Only a Free Draw record can grow.
+TEST(UndoFreeDrawTest, PlainRecordCannotGrow) {
+    UndoCanvas c(8, 8, false, 1);
+    engine::EffectSettings effects{};
+    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 2, 7, 3}, 0), 0);
+    EXPECT_EQ(canvas::CommitUndoRows(c.record.undoNewest, &c.record, 4, 5), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndCompressed, UndoRedoTest, ::testing::Bool(),
@@ -238,13 +281,15 @@ class UndoReportTest : public dialogs_test::DialogTest {
 TEST_F(UndoReportTest, OutOfMemoryShowsMessage166AndKeepsTheCanvas) {
     UndoCanvas c(4, 4, false, 2);
     engine::EffectSettings effects{};
-    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 3, 3}), 0);
+    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 3, 3}, 0), 0);
     c.Paint(5);
     const auto before = c.Snapshot();
     canvas::SetUndoAllocator(BudgetAllocator);
     g_allocationsLeft = 1;  // the record, not its pixels
     int result = 0;
-    std::thread worker([&] { result = canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 3, 3}); });
+    std::thread worker([&] {
+        result = canvas::SaveUndoBeforeOperation(effects, &c.record, {0, 0, 3, 3}, 0);
+    });
     platform::HWND box = 0;
     for (int tries = 0; tries < 1500 && box == 0; ++tries) {
         const platform::HENUM e = platform::BeginEnumWindows(platform::HWND_DESKTOP);
