@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -204,11 +205,24 @@ HWND ProgramTest::WaitForTopWindow(uint32_t timeoutMs) {
     return found;
 }
 
+// The pixels of an area once two looks a little apart agree (a box still being drawn changes).
+static std::vector<uint8_t> SettledPixels(const RECTL& where) {
+    std::vector<uint8_t> last = ScreenPixels(where);
+    for (int look = 0; look < 40; ++look) {
+        ProgramTest::Idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        std::vector<uint8_t> now = ScreenPixels(where);
+        if (now == last) return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
 bool ProgramTest::ShowsMessage(HWND box, const char* title, const char* text, uint32_t style) {
     Idle();
     const HWND focus = QueryFocus();
     const RECTL where = DesktopRect(box);
-    const std::vector<uint8_t> shown = ScreenPixels(where);
+    const std::vector<uint8_t> shown = SettledPixels(where);
     std::thread reference([&] {
         const HMQ queue = CreateWorkerMessageQueue();
         MessageBox(HWND_DESKTOP, QueryWindow(box, QW_OWNER), text, title, 0, style);
@@ -221,8 +235,9 @@ bool ProgramTest::ShowsMessage(HWND box, const char* title, const char* text, ui
         return copy != 0 && copy != box;
     });
     const RECTL copyWhere = copy != 0 ? DesktopRect(copy) : RECTL{};
+    // A slow machine may still be drawing the reference box: give it time to match.
     const bool same = copy != 0 && copy != box && std::memcmp(&where, &copyWhere, sizeof(where)) == 0 &&
-                      ScreenPixels(where) == shown;
+                      WaitFor([&] { return ScreenPixels(where) == shown; }, 3000);
     DismissDialog(copy, MBID_OK);
     reference.join();
     SetFocus(focus);
