@@ -3,33 +3,9 @@
 #include <algorithm>
 
 #include "platform/win/win.h"
+#include "tests/platform/win/input_driver.h"
 
 namespace controlstest {
-
-using display::InputEvent;
-using display::InputKind;
-
-namespace {
-
-void Inject(InputKind kind, int32_t x, int32_t y, int32_t button) {
-    InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    display::InjectInput(e);
-}
-
-void InjectKey(InputKind kind, uint32_t virtualKey, uint32_t character, uint32_t modifiers) {
-    InputEvent e;
-    e.kind = kind;
-    e.virtualKey = virtualKey;
-    e.character = character;
-    e.modifiers = modifiers;
-    display::InjectInput(e);
-}
-
-}  // namespace
 
 void ControlsTest::SetUp() {
     TheJournal().Clear();
@@ -83,30 +59,23 @@ std::vector<Notice> ControlsTest::Notices(const std::vector<uint32_t>& msgs) con
 }
 
 void ControlsTest::Move(int32_t x, int32_t y) {
-    Inject(InputKind::PointerMove, x, y, 0);
-    Settle();
+    ASSERT_TRUE(wintest::MovePointer(x, y));
 }
 
 void ControlsTest::Press(int32_t x, int32_t y, int32_t button) {
-    Inject(InputKind::PointerMove, x, y, 0);
-    Inject(InputKind::ButtonDown, x, y, button);
-    Settle();
+    ASSERT_TRUE(wintest::PressButton(x, y, button));
 }
 
 void ControlsTest::Release(int32_t x, int32_t y, int32_t button) {
-    Inject(InputKind::ButtonUp, x, y, button);
-    Settle();
+    ASSERT_TRUE(wintest::ReleaseButton(x, y, button));
 }
 
 void ControlsTest::Click(int32_t x, int32_t y) {
-    Press(x, y);
-    Release(x, y);
+    ASSERT_TRUE(wintest::ClickAt(x, y));
 }
 
 void ControlsTest::KeyPress(uint32_t virtualKey, uint32_t character, uint32_t modifiers) {
-    InjectKey(InputKind::KeyDown, virtualKey, character, modifiers);
-    InjectKey(InputKind::KeyUp, virtualKey, character, modifiers);
-    Settle();
+    ASSERT_TRUE(wintest::PressKey(virtualKey, character, modifiers));
 }
 
 void ControlsTest::Type(const char* text) {

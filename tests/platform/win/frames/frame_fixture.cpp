@@ -3,21 +3,10 @@
 #include <algorithm>
 
 #include "platform/win/win.h"
+#include "tests/platform/win/input_driver.h"
 
 namespace framestest {
 namespace {
-
-using display::InputEvent;
-using display::InputKind;
-
-void Inject(InputKind kind, int32_t x, int32_t y, int32_t button) {
-    InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    display::InjectInput(e);
-}
 
 // Records everything; paints itself in kClientColor and keeps WM_CLOSE from ending the thread.
 MRESULT PaintedClientProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -72,36 +61,23 @@ MRESULT FrameTest::Send(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void FrameTest::Move(int32_t x, int32_t y) {
-    Inject(InputKind::PointerMove, x, y, 0);
-    Settle();
+    ASSERT_TRUE(wintest::MovePointer(x, y));
 }
 
 void FrameTest::Press(int32_t x, int32_t y, int32_t button) {
-    Inject(InputKind::PointerMove, x, y, 0);
-    Inject(InputKind::ButtonDown, x, y, button);
-    Settle();
+    ASSERT_TRUE(wintest::PressButton(x, y, button));
 }
 
 void FrameTest::Release(int32_t x, int32_t y, int32_t button) {
-    Inject(InputKind::ButtonUp, x, y, button);
-    Settle();
+    ASSERT_TRUE(wintest::ReleaseButton(x, y, button));
 }
 
 void FrameTest::Click(int32_t x, int32_t y) {
-    Press(x, y);
-    Release(x, y);
+    ASSERT_TRUE(wintest::ClickAt(x, y));
 }
 
 void FrameTest::Key(uint32_t virtualKey, uint32_t character, uint32_t modifiers) {
-    for (InputKind kind : {InputKind::KeyDown, InputKind::KeyUp}) {
-        InputEvent e;
-        e.kind = kind;
-        e.virtualKey = virtualKey;
-        e.character = character;
-        e.modifiers = modifiers;
-        display::InjectInput(e);
-    }
-    Settle();
+    ASSERT_TRUE(wintest::PressKey(virtualKey, character, modifiers));
 }
 
 RECTL FrameTest::DesktopRect(HWND hwnd) const {
