@@ -44,14 +44,14 @@ uint32_t AskYesNoCancel(CanvasRecord* canvas, uint32_t stringId) {
                                 platform::MB_YESNOCANCEL | platform::MB_WARNING | platform::MB_MOVEABLE);
 }
 
-// True when someone else holds the operation mutex; probed without waiting.
+// True when another thread holds the operation mutex. Read, not requested: two views of one
+// compressed image closed at once would otherwise each see the other's probe as an operation.
 bool IsOperationRunning(CanvasRecord* canvas) {
-    if (platform::RequestMutexSem(canvas->operationMutex, platform::SEM_IMMEDIATE_RETURN) !=
-        platform::NO_ERROR) {
-        return true;
-    }
-    platform::ReleaseMutexSem(canvas->operationMutex);
-    return false;
+    platform::ThreadId owner = 0;
+    uint32_t requests = 0;
+    if (platform::QueryMutexSem(canvas->operationMutex, &owner, &requests) != platform::NO_ERROR)
+        return false;
+    return owner != 0 && owner != platform::QueryCurrentThreadId();
 }
 
 // The frame leaves the workspace: hidden, with the desktop as parent and owner.

@@ -172,7 +172,8 @@ void SubclassCanvasFrame(CanvasRecord* canvas) {
     // Choosing the first zoom from the zoom items' states comes with the menu state.
     SetCanvasTitle(*canvas);
     PlaceCanvasFrame(shell::gShell.workspace, *canvas, true);
-    UpdateCanvasScrollBars(*canvas);
+    // The scroll bars are set on the canvas's own thread, which also sets them on every size.
+    platform::SendMessage(canvas->clientWindow, platform::WM_SIZE, 0, 0);
 }
 
 void DrawProgressBox(CanvasRecord* canvas) {

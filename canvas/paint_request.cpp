@@ -90,11 +90,12 @@ void RepaintCanvasThread(void* argument) {
     }
     // Setting the global wait-pointer flag comes with the tool pointer; in float mode the float's
     // marquee or resize handles are drawn again here (RedrawFloatAfterPaint, float marquee).
-    shell::PostMessageWithRetry(canvas.clientWindow, kBusyCountMessage, kLowerBusyCount, 0);
+    // Lowering the busy count may let the window destroy the canvas at once, so nothing of the
+    // canvas or of a request embedded in it is touched after the post.
+    const platform::HWND client = canvas.clientWindow;
     platform::ReleaseMutexSem(canvas.paintMutex);
-    if (request->embedded == 0) {
-        delete request;
-    }
+    if (request->embedded == 0) delete request;
+    shell::PostMessageWithRetry(client, kBusyCountMessage, kLowerBusyCount, 0);
 }
 
 }  // namespace canvas

@@ -89,6 +89,14 @@ int ReleaseMutexSem(HSEM sem) {
     return NO_ERROR;
 }
 
+int QueryMutexSem(HSEM sem, ThreadId* owner, uint32_t* requestCount) {
+    LockedSem mutex(sem, SemKind::kMutex);
+    if (!mutex) return ERROR_INVALID_HANDLE;
+    *owner = mutex.slot().owner;
+    *requestCount = mutex.slot().requestCount;
+    return NO_ERROR;
+}
+
 int CloseMutexSem(HSEM sem) {
     LockedSem mutex(sem, SemKind::kMutex);
     if (!mutex) return ERROR_INVALID_HANDLE;

@@ -107,6 +107,8 @@ int RequestMutexSem(HSEM sem, uint32_t timeoutMs);  // NO_ERROR, ERROR_TIMEOUT, 
                                                     // ERROR_INVALID_HANDLE
 int ReleaseMutexSem(HSEM sem);                      // NO_ERROR, ERROR_NOT_OWNER, ERROR_INVALID_HANDLE
 int CloseMutexSem(HSEM sem);
+// The owner (0 when free) and how many requests it holds, read without taking the mutex.
+int QueryMutexSem(HSEM sem, ThreadId* owner, uint32_t* requestCount);  // ERROR_INVALID_HANDLE
 
 // Event semaphores: posted or reset, with a post count since the last reset (an event created
 // posted counts one post). A post releases every thread waiting at that moment.

@@ -51,6 +51,11 @@ TEST(MutexSem, RecursiveRequestsNeedAsManyReleases) {
     ASSERT_EQ(CreateMutexSem(&mutex, true), NO_ERROR);
     ASSERT_EQ(RequestMutexSem(mutex, SEM_INDEFINITE_WAIT), NO_ERROR);
     ASSERT_EQ(RequestMutexSem(mutex, 0), NO_ERROR);  // held three times now
+    ThreadId owner = 0;
+    uint32_t requests = 0;
+    ASSERT_EQ(QueryMutexSem(mutex, &owner, &requests), NO_ERROR);
+    EXPECT_EQ(owner, QueryCurrentThreadId());
+    EXPECT_EQ(requests, 3u);
     for (int release = 0; release < 2; ++release) {
         EXPECT_EQ(ProbeFromOtherThread(mutex), ERROR_TIMEOUT);
         ASSERT_EQ(ReleaseMutexSem(mutex), NO_ERROR);
@@ -59,7 +64,11 @@ TEST(MutexSem, RecursiveRequestsNeedAsManyReleases) {
     ASSERT_EQ(ReleaseMutexSem(mutex), NO_ERROR);
     EXPECT_EQ(ProbeFromOtherThread(mutex), NO_ERROR);
     EXPECT_EQ(ReleaseMutexSem(mutex), ERROR_NOT_OWNER);
+    ASSERT_EQ(QueryMutexSem(mutex, &owner, &requests), NO_ERROR);
+    EXPECT_EQ(owner, 0);
+    EXPECT_EQ(requests, 0u);
     CloseMutexSem(mutex);
+    EXPECT_EQ(QueryMutexSem(mutex, &owner, &requests), ERROR_INVALID_HANDLE);
 }
 
 TEST(MutexSem, ReleaseByAnotherThreadIsRefused) {
