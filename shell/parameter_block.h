@@ -363,6 +363,8 @@ struct ImageFileOptions {
     uint8_t saveFormatIndex;
     uint8_t openFormatIndex;
     uint8_t saveCheckBoxes[2];
+    uint8_t photoCdResolution;  // Photo CD size index 0 to 4
+    int32_t ditherMethod;       // 8-bit saves: 9803 error diffusion, 9802 ordered (0 until chosen)
 };
 
 // The count of canvases being closed lives outside the block (gClosingCount): threads wait on it,
