@@ -1,0 +1,36 @@
+#include "output/operation_progress.h"
+
+#include "canvas/canvas_frame.h"
+#include "platform/gpi/gpi.h"
+#include "platform/win/system.h"
+#include "platform/win/win.h"
+
+namespace output {
+
+namespace {
+
+constexpr int32_t kBarWidth = 49;
+
+}  // namespace
+
+void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
+    if (canvas == nullptr || canvas->frameWindow == 0) return;
+    if (percent == kEndProgress) {
+        canvas::DrawProgressBox(canvas);
+        return;
+    }
+    const int32_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    const int32_t left = platform::QuerySystemValue(platform::SV_CXSIZEBORDER);
+    const int32_t bottom = platform::QuerySystemValue(platform::SV_CYSIZEBORDER);
+    const platform::HPS ps = platform::GetPS(canvas->frameWindow);
+    if (ps == 0) return;
+    platform::SetColor(ps, platform::CLR_RED);
+    const platform::POINTL origin{left, bottom};
+    const platform::POINTL corner{left + clamped * kBarWidth / 100,
+                                  bottom + platform::QuerySystemValue(platform::SV_CYHSCROLL) - 3};
+    platform::Move(ps, &origin);
+    platform::Box(ps, platform::DRO_FILL, &corner);
+    platform::ReleasePS(ps);
+}
+
+}  // namespace output

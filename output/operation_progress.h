@@ -1,0 +1,17 @@
+// The progress bar that long operations draw in the box left of a canvas frame's horizontal
+// scroll bar.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_record.h"
+
+namespace output {
+
+constexpr int32_t kEndProgress = -1;
+
+// percent 0 to 100 fills that part of the box in red; kEndProgress restores the empty box.
+// Nothing is drawn for a canvas without a frame.
+void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas);
+
+}  // namespace output
