@@ -26,7 +26,7 @@ double TimeBands(band_test::BandCanvas& image, uint8_t bands) {
 }
 
 void MeasureImage(const char* name, uint8_t compressed) {
-    band_test::BandCanvas image(band_test::BandImageSpec{kWidth, kHeight, compressed, 1});
+    band_test::BandCanvas image(band_test::BandImageShape{kWidth, kHeight, compressed, 1});
     if (!image.ready()) {
         std::printf("%s: the image could not be made\n", name);
         return;

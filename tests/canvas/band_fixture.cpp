@@ -15,25 +15,25 @@ namespace {
 constexpr uint8_t kCacheSlots = 4;
 }
 
-BandCanvas::BandCanvas(const BandImageSpec& spec) : spec_(spec) {
+BandCanvas::BandCanvas(const BandImageShape& shape) : shape_(shape) {
     shell::OperationParameterBlock& global = shell::gOperationParameterBlock;
     global = shell::OperationParameterBlock{};
     if (engine::CreateRowCodecMutex(nullptr) != 0) return;
     if (platform::CreateMutexSem(&global.engineMutex, false) != platform::NO_ERROR) return;
     if (shell::InitializeOperationContext(&global) == nullptr) return;
-    canvas.width = spec.width;
-    canvas.height = spec.height;
+    canvas.width = shape.width;
+    canvas.height = shape.height;
     canvas.zoom = 1.0f;
-    canvas.compressed = spec.compressed;
+    canvas.compressed = shape.compressed;
     canvas.bytesPerPixel = 3;
     engine::EngineImageParams params{};
     params.engineContext = global.engineContext;
-    params.lossless = spec.lossless;
+    params.lossless = shape.lossless;
     params.slots = kCacheSlots;
-    params.width = spec.width;
-    params.height = spec.height;
-    params.bytesPerRow = canvas::ComputeRowStride(&canvas, spec.width);
-    params.compressed = spec.compressed;
+    params.width = shape.width;
+    params.height = shape.height;
+    params.bytesPerRow = canvas::ComputeRowStride(&canvas, shape.width);
+    params.compressed = shape.compressed;
     params.pixelBuffer = &buffer_;
     params.rowPairsOut = &pairs_;
     if (engine::CreateImageRecord(&params) != 0) return;
@@ -46,7 +46,7 @@ BandCanvas::BandCanvas(const BandImageSpec& spec) : spec_(spec) {
 BandCanvas::~BandCanvas() {
     canvas::ReleaseOperationContext(&block);
     shell::OperationParameterBlock& global = shell::gOperationParameterBlock;
-    if (pairs_ != nullptr) engine::FreeRowPairs(pairs_, engine::RowPairCount(spec_.height));
+    if (pairs_ != nullptr) engine::FreeRowPairs(pairs_, engine::RowPairCount(shape_.height));
     if (buffer_ != nullptr) engine::DestroyImageRecord(global.engineContext, buffer_);
     std::free(buffer_);
     engine::DestroyEngineContext(global.engineContext, 0);
@@ -57,12 +57,12 @@ BandCanvas::~BandCanvas() {
 
 void BandCanvas::FillPattern() {
     engine::EngineContext* context = shell::gOperationParameterBlock.engineContext;
-    std::vector<uint8_t> row(3 * static_cast<size_t>(spec_.width));
-    for (int32_t y = 0; y < spec_.height; ++y) {
+    std::vector<uint8_t> row(3 * static_cast<size_t>(shape_.width));
+    for (int32_t y = 0; y < shape_.height; ++y) {
         for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13 + (i * y) % 5);
-        engine::WritePixels(context, 0, y, spec_.width, row.data());
+        engine::WritePixels(context, 0, y, shape_.width, row.data());
     }
-    if (spec_.compressed == 1) engine::FlushRowCache(context);
+    if (shape_.compressed == 1) engine::FlushRowCache(context);
 }
 
 int BandCanvas::Snapshot(uint8_t processors) {
@@ -78,11 +78,11 @@ int BandCanvas::Run(const canvas::ChangeArea& area, canvas::BandRowWork work) {
 
 std::vector<uint8_t> BandCanvas::Pixels() {
     engine::EngineContext* context = shell::gOperationParameterBlock.engineContext;
-    if (spec_.compressed == 1) engine::FlushRowCache(context);
-    std::vector<uint8_t> pixels(3 * static_cast<size_t>(spec_.width) * spec_.height);
-    for (int32_t y = 0; y < spec_.height; ++y) {
-        engine::ReadImagePixels(context, 0, y, spec_.width,
-                                pixels.data() + 3 * static_cast<size_t>(spec_.width) * y);
+    if (shape_.compressed == 1) engine::FlushRowCache(context);
+    std::vector<uint8_t> pixels(3 * static_cast<size_t>(shape_.width) * shape_.height);
+    for (int32_t y = 0; y < shape_.height; ++y) {
+        engine::ReadImagePixels(context, 0, y, shape_.width,
+                                pixels.data() + 3 * static_cast<size_t>(shape_.width) * y);
     }
     return pixels;
 }

@@ -11,7 +11,7 @@
 
 namespace band_test {
 
-struct BandImageSpec {
+struct BandImageShape {
     int32_t width;
     int32_t height;
     uint8_t compressed;
@@ -20,7 +20,7 @@ struct BandImageSpec {
 
 class BandCanvas {
   public:
-    explicit BandCanvas(const BandImageSpec& spec);
+    explicit BandCanvas(const BandImageShape& shape);
     ~BandCanvas();
     BandCanvas(const BandCanvas&) = delete;
     BandCanvas& operator=(const BandCanvas&) = delete;
@@ -32,7 +32,7 @@ class BandCanvas {
     int Run(const canvas::ChangeArea& area, canvas::BandRowWork work);
     // Every row of the image, bottom row first, read through the main context.
     std::vector<uint8_t> Pixels();
-    canvas::ChangeArea WholeImage() const { return {0, 0, spec_.width - 1, spec_.height - 1}; }
+    canvas::ChangeArea WholeImage() const { return {0, 0, shape_.width - 1, shape_.height - 1}; }
 
     canvas::CanvasRecord canvas{};
     shell::OperationParameterBlock block{};
@@ -41,7 +41,7 @@ class BandCanvas {
 
   private:
     void FillPattern();
-    BandImageSpec spec_;
+    BandImageShape shape_;
     uint8_t* buffer_ = nullptr;
     engine::CompressedRowPair** pairs_ = nullptr;
     bool ready_ = false;

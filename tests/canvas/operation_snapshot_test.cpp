@@ -9,14 +9,14 @@
 namespace {
 
 using band_test::BandCanvas;
-using band_test::BandImageSpec;
+using band_test::BandImageShape;
 
 shell::OperationParameterBlock& Global() {
     return shell::gOperationParameterBlock;
 }
 
 TEST(OperationSnapshot, CopiesDoNotFollowLaterChanges) {
-    BandCanvas image(BandImageSpec{20, 20, 0, 0});
+    BandCanvas image(BandImageShape{20, 20, 0, 0});
     ASSERT_TRUE(image.ready());
     Global().currentTool = shell::kToolEllipse;
     Global().engineContext->paintRed = 17;
@@ -42,7 +42,7 @@ TEST(OperationSnapshot, CopiesDoNotFollowLaterChanges) {
 }
 
 TEST(OperationSnapshot, ReapplyDrawsWithTheLastDrawing) {
-    BandCanvas image(BandImageSpec{20, 20, 0, 0});
+    BandCanvas image(BandImageShape{20, 20, 0, 0});
     ASSERT_TRUE(image.ready());
     image.canvas.lastDrawTool = shell::kToolRectangle;
     image.canvas.lastDrawZoom = 4.0f;
@@ -60,7 +60,7 @@ TEST(OperationSnapshot, ReapplyDrawsWithTheLastDrawing) {
 
 TEST(OperationSnapshot, DrawingsAreRecordedForReapplyOutsideMaskMode) {
     for (uint8_t maskMode : {0, 1}) {
-        BandCanvas image(BandImageSpec{20, 20, 0, 0});
+        BandCanvas image(BandImageShape{20, 20, 0, 0});
         ASSERT_TRUE(image.ready());
         image.canvas.zoom = 2.0f;
         image.canvas.viewOriginX = 5.0f;
@@ -75,7 +75,7 @@ TEST(OperationSnapshot, DrawingsAreRecordedForReapplyOutsideMaskMode) {
 }
 
 TEST(OperationSnapshot, GradientGetsItsJitterAndItsOwnPalette) {
-    BandCanvas image(BandImageSpec{20, 20, 0, 0});
+    BandCanvas image(BandImageShape{20, 20, 0, 0});
     ASSERT_TRUE(image.ready());
     Global().engineContext->effects.gradient.gradientActive = 1;
     Global().engineContext->effects.gradient.gradientNoise = 400.0f;

@@ -16,7 +16,7 @@
 namespace {
 
 using band_test::BandCanvas;
-using band_test::BandImageSpec;
+using band_test::BandImageShape;
 using canvas::ChangeArea;
 
 // Per row: the thread that did it and its progress flag. Rows are disjoint between bands.
@@ -68,7 +68,7 @@ TEST(ProcessorBands, BandCountsFollowTheLoweringRule) {
     for (const CountCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.processors} << " processors, zoom " << c.zoom << ", rows "
                                         << c.top << ".." << c.bottom);
-        BandCanvas image(BandImageSpec{40, 600, 0, 0});
+        BandCanvas image(BandImageShape{40, 600, 0, 0});
         ASSERT_TRUE(image.ready());
         image.canvas.zoom = c.zoom;
         ASSERT_EQ(image.Snapshot(c.processors), 0);
@@ -91,7 +91,7 @@ TEST(ProcessorBands, BandCountsFollowTheLoweringRule) {
 }
 
 TEST(ProcessorBands, FourProcessorsOverAHundredRows) {
-    BandCanvas image(BandImageSpec{16, 100, 0, 0});
+    BandCanvas image(BandImageShape{16, 100, 0, 0});
     ASSERT_TRUE(image.ready());
     ASSERT_EQ(image.Snapshot(4), 0);
     gLog = RowLog{std::vector<platform::ThreadId>(100, 0), std::vector<uint8_t>(100, 0),
@@ -120,7 +120,7 @@ TEST(ProcessorBands, AnyBandCountGivesTheOneBandResult) {
                      << c.area.top << ".." << c.area.bottom);
         std::vector<uint8_t> oneBand;
         for (uint8_t processors : {1, 2, 3, 8, 15, 64}) {
-            BandCanvas image(BandImageSpec{kWidth, kHeight, c.compressed, c.lossless});
+            BandCanvas image(BandImageShape{kWidth, kHeight, c.compressed, c.lossless});
             ASSERT_TRUE(image.ready());
             ASSERT_EQ(image.Snapshot(processors), 0);
             const std::vector<uint8_t> before = image.Pixels();
@@ -157,7 +157,7 @@ void HoldFirstBand(shell::OperationParameterBlock*, canvas::CanvasRecord*, const
 TEST(ProcessorBands, BandsPauseAndAbortAtTheirRows) {
     for (bool abort : {false, true}) {
         SCOPED_TRACE(abort ? "abort" : "pause");
-        BandCanvas image(BandImageSpec{16, 200, 0, 0});
+        BandCanvas image(BandImageShape{16, 200, 0, 0});
         ASSERT_TRUE(image.ready());
         ASSERT_EQ(image.Snapshot(4), 0);
         gHeldThread = 0;
@@ -177,7 +177,7 @@ TEST(ProcessorBands, BandsPauseAndAbortAtTheirRows) {
 }
 
 TEST(ProcessorBands, WorkerImageStateIsItsOwn) {
-    BandCanvas image(BandImageSpec{33, 40, 1, 1});
+    BandCanvas image(BandImageShape{33, 40, 1, 1});
     ASSERT_TRUE(image.ready());
     ASSERT_EQ(image.Snapshot(1), 0);
     const engine::EngineImage* shared = nullptr;

@@ -18,20 +18,20 @@ constexpr int32_t kButtonCx = 40;
 constexpr int32_t kButtonCy = 14;
 constexpr int32_t kMaxTextCx = 200;
 
-struct ButtonSpec {
+struct ButtonEntry {
     uint32_t id;
     const char* text;
 };
 
 // What the box's procedure needs, in the box's window coordinates.
-struct MessageBoxSpec {
+struct BoxContent {
     std::string text;
     uint32_t style = 0;
     RECTL iconRect{};
     RECTL textRect{};
 };
 
-std::vector<ButtonSpec> ButtonsOf(uint32_t style) {
+std::vector<ButtonEntry> ButtonsOf(uint32_t style) {
     switch (style & 0x000F) {
         case MB_OKCANCEL:
             return {{MBID_OK, "~OK"}, {MBID_CANCEL, "~Cancel"}};
@@ -79,7 +79,7 @@ SIZEL MeasureText(const std::string& text, int32_t maxWidth) {
     return size;
 }
 
-ControlTemplate ButtonTemplate(const ButtonSpec& button, int32_t x, bool isDefault) {
+ControlTemplate ButtonTemplate(const ButtonEntry& button, int32_t x, bool isDefault) {
     ControlTemplate control;
     control.className = "button";
     control.id = static_cast<int32_t>(button.id);
@@ -104,7 +104,7 @@ RECTL UnitsToRect(HWND box, int32_t x, int32_t y, int32_t cx, int32_t cy) {
     return RECTL{left, bottom, left + DialogUnitsToPelsX(cx), bottom + DialogUnitsToPelsY(cy)};
 }
 
-// The template of the box, and where its icon and text go (in dialog units, set in spec once the
+// The template of the box, and where its icon and text go (in dialog units, filled in once the
 // box exists).
 struct BoxLayout {
     DialogTemplate dialog;
@@ -112,15 +112,15 @@ struct BoxLayout {
     SIZEL icon, text;
 };
 
-BoxLayout LayOut(const MessageBoxSpec& spec, const char* title, uint16_t id) {
+BoxLayout LayOut(const BoxContent& content, const char* title, uint16_t id) {
     BoxLayout layout{};
-    const SIZEL textPels = MeasureText(spec.text, DialogUnitsToPelsX(kMaxTextCx));
+    const SIZEL textPels = MeasureText(content.text, DialogUnitsToPelsX(kMaxTextCx));
     layout.text = SIZEL{PelsToUnitsX(textPels.cx), PelsToUnitsY(textPels.cy)};
-    if (IconOf(spec.style) != MB_NOICON) {
+    if (IconOf(content.style) != MB_NOICON) {
         layout.icon =
             SIZEL{PelsToUnitsX(QuerySystemValue(SV_CXICON)), PelsToUnitsY(QuerySystemValue(SV_CYICON))};
     }
-    const std::vector<ButtonSpec> buttons = ButtonsOf(spec.style);
+    const std::vector<ButtonEntry> buttons = ButtonsOf(content.style);
     const auto count = static_cast<int32_t>(buttons.size());
     const int32_t rowCx = count * kButtonCx + (count - 1) * kGap;
     const int32_t iconArea = layout.icon.cx > 0 ? layout.icon.cx + kGap : 0;
@@ -137,8 +137,8 @@ BoxLayout LayOut(const MessageBoxSpec& spec, const char* title, uint16_t id) {
     dialog.cy = layout.bodyY + layout.bodyCy + kMargin;
     dialog.styles = {"FS_DLGBORDER", "FS_TITLEBAR"};
     // The close control is there when closing has a meaning: Cancel, or the one OK.
-    if (HasCancel(spec.style) || count == 1) dialog.styles.push_back("FS_SYSMENU");
-    const size_t defaultIndex = DefaultIndex(spec.style, buttons.size());
+    if (HasCancel(content.style) || count == 1) dialog.styles.push_back("FS_SYSMENU");
+    const size_t defaultIndex = DefaultIndex(content.style, buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i) {
         const int32_t x = (boxCx - rowCx) / 2 + static_cast<int32_t>(i) * (kButtonCx + kGap);
         dialog.controls.push_back(ButtonTemplate(buttons[i], x, i == defaultIndex));
@@ -209,45 +209,46 @@ void DrawIcon(HPS ps, const RECTL& r, uint32_t icon) {
     }
 }
 
-void PaintBody(HWND box, const MessageBoxSpec& spec) {
+void PaintBody(HWND box, const BoxContent& content) {
     const HPS ps = GetPS(box);
     if (ps == 0) return;
     PrepareControlPS(ps, box);
-    DrawIcon(ps, spec.iconRect, IconOf(spec.style));
-    DrawLookText(ps, spec.text.c_str(), spec.textRect, QuerySystemColor(SYSCLR_WINDOWTEXT), DT_WORDBREAK);
+    DrawIcon(ps, content.iconRect, IconOf(content.style));
+    DrawLookText(ps, content.text.c_str(), content.textRect, QuerySystemColor(SYSCLR_WINDOWTEXT),
+                 DT_WORDBREAK);
     ReleasePS(ps);
 }
 
 void FocusDefaultButton(HWND box, uint32_t style) {
-    const std::vector<ButtonSpec> buttons = ButtonsOf(style);
+    const std::vector<ButtonEntry> buttons = ButtonsOf(style);
     FocusDialogItem(box, static_cast<uint16_t>(buttons[DefaultIndex(style, buttons.size())].id));
 }
 
 // Escape and the close control mean Cancel; a box without Cancel takes them as its one OK, and
 // a Yes/No box waits for an answer.
-MRESULT AnswerCancel(HWND box, const MessageBoxSpec& spec) {
-    if (HasCancel(spec.style)) return DismissDialog(box, MBID_CANCEL);
-    if (ButtonsOf(spec.style).size() == 1) return DismissDialog(box, MBID_OK);
+MRESULT AnswerCancel(HWND box, const BoxContent& content) {
+    if (HasCancel(content.style)) return DismissDialog(box, MBID_CANCEL);
+    if (ButtonsOf(content.style).size() == 1) return DismissDialog(box, MBID_OK);
     return 0;
 }
 
 MRESULT MessageBoxProc(HWND box, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    const auto* spec = static_cast<const MessageBoxSpec*>(QueryWindowPtr(box, 0));
+    const auto* content = static_cast<const BoxContent*>(QueryWindowPtr(box, 0));
     switch (msg) {
         case WM_INITDLG:
             SetWindowPtr(box, 0, reinterpret_cast<void*>(mp2));
-            FocusDefaultButton(box, reinterpret_cast<const MessageBoxSpec*>(mp2)->style);
+            FocusDefaultButton(box, reinterpret_cast<const BoxContent*>(mp2)->style);
             return 1;
         case WM_PAINT: {
             const MRESULT painted = DefaultDialogProc(box, msg, mp1, mp2);
-            if (spec != nullptr) PaintBody(box, *spec);
+            if (content != nullptr) PaintBody(box, *content);
             return painted;
         }
         case WM_COMMAND:
-            if (LowWord(mp1) == DID_CANCEL && spec != nullptr) return AnswerCancel(box, *spec);
+            if (LowWord(mp1) == DID_CANCEL && content != nullptr) return AnswerCancel(box, *content);
             return DefaultDialogProc(box, msg, mp1, mp2);
         case WM_TRACKFRAME:  // only a movable box moves
-            if (spec != nullptr && !(spec->style & MB_MOVEABLE)) return 0;
+            if (content != nullptr && !(content->style & MB_MOVEABLE)) return 0;
             return DefaultDialogProc(box, msg, mp1, mp2);
         default:
             return DefaultDialogProc(box, msg, mp1, mp2);
@@ -269,16 +270,16 @@ void CentreInParent(HWND box) {
 uint32_t MessageBox(HWND parent, HWND owner, const char* text, const char* title, uint16_t id,
                     uint32_t style) {
     if (QueryCurrentQueue() == 0) return MBID_ERROR;
-    MessageBoxSpec spec;
-    spec.text = text != nullptr ? text : "";
-    spec.style = style;
-    const BoxLayout layout = LayOut(spec, title, id);
-    const HWND box = dialogs::LoadDialogFromTemplate(parent, owner, MessageBoxProc, layout.dialog, &spec);
+    BoxContent content;
+    content.text = text != nullptr ? text : "";
+    content.style = style;
+    const BoxLayout layout = LayOut(content, title, id);
+    const HWND box = dialogs::LoadDialogFromTemplate(parent, owner, MessageBoxProc, layout.dialog, &content);
     if (box == 0) return MBID_ERROR;
-    spec.iconRect = UnitsToRect(box, layout.iconX, layout.bodyY + (layout.bodyCy - layout.icon.cy) / 2,
-                                layout.icon.cx, layout.icon.cy);
-    spec.textRect = UnitsToRect(box, layout.textX, layout.bodyY + layout.bodyCy - layout.text.cy,
-                                layout.text.cx, layout.text.cy);
+    content.iconRect = UnitsToRect(box, layout.iconX, layout.bodyY + (layout.bodyCy - layout.icon.cy) / 2,
+                                   layout.icon.cx, layout.icon.cy);
+    content.textRect = UnitsToRect(box, layout.textX, layout.bodyY + layout.bodyCy - layout.text.cy,
+                                   layout.text.cx, layout.text.cy);
     CentreInParent(box);
     const uint32_t answer = ProcessDialog(box);
     DestroyWindow(box);
