@@ -1,0 +1,34 @@
+// The Status Indicator: a modeless dialog per canvas, on the canvas's window thread, listing the
+// canvas's running operations with their state, with Pause, Resume, Kill and the priority choice.
+// Its buttons act through short threads that take the running-operations mutex.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "canvas/canvas_record.h"
+#include "platform/win/win.h"
+#include "shell/running_operations.h"
+
+namespace shell {
+
+constexpr uint32_t kStatusIndicatorDialog = 600;
+constexpr uint16_t kStatusListBox = 101;
+constexpr uint16_t kStatusHeader = 601;
+constexpr uint16_t kNormalPriorityButton = 604;
+constexpr uint16_t kLowPriorityButton = 605;
+constexpr uint16_t kStatusCloseButton = 1;
+constexpr uint16_t kKillButton = 103;
+constexpr uint16_t kPauseButton = 104;
+constexpr uint16_t kResumeButton = 105;
+constexpr uint16_t kInformationButton = 603;
+
+// For message 4198 on the canvas frame's thread: brings the canvas's dialog to the top and
+// refreshes it, or creates it; the hand-shake event is posted either way.
+void ShowStatusIndicator(canvas::CanvasRecord* canvas);
+platform::MRESULT StatusIndicatorDialogProcedure(platform::HWND dialog, uint32_t msg, platform::MPARAM mp1,
+                                                 platform::MPARAM mp2);
+// The list line of an operation: its label padded to 19 characters, then its state.
+std::string FormatOperationLine(const RunningOperationRecord& record);
+
+}  // namespace shell
