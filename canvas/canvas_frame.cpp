@@ -4,6 +4,7 @@
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_window.h"
+#include "canvas/initial_zoom.h"
 #include "canvas/scroll_bars.h"
 #include "canvas/zoom_view.h"
 #include "platform/gpi/gpi.h"
@@ -169,7 +170,7 @@ void SubclassCanvasFrame(CanvasRecord* canvas) {
         platform::SubclassWindow(canvas->vertScrollBar, CanvasVerticalScrollBarWindowProcedure);
     canvas->oldHorzScrollProc =
         platform::SubclassWindow(canvas->horzScrollBar, CanvasHorizontalScrollBarWindowProcedure);
-    // Choosing the first zoom from the zoom items' states comes with the menu state.
+    ChooseInitialZoom(*canvas);
     SetCanvasTitle(*canvas);
     PlaceCanvasFrame(shell::gShell.workspace, *canvas, true);
     // The scroll bars are set on the canvas's own thread, which also sets them on every size.

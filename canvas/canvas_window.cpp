@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "canvas/canvas_close.h"
+#include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
 #include "canvas/input_hook.h"
 #include "canvas/scroll_bars.h"
@@ -23,8 +24,6 @@
 
 namespace canvas {
 
-std::atomic<uint32_t> gLastCanvasPointer{0};
-
 namespace {
 
 constexpr int32_t kCanvasQueueSize = 15;
@@ -33,11 +32,6 @@ constexpr int32_t kFreeDrawTool = 8;
 constexpr uint32_t kCanvasFrameFlags =
     platform::FCF_TITLEBAR | platform::FCF_SYSMENU | platform::FCF_SIZEBORDER | platform::FCF_MINBUTTON |
     platform::FCF_MAXBUTTON | platform::FCF_VERTSCROLL | platform::FCF_HORZSCROLL | platform::FCF_NOBYTEALIGN;
-
-platform::POINTL LastPointer() {
-    const uint32_t packed = gLastCanvasPointer.load();
-    return platform::POINTL{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
-}
 
 // Makes the frame and its client; false when the class or the frame cannot be made.
 bool CreateCanvasFrame(CanvasWindowThreadParams* params) {
@@ -207,8 +201,21 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             LimitMaximizedFrame(reinterpret_cast<platform::SWP*>(mp1), canvas);
             break;
         case platform::WM_MOUSEMOVE:
-            // Pointer moves, buttons and keys are handled by the canvas input code.
+            HandleCanvasPointerMove(*canvas, mp1);
             return 0;
+        case platform::WM_BUTTON1DOWN:
+        case platform::WM_BUTTON2DOWN:
+            HandleCanvasButtonDown(*canvas);
+            break;
+        case platform::WM_BUTTON1UP:
+            HandleCanvasButton1Up(*canvas, mp1);
+            break;
+        case platform::WM_BUTTON2UP:
+            HandleCanvasButton2Up(*canvas, mp1);
+            break;
+        case platform::WM_CHAR:
+            HandleCanvasKey(*canvas, mp1, mp2);
+            break;
         case platform::WM_BEGINDRAG:
             // Dragging the floating image in float mode comes with the canvas input code.
             return 1;

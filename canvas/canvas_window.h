@@ -35,10 +35,6 @@ struct CanvasWindowThreadParams {
     CanvasRecord* canvas;
 };
 
-// The last pointer position the canvas input code saw, x in the low and y in the high 16 bits;
-// the input code writes it, the overlays are drawn there.
-extern std::atomic<uint32_t> gLastCanvasPointer;
-
 void RunCanvasWindowThread(void* params);
 platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
                                         platform::MPARAM mp2);

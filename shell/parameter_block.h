@@ -42,6 +42,7 @@ constexpr int32_t kToolCurve = 97;
 constexpr int32_t kToolText = 99;
 constexpr int32_t kToolZoom = 101;
 constexpr int32_t kToolColorPicker = 102;
+constexpr int32_t kToolCloneSource = 103;
 
 // Drawing method 1 "Center" / "Diameter", 2 "End Points" / "Radius"; linking 0 "Unlinked",
 // 1 "Same Start", 2 "Chained"; filled 1, outline 0.

@@ -1,0 +1,212 @@
+#include "canvas/canvas_input.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "canvas/canvas_close.h"
+#include "canvas/canvas_window.h"
+#include "canvas/info_area.h"
+#include "canvas/initial_zoom.h"
+#include "canvas/popup_menu.h"
+#include "canvas/zoom_tool.h"
+#include "canvas/zoom_view.h"
+#include "platform/win/frames.h"
+#include "platform/win/input.h"
+#include "platform/win/system.h"
+#include "platform/win/win.h"
+#include "shell/main_window.h"
+#include "shell/parameter_block.h"
+#include "shell/startup.h"
+
+namespace canvas {
+
+namespace {
+
+// LastPointerX in the low and LastPointerY in the high 16 bits, so that a reader on another thread
+// always gets the two of one move.
+std::atomic<uint32_t> gLastPointer{0};
+
+// The remembered frame rectangle F5 sets, so that the frame may grow to show the whole image.
+constexpr int32_t kUnlimitedFrameExtent = 9000000;
+
+shell::OperationParameterBlock& Block() {
+    return shell::gOperationParameterBlock;
+}
+
+bool IsFloatMode() {
+    return Block().floatMask.maskMode != 0 && Block().floatMask.noFloat == 0;
+}
+
+bool IsActiveCanvas(const CanvasRecord& canvas) {
+    return shell::GetActiveCanvas() == &canvas;
+}
+
+bool IsOneClickTool(int32_t tool) {
+    return tool == shell::kToolZoom || tool == shell::kToolColorPicker || tool == shell::kToolCloneSource;
+}
+
+platform::POINTL KeepLastPointer(platform::MPARAM mp1) {
+    const platform::POINTL at = platform::ParamPoint(mp1);
+    const auto x = static_cast<uint16_t>(std::max(at.x, 0));
+    const auto y = static_cast<uint16_t>(std::max(at.y, 0));
+    gLastPointer = static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16;
+    return LastPointer();
+}
+
+void ShowPointerReadout(const CanvasRecord& canvas, platform::POINTL at) {
+    if (Block().currentTool == shell::kToolColorPicker && !IsFloatMode()) {
+        // Showing the colour under the pointer comes with the Color Picker.
+        return;
+    }
+    ShowPointerPosition(static_cast<int16_t>(at.x), static_cast<int16_t>(at.y), canvas);
+}
+
+void ShowHint(const CanvasRecord& canvas, platform::POINTL at) {
+    if (IsActiveCanvas(canvas)) {
+        ShowCanvasToolHint(static_cast<int16_t>(at.x), static_cast<int16_t>(at.y), canvas.clientWindow);
+    }
+}
+
+bool IsBeingLoadedOrSaved(CanvasRecord& canvas) {
+    shell::ImageFileOptions& files = Block().imageFiles;
+    return std::atomic_ref<void*>(files.loadingCanvas).load() == &canvas ||
+           std::atomic_ref<void*>(files.savingCanvas).load() == &canvas;
+}
+
+ToolEvent ToolEventOf(CanvasRecord& canvas, uint32_t message, platform::MPARAM mp1) {
+    const platform::POINTL at = platform::ParamPoint(mp1);
+    return {canvas.clientWindow, message, &canvas, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)};
+}
+
+bool IsMinimised(const CanvasRecord& canvas) {
+    return (platform::QueryWindowStyle(canvas.frameWindow) & platform::WS_MINIMIZED) != 0;
+}
+
+// F2 zooms in and F3 out by the keyboard zoom speed, F4 shows the image at 1 and F5 at the zoom that
+// fits the workspace; the frame is then centred in the workspace.
+void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
+    // Nothing while the floating image is being dragged (that comes with the floating image).
+    if (IsMinimised(canvas)) {
+        platform::Alarm(platform::WA_NOTE);
+        return;
+    }
+    const int32_t speed = Block().settings.keyboardZoomSpeed;
+    const platform::POINTL at = LastPointer();
+    if (key == platform::VK_F5) {
+        const float fitting = FittingZoom(canvas);
+        canvas.frameLeft = 0;
+        canvas.frameBottom = 0;
+        canvas.frameRight = kUnlimitedFrameExtent;
+        canvas.frameTop = kUnlimitedFrameExtent;
+        if (fitting != canvas.zoom) ChangeCanvasZoom(canvas, fitting, at.x, at.y);
+    } else {
+        const float factor = key == platform::VK_F2   ? GetZoomInFactor(canvas, speed)
+                             : key == platform::VK_F3 ? GetZoomOutFactor(canvas, speed)
+                                                      : 1.0f;
+        ChangeCanvasZoom(canvas, factor, at.x, at.y);
+    }
+    // Holding and erasing the cursor guidelines and the tool outline around the move, and drawing
+    // them again after it, come with the rulers and the shape tools.
+    CentreFrameInWorkspace(canvas.frameWindow, shell::gShell.workspace);
+}
+
+void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
+    switch (key) {
+        case platform::VK_TAB:
+            ShowPopupMenuAtPointer();
+            break;
+        case platform::VK_F2:
+        case platform::VK_F3:
+        case platform::VK_F4:
+        case platform::VK_F5:
+            HandleZoomKey(canvas, key);
+            break;
+        default:
+            // The keypad's Enter closing a curve comes with the shape tools.
+            break;
+    }
+}
+
+}  // namespace
+
+platform::POINTL LastPointer() {
+    const uint32_t packed = gLastPointer.load();
+    return platform::POINTL{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
+}
+
+void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1) {
+    if (shell::GetActiveCanvas() == nullptr) return;
+    canvas.pointerInside = 1;
+    const platform::POINTL at = KeepLastPointer(mp1);
+    // The tool outline, the cursor guidelines, the shape following the pointer with auto-scroll at
+    // the client's edge and free drawing come with the shape tools, the rulers and free draw.
+    // Setting the tool pointer comes with the tool pointers.
+    if (IsActiveCanvas(canvas)) {
+        ShowPointerReadout(canvas, at);
+        ShowHint(canvas, at);
+    }
+    // The floating image's move and resize feedback comes with the floating image.
+}
+
+void HandleCanvasButtonDown(CanvasRecord& canvas) {
+    const platform::HWND client = canvas.clientWindow;
+    if (platform::QueryFocus() != client) {
+        // The click that activates a canvas goes to the object window, so that it does not draw.
+        const CanvasRecord* active = shell::GetActiveCanvas();
+        if (active != nullptr && active != &canvas) platform::SetCapture(shell::gShell.objectWindow);
+        platform::SetFocus(client);
+    }
+    MakeCanvasCurrent(client);
+    DeactivateOtherCanvases(client);
+    // The start of a free-draw stroke, grabbing the floating image and dragging a curve point come
+    // with free draw, the floating image and the shape tools.
+}
+
+void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
+    // Marking the next free-draw step as a new stroke comes with free draw.
+    if (IsBeingLoadedOrSaved(canvas)) {
+        platform::Alarm(platform::WA_NOTE);
+        return;
+    }
+    if (Block().currentTool == shell::kToolFreeDraw && Block().floatMask.noFloat != 0) {
+        // Ending the stroke (restoring what pen pressure changed) comes with free draw.
+        return;
+    }
+    ShowHint(canvas, LastPointer());
+    if (BusyCountOf(canvas).load() != 0) return;
+    // Ending a drag or resize of the floating image comes with the floating image.
+    if (IsOneClickTool(Block().currentTool)) {
+        HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON1UP, mp1));
+    }
+    // The other tools' click comes with the shape tools.
+}
+
+void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1) {
+    ShowHint(canvas, LastPointer());
+    if (BusyCountOf(canvas).load() != 0) return;
+    if (IsOneClickTool(Block().currentTool)) {
+        HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON2UP, mp1));
+    }
+    // Cancelling a shape, and in float mode leaving float-resize mode, come with the shape tools
+    // and the floating image.
+}
+
+void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
+    const uint16_t flags = platform::LowWord(mp1);
+    if ((flags & platform::KC_VIRTUALKEY) == 0) return;
+    const uint16_t key = platform::HighWord(mp2);
+    if ((flags & platform::KC_KEYUP) != 0) {
+        HandleKeyUp(canvas, key);
+    }
+    // On key down the arrows nudging the floating image or sizing text, Newline closing a curve,
+    // Escape cancelling a shape and Insert switching mask drawing and erasing come with the
+    // floating image, the shape tools and the mask tools.
+}
+
+void HandleToolClickAt(const ToolEvent& event) {
+    if (IsFloatMode()) return;
+    if (Block().currentTool == shell::kToolZoom) ZoomToolClick(event);
+    // Sampling a colour and picking the clone source come with the Color Picker and the clone tool.
+}
+
+}  // namespace canvas

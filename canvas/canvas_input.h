@@ -1,0 +1,34 @@
+// Pointer and keyboard input of a canvas client: the last pointer position, the readout and hint
+// while the pointer moves, making a clicked canvas current, the tool clicks and the canvas keys.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_record.h"
+
+namespace canvas {
+
+// The last pointer position over any canvas client in client pels, negative coordinates kept as 0.
+// Written on canvas threads by pointer moves; paints and overlays draw there.
+platform::POINTL LastPointer();
+
+// The window procedure's pointer and keyboard messages; mp1 and mp2 are the message's parameters.
+void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1);
+void HandleCanvasButtonDown(CanvasRecord& canvas);
+void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1);
+void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1);
+void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);
+
+// A button release of a tool that acts on one click: the client, the message and the position.
+struct ToolEvent {
+    platform::HWND client;
+    uint32_t message;
+    CanvasRecord* canvas;
+    int16_t x;
+    int16_t y;
+};
+
+// The click of the Zoom, Color Picker and clone-source tools; nothing in float mode.
+void HandleToolClickAt(const ToolEvent& event);
+
+}  // namespace canvas

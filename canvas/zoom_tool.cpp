@@ -1,0 +1,20 @@
+#include "canvas/zoom_tool.h"
+
+#include "canvas/canvas_window.h"
+#include "canvas/zoom_request.h"
+#include "canvas/zoom_view.h"
+#include "platform/win/win.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+
+void ZoomToolClick(const ToolEvent& event) {
+    const int32_t step = shell::gOperationParameterBlock.zoomIncrement;
+    const float factor = event.message == platform::WM_BUTTON1UP ? GetZoomInFactor(*event.canvas, step)
+                                                                 : GetZoomOutFactor(*event.canvas, step);
+    // The client applies the zoom about the point and frees the request.
+    auto* request = new ZoomRequest{factor, event.x, event.y};
+    platform::SendMessage(event.client, kZoomMessage, reinterpret_cast<platform::MPARAM>(request), 0);
+}
+
+}  // namespace canvas
