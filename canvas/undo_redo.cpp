@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "canvas/canvas_undo_copy.h"
 #include "engine/engine.h"
 #include "engine/memory.h"
 #include "platform/sys/sys.h"
@@ -293,9 +294,13 @@ int ExchangeUndoRecord(CanvasRecord* canvas, UndoRecord* record) {
     return 0;
 }
 
-int ExchangeUndoRecordByLevel(CanvasRecord* canvas, uint8_t level) {
+int ExchangeUndoRecordByLevel(CanvasRecord* canvas, uint8_t level,
+                              const shell::OperationParameterBlock& block) {
     UndoRecord* record = FindUndoRecordByLevel(canvas, level);
-    return record ? ExchangeUndoRecord(canvas, record) : -1;
+    if (!record) return -1;
+    const int rc = ExchangeUndoRecord(canvas, record);
+    if (rc == 0 && block.floatMask.maskMode) SaveCanvasImageForUndo(block, canvas);
+    return rc;
 }
 
 }  // namespace canvas

@@ -8,6 +8,10 @@
 #include "canvas/canvas_record.h"
 #include "engine/effect_settings.h"
 
+namespace shell {
+struct OperationParameterBlock;
+}
+
 namespace canvas {
 
 struct UndoRecord {
@@ -55,7 +59,9 @@ int SaveUndoBeforeOperation(const engine::EffectSettings& effects, CanvasRecord*
                             int32_t toolId);
 // Exchanges the record's pixels with the canvas's; 0, or -12 with both unchanged.
 int ExchangeUndoRecord(CanvasRecord* canvas, UndoRecord* record);
-// 0, -1 when no record has that level, or -12.
-int ExchangeUndoRecordByLevel(CanvasRecord* canvas, uint8_t level);
+// Exchanges the record of that level; in mask mode the image's undo copy then takes the new state,
+// so that erasing the mask restores it. 0, -1 when no record has that level, or -12.
+int ExchangeUndoRecordByLevel(CanvasRecord* canvas, uint8_t level,
+                              const shell::OperationParameterBlock& block);
 
 }  // namespace canvas

@@ -212,6 +212,7 @@ struct EngineContext {
     uint8_t floatChannelRed, floatChannelGreen, floatChannelBlue;
     uint8_t eraseMask;
     uint8_t useUndoCopy;  // 1: row-pair lookups of a compressed image go to the undo cache
+    uint8_t holdUndo;     // 1: drawing operations save no new undo record, the newest one stays
 
     MapSlot mapSlots[kMapSlotCount];
     int32_t mapAreaWidth;

@@ -110,6 +110,10 @@ int AllocateCompressedUndoCopy(EngineContext* context) {
     return kOk;
 }
 
+bool HasUndoCopy(const EngineImage* image) {
+    return image->compressed ? image->undoRowPairs != nullptr : image->undoCopy != nullptr;
+}
+
 }  // namespace
 
 void SetUndoCopyAllocator(UndoCopyAllocator allocator) {
@@ -133,6 +137,7 @@ int AllocateUndoCopy(EngineContext* context) {
 
 int SaveImageForUndo(EngineContext* context) {
     EngineImage* image = context->currentImage;
+    if (!HasUndoCopy(image)) return kNothingThere;
     if (!image->compressed) {
         CopyPlainImage(image, image->pixels, image->undoCopy);
         return kOk;
@@ -144,6 +149,7 @@ int SaveImageForUndo(EngineContext* context) {
 
 int RestoreImageFromUndo(EngineContext* context) {
     EngineImage* image = context->currentImage;
+    if (!HasUndoCopy(image)) return kNothingThere;
     if (!image->compressed) {
         CopyPlainImage(image, image->undoCopy, image->pixels);
         return kOk;

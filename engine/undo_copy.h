@@ -22,10 +22,12 @@ int AllocateMaskAndUndoBuffers(EngineContext* context);
 // Makes the undo copy of the current image as a copy of its pixels (replacing an older one);
 // 0, or -2 with nothing left allocated and any older copy kept.
 int AllocateUndoCopy(EngineContext* context);
-// Copies the image into its undo copy, then empties the undo row cache; 0 or -2.
+// Copies the image into its undo copy, then empties the undo row cache; 0, -2, or -1 when the
+// image has no undo copy.
 int SaveImageForUndo(EngineContext* context);
 // Copies the undo copy over the image, then empties the image's row cache so that no decoded
-// row of the old state is written back; 0 or -2. Both hold the undo state afterwards.
+// row of the old state is written back; 0, -2, or -1 without an undo copy. Both hold the undo
+// state afterwards.
 int RestoreImageFromUndo(EngineContext* context);
 // Copies a plain image's image bytes, source first.
 void CopyPlainImage(const EngineImage* image, const uint8_t* source, uint8_t* destination);

@@ -365,14 +365,6 @@ void ShowToolsSettingsDialog(int32_t) {
     shell::ReportNotAvailable("ShowToolsSettingsDialog");
 }
 
-void ShowUndoRedoDialog(platform::HWND) {
-    shell::ReportNotAvailable("ShowUndoRedoDialog");
-}
-
-void ShowUndoRedoSettingsDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowUndoRedoSettingsDialog");
-}
-
 void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
 }

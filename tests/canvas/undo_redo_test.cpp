@@ -127,15 +127,15 @@ TEST_P(UndoRedoTest, UndoAndRedoThroughSeveralLevelsRestoreEveryState) {
     }
     ASSERT_EQ(canvas::CountUndoRecords(&c.record), 3);
     for (uint8_t level = 1; level <= 3; ++level) {
-        ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, level), 0);
+        ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, level, shell::gOperationParameterBlock), 0);
         EXPECT_EQ(c.Snapshot(), states[3 - level]) << "undo level " << int(level);
     }
     for (uint8_t level = 3; level >= 1; --level) {
-        ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, level), 0);
+        ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, level, shell::gOperationParameterBlock), 0);
         EXPECT_EQ(c.Snapshot(), states[4 - level]) << "redo level " << int(level);
     }
-    EXPECT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 0), -1);
-    EXPECT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 4), -1);
+    EXPECT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 0, shell::gOperationParameterBlock), -1);
+    EXPECT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 4, shell::gOperationParameterBlock), -1);
 }
 
 // At the limit the oldest record goes; the rest keep levels 1..n, newest first.
@@ -151,8 +151,8 @@ TEST_P(UndoRedoTest, LevelLimitDropsTheOldest) {
     }
     EXPECT_EQ(c.record.undoHead->level, 2);
     EXPECT_EQ(canvas::FindLastUndoRecord(&c.record)->level, 1);
-    ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1), 0);
-    ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 2), 0);
+    ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1, shell::gOperationParameterBlock), 0);
+    ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 2, shell::gOperationParameterBlock), 0);
     EXPECT_EQ(c.Snapshot(), states[2]);  // the two oldest states are gone
     if (!GetParam()) {
         EXPECT_EQ(canvas::ComputeUndoMemoryInUse(&c.record), 2u * 6 * 5 * 3);
@@ -197,7 +197,7 @@ TEST_P(UndoRedoTest, FailedFillKeepsRecordsAndPixels) {
         EXPECT_EQ(c.record.undoHead, older);
         EXPECT_EQ(older->level, 1);
         EXPECT_EQ(c.Snapshot(), before);
-        ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1), 0);
+        ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1, shell::gOperationParameterBlock), 0);
         EXPECT_EQ(c.Snapshot(), initial) << budget;
     }
     EXPECT_GE(failures, GetParam() ? 13 : 2);  // record, pixels (, pair array, pairs and buffers)
@@ -212,7 +212,7 @@ TEST(UndoExchangeTest, PlainExchangeWithoutScratchChangesNothing) {
     const auto changed = c.Snapshot();
     g_allocationsLeft = 0;
     canvas::SetUndoAllocator(BudgetAllocator);
-    EXPECT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1), -12);
+    EXPECT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1, shell::gOperationParameterBlock), -12);
     canvas::SetUndoAllocator(nullptr);
     g_allocationsLeft = -1;
     EXPECT_EQ(c.Snapshot(), changed);
@@ -247,7 +247,7 @@ TEST(UndoFreeDrawTest, CommitsOnlyTouchedRowsAndGrowsBothWays) {
     EXPECT_EQ(record->y1, 140);
     EXPECT_EQ(canvas::ComputeUndoMemoryInUse(&c.record), 51u * 192);
     EXPECT_EQ(canvas::CommitUndoRows(record, &c.record, 150, 160), -1);  // leaves a gap
-    ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1), 0);
+    ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(&c.record, 1, shell::gOperationParameterBlock), 0);
     EXPECT_EQ(c.Snapshot(), initial);
 }
 

@@ -157,6 +157,15 @@ TEST_P(UndoCopyTest, RestoreDropsDecodedRowsOfTheOldStateFromTheRowCache) {
     EXPECT_EQ(State(), saved);
 }
 
+TEST_P(UndoCopyTest, SaveAndRestoreWithoutACopyChangeNothing) {
+    Paint(2);
+    const ImageState before = State();
+    EXPECT_EQ(engine::SaveImageForUndo(ctx()), -1);
+    EXPECT_EQ(engine::RestoreImageFromUndo(ctx()), -1);
+    EXPECT_TRUE(HasNoUndoCopy());
+    EXPECT_EQ(State(), before);
+}
+
 TEST_P(UndoCopyTest, AnImageWithACurrentMaskIsLeftAsItIs) {
     ASSERT_EQ(engine::AllocateMaskAndUndoBuffers(ctx()), 0);
     engine::MaskPlane mask = image()->currentMask;

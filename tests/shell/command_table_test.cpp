@@ -52,8 +52,6 @@ const Reach kReaches[] = {
     {442, 442, "ToggleContinuousPaletteWindow"},
     {192, 192, "ShowProgramOperationSettings"},
     {184, 184, "ShowCanvasCreationSettings"},
-    {182, 182, "ShowUndoRedoSettingsDialog"},
-    {194, 194, "ShowUndoRedoDialog"},
     {201, 201, "ShowToolsSettingsDialog"},
     {202, 216, "SelectToolFromMenu"},
     {449, 449, "TurnMaskModeOn"},

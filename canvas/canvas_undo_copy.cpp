@@ -1,0 +1,32 @@
+#include "canvas/canvas_undo_copy.h"
+
+#include "engine/image_list.h"
+#include "engine/undo_copy.h"
+#include "platform/sys/sys.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+
+namespace {
+
+int WithCanvasImage(const shell::OperationParameterBlock& block, const CanvasRecord* canvas,
+                    int (*work)(engine::EngineContext*)) {
+    if (block.engineContext == nullptr) return engine::kNothingThere;
+    platform::RequestMutexSem(block.engineMutex, platform::SEM_INDEFINITE_WAIT);
+    int rc = engine::SelectImageByBuffer(block.engineContext, canvas->pixelRows);
+    rc = rc == engine::kOk ? work(block.engineContext) : engine::kNothingThere;
+    platform::ReleaseMutexSem(block.engineMutex);
+    return rc;
+}
+
+}  // namespace
+
+int SaveCanvasImageForUndo(const shell::OperationParameterBlock& block, const CanvasRecord* canvas) {
+    return WithCanvasImage(block, canvas, engine::SaveImageForUndo);
+}
+
+int RestoreCanvasImageFromUndo(const shell::OperationParameterBlock& block, const CanvasRecord* canvas) {
+    return WithCanvasImage(block, canvas, engine::RestoreImageFromUndo);
+}
+
+}  // namespace canvas

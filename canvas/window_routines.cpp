@@ -1,0 +1,40 @@
+#include "canvas/window_routines.h"
+
+#include "platform/sys/sys.h"
+#include "platform/win/input.h"
+#include "platform/win/system.h"
+#include "platform/win/win.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+
+namespace {
+
+void WaitForCaptureRelease(platform::HWND client) {
+    while (platform::QueryCapture() == client) platform::YieldTimeSlice();
+}
+
+}  // namespace
+
+void CenterWindowOnDesktop(platform::HWND window) {
+    platform::RECTL size{};
+    platform::QueryWindowRect(window, &size);
+    const int32_t x = (platform::QuerySystemValue(platform::SV_CXSCREEN) - (size.xRight - size.xLeft)) / 2;
+    const int32_t y = (platform::QuerySystemValue(platform::SV_CYSCREEN) - (size.yTop - size.yBottom)) / 2;
+    platform::SetWindowPos(window, 0, x, y, 0, 0, platform::SWP_MOVE);
+}
+
+void InvalidateCanvasViews(const CanvasRecord* canvas, const platform::RECTL* windowArea) {
+    platform::HWND clients[kMostCanvasWindows];
+    const int32_t count = ListCanvasClients(clients, kMostCanvasWindows);
+    const bool delayed = shell::gOperationParameterBlock.settings.canvasRepaintMode == 1;
+    for (int32_t i = 0; i < count && i < kMostCanvasWindows; ++i) {
+        const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
+        if (view == nullptr || view->canvasId != canvas->canvasId) continue;
+        const bool ownThread = platform::QueryCurrentThreadId() == view->windowThreadId;
+        if (delayed && !ownThread) WaitForCaptureRelease(clients[i]);
+        platform::InvalidateRect(clients[i], ownThread ? windowArea : nullptr, false);
+    }
+}
+
+}  // namespace canvas

@@ -1,0 +1,18 @@
+// Window routines that many dialogs and windows share.
+#pragma once
+
+#include "canvas/canvas_record.h"
+#include "platform/types.h"
+
+namespace canvas {
+
+// Moves the window, without sizing it, to the middle of the desktop.
+void CenterWindowOnDesktop(platform::HWND window);
+// Invalidates, without their children, the clients of every open view of the canvas, in the
+// order the workspace lists them: the window area given when the call runs on that view's own
+// window thread, otherwise the whole client. With the delayed repaint mode, a view whose client
+// holds the pointer capture is first waited for until it lets the capture go (never on its own
+// thread, which could not let go while it waits).
+void InvalidateCanvasViews(const CanvasRecord* canvas, const platform::RECTL* windowArea);
+
+}  // namespace canvas
