@@ -1,0 +1,149 @@
+// Running the file dialog: the built-in template, the registry of running dialogs and the
+// procedure that sets the standard items up before the program's procedure takes over.
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "platform/res/resources.h"
+#include "platform/stddlg/file_dialog_internal.h"
+#include "platform/win/dialogs/dialog_internal.h"
+#include "platform/win/win.h"
+
+namespace platform {
+namespace {
+
+using filedlg::FileDialogState;
+
+std::mutex gRegistryLock;
+std::map<HWND, FileDialogState*> gRunning;
+
+ControlTemplate Control(const char* cls, uint16_t id, const char* text, int32_t x, int32_t y, int32_t cx,
+                        int32_t cy, std::vector<std::string> styles) {
+    ControlTemplate control;
+    control.className = cls;
+    control.id = id;
+    control.text = text;
+    control.x = x;
+    control.y = y;
+    control.cx = cx;
+    control.cy = cy;
+    control.styles = std::move(styles);
+    return control;
+}
+
+// The template used without FDS_CUSTOM: the standard items and OK, Cancel and Help.
+const DialogTemplate& BuiltInTemplate() {
+    static const DialogTemplate dialog = [] {
+        const std::vector<std::string> stop{"WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"};
+        DialogTemplate t;
+        t.title = "Open";
+        t.cx = 230;
+        t.cy = 160;
+        t.styles = {"FS_DLGBORDER", "FS_TITLEBAR", "FS_SYSMENU"};
+        t.controls = {
+            Control("static", DID_FILENAME_TXT, "File name:", 6, 144, 50, 8, {"SS_TEXT", "WS_VISIBLE"}),
+            Control("entryfield", DID_FILENAME_ED, "", 60, 142, 164, 12,
+                    {"ES_MARGIN", "ES_AUTOSCROLL", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+            Control("static", DID_FILTER_TXT, "Type:", 6, 128, 30, 8, {"SS_TEXT", "WS_VISIBLE"}),
+            Control("combobox", DID_FILTER_CB, "", 40, 78, 80, 58,
+                    {"CBS_DROPDOWNLIST", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+            Control("static", DID_DRIVE_TXT, "Drive:", 126, 128, 26, 8, {"SS_TEXT", "WS_VISIBLE"}),
+            Control("combobox", DID_DRIVE_CB, "", 154, 78, 70, 58,
+                    {"CBS_DROPDOWNLIST", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+            Control("static", DID_FILES_TXT, "File:", 6, 112, 40, 8, {"SS_TEXT", "WS_VISIBLE"}),
+            Control("listbox", DID_FILES_LB, "", 6, 26, 106, 84, stop),
+            Control("static", DID_DIRECTORY_TXT, "Directory:", 118, 112, 60, 8, {"SS_TEXT", "WS_VISIBLE"}),
+            Control("listbox", DID_DIRECTORY_LB, "", 118, 26, 106, 84, stop),
+            Control("button", DID_OK, "~OK", 6, 6, 40, 14,
+                    {"BS_PUSHBUTTON", "BS_DEFAULT", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+            Control("button", DID_CANCEL, "~Cancel", 52, 6, 40, 14,
+                    {"BS_PUSHBUTTON", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+            Control("button", DID_HELP_PB, "~Help", 98, 6, 40, 14,
+                    {"BS_PUSHBUTTON", "BS_HELP", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+        };
+        t.controls[1].data = {{"chars", static_cast<int32_t>(kFileDialogPathBytes - 1)}};
+        return t;
+    }();
+    return dialog;
+}
+
+// The starting directory and name from the record: a directory that does not exist (or none)
+// gives the working directory.
+void StartState(FileDialogState& state) {
+    namespace fs = std::filesystem;
+    const PathParts parts = SplitPath(state.record->szFullFile);
+    std::error_code error;
+    fs::path directory = fs::current_path(error);
+    if (!parts.directory.empty()) {
+        fs::path given = directory / fs::path(parts.directory);
+        if (fs::is_directory(given, error)) directory = given;
+    }
+    state.directory = directory.lexically_normal().string();
+    if (state.directory.empty() || state.directory.back() != '/') state.directory += '/';
+    const std::string name = parts.name + parts.extension;
+    const char* const* filters = state.record->papszFilters;
+    state.pattern = filters != nullptr && filters[0] != nullptr ? filters[0] : "*";
+    if (name.find_first_of("*?") != std::string::npos) state.pattern = name;
+}
+
+MRESULT FileDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    FileDialogState* state = filedlg::FindFileDialog(dialog);
+    if (msg == WM_INITDLG) {
+        state = reinterpret_cast<FileDialogState*>(mp2);
+        {
+            std::lock_guard<std::mutex> hold(gRegistryLock);
+            gRunning[dialog] = state;
+        }
+        filedlg::InitializeFileDialog(dialog, *state);
+        mp2 = reinterpret_cast<MPARAM>(state->record);
+    }
+    if (msg == WM_DESTROY) {
+        std::lock_guard<std::mutex> hold(gRegistryLock);
+        gRunning.erase(dialog);
+    }
+    const WindowProc program = state != nullptr ? state->record->pfnDlgProc : nullptr;
+    return program != nullptr ? program(dialog, msg, mp1, mp2) : DefaultFileDialogProc(dialog, msg, mp1, mp2);
+}
+
+}  // namespace
+
+namespace filedlg {
+
+FileDialogState* FindFileDialog(HWND dialog) {
+    std::lock_guard<std::mutex> hold(gRegistryLock);
+    const auto found = gRunning.find(dialog);
+    return found != gRunning.end() ? found->second : nullptr;
+}
+
+}  // namespace filedlg
+
+bool FileDialog(HWND parent, HWND owner, FILEDLG* record) {
+    if (record == nullptr) return false;
+    record->lReturn = 0;
+    FileDialogState state;
+    state.record = record;
+    StartState(state);
+    const HWND dialog =
+        (record->fl & FDS_CUSTOM) != 0
+            ? LoadDialog(parent, owner, FileDialogProcedure, record->hMod, record->dialogId, &state)
+            : dialogs::LoadDialogFromTemplate(parent, owner, FileDialogProcedure, BuiltInTemplate(), &state);
+    if (dialog == 0) return false;
+    record->lReturn = ProcessDialog(dialog);
+    DestroyWindow(dialog);
+    return true;
+}
+
+FILEDLG* QueryFileDialogRecord(HWND dialog) {
+    FileDialogState* state = filedlg::FindFileDialog(dialog);
+    return state != nullptr ? state->record : nullptr;
+}
+
+int32_t QueryFileDialogDirectory(HWND dialog, int32_t bytes, char* directory) {
+    FileDialogState* state = filedlg::FindFileDialog(dialog);
+    if (state == nullptr || bytes <= 0 || state->directory.size() >= static_cast<size_t>(bytes)) return 0;
+    state->directory.copy(directory, state->directory.size());
+    directory[state->directory.size()] = '\0';
+    return static_cast<int32_t>(state->directory.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// What the file dialog's files share: the state of a running dialog.
+#pragma once
+
+#include <string>
+
+#include "platform/stddlg/file_dialog.h"
+
+namespace platform::filedlg {
+
+struct FileDialogState {
+    FILEDLG* record = nullptr;
+    std::string directory;  // native, ending in "/"
+    std::string pattern;    // the wildcard the file list shows
+};
+
+// The state of a running file dialog, or null. Only the dialog's own thread uses it.
+FileDialogState* FindFileDialog(HWND dialog);
+
+// Fills the standard items from the state, before the program's procedure sees WM_INITDLG.
+void InitializeFileDialog(HWND dialog, FileDialogState& state);
+// Lists the subdirectories and the files matching the pattern again.
+void RefreshFileDialogLists(HWND dialog, const FileDialogState& state);
+
+}  // namespace platform::filedlg
