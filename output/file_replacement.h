@@ -17,7 +17,7 @@ class FileReplacement {
     // target's folder cannot take it (or target is a folder).
     bool Open(const std::string& target);
     int handle() const { return fd_; }
-    // Flushes and closes the temporary file and renames it over the target; false (and the
+    // Closes the temporary file and renames it over the target; false (and the
     // temporary file removed, the target untouched) when any step fails.
     bool Commit();
     // Closes and removes the temporary file.
