@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/row_access.h"
 #include "output/file_replacement.h"
 #include "output/operation_progress.h"
 #include "platform/sys/sys.h"
-#include "platform/win/win.h"
-#include "shell/error_reporter.h"
+#include "shell/running_operations.h"
 
 namespace output {
 
@@ -117,12 +117,6 @@ void ShowStepProgress(ImageFileRecord* record, int32_t done, int32_t total) {
     if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, CanvasOf(record));
 }
 
-void ShowErrorOnOperationThread(int32_t code) {
-    const platform::HMQ queue = platform::CreateWorkerMessageQueue();
-    shell::ShowErrorMessage(code);
-    if (queue != 0) platform::DestroyWorkerMessageQueue(queue);
-}
-
 int OpenForReading(const char* path) {
     int fd;
     do {
@@ -193,7 +187,7 @@ int32_t TakeHeader(ImageKitHeader* header, ImageFileRecord* record) {
     if (header->bitsPerPixel < 24 && record->stopFlag == kReadWholeImage &&
         !TakeFilePalette(record, header)) {
         record->stopFlag = kReadHeaderOnly;
-        ShowErrorOnOperationThread(kImageNoMemory);
+        shell::ShowErrorFromWorker(kImageNoMemory);
         return -1;
     }
     return record->stopFlag;
@@ -312,6 +306,7 @@ int32_t ReadImageFile(const char* path, ImageFileRecord* record, int* fileHandle
     }
     // The thread's own abort flag carries the Status Indicator's kill request.
     record->runningOperation = nullptr;
+    record->filePalette = record->rowBuffer = nullptr;
     record->bitsPerPixel = 0;  // stays 0 when the kit never reaches the header
     platform::IMGLOW_decompress_bitmap(*fileHandle, 0, photoCdSize, LoadRowCallback, record,
                                        ImageHeaderCallback);
@@ -416,6 +411,7 @@ int32_t SaveImageFile(ImageFileRecord* record) {
     // The EPS and CMYK TIFF writers are not part of this program yet.
     if (record->saveFormatCode == kSaveFormatEps || record->saveFormatCode == kSaveFormatCmykTiff)
         return kImageSaveFailed;
+    record->savePalette = record->colorCache = record->currentRow = record->nextRow = nullptr;
     FileReplacement file;
     if (!file.Open(record->path)) return kImageCannotOpen;
     int32_t result;
