@@ -17,6 +17,7 @@
 #include "platform/win/input.h"
 #include "shell/main_window.h"
 #include "shell/parameter_block.h"
+#include "shell/running_operations.h"
 #include "shell/startup.h"
 #include "shell/thread_wrappers.h"
 
@@ -27,6 +28,7 @@ namespace {
 constexpr uint32_t kBusyCloseString = 89;
 constexpr uint32_t kSaveChangesString = 97;
 constexpr uint32_t kSavePollMs = 500;
+constexpr uint32_t kOperationPollMs = 300;
 
 shell::OperationParameterBlock& Block() {
     return shell::gOperationParameterBlock;
@@ -165,7 +167,7 @@ uint32_t CloseCanvasWindow(platform::HWND client) {
                               platform::MakeParam(platform::DID_CANCEL, 0), 0);
     }
     // With no canvas left, refreshing the effect and View menu items comes with the menu state.
-    // Killing the canvas's running operations comes with the running-operations list.
+    shell::KillCanvasOperations(canvas);
     StartCanvasIdleWaiter(canvas);
     return answer;
 }
@@ -178,8 +180,7 @@ void StartCanvasIdleWaiter(CanvasRecord* canvas) {
 void WaitForCanvasIdleThread(void* argument) {
     CanvasRecord* canvas = static_cast<CanvasRecord*>(argument);
     while (BusyCountOf(*canvas).load() != 0) shell::YieldTimeSlice();
-    // Sleeping 300 ms at a time while a running operation's context still refers to the canvas
-    // comes with the running-operations list.
+    while (shell::IsCanvasUsedByOperation(canvas) != 0) shell::SleepMilliseconds(kOperationPollMs);
     while (PrintingOf(*canvas).load() != 0) shell::YieldTimeSlice();
     shell::PostMessageWithRetry(canvas->clientWindow, kDestroyCanvasMessage, 0, 0);
 }

@@ -11,7 +11,10 @@
 #include "platform/win/frames.h"
 #include "platform/win/input.h"
 #include "platform/win/system.h"
+#include "shell/running_operations.h"
 #include "shell/startup.h"
+#include "shell/status_indicator.h"
+#include "shell/thread_wrappers.h"
 
 namespace canvas {
 
@@ -31,9 +34,11 @@ void FocusClientOf(CanvasRecord* canvas) {
     RealizeCanvasPalettes(canvas);
 }
 
-void StartStatusRequest(platform::HWND /*frame*/) {
-    // Starting the status-request thread, which shows the Status Indicator through message 4198,
-    // comes with the running-operations list.
+// The status-request thread shows the Status Indicator through message 4198.
+void StartStatusRequest(platform::HWND frame) {
+    platform::ThreadId thread = 0;
+    shell::StartThread(&thread, shell::RequestStatusIndicatorThread,
+                       reinterpret_cast<void*>(uintptr_t{frame}), shell::kThreadStackBytes);
 }
 
 void Polyline(platform::HPS ps, int32_t color, platform::POINTL start, const platform::POINTL* points,
@@ -102,7 +107,12 @@ platform::MRESULT ScrollBarProcedure(platform::WindowProc CanvasRecord::*old, pl
 platform::MRESULT CanvasFrameWindowProcedure(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
                                              platform::MPARAM mp2) {
     CanvasRecord* canvas = CanvasOfFrame(window);
-    if (canvas == nullptr) return platform::DefaultFrameProc(window, msg, mp1, mp2);
+    if (canvas == nullptr) {
+        // A frame whose client is gone still answers the hand-shake, so its sender never hangs.
+        if (msg == kShowStatusIndicatorMessage)
+            platform::PostEventSem(shell::gOperationParameterBlock.handshakeEvent);
+        return platform::DefaultFrameProc(window, msg, mp1, mp2);
+    }
     const platform::WindowProc old = canvas->oldFrameProc;
     switch (msg) {
         case platform::WM_ACTIVATE:
@@ -130,7 +140,7 @@ platform::MRESULT CanvasFrameWindowProcedure(platform::HWND window, uint32_t msg
         case platform::WM_BUTTON1DOWN:
             return OnFrameButton1Down(canvas, mp1, mp2);
         case kShowStatusIndicatorMessage:
-            // Showing this frame's Status Indicator comes with the running-operations list.
+            shell::ShowStatusIndicator(canvas);
             return 0;
         default:
             break;

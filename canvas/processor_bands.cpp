@@ -2,6 +2,7 @@
 #include "canvas/processor_bands.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "canvas/canvas_paint.h"
 #include "canvas/operation_snapshot.h"
@@ -109,6 +110,11 @@ int CreateBandSemaphores(OperationBands* bands, int32_t count) {
     return engine::kOk;
 }
 
+// The Status Indicator reads the band threads of a running operation to pause or stop them.
+void StoreBandThread(OperationBands* bands, int32_t i, platform::ThreadId thread) {
+    std::atomic_ref<platform::ThreadId>(bands->threads[i]).store(thread);
+}
+
 struct BandRun {
     shell::OperationParameterBlock* block;
     CanvasRecord* canvas;
@@ -142,14 +148,14 @@ int HandOutBand(const BandRun& run, const BandLayout& layout, int32_t i) {
         RunOperationBandThread(job);
         return engine::kOk;
     }
-    if (shell::StartThread(&run.bands->threads[i], RunOperationBandThread, job, shell::kThreadStackBytes) !=
-        0) {
-        run.bands->threads[i] = 0;
+    platform::ThreadId thread = 0;
+    if (shell::StartThread(&thread, RunOperationBandThread, job, shell::kThreadStackBytes) != 0) {
         ReleaseBandContext(block);
         FreeBandCopies(block, canvas, area, job);
         platform::PostEventSem(event);
         return kSystemResources;
     }
+    StoreBandThread(run.bands, i, thread);
     return engine::kOk;
 }
 
@@ -182,7 +188,10 @@ int SplitIntoBands(shell::OperationParameterBlock* privateBlock, CanvasRecord* p
     }
     const BandRun run{privateBlock, privateCanvas, &area, filled, work, bands};
     int32_t band = 0;
-    for (; band < layout.count && rc == engine::kOk; ++band) rc = HandOutBand(run, layout, band);
+    // Bands are not handed out any more once the operation was asked to stop.
+    for (; band < layout.count && rc == engine::kOk && !platform::IsAbortRequested(); ++band) {
+        rc = HandOutBand(run, layout, band);
+    }
     if (rc != engine::kOk) {
         ChangeArea rest = area;
         rest.top = layout.Start(band - 1);
@@ -191,7 +200,7 @@ int SplitIntoBands(shell::OperationParameterBlock* privateBlock, CanvasRecord* p
     uintptr_t user = 0;
     platform::WaitMuxWaitSem(bands->waitAll, platform::SEM_INDEFINITE_WAIT, &user);
     CloseBandSemaphores(bands, layout.count);
-    std::fill(std::begin(bands->threads), std::end(bands->threads), 0);
+    for (int32_t i = 0; i < kMostBands; ++i) StoreBandThread(bands, i, 0);
     return rc;
 }
 

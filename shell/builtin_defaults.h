@@ -14,6 +14,8 @@ void SetEffectDefaults();
 // Disarms every effect of the main engine context but Channel Mask and frees the loaded texture,
 // density and displacement maps.
 void ClearAllEffects();
+// A 256-entry gamma table: entry i = trunc(255 x (i / 255)^gamma).
+void BuildGammaTable(float gamma, uint8_t* table);
 // Fills the 200 palette entries with the thirteen default ramps.
 void BuildDefaultPalette();
 // Selects entry 30 and makes it the current drawing colour.

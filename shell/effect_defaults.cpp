@@ -28,13 +28,6 @@ void ClearKernelRecord(engine::KernelRecord* kernel) {
     std::memset(kernel, 0, sizeof(*kernel));
 }
 
-// entry i = trunc(255 x (i / 255)^gamma)
-void BuildGammaTable(float gamma, uint8_t* table) {
-    for (int i = 0; i < 256; ++i) {
-        table[i] = static_cast<uint8_t>(255.0 * std::pow(i / 255.0, static_cast<double>(gamma)));
-    }
-}
-
 // With n shades, a = 255 / n and step = 255 / (n - 1); s grows by step whenever i reaches a + s.
 void BuildGreyShadesTable(engine::GreyConversionSettings* grey) {
     const int32_t n = grey->shades < 2 ? 2 : grey->shades;
@@ -227,6 +220,12 @@ void SetColorDefaults(EffectSettings* e) {
 }
 
 }  // namespace
+
+void BuildGammaTable(float gamma, uint8_t* table) {
+    for (int i = 0; i < 256; ++i) {
+        table[i] = static_cast<uint8_t>(255.0 * std::pow(i / 255.0, static_cast<double>(gamma)));
+    }
+}
 
 void ClearAllEffects() {
     EffectSettings& e = gOperationParameterBlock.engineContext->effects;

@@ -74,11 +74,12 @@ void KillCanvasOperationsThread(void* canvas) {
     StopCanvasRecords(static_cast<canvas::CanvasRecord*>(canvas));
 }
 
-bool UsesAsCloneSource(const RunningOperationRecord* record, const canvas::CanvasRecord* canvas) {
-    const engine::EngineContext* context = record->privateBlock->engineContext;
-    if (context == nullptr || context->effects.clone.active == 0) return false;
+// Taken at registration: the operation may free its private context before it unlists itself.
+const uint8_t* ClonePixelsOf(const OperationParameterBlock* block) {
+    const engine::EngineContext* context = block->engineContext;
+    if (context == nullptr || context->effects.clone.active == 0) return nullptr;
     const engine::EngineImage* source = context->effects.clone.sourceImage;
-    return source != nullptr && source->pixels == canvas->pixelRows;
+    return source != nullptr ? source->pixels : nullptr;
 }
 
 bool IsWorkspaceCanvas(const canvas::CanvasRecord* canvas) {
@@ -106,6 +107,7 @@ int RegisterCurrentOperation(canvas::CanvasRecord* canvas, OperationParameterBlo
     record->state = kOperationWaiting;
     record->lowPriority = canvas->lowPriority;
     record->kind = static_cast<uint8_t>(privateBlock->operationKind);
+    record->clonePixels = ClonePixelsOf(privateBlock);
     RunningOperationRecord** tail = &gFirstRecord;
     while (*tail != nullptr) tail = &(*tail)->next;
     *tail = record;
@@ -161,7 +163,8 @@ RunningOperationRecord* FindStatusDialogOperation(platform::HWND dialog, int32_t
 int32_t IsCanvasUsedByOperation(const canvas::CanvasRecord* canvas) {
     ListLock lock;
     for (const RunningOperationRecord* r = gFirstRecord; r != nullptr; r = r->next) {
-        if (r->canvas == canvas || UsesAsCloneSource(r, canvas)) return 1;
+        if (r->canvas == canvas || (r->clonePixels != nullptr && r->clonePixels == canvas->pixelRows))
+            return 1;
     }
     return 0;
 }

@@ -36,6 +36,7 @@ struct RunningOperationRecord {
     uint8_t abortRequest;  // 1 once a kill asked the operation to stop
     uint8_t kind;
     canvas::OperationBands bands;  // filled by the band splitter while the operation runs in bands
+    const uint8_t* clonePixels;    // the pixels of the clone source the operation reads, or null
 };
 
 // ---- Registration, by the operation thread on itself ----

@@ -1,0 +1,220 @@
+// The operation thread and its steps: snapshot, listing, the canvas's operation mutex, the work of
+// the kind, clean-up and the menu refresh posts. A stop asked for by a kill ends the work at its
+// next control point; the thread then runs the same clean-up as after a normal end.
+#include "canvas/operation_thread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+#include "canvas/operation_snapshot.h"
+#include "canvas/view_transform.h"
+#include "canvas/window_routines.h"
+#include "engine/memory.h"
+#include "engine/row_access.h"
+#include "output/image_files.h"
+#include "platform/sys/sys.h"
+#include "platform/win/win.h"
+#include "shell/builtin_defaults.h"
+#include "shell/running_operations.h"
+#include "shell/startup.h"
+#include "shell/thread_wrappers.h"
+
+namespace canvas {
+
+namespace {
+
+// The menu refreshes the main window's client gets after every operation: File items, the
+// floating-image and mask items, and the Edit items with the Reapply text.
+constexpr uint32_t kRefreshFileItemsMessage = platform::WM_USER + 111;
+constexpr uint32_t kRefreshFloatMaskItemsMessage = platform::WM_USER + 137;
+constexpr uint32_t kRefreshEditItemsMessage = platform::WM_USER + 138;
+// How long one wait for the operation mutex lasts before the thread looks for a stop request.
+constexpr uint32_t kMutexWaitSliceMs = 50;
+constexpr int32_t kKindCount = 8;
+
+struct OperationFrame {
+    shell::OperationParameterBlock block;
+    CanvasRecord canvas;
+};
+
+void SaveBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
+    const platform::HWND dialog = std::atomic_ref<platform::HWND>(canvas->statusDialog).load();
+    platform::EnableWindow(canvas->frameWindow, false);
+    platform::EnableWindow(dialog, false);
+    SaveImageOperation(block, canvas);
+    platform::EnableWindow(dialog, true);
+    platform::EnableWindow(canvas->frameWindow, true);
+}
+
+void LoadBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
+    LoadImageOperation(block, canvas);
+}
+
+// The work of each kind. Drawing (0) comes with the drawing operation, palette refresh (3) with
+// the palette dialogs, print (6) with printing and canvas commands (7) with the geometric
+// transforms; until then those kinds do nothing. Kind 4 is turned into 0 by the snapshot.
+constexpr OperationBody kBuiltInBodies[kKindCount] = {nullptr, LoadBody, nullptr, nullptr,
+                                                      nullptr, SaveBody, nullptr, nullptr};
+std::atomic<OperationBody> gReplacedBodies[kKindCount] = {};
+
+void PostMenuRefresh(uint32_t msg) {
+    shell::PostMessageWithRetry(shell::gShell.workspace, msg, 0, 0);
+}
+
+void BuildGammaTables(engine::EngineContext* context, double red, double green, double blue) {
+    shell::BuildGammaTable(static_cast<float>(red), context->effects.gamma.redTable);
+    shell::BuildGammaTable(static_cast<float>(green), context->effects.gamma.greenTable);
+    shell::BuildGammaTable(static_cast<float>(blue), context->effects.gamma.blueTable);
+}
+
+void ClearFileCanvas(void*& reference) {
+    std::atomic_ref<void*>(reference).store(nullptr);
+}
+
+bool OwnsMutex(int result) {
+    return result == platform::NO_ERROR || result == platform::ERROR_SEM_OWNER_DIED;
+}
+
+}  // namespace
+
+OperationBody ReplaceOperationBody(int32_t kind, OperationBody body) {
+    if (kind < 0 || kind >= kKindCount) return nullptr;
+    return gReplacedBodies[kind].exchange(body);
+}
+
+int StartCanvasOperation(CanvasRecord* canvas, int32_t kind) {
+    shell::gOperationParameterBlock.operationKind = kind;
+    platform::ThreadId thread = 0;
+    return shell::StartThread(&thread, RunCanvasOperationThread, canvas, shell::kThreadStackBytes);
+}
+
+void RunCanvasOperationThread(void* argument) {
+    auto* canvas = static_cast<CanvasRecord*>(argument);
+    auto* frame = static_cast<OperationFrame*>(engine::AllocateZeroedMemory(sizeof(OperationFrame)));
+    if (frame == nullptr) {
+        shell::ShowErrorFromWorker(engine::kOutOfMemory);
+        return;
+    }
+    if (PrepareOperationSnapshot(&frame->block, canvas, &frame->canvas) != 0) {
+        engine::FreeMemory(&frame);
+        return;
+    }
+    // Chaining the next shape of a linked drawing (a posted button-up) comes with the drawing tools.
+    const bool listed = shell::RegisterCurrentOperation(canvas, &frame->block) == 0;
+    const bool owns = listed && OwnsMutex(AcquireCanvasOperationMutex(canvas));
+    // A stop that came while the operation waited ends it before its work begins.
+    if (owns && !platform::IsAbortRequested()) {
+        shell::MarkCurrentOperationRunning(canvas);
+        RunOperationByKind(&frame->block, &frame->canvas, canvas);
+    }
+    const platform::HSEM mutex = std::atomic_ref<platform::HSEM>(canvas->operationMutex).load();
+    CleanUpAfterOperation(&frame->block, canvas, owns);
+    ReleaseOperationContext(&frame->block);
+    // Work stopped half-way leaves the views showing what it drew so far.
+    if (platform::IsAbortRequested()) InvalidateCanvasViews(canvas, nullptr);
+    // Once unlisted the canvas may be closed at any time: it is not touched again.
+    if (listed) shell::UnregisterCurrentOperation(canvas);
+    if (owns) platform::ReleaseMutexSem(mutex);
+    PostMenuRefresh(kRefreshFileItemsMessage);
+    PostMenuRefresh(kRefreshFloatMaskItemsMessage);
+    PostMenuRefresh(kRefreshEditItemsMessage);
+    engine::FreeMemory(&frame);
+}
+
+int AcquireCanvasOperationMutex(CanvasRecord* canvas) {
+    for (;;) {
+        if (platform::CheckThreadControl()) return kAcquireStopped;
+        const platform::HSEM mutex = std::atomic_ref<platform::HSEM>(canvas->operationMutex).load();
+        const int result = platform::RequestMutexSem(mutex, kMutexWaitSliceMs);
+        if (result == platform::ERROR_INVALID_HANDLE) {
+            shell::YieldTimeSlice();
+        } else if (result != platform::ERROR_TIMEOUT) {
+            // Owner-died already gives this thread the mutex; asking again would hold it twice.
+            return result;
+        }
+    }
+}
+
+void RunOperationByKind(shell::OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas,
+                        CanvasRecord* canvas) {
+    const int32_t kind = privateBlock->operationKind;
+    if (kind < 0 || kind >= kKindCount) return;
+    const OperationBody replaced = gReplacedBodies[kind].load();
+    const OperationBody body = replaced != nullptr ? replaced : kBuiltInBodies[kind];
+    if (body != nullptr) body(privateBlock, privateCanvas, canvas);
+}
+
+void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
+                           bool ownsCanvas) {
+    // The gradient's colour table goes with the private context; freeing the curve lookup tables
+    // comes with the curves.
+    if (ownsCanvas && canvas->undoLevels == 0) FreeAllUndoRecords(canvas);
+    const int32_t kind = privateBlock->operationKind;
+    if (kind == kOperationLoad || kind == kOperationSave) {
+        ClearFileCanvas(shell::gOperationParameterBlock.imageFiles.loadingCanvas);
+        ClearFileCanvas(shell::gOperationParameterBlock.imageFiles.savingCanvas);
+        PostMenuRefresh(kRefreshFileItemsMessage);
+    }
+    // The snapshot shares the curve arrays and the texture, fade and displacement maps with the
+    // main context, so none of them is freed here. Refreshing the mask, Undo/Redo and
+    // floating-image mask items comes with the menu state.
+}
+
+void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
+    engine::EngineContext* context = privateBlock->engineContext;
+    const engine::EffectSettings& effects = context->effects;
+    BuildGammaTables(context, effects.gammaRed, effects.gammaGreen, effects.gammaBlue);
+    shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
+    file.operationBlock = privateBlock;
+    const int32_t result = output::ReadImageFile(canvas->path, &file, &canvas->loadFile);
+    if (result != output::kImageFileOk) {
+        shell::ShowErrorFromWorker(result);
+        return;
+    }
+    if (context->currentImage != nullptr && context->currentImage->compressed == 1)
+        engine::FlushRowCache(context);
+    // Building and selecting an optimized display palette, and the palette repaint of a canvas
+    // with a custom palette, come with the palette dialogs.
+    InvalidateCanvasViews(canvas, nullptr);
+}
+
+void SaveImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
+    BuildGammaTables(privateBlock->engineContext, 1.0 / canvas->gammaRed, 1.0 / canvas->gammaGreen,
+                     1.0 / canvas->gammaBlue);
+    shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
+    file.operationBlock = privateBlock;
+    if (output::SaveImageFile(&file) != output::kImageFileOk)
+        shell::ShowErrorFromWorker(output::kImageSaveFailed);
+}
+
+bool FindFreeDrawUndoBand(RowBand covered, int32_t y, int32_t h, int32_t height, RowBand* band) {
+    if (covered.y0 < y - h) {
+        if (covered.y1 >= height - 1 || y + h < covered.y1) return false;
+        *band = RowBand{covered.y1 + 1, std::min(covered.y1 + std::abs(y - covered.y1) + h, height - 1)};
+        return true;
+    }
+    if (covered.y0 <= 0) return false;
+    *band = RowBand{std::max(covered.y0 - std::abs(y - covered.y0) - h, 0), covered.y0 - 1};
+    return true;
+}
+
+int ExtendFreeDrawUndo(shell::OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas) {
+    UndoRecord* record = privateCanvas->undoNewest;
+    const engine::BrushStamp* stamp = privateBlock->engineContext->brushStamp;
+    if (record == nullptr || stamp == nullptr) return -1;
+    const engine::FreeDrawSegment& point = privateBlock->tools.current.freeDraw.segment;
+    auto x = static_cast<int16_t>(point.x1);
+    auto y = static_cast<int16_t>(point.y1);
+    MapWindowPointToImage(
+        ViewMapping{privateCanvas->zoom, privateCanvas->viewOriginX, privateCanvas->viewOriginY}, x, y);
+    const int32_t row = std::clamp<int32_t>(y, 0, privateCanvas->height - 1);
+    RowBand band{};
+    if (!FindFreeDrawUndoBand(RowBand{record->y0, record->y1}, row, stamp->height / 2, privateCanvas->height,
+                              &band)) {
+        return 0;
+    }
+    return CommitUndoRows(record, privateCanvas, band.y0, band.y1);
+}
+
+}  // namespace canvas

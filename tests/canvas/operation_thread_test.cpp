@@ -1,0 +1,419 @@
+// Operations on canvas windows: the operation thread's private copies and its hold on the canvas's
+// operation mutex, the running-operations list with its states, cooperative pause, priority and
+// kill (also of banded work), the Status Indicator dialog, and loads and saves run as operations.
+#include "canvas/operation_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "canvas/operation_snapshot.h"
+#include "canvas/processor_bands.h"
+#include "engine/image_list.h"
+#include "engine/row_access.h"
+#include "output/image_files.h"
+#include "platform/imgkit/imgkit.h"
+#include "platform/win/controls/list_box.h"
+#include "platform/win/dialogs.h"
+#include "shell/running_operations.h"
+#include "shell/status_indicator.h"
+#include "tests/canvas/canvas_fixture.h"
+#include "tests/platform/hlp/test_files.h"
+
+namespace {
+
+using namespace platform;
+using canvas::CanvasRecord;
+using shell::gOperationParameterBlock;
+
+constexpr uint32_t kFileItems = WM_USER + 111, kFloatMaskItems = WM_USER + 137, kEditItems = WM_USER + 138;
+
+// What the replaced drawing work saw and what the test lets it do.
+struct Probe {
+    std::atomic<int> started{0};
+    std::atomic<int> active{0};
+    std::atomic<int> mostActive{0};
+    std::atomic<bool> ownedMutex{true};
+    std::atomic<int32_t> toolSeen{-1};
+    std::atomic<bool> release{false};
+    std::atomic<long> progress{0};
+};
+Probe* gProbe = nullptr;
+
+std::atomic<int> gRefreshPosts[3];
+WindowProc gOldWorkspaceProc = nullptr;
+
+MRESULT CountingWorkspace(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == kFileItems) ++gRefreshPosts[0];
+    if (msg == kFloatMaskItems) ++gRefreshPosts[1];
+    if (msg == kEditItems) ++gRefreshPosts[2];
+    return gOldWorkspaceProc(window, msg, mp1, mp2);
+}
+
+bool HoldsOperationMutex(const CanvasRecord* canvas) {
+    ThreadId owner = 0;
+    uint32_t count = 0;
+    QueryMutexSem(canvas->operationMutex, &owner, &count);
+    return owner == QueryCurrentThreadId();
+}
+
+// The work: counts how many run at once, then advances its progress at every control point until
+// released or stopped, checking that its private block keeps the tool it started with.
+void GatedWork(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
+    Probe& p = *gProbe;
+    const int now = ++p.active;
+    int most = p.mostActive.load();
+    while (now > most && !p.mostActive.compare_exchange_weak(most, now)) {
+    }
+    if (!HoldsOperationMutex(canvas)) p.ownedMutex = false;
+    p.toolSeen = block->currentTool;
+    ++p.started;
+    while (!p.release && !CheckThreadControl()) {
+        ++p.progress;
+        if (block->currentTool != p.toolSeen) p.toolSeen = -2;
+        YieldTimeSlice();
+    }
+    --p.active;
+}
+
+// Banded work: every row takes a while and looks for a stop; each band counts its first row.
+std::atomic<int> gBandsStarted{0};
+std::atomic<int> gRowsDone{0};
+void SlowRow(shell::OperationParameterBlock*, CanvasRecord*, const canvas::ChangeArea& area, int32_t row,
+             uint8_t, uint8_t) {
+    if (row == area.top) ++gBandsStarted;
+    for (int i = 0; i < 20 && !IsAbortRequested(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ++gRowsDone;
+}
+void BandedWork(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas, CanvasRecord*) {
+    RequestMutexSem(gOperationParameterBlock.runningOperationsMutex, SEM_INDEFINITE_WAIT);
+    shell::RunningOperationRecord* record = shell::FindRunningOperationByThread(QueryCurrentThreadId());
+    ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
+    const canvas::ChangeArea area{0, 0, privateCanvas->width - 1, privateCanvas->height - 1};
+    canvas::SplitIntoBands(block, privateCanvas, area, 1, SlowRow, &record->bands);
+}
+
+class OperationThreadTest : public canvas_test::CanvasTest {
+  protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        ASSERT_EQ(CreateMutexSem(&gOperationParameterBlock.runningOperationsMutex, false), NO_ERROR);
+        ASSERT_EQ(CreateEventSem(&gOperationParameterBlock.handshakeEvent, true), NO_ERROR);
+        gOperationParameterBlock.settings.statusIndicatorDisplay = 1;
+        gOperationParameterBlock.settings.numberOfProcessors = 1;
+        gProbe = &probe;
+        for (auto& count : gRefreshPosts) count = 0;
+        ui.Run([this] { gOldWorkspaceProc = SubclassWindow(workspace, CountingWorkspace); });
+        canvas::ReplaceOperationBody(canvas::kOperationDraw, GatedWork);
+    }
+    void TearDown() override {
+        probe.release = true;
+        EXPECT_TRUE(WaitFor([] { return !AnyOperation(); }, 20000));
+        canvas::ReplaceOperationBody(canvas::kOperationDraw, nullptr);
+        CanvasTest::TearDown();
+        CloseMutexSem(gOperationParameterBlock.runningOperationsMutex);
+        CloseEventSem(gOperationParameterBlock.handshakeEvent);
+        gProbe = nullptr;
+    }
+
+    // The states of the canvas's listed operations, in list order.
+    static std::vector<int32_t> States(const CanvasRecord* canvas) {
+        std::vector<int32_t> states;
+        RequestMutexSem(gOperationParameterBlock.runningOperationsMutex, SEM_INDEFINITE_WAIT);
+        for (int n = 0;; ++n) {
+            shell::RunningOperationRecord* r = shell::FindCanvasOperation(canvas);
+            for (int i = 0; i < n && r != nullptr; ++i) {
+                do r = r->next;
+                while (r != nullptr && r->canvas != canvas);
+            }
+            if (r == nullptr) break;
+            states.push_back(r->state);
+        }
+        ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
+        return states;
+    }
+    static bool AnyOperation() {
+        HWND clients[64];
+        const int32_t count = canvas::ListCanvasClients(clients, 64);
+        for (int32_t i = 0; i < count; ++i) {
+            if (shell::FindCanvasOperation(Canvas(clients[i])) != nullptr) return true;
+        }
+        return false;
+    }
+    static bool MutexesUsable(const CanvasRecord* canvas) {
+        bool usable = true;
+        for (HSEM mutex : {canvas->operationMutex, gOperationParameterBlock.runningOperationsMutex,
+                           gOperationParameterBlock.engineMutex}) {
+            usable = usable && RequestMutexSem(mutex, SEM_IMMEDIATE_RETURN) == NO_ERROR;
+            ReleaseMutexSem(mutex);
+        }
+        return usable;
+    }
+    static void StartDrawing(CanvasRecord* canvas, int32_t tool) {
+        gOperationParameterBlock.currentTool = tool;
+        ASSERT_EQ(canvas::StartCanvasOperation(canvas, canvas::kOperationDraw), 0);
+    }
+    static HWND ListBoxOf(HWND dialog) { return QueryDialogItem(dialog, shell::kStatusListBox); }
+    static std::string Line(HWND dialog, int index) {
+        char text[64] = {};
+        SendDialogItemMessage(dialog, shell::kStatusListBox, LM_QUERYITEMTEXT,
+                              MakeParam(static_cast<uint16_t>(index), sizeof text),
+                              reinterpret_cast<MPARAM>(text));
+        return text;
+    }
+
+    Probe probe;
+};
+
+TEST_F(OperationThreadTest, RunsOnPrivateCopiesHoldingTheMutexListedWaitingThenRunning) {
+    const HWND client = MakeCanvas(60, 40, 0);
+    CanvasRecord* canvas = Canvas(client);
+    ASSERT_EQ(RequestMutexSem(canvas->operationMutex, SEM_INDEFINITE_WAIT), NO_ERROR);
+    StartDrawing(canvas, shell::kToolLine);
+    ASSERT_TRUE(WaitFor([&] { return States(canvas) == std::vector<int32_t>{shell::kOperationWaiting}; }));
+    EXPECT_EQ(shell::IsCanvasUsedByOperation(canvas), 1);
+    EXPECT_EQ(probe.started.load(), 0);
+    ReleaseMutexSem(canvas->operationMutex);
+
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
+    EXPECT_EQ(States(canvas), std::vector<int32_t>{shell::kOperationRunning});
+    EXPECT_EQ(shell::IsCanvasBusy(canvas), 1);
+    gOperationParameterBlock.currentTool = shell::kToolEllipse;
+    const long before = probe.progress.load();
+    ASSERT_TRUE(WaitFor([&] { return probe.progress.load() > before + 10; }));
+    probe.release = true;
+    ASSERT_TRUE(WaitFor([&] { return shell::FindCanvasOperation(canvas) == nullptr; }));
+    EXPECT_TRUE(probe.ownedMutex.load());
+    EXPECT_EQ(probe.toolSeen.load(), shell::kToolLine);
+    EXPECT_TRUE(
+        WaitFor([] { return gRefreshPosts[0] >= 1 && gRefreshPosts[1] == 1 && gRefreshPosts[2] == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return shell::IsCanvasBusy(canvas) == 0 && MutexesUsable(canvas); }));
+}
+
+TEST_F(OperationThreadTest, OperationsOfOneCanvasRunOneAfterTheOther) {
+    CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 0));
+    StartDrawing(canvas, shell::kToolLine);
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
+    StartDrawing(canvas, shell::kToolRectangle);
+    const std::vector<int32_t> runningThenWaiting{shell::kOperationRunning, shell::kOperationWaiting};
+    ASSERT_TRUE(WaitFor([&] { return States(canvas) == runningThenWaiting; }));
+    probe.release = true;
+    ASSERT_TRUE(
+        WaitFor([&] { return probe.started.load() == 2 && shell::FindCanvasOperation(canvas) == nullptr; }));
+    EXPECT_EQ(probe.mostActive.load(), 1);
+}
+
+TEST_F(OperationThreadTest, PauseHoldsProgressResumeContinuesPriorityReachesTheThread) {
+    CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 0));
+    StartDrawing(canvas, shell::kToolLine);
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
+    const ThreadId thread = shell::FindCanvasOperation(canvas)->threadId;
+
+    ASSERT_EQ(shell::PauseCanvasOperation(canvas, true), 0);
+    EXPECT_EQ(States(canvas), std::vector<int32_t>{shell::kOperationPaused});
+    const long paused = probe.progress.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_LE(probe.progress.load() - paused, 1);  // at most the step under way when the pause came
+
+    ASSERT_EQ(shell::PauseCanvasOperation(canvas, false), 0);
+    EXPECT_EQ(States(canvas), std::vector<int32_t>{shell::kOperationRunning});
+    EXPECT_TRUE(WaitFor([&] { return probe.progress.load() > paused + 10; }));
+
+    shell::SetCanvasOperationPriority(canvas, 1);
+    int priorityClass = 0, level = 0;
+    ASSERT_EQ(QueryThreadPriority(thread, &priorityClass, &level), NO_ERROR);
+    EXPECT_EQ(priorityClass, PRTYC_IDLETIME);
+    EXPECT_EQ(level, 31);
+    EXPECT_EQ(canvas->lowPriority, 1);
+}
+
+TEST_F(OperationThreadTest, KillEndsABandedOperationPromptlyLeavingEveryMutexUsable) {
+    canvas::ReplaceOperationBody(canvas::kOperationDraw, BandedWork);
+    gBandsStarted = 0;
+    gRowsDone = 0;
+    gOperationParameterBlock.settings.numberOfProcessors = 4;
+    CanvasRecord* canvas = Canvas(MakeCanvas(40, 400, 0));
+    StartDrawing(canvas, shell::kToolLine);
+    ASSERT_TRUE(WaitFor([] { return gBandsStarted.load() == 4; }, 20000));
+    shell::KillCanvasOperations(canvas);
+    ASSERT_TRUE(WaitFor([&] { return shell::IsCanvasUsedByOperation(canvas) == 0; }, 20000));
+    EXPECT_LT(gRowsDone.load(), 400 / 2);
+    EXPECT_TRUE(WaitFor([&] { return MutexesUsable(canvas); }));
+}
+
+TEST_F(OperationThreadTest, KillOfTheRunningOneLetsTheWaitingOneRunAndAWaitingKillNeverRuns) {
+    CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 0));
+    StartDrawing(canvas, shell::kToolLine);
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
+    StartDrawing(canvas, shell::kToolRectangle);
+    ASSERT_TRUE(WaitFor([&] { return States(canvas).size() == 2; }));
+    RequestMutexSem(gOperationParameterBlock.runningOperationsMutex, SEM_INDEFINITE_WAIT);
+    shell::StopOperation(shell::FindCanvasOperation(canvas));
+    ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 2; }));
+    EXPECT_EQ(States(canvas), std::vector<int32_t>{shell::kOperationRunning});
+    EXPECT_EQ(probe.toolSeen.load(), shell::kToolRectangle);
+    shell::KillCanvasOperations(canvas);
+    ASSERT_TRUE(WaitFor([&] { return shell::FindCanvasOperation(canvas) == nullptr; }));
+
+    ASSERT_EQ(RequestMutexSem(canvas->operationMutex, SEM_INDEFINITE_WAIT), NO_ERROR);
+    StartDrawing(canvas, shell::kToolEllipse);
+    ASSERT_TRUE(WaitFor([&] { return States(canvas) == std::vector<int32_t>{shell::kOperationWaiting}; }));
+    shell::KillCanvasOperations(canvas);
+    ASSERT_TRUE(WaitFor([&] { return shell::FindCanvasOperation(canvas) == nullptr; }));
+    ReleaseMutexSem(canvas->operationMutex);
+    EXPECT_EQ(probe.started.load(), 2);
+    EXPECT_TRUE(MutexesUsable(canvas));
+}
+
+TEST_F(OperationThreadTest, StatusIndicatorListsTheOperationAndItsButtonsAct) {
+    gOperationParameterBlock.settings.statusIndicatorDisplay = 0;  // opens on registration
+    CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 0));
+    StartDrawing(canvas, shell::kToolLine);
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
+    const HWND dialog = canvas->statusDialog;
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Line               Running"; })) << Line(dialog, 0);
+    EXPECT_EQ(TextOf(dialog), "Status Indicator - " + std::string(canvas->name));
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kResumeButton)));
+
+    PressButton(dialog, "~Pause");
+    ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Line               Paused"; })) << Line(dialog, 0);
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kResumeButton)));
+    PressButton(dialog, "~Resume");
+    ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Line               Running"; })) << Line(dialog, 0);
+
+    PressButton(dialog, "Low");
+    EXPECT_TRUE(WaitFor([&] {
+        int priorityClass = 0, level = 0;
+        QueryThreadPriority(shell::FindCanvasOperation(canvas)->threadId, &priorityClass, &level);
+        return priorityClass == PRTYC_IDLETIME && level == 31;
+    }));
+
+    PressButton(dialog, "~Kill");
+    ASSERT_TRUE(WaitFor([&] { return shell::FindCanvasOperation(canvas) == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return SendMessage(ListBoxOf(dialog), LM_QUERYITEMCOUNT, 0, 0) == 0 &&
+               !IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton));
+    }));
+    PressButton(dialog, "~Close");
+    EXPECT_TRUE(WaitFor([&] { return canvas->statusDialog == 0 && !IsWindow(dialog); }));
+}
+
+TEST_F(OperationThreadTest, StatusButtonBringsUpTheDialogEvenWithoutOperations) {
+    CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 0));
+    ThreadId thread = 0;
+    ASSERT_EQ(StartThread(&thread, shell::RequestStatusIndicatorThread,
+                          reinterpret_cast<void*>(uintptr_t{canvas->frameWindow}), kProgramStack),
+              0);
+    ASSERT_EQ(WaitThreadEnd(thread, 10000), NO_ERROR);
+    const HWND dialog = canvas->statusDialog;
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(SendMessage(ListBoxOf(dialog), LM_QUERYITEMCOUNT, 0, 0), 0);
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kPauseButton)));
+}
+
+TEST_F(OperationThreadTest, ClosingABusyCanvasStopsItsOperationBeforeTheCanvasGoes) {
+    const HWND client = MakeCanvas(60, 40, 0);
+    CanvasRecord* canvas = Canvas(client);
+    StartDrawing(canvas, shell::kToolLine);
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
+    PostMessage(client, WM_CLOSE, 0, 0);
+    const HWND box = WaitForBox();
+    ASSERT_NE(box, 0u);
+    PressButton(box, "~Yes");
+    EXPECT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 0; }));
+    WaitForDestroyed();
+    EXPECT_EQ(probe.active.load(), 0);
+    EXPECT_FALSE(AnyOperation());
+    EXPECT_EQ(RequestMutexSem(gOperationParameterBlock.runningOperationsMutex, SEM_IMMEDIATE_RETURN),
+              NO_ERROR);
+    ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
+}
+
+// A pattern saved by a save operation comes back through a load operation into another canvas.
+TEST_F(OperationThreadTest, SaveAndLoadRunAsOperations) {
+    canvas::ReplaceOperationBody(canvas::kOperationDraw, nullptr);
+    CanvasRecord* source = Canvas(MakeCanvas(32, 24, 0));
+    CanvasRecord* target = Canvas(MakeCanvas(32, 24, 0, nullptr, 300, 10));
+    source->gammaRed = source->gammaGreen = source->gammaBlue = 1.0;
+    target->gammaRed = target->gammaGreen = target->gammaBlue = 1.0;
+    engine::EngineContext* main = gOperationParameterBlock.engineContext;
+    std::vector<uint8_t> row(32 * 3);
+    RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
+    engine::SelectImageByBuffer(main, source->pixelRows);
+    for (int32_t y = 0; y < 24; ++y) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
+        engine::WritePixels(main, 0, y, 32, row.data());
+    }
+    ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+
+    const std::string path = TestFilePath("operation_save.bmp");
+    shell::ImageFileRecord& file = gOperationParameterBlock.imageFile;
+    std::snprintf(file.path, sizeof file.path, "%s", path.c_str());
+    file.canvas = source;
+    file.saveFormatCode = IMGLOW_SAVE_BMP;
+    gOperationParameterBlock.saveBitsPerPixel = 24;
+    gOperationParameterBlock.imageFiles.savingCanvas = source;
+    ASSERT_EQ(canvas::StartCanvasOperation(source, canvas::kOperationSave), 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return shell::IsCanvasUsedByOperation(source) == 0 && gRefreshPosts[2] == 1; }));
+    EXPECT_EQ(gOperationParameterBlock.imageFiles.savingCanvas, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(source->frameWindow));
+
+    std::snprintf(target->path, sizeof target->path, "%s", path.c_str());
+    file.canvas = target;
+    file.stopFlag = output::kReadWholeImage;
+    ASSERT_EQ(canvas::StartCanvasOperation(target, canvas::kOperationLoad), 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return shell::IsCanvasUsedByOperation(target) == 0 && gRefreshPosts[2] == 2; }));
+    EXPECT_EQ(target->loadFile, -1);
+    std::vector<uint8_t> saved(32 * 3), loaded(32 * 3);
+    RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
+    for (int32_t y = 0; y < 24; ++y) {
+        engine::SelectImageByBuffer(main, source->pixelRows);
+        engine::ReadImagePixels(main, 0, y, 32, saved.data());
+        engine::SelectImageByBuffer(main, target->pixelRows);
+        engine::ReadImagePixels(main, 0, y, 32, loaded.data());
+        EXPECT_EQ(saved, loaded) << "row " << y;
+    }
+    ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    std::remove(path.c_str());
+}
+
+TEST(FreeDrawUndoBand, GrowsTowardTheBrush) {
+    struct Case {
+        canvas::RowBand covered;
+        int32_t y, h;
+        bool grows;
+        canvas::RowBand band;
+    };
+    const Case cases[] = {
+        {{10, 20}, 30, 2, true, {21, 32}},   // below the rows: past y1 by the distance and half the brush
+        {{10, 20}, 15, 2, false, {}},        // inside
+        {{10, 20}, 18, 2, true, {21, 24}},   // the brush reaches y1
+        {{10, 99}, 98, 2, false, {}},        // y1 is the last row
+        {{10, 20}, 95, 10, true, {21, 99}},  // limited to the last row
+        {{10, 20}, 5, 2, true, {3, 9}},      // above the rows
+        {{3, 20}, 1, 4, true, {0, 2}},       // not below row 0
+        {{0, 20}, 1, 4, false, {}},          // y0 is already row 0
+    };
+    for (const Case& c : cases) {
+        canvas::RowBand band{-1, -1};
+        EXPECT_EQ(canvas::FindFreeDrawUndoBand(c.covered, c.y, c.h, 100, &band), c.grows) << c.y;
+        if (c.grows) {
+            EXPECT_EQ(band.y0, c.band.y0) << c.y;
+            EXPECT_EQ(band.y1, c.band.y1) << c.y;
+        }
+    }
+}
+
+}  // namespace
