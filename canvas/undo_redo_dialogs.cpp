@@ -7,6 +7,7 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
+#include "engine/engine.h"
 #include "platform/sys/sys.h"
 #include "platform/win/controls.h"
 #include "platform/win/controls/scroll_bar.h"
@@ -59,6 +60,21 @@ void AppendCanvasName(HWND dialog, const CanvasRecord& canvas) {
     char title[128] = "";
     platform::QueryWindowText(dialog, sizeof title, title);
     platform::SetWindowText(dialog, (std::string(title) + canvas.name).c_str());
+}
+
+// The records may change only while no operation runs on the canvas; false while one does.
+bool TakeOperationMutex(const CanvasRecord& canvas) {
+    return platform::RequestMutexSem(canvas.operationMutex, platform::SEM_IMMEDIATE_RETURN) ==
+           platform::NO_ERROR;
+}
+
+// The Undo/Redo dialog never meets a running operation, nor a held newest record.
+bool CanUndoOrRedo(const CanvasRecord& canvas) {
+    const engine::EngineContext* context = Block().engineContext;
+    if (context != nullptr && context->holdUndo) return false;
+    if (!TakeOperationMutex(canvas)) return false;
+    platform::ReleaseMutexSem(canvas.operationMutex);
+    return true;
 }
 
 void CenterAndActivate(HWND dialog) {
@@ -206,12 +222,6 @@ CanvasRecord* CanvasOf(HWND dialog) {
     return static_cast<CanvasRecord*>(platform::QueryWindowPtr(dialog, 0));
 }
 
-// The records may change only while no operation runs on the canvas; false while one does.
-bool TakeOperationMutex(const CanvasRecord& canvas) {
-    return platform::RequestMutexSem(canvas.operationMutex, platform::SEM_IMMEDIATE_RETURN) ==
-           platform::NO_ERROR;
-}
-
 void InitializeUndoRedoSettings(HWND dialog, CanvasRecord* canvas) {
     platform::SetWindowPtr(dialog, 0, canvas);
     SetNumberText(dialog, kLimitText, canvas->undoLevels);
@@ -277,7 +287,7 @@ MRESULT UndoRedoSettingsDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, M
 
 void ShowUndoRedoDialog(HWND owner) {
     CanvasRecord* canvas = shell::GetActiveCanvas();
-    if (canvas == nullptr) return;
+    if (canvas == nullptr || !CanUndoOrRedo(*canvas)) return;
     UndoRedoState state{canvas, 0};
     platform::RunDialog(platform::HWND_DESKTOP, owner, UndoRedoDialogProcedure, 0, kUndoRedoDialog, &state);
 }

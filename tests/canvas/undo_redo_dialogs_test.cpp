@@ -4,6 +4,7 @@
 // undo copy in step, and the level limit and deletion of records.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -177,6 +178,37 @@ TEST_F(UndoDialogsTest, ArrowStepsUndoAndRedoAndCancelRedoesEverything) {
     ASSERT_EQ(canvas::CountUndoRecords(canvas), 3);
     ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(canvas, 3, shell::gOperationParameterBlock), 0);
     EXPECT_EQ(Pixels(), states[0]);  // the oldest record still holds the first state
+}
+
+// While an operation runs on the canvas, or the newest record is held for the effects, the
+// Undo/Redo dialog does not open.
+TEST_F(UndoDialogsTest, UndoRedoDoesNotOpenWhileTheCanvasIsBusyOrTheRecordIsHeld) {
+    canvas->undoLevels = 2;
+    MakeRecords(1);
+    for (const bool busy : {true, false}) {
+        if (busy) {
+            ASSERT_EQ(RequestMutexSem(canvas->operationMutex, SEM_INDEFINITE_WAIT), NO_ERROR);
+        } else {
+            shell::gOperationParameterBlock.engineContext->holdUndo = 1;
+        }
+        std::atomic<bool> returned{false};
+        std::thread run([&] {
+            const HAB anchor = InitializeAnchorBlock();
+            const HMQ queue = CreateMessageQueue(anchor, 0);
+            canvas::ShowUndoRedoDialog(mainFrame);
+            returned = true;
+            DestroyMessageQueue(queue);
+            TerminateAnchorBlock(anchor);
+        });
+        const bool refused = WaitFor([&] { return returned.load(); });
+        EXPECT_TRUE(refused) << (busy ? "busy" : "held");
+        if (!refused) Click(WaitForBox(), DID_CANCEL);
+        run.join();
+        if (busy) ReleaseMutexSem(canvas->operationMutex);
+        shell::gOperationParameterBlock.engineContext->holdUndo = 0;
+    }
+    EXPECT_EQ(Pixels(), states[1]);
+    EXPECT_EQ(canvas::CountUndoRecords(canvas), 1);
 }
 
 TEST_F(UndoDialogsTest, DraggingTheSliderExchangesEveryLevelAndCancelRestoresTheCanvas) {
