@@ -15,6 +15,7 @@
 #include "canvas/canvas_dialogs.h"
 #include "canvas/undo_redo.h"
 #include "engine/image_list.h"
+#include "engine/row_access.h"
 #include "engine/undo_copy.h"
 #include "platform/sys/sys.h"
 #include "platform/win/controls/spin_button.h"
@@ -257,6 +258,59 @@ TEST_F(UndoDialogsTest, InMaskModeEachStepStartsFromTheUndoCopyAndLeavesItInStep
     CloseWith(dialog, DID_CANCEL);
     EXPECT_EQ(Pixels(), states[2]);
     EXPECT_EQ(UndoCopy(), RowsOf(states[2]));
+}
+
+// One pair's flags, sizes and code bytes.
+std::vector<uint8_t> PairCode(const engine::CompressedRowPair* pair) {
+    std::vector<uint8_t> code{pair->rawFlags};
+    for (int plane = 0; plane < 4; ++plane) {
+        code.push_back(static_cast<uint8_t>(pair->sizes[plane]));
+        code.insert(code.end(), pair->buffers[plane], pair->buffers[plane] + pair->sizes[plane]);
+    }
+    return code;
+}
+
+// On a compressed canvas in mask mode, an exchange leaves the image's undo pairs holding the
+// canvas's pairs as they are after it.
+TEST_F(UndoDialogsTest, MaskModeExchangeOfACompressedCanvasSavesItsPairsForUndo) {
+    const HWND compressedClient = MakeCanvas(20, 9, 1);
+    ASSERT_NE(compressedClient, 0u);
+    CanvasRecord* c = Canvas(compressedClient);
+    c->undoLevels = 2;
+    shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+    const auto paint = [&](uint8_t seed) {
+        WaitForPaints(compressedClient);
+        std::vector<uint8_t> row(3 * 20);
+        ASSERT_EQ(RequestMutexSem(block.engineMutex, SEM_INDEFINITE_WAIT), NO_ERROR);
+        ASSERT_EQ(engine::SelectImageByBuffer(block.engineContext, c->pixelRows), 0);
+        for (int32_t y = 0; y < 9; ++y) {
+            for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(seed * 40 + y * 9 + i);
+            engine::WritePixels(block.engineContext, 0, y, 20, row.data());
+        }
+        engine::FlushRowCache(block.engineContext);
+        ReleaseMutexSem(block.engineMutex);
+    };
+    const auto codes = [&](engine::CompressedRowPair* const* pairs) {
+        std::vector<std::vector<uint8_t>> all;
+        for (int32_t n = 0; n < engine::RowPairCount(9); ++n) all.push_back(PairCode(pairs[n]));
+        return all;
+    };
+    paint(1);
+    const auto before = codes(c->compressedRows);
+    ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, c, {0, 2, 19, 5}, 0), 0);
+    paint(2);
+    ASSERT_EQ(engine::AllocateMaskAndUndoBuffers(block.engineContext), 0);
+    ASSERT_NE(codes(c->compressedRows), before);
+
+    block.floatMask.maskMode = 1;
+    ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(c, 1, block), 0);
+    const auto after = codes(c->compressedRows);
+    EXPECT_EQ(std::vector(after.begin() + 1, after.begin() + 3),
+              std::vector(before.begin() + 1, before.begin() + 3));
+    engine::EngineImage* image = nullptr;
+    ASSERT_EQ(engine::FindImageByBuffer(block.engineContext, c->pixelRows, &image), 0);
+    EXPECT_EQ(codes(image->undoRowPairs), after);
+    canvas::FreeAllUndoRecords(c);
 }
 
 TEST_F(UndoDialogsTest, SettingsShowTheRecordsAndOkLowersTheLimitKeepingTheNewest) {
