@@ -125,9 +125,9 @@ void Exchange(UndoRedoState& state, int32_t level) {
     ExchangeUndoRecordByLevel(state.canvas, static_cast<uint8_t>(level), Block());
 }
 
-// Exchanges levels until `target` newest records are undone, and shows the canvas so.
+// Exchanges levels until `target` newest records are undone, and shows the canvas so (also when
+// nothing moved: in mask mode the step has taken the tint off the image).
 void MoveToPosition(UndoRedoState& state, int32_t target) {
-    if (state.position == target) return;
     while (state.position < target) Exchange(state, ++state.position);
     while (state.position > target) Exchange(state, state.position--);
     InvalidateCanvasViews(state.canvas, nullptr);
