@@ -8,6 +8,7 @@
 
 #include "canvas/canvas_frame.h"
 #include "engine/memory.h"
+#include "output/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
@@ -165,6 +166,7 @@ void KillSelectedOperationThread(void* argument) {
         // holds, unlists itself and repaints the canvas's views.
         StopOperation(record);
         canvas::DrawScrollBarCorner(record->canvas->frameWindow, 0);
+        output::ShowOperationProgress(output::kEndProgress, record->canvas);
         PostMessageAndWait(request->dialog, kRefreshStatusIndicatorMessage, 0, 0);
     }
     platform::ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
@@ -197,7 +199,7 @@ void RequestKill(HWND dialog) {
         platform::SendDialogItemMessage(dialog, kStatusListBox, platform::LM_QUERYSELECTION, 0, 0));
     *request = KillRequest{dialog, selected};
     platform::EnableDialogItem(dialog, kKillButton, false);
-    // Ending the canvas's progress display comes with the drawing operation's progress box.
+    output::ShowOperationProgress(output::kEndProgress, CanvasOfDialog(dialog));
     StartShortThread(KillSelectedOperationThread, request);
 }
 

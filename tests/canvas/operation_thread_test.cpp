@@ -122,27 +122,35 @@ class OperationThreadTest : public canvas_test::CanvasTest {
         gProbe = nullptr;
     }
 
-    // The states of the canvas's listed operations, in list order.
-    static std::vector<int32_t> States(const CanvasRecord* canvas) {
-        std::vector<int32_t> states;
+    // The listed operations of the canvas, in list order (each test uses one canvas).
+    static std::vector<shell::RunningOperationRecord> Records(const CanvasRecord* canvas) {
+        std::vector<shell::RunningOperationRecord> records;
         RequestMutexSem(gOperationParameterBlock.runningOperationsMutex, SEM_INDEFINITE_WAIT);
-        for (int n = 0;; ++n) {
-            shell::RunningOperationRecord* r = shell::FindCanvasOperation(canvas);
-            for (int i = 0; i < n && r != nullptr; ++i) {
-                do r = r->next;
-                while (r != nullptr && r->canvas != canvas);
-            }
-            if (r == nullptr) break;
-            states.push_back(r->state);
+        for (shell::RunningOperationRecord* r = shell::FindCanvasOperation(canvas); r != nullptr;
+             r = r->next) {
+            if (r->canvas == canvas) records.push_back(*r);
         }
         ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
+        return records;
+    }
+    static std::vector<int32_t> States(const CanvasRecord* canvas) {
+        std::vector<int32_t> states;
+        for (const auto& r : Records(canvas)) states.push_back(r.state);
         return states;
     }
+    static std::vector<ThreadId> Threads(const CanvasRecord* canvas) {
+        std::vector<ThreadId> threads;
+        for (const auto& r : Records(canvas)) threads.push_back(r.threadId);
+        return threads;
+    }
+    // Whether an operation is still listed or still holds its canvas's operation mutex.
     static bool AnyOperation() {
         HWND clients[64];
         const int32_t count = canvas::ListCanvasClients(clients, 64);
         for (int32_t i = 0; i < count; ++i) {
-            if (shell::FindCanvasOperation(Canvas(clients[i])) != nullptr) return true;
+            CanvasRecord* canvas = Canvas(clients[i]);
+            if (shell::FindCanvasOperation(canvas) != nullptr || shell::IsCanvasBusy(canvas) != 0)
+                return true;
         }
         return false;
     }
@@ -184,6 +192,8 @@ TEST_F(OperationThreadTest, RunsOnPrivateCopiesHoldingTheMutexListedWaitingThenR
     ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
     EXPECT_EQ(States(canvas), std::vector<int32_t>{shell::kOperationRunning});
     EXPECT_EQ(shell::IsCanvasBusy(canvas), 1);
+    EXPECT_EQ(shell::IsAnyCanvasBusy(), 1);
+    EXPECT_EQ(canvas->statusDialog, 0u);  // the manual setting opens no dialog
     gOperationParameterBlock.currentTool = shell::kToolEllipse;
     const long before = probe.progress.load();
     ASSERT_TRUE(WaitFor([&] { return probe.progress.load() > before + 10; }));
@@ -203,6 +213,16 @@ TEST_F(OperationThreadTest, OperationsOfOneCanvasRunOneAfterTheOther) {
     StartDrawing(canvas, shell::kToolRectangle);
     const std::vector<int32_t> runningThenWaiting{shell::kOperationRunning, shell::kOperationWaiting};
     ASSERT_TRUE(WaitFor([&] { return States(canvas) == runningThenWaiting; }));
+    // Low lowers both; pause holds only the first.
+    shell::SetCanvasOperationPriority(canvas, 1);
+    for (ThreadId thread : Threads(canvas)) {
+        int priorityClass = 0, level = 0;
+        QueryThreadPriority(thread, &priorityClass, &level);
+        EXPECT_EQ(priorityClass, PRTYC_IDLETIME);
+    }
+    ASSERT_EQ(shell::PauseCanvasOperation(canvas, true), 0);
+    EXPECT_EQ(States(canvas), (std::vector<int32_t>{shell::kOperationPaused, shell::kOperationWaiting}));
+    ASSERT_EQ(shell::PauseCanvasOperation(canvas, false), 0);
     probe.release = true;
     ASSERT_TRUE(
         WaitFor([&] { return probe.started.load() == 2 && shell::FindCanvasOperation(canvas) == nullptr; }));
@@ -319,6 +339,28 @@ TEST_F(OperationThreadTest, StatusButtonBringsUpTheDialogEvenWithoutOperations) 
     EXPECT_EQ(SendMessage(ListBoxOf(dialog), LM_QUERYITEMCOUNT, 0, 0), 0);
     EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
     EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kPauseButton)));
+
+    // Pressed again while the dialog is open: the same dialog, refreshed with the new operation.
+    StartDrawing(canvas, shell::kToolFill);
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
+    ASSERT_EQ(StartThread(&thread, shell::RequestStatusIndicatorThread,
+                          reinterpret_cast<void*>(uintptr_t{canvas->frameWindow}), kProgramStack),
+              0);
+    ASSERT_EQ(WaitThreadEnd(thread, 10000), NO_ERROR);
+    EXPECT_EQ(canvas->statusDialog, dialog);
+    EXPECT_EQ(Line(dialog, 0), "Fill               Running");
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
+}
+
+TEST_F(OperationThreadTest, KillIsDisabledForACompressedCanvas) {
+    gOperationParameterBlock.settings.statusIndicatorDisplay = 0;
+    CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 1));
+    StartDrawing(canvas, shell::kToolCircle);
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1 && canvas->statusDialog != 0; }));
+    const HWND dialog = canvas->statusDialog;
+    ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Circle             Running"; })) << Line(dialog, 0);
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kPauseButton)));
 }
 
 TEST_F(OperationThreadTest, ClosingABusyCanvasStopsItsOperationBeforeTheCanvasGoes) {
