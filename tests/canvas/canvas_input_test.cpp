@@ -202,6 +202,24 @@ TEST_F(CanvasInputTest, ZoomKeysStepFitAndCentreTheFrame) {
     }
 }
 
+TEST_F(CanvasInputTest, PageAndArrowKeysScrollTheView) {
+    const HWND client = MakeCanvas(400, 300, 0);
+    ASSERT_NE(client, 0u);
+    CanvasRecord* canvas = Canvas(client);
+    ASSERT_EQ(canvas->zoom, 1.0f);
+    ASSERT_EQ(canvas->viewOriginY, 0.0f) << "a new view starts at the image's lower left";
+    PressKeyOn(client, VK_PAGEUP);
+    WaitForPaints(client);
+    const float raised = canvas->viewOriginY;
+    EXPECT_GT(raised, 0.0f);
+    PressKeyOn(client, VK_DOWN);
+    WaitForPaints(client);
+    EXPECT_LT(canvas->viewOriginY, raised);
+    PressKeyOn(client, VK_RIGHT);
+    WaitForPaints(client);
+    EXPECT_GT(canvas->viewOriginX, 0.0f);
+}
+
 TEST_F(CanvasInputTest, ZoomKeyOnAMinimisedFrameOnlyBeeps) {
     const HWND client = MakeCanvas(400, 300, 0);
     ASSERT_NE(client, 0u);

@@ -18,6 +18,33 @@ MRESULT PassToClient(HWND frame, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     return client ? SendMessage(client, msg, mp1, mp2) : 0;
 }
 
+// The frame control a scrolling key is for: Page Up, Page Down and the up and down arrows scroll
+// vertically, the left and right arrows horizontally; 0 for any other key.
+uint16_t ScrollBarForKey(MPARAM mp1, MPARAM mp2) {
+    if ((LowWord(mp1) & KC_VIRTUALKEY) == 0) return 0;
+    switch (HighWord(mp2)) {
+        case VK_PAGEUP:
+        case VK_PAGEDOWN:
+        case VK_UP:
+        case VK_DOWN:
+            return FID_VERTSCROLL;
+        case VK_LEFT:
+        case VK_RIGHT:
+            return FID_HORZSCROLL;
+        default:
+            return 0;
+    }
+}
+
+// A key the client left alone: a scrolling key goes to the frame's scroll bar, which scrolls the
+// client; any other key goes on as usual.
+MRESULT FrameKey(HWND frame, MPARAM mp1, MPARAM mp2) {
+    const uint16_t id = ScrollBarForKey(mp1, mp2);
+    const HWND bar = id != 0 ? WindowFromID(frame, id) : NULLHANDLE;
+    if (bar != NULLHANDLE) return SendMessage(bar, WM_CHAR, mp1, mp2);
+    return DefaultWindowProc(frame, WM_CHAR, mp1, mp2);
+}
+
 void Close(HWND frame) {
     HWND client = ClientOf(frame);
     PostMessage(client ? client : frame, WM_CLOSE, 0, 0);
@@ -130,6 +157,8 @@ MRESULT DefaultFrameProc(HWND frame, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         case WM_DRAWITEM:
         case WM_MINMAXFRAME:
             return PassToClient(frame, msg, mp1, mp2);
+        case WM_CHAR:
+            return FrameKey(frame, mp1, mp2);
         case WM_DESTROY:
             Destroyed(frame);
             return 0;

@@ -28,6 +28,26 @@ TEST_F(FrameTest, AStandardFrameHasEveryControlItsFlagsAskFor) {
     EXPECT_EQ(PosOf(Client(bare)).cx, 48);
 }
 
+TEST_F(FrameTest, ScrollingKeysTheClientLeavesAloneScrollItThroughTheFramesBars) {
+    HWND frame = MakeFrame(kCanvasFlags, 20, 20, 300, 220);
+    for (uint16_t id : {FID_VERTSCROLL, FID_HORZSCROLL}) {
+        Send(WindowFromID(frame, id), SBM_SETSCROLLBAR, 10, MakeParam(0, 100));
+    }
+    ClickWindow(Client(frame));
+    ASSERT_EQ(QueryFocus(), Client(frame));
+    TheJournal().Clear();
+    Key(VK_PAGEDOWN);
+    Key(VK_LEFT);
+    Key(VK_HOME);
+    const auto got = Got(Client(frame), {WM_VSCROLL, WM_HSCROLL});
+    ASSERT_EQ(got.size(), 4u) << "a scroll and an end of scroll for each key";
+    EXPECT_EQ(got[0], std::make_pair(uint32_t{WM_VSCROLL}, MPARAM{FID_VERTSCROLL}));
+    EXPECT_EQ(got[2], std::make_pair(uint32_t{WM_HSCROLL}, MPARAM{FID_HORZSCROLL}));
+    const auto scrolls = TheJournal().Of(Client(frame), WM_VSCROLL);
+    EXPECT_EQ(HighWord(scrolls[0].mp2), SB_PAGEDOWN);
+    EXPECT_EQ(HighWord(scrolls[1].mp2), SB_ENDSCROLL);
+}
+
 TEST_F(FrameTest, CalcFrameRectConvertsBothWays) {
     HWND frame = MakeFrame(kCanvasFlags | FCF_MENU, 20, 20, 300, 220);
     RECTL r{0, 0, 300, 220};
