@@ -66,8 +66,9 @@ class ModalThread {
     uint32_t Join();
 
   private:
-    std::thread thread_;
+    // The answer is made before the thread starts: a job that returns at once writes it.
     std::atomic<uint32_t> result_{0};
+    std::thread thread_;
 };
 
 void SetBehaviour(const Behaviour& behaviour);
