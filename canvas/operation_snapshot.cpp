@@ -1,6 +1,8 @@
 // The operation snapshot: private copies of the block and the canvas, and a private engine context.
 #include "canvas/operation_snapshot.h"
 
+#include <atomic>
+
 #include "canvas/processor_bands.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
@@ -58,6 +60,16 @@ int FillPrivateContext(shell::OperationParameterBlock* block, CanvasRecord* canv
     return engine::kOk;
 }
 
+// The window thread and the paint threads change counters of the live record through atomics
+// while an operation copies it, so the copy reads it byte by byte the same way.
+void CopyCanvasRecord(CanvasRecord* to, const CanvasRecord* from) {
+    auto* target = reinterpret_cast<unsigned char*>(to);
+    auto* source = reinterpret_cast<unsigned char*>(const_cast<CanvasRecord*>(from));
+    for (size_t i = 0; i < sizeof(CanvasRecord); ++i) {
+        target[i] = std::atomic_ref<unsigned char>(source[i]).load(std::memory_order_relaxed);
+    }
+}
+
 uint32_t* CopyDrawingPalette() {
     constexpr size_t kBytes = sizeof(shell::gDrawingPalette.entries);
     auto* colors = static_cast<uint32_t*>(engine::AllocateMemory(kBytes));
@@ -87,7 +99,7 @@ void CopyEffectSettingsToWorker(engine::EngineContext* privateContext,
 int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
                              CanvasRecord* privateCanvas) {
     *privateBlock = shell::gOperationParameterBlock;
-    *privateCanvas = *canvas;
+    CopyCanvasRecord(privateCanvas, canvas);
     ApplyReapply(privateBlock, canvas, privateCanvas);
     RecordLastDrawing(privateBlock, canvas, privateCanvas);
 

@@ -184,8 +184,12 @@ void SaveImageOperation(shell::OperationParameterBlock* privateBlock, CanvasReco
                      1.0 / canvas->gammaBlue);
     shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
     file.operationBlock = privateBlock;
-    if (output::SaveImageFile(&file) != output::kImageFileOk)
+    if (output::SaveImageFile(&file) != output::kImageFileOk) {
         shell::ShowErrorFromWorker(output::kImageSaveFailed);
+        return;
+    }
+    // Only a save that succeeded leaves the canvas without unsaved changes.
+    std::atomic_ref<int32_t>(canvas->changeCount).store(0);
 }
 
 bool FindFreeDrawUndoBand(RowBand covered, int32_t y, int32_t h, int32_t height, RowBand* band) {

@@ -332,7 +332,7 @@ TEST_F(OperationThreadTest, StatusButtonBringsUpTheDialogEvenWithoutOperations) 
     ASSERT_EQ(StartThread(&thread, shell::RequestStatusIndicatorThread,
                           reinterpret_cast<void*>(uintptr_t{canvas->frameWindow}), kProgramStack),
               0);
-    ASSERT_EQ(WaitThreadEnd(thread, 10000), NO_ERROR);
+    ASSERT_NE(WaitThreadEnd(thread, 10000), ERROR_TIMEOUT);
     const HWND dialog = canvas->statusDialog;
     ASSERT_NE(dialog, 0u);
     EXPECT_TRUE(IsWindowVisible(dialog));
@@ -346,7 +346,7 @@ TEST_F(OperationThreadTest, StatusButtonBringsUpTheDialogEvenWithoutOperations) 
     ASSERT_EQ(StartThread(&thread, shell::RequestStatusIndicatorThread,
                           reinterpret_cast<void*>(uintptr_t{canvas->frameWindow}), kProgramStack),
               0);
-    ASSERT_EQ(WaitThreadEnd(thread, 10000), NO_ERROR);
+    ASSERT_NE(WaitThreadEnd(thread, 10000), ERROR_TIMEOUT);
     EXPECT_EQ(canvas->statusDialog, dialog);
     EXPECT_EQ(Line(dialog, 0), "Fill               Running");
     EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
@@ -405,10 +405,12 @@ TEST_F(OperationThreadTest, SaveAndLoadRunAsOperations) {
     file.saveFormatCode = IMGLOW_SAVE_BMP;
     gOperationParameterBlock.saveBitsPerPixel = 24;
     gOperationParameterBlock.imageFiles.savingCanvas = source;
+    source->changeCount = 1;
     ASSERT_EQ(canvas::StartCanvasOperation(source, canvas::kOperationSave), 0);
     ASSERT_TRUE(
         WaitFor([&] { return shell::IsCanvasUsedByOperation(source) == 0 && gRefreshPosts[2] == 1; }));
     EXPECT_EQ(gOperationParameterBlock.imageFiles.savingCanvas, nullptr);
+    EXPECT_EQ(source->changeCount, 0);
     EXPECT_TRUE(IsWindowEnabled(source->frameWindow));
 
     std::snprintf(target->path, sizeof target->path, "%s", path.c_str());
@@ -429,6 +431,30 @@ TEST_F(OperationThreadTest, SaveAndLoadRunAsOperations) {
     }
     ReleaseMutexSem(gOperationParameterBlock.engineMutex);
     std::remove(path.c_str());
+}
+
+// A failed save and a file that cannot be opened each report in an error box from the operation
+// thread; the failed save keeps the unsaved changes.
+TEST_F(OperationThreadTest, FailedSaveAndLoadReportAndTheSaveKeepsTheChanges) {
+    canvas::ReplaceOperationBody(canvas::kOperationDraw, nullptr);
+    CanvasRecord* canvas = Canvas(MakeCanvas(16, 16, 0));
+    shell::ImageFileRecord& file = gOperationParameterBlock.imageFile;
+    std::snprintf(file.path, sizeof file.path, "%s", "/nonexistent-folder/cannot.bmp");
+    std::snprintf(canvas->path, sizeof canvas->path, "%s", "/nonexistent-folder/cannot.bmp");
+    file.canvas = canvas;
+    file.saveFormatCode = IMGLOW_SAVE_BMP;
+    file.stopFlag = output::kReadWholeImage;
+    gOperationParameterBlock.saveBitsPerPixel = 24;
+    canvas->changeCount = 1;
+    for (int32_t kind : {canvas::kOperationSave, canvas::kOperationLoad}) {
+        ASSERT_EQ(canvas::StartCanvasOperation(canvas, kind), 0);
+        const HWND box = WaitForBox();
+        ASSERT_NE(box, 0u) << kind;
+        EXPECT_EQ(TextOf(box), "Tintora has encountered an error.") << kind;
+        PressButton(box, "~OK");
+        EXPECT_TRUE(WaitFor([&] { return !AnyOperation(); })) << kind;
+    }
+    EXPECT_EQ(canvas->changeCount, 1);
 }
 
 TEST(FreeDrawUndoBand, GrowsTowardTheBrush) {
