@@ -155,6 +155,11 @@ void WriteSizeText(char* text, int32_t value) {
     std::snprintf(text, 10, "%u", shown);
 }
 
+// The depths whose rows are expanded through the file's colour table.
+bool IsPaletteDepth(int32_t bits) {
+    return bits == 1 || bits == 4 || bits == 8;
+}
+
 // The palette and one expanded row of a palette image; false when memory ran out or the header's
 // colour table lies outside the kit's header buffer.
 bool TakeFilePalette(ImageFileRecord* record, const ImageKitHeader* header) {
@@ -184,7 +189,7 @@ int32_t TakeHeader(ImageKitHeader* header, ImageFileRecord* record) {
     StoreRowCount(record, 0);
     record->displayable = "Yes";
     record->colorDescription = ColorDescriptionFor(header->bitsPerPixel);
-    if (header->bitsPerPixel < 24 && record->stopFlag == kReadWholeImage &&
+    if (IsPaletteDepth(header->bitsPerPixel) && record->stopFlag == kReadWholeImage &&
         !TakeFilePalette(record, header)) {
         record->stopFlag = kReadHeaderOnly;
         shell::ShowErrorFromWorker(kImageNoMemory);
@@ -352,10 +357,11 @@ int32_t LoadRowCallback(uint8_t* rowData, void* userData, int32_t kitRow) {
     if (platform::CheckThreadControl()) return -1;
     engine::EngineContext* context = ContextOf(record);
     const int32_t line = LineForKitRow(record, kitRow);
-    if (record->bitsPerPixel < 24)
-        ExpandPaletteRow(context, record, line, rowData);
-    else
+    if (record->bitsPerPixel >= 24)
         engine::StoreDecodedFileRow(context, 0, PixelsPerLine(record), line, rowData, record->orientation);
+    else if (IsPaletteDepth(record->bitsPerPixel) && record->orientation == 0)
+        ExpandPaletteRow(context, record, line, rowData);
+    // Other depths, and turned palette pictures, are not expanded: their rows are left out.
     ShowLoadProgress(record);
     return 0;
 }
@@ -412,6 +418,7 @@ int32_t SaveImageFile(ImageFileRecord* record) {
     if (record->saveFormatCode == kSaveFormatEps || record->saveFormatCode == kSaveFormatCmykTiff)
         return kImageSaveFailed;
     record->savePalette = record->colorCache = record->currentRow = record->nextRow = nullptr;
+    if (strnlen(record->path, sizeof record->path) == sizeof record->path) return kImageCannotOpen;
     FileReplacement file;
     if (!file.Open(record->path)) return kImageCannotOpen;
     int32_t result;

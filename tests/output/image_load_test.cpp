@@ -133,6 +133,30 @@ TEST_F(ImageLoad, HeaderFillsTheRecordAndPaletteBuffersOnlyForALoad) {
     std::free(record.rowBuffer);
 }
 
+// Depths other than 1, 4, 8 and 24, and palette pictures reported turned, are not expanded:
+// their rows, shorter than a canvas line, are left out rather than read past.
+TEST_F(ImageLoad, RowsOfDepthsThatAreNotExpandedAreLeftOut) {
+    MakeCanvas(40, 2);
+    struct Case {
+        uint16_t bits;
+        int32_t orientation;
+    } cases[] = {{8, 90}, {4, 270}, {16, 0}, {2, 0}};
+    for (const Case& c : cases) {
+        alignas(ImageKitHeader) uint8_t buffer[kImageKitHeaderBufferBytes] = {};
+        auto* header = reinterpret_cast<ImageKitHeader*>(buffer);
+        *header = ImageKitHeader{40, 2, 40, 1, c.bits, 0, 0, 72, 72, 0, 0};
+        record.stopFlag = output::kReadWholeImage;
+        record.orientation = c.orientation;
+        ASSERT_EQ(output::ImageHeaderCallback(header, &record), 0) << c.bits;
+        std::vector<uint8_t> row(4, 0);  // a two-pixel kit row at the widest depth
+        EXPECT_EQ(output::LoadRowCallback(row.data(), &record, 0), 0);
+        EXPECT_EQ(Row(1), std::vector<uint8_t>(40 * 3, 255)) << c.bits << " " << c.orientation;
+        std::free(record.filePalette);
+        std::free(record.rowBuffer);
+        record.filePalette = record.rowBuffer = nullptr;
+    }
+}
+
 // Progress runs over the rows of the picture and the row count ends one past the last row.
 TEST_F(ImageLoad, EveryRowIsCountedOnce) {
     FillPlaces(120, 130);
