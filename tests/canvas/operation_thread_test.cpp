@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -455,6 +456,39 @@ TEST_F(OperationThreadTest, FailedSaveAndLoadReportAndTheSaveKeepsTheChanges) {
         EXPECT_TRUE(WaitFor([&] { return !AnyOperation(); })) << kind;
     }
     EXPECT_EQ(canvas->changeCount, 1);
+}
+
+// The stroke's undo record grows to the rows the brush reaches, copying them from the canvas.
+TEST_F(OperationThreadTest, FreeDrawUndoGrowsToTheBrushRows) {
+    CanvasRecord* canvas = Canvas(MakeCanvas(40, 100, 0));
+    canvas::UndoRecord* record = canvas::AppendUndoRecord(canvas);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(canvas::FillUndoRecord(record, canvas, canvas::UndoRect{0, 40, 39, 50}, shell::kToolFreeDraw),
+              0);
+    auto block = std::make_unique<shell::OperationParameterBlock>(gOperationParameterBlock);
+    CanvasRecord copy = *canvas;
+    copy.undoNewest = record;
+    copy.zoom = 2.0f;
+    copy.viewOriginX = 0.0f;
+    copy.viewOriginY = 10.0f;
+    engine::BrushStamp stamp{};
+    stamp.height = 6;
+    engine::BrushStamp* mainStamp = block->engineContext->brushStamp;
+    block->engineContext->brushStamp = &stamp;
+    block->tools.current.freeDraw.segment = engine::FreeDrawSegment{0, 0, 10, 120};  // image row 60 + 10 = 70
+
+    uint8_t* row73 = canvas->pixelRows + 73 * static_cast<size_t>(canvas->rowBytes);
+    for (int32_t i = 0; i < canvas->width * 3; ++i) row73[i] = static_cast<uint8_t>(i % 251 + 1);
+
+    const int result = canvas::ExtendFreeDrawUndo(block.get(), &copy);
+    block->engineContext->brushStamp = mainStamp;
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(record->y0, 40);
+    EXPECT_EQ(record->y1, 50 + 20 + 3);
+    const size_t rowBytes = static_cast<size_t>(canvas->width) * 3;
+    const uint8_t* saved = record->pixels + static_cast<size_t>(73 - 40) * rowBytes;
+    EXPECT_EQ(std::vector<uint8_t>(saved, saved + rowBytes), std::vector<uint8_t>(row73, row73 + rowBytes));
+    canvas::FreeAllUndoRecords(canvas);
 }
 
 TEST(FreeDrawUndoBand, GrowsTowardTheBrush) {
