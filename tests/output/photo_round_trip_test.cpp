@@ -108,6 +108,26 @@ TEST_P(PhotoRoundTrip, SavedFileReadsBackAsThePhotograph) {
 INSTANTIATE_TEST_SUITE_P(Formats, PhotoRoundTrip, testing::ValuesIn(kFormats),
                          [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
+// 8-bit saves of the photograph: at most the palette's 236 colours, near the original either way.
+TEST_F(PhotoRoundTrip, EightBitSavesKeepThePhotographNearWithTheirPalette) {
+    ASSERT_EQ(Load(folder / "coffee.tif"), 0);
+    const std::vector<uint8_t> original = TopDownRgb();
+    for (int32_t dither : {output::kDitherOrdered, output::kDitherErrorDiffusion}) {
+        const std::string path = folder / ("eight" + std::to_string(dither) + ".bmp");
+        ASSERT_EQ(Save(path, IMGLOW_SAVE_BMP, 8, dither), 0);
+        std::string identified;
+        ASSERT_EQ(RunTool("gm identify -format '%r %k' '" + path + "'", &identified), 0);
+        int colours = 0;
+        ASSERT_EQ(std::sscanf(identified.c_str(), "Palette %d", &colours), 1) << identified;
+        EXPECT_LE(colours, output::kSavePaletteEntries) << dither;
+        EXPECT_GT(colours, 100) << dither;
+        ASSERT_EQ(Load(path), 0);
+        EXPECT_STREQ(record.colorDescription, "256 - 8 bit color mapped");
+        EXPECT_LT(MeanDifference(TopDownRgb(), original), 12.0) << dither;
+        ASSERT_EQ(Load(folder / "coffee.tif"), 0);
+    }
+}
+
 // A compressed canvas is read and written through the engine's row cache.
 TEST_F(PhotoRoundTrip, CompressedCanvasRoundTripsThroughTheRowCache) {
     ASSERT_EQ(Load(folder / "coffee.tif", true), 0);
