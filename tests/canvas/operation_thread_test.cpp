@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/canvas_window.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/processor_bands.h"
 #include "engine/image_list.h"
@@ -115,7 +116,9 @@ class OperationThreadTest : public canvas_test::CanvasTest {
     }
     void TearDown() override {
         probe.release = true;
-        EXPECT_TRUE(WaitFor([] { return !AnyOperation(); }, 20000));
+        // Each operation thread posts the Edit-items refresh last, once it no longer needs the
+        // globals the fixture resets.
+        EXPECT_TRUE(WaitFor([this] { return gRefreshPosts[2].load() == startedOperations; }, 20000));
         canvas::ReplaceOperationBody(canvas::kOperationDraw, nullptr);
         CanvasTest::TearDown();
         CloseMutexSem(gOperationParameterBlock.runningOperationsMutex);
@@ -164,9 +167,17 @@ class OperationThreadTest : public canvas_test::CanvasTest {
         }
         return usable;
     }
-    static void StartDrawing(CanvasRecord* canvas, int32_t tool) {
+    void StartOperation(CanvasRecord* canvas, int32_t kind) {
+        ASSERT_EQ(canvas::StartCanvasOperation(canvas, kind), 0);
+        ++startedOperations;
+    }
+    void StartDrawing(CanvasRecord* canvas, int32_t tool) {
         gOperationParameterBlock.currentTool = tool;
-        ASSERT_EQ(canvas::StartCanvasOperation(canvas, canvas::kOperationDraw), 0);
+        StartOperation(canvas, canvas::kOperationDraw);
+    }
+    // The dialog's thread stores the handle while the test reads it.
+    static HWND StatusDialog(CanvasRecord* canvas) {
+        return std::atomic_ref<HWND>(canvas->statusDialog).load();
     }
     static HWND ListBoxOf(HWND dialog) { return QueryDialogItem(dialog, shell::kStatusListBox); }
     static std::string Line(HWND dialog, int index) {
@@ -178,6 +189,7 @@ class OperationThreadTest : public canvas_test::CanvasTest {
     }
 
     Probe probe;
+    int startedOperations = 0;
 };
 
 TEST_F(OperationThreadTest, RunsOnPrivateCopiesHoldingTheMutexListedWaitingThenRunning) {
@@ -194,7 +206,7 @@ TEST_F(OperationThreadTest, RunsOnPrivateCopiesHoldingTheMutexListedWaitingThenR
     EXPECT_EQ(States(canvas), std::vector<int32_t>{shell::kOperationRunning});
     EXPECT_EQ(shell::IsCanvasBusy(canvas), 1);
     EXPECT_EQ(shell::IsAnyCanvasBusy(), 1);
-    EXPECT_EQ(canvas->statusDialog, 0u);  // the manual setting opens no dialog
+    EXPECT_EQ(StatusDialog(canvas), 0u);  // the manual setting opens no dialog
     gOperationParameterBlock.currentTool = shell::kToolEllipse;
     const long before = probe.progress.load();
     ASSERT_TRUE(WaitFor([&] { return probe.progress.load() > before + 10; }));
@@ -298,7 +310,7 @@ TEST_F(OperationThreadTest, StatusIndicatorListsTheOperationAndItsButtonsAct) {
     CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 0));
     StartDrawing(canvas, shell::kToolLine);
     ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
-    const HWND dialog = canvas->statusDialog;
+    const HWND dialog = StatusDialog(canvas);
     ASSERT_NE(dialog, 0u);
     ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Line               Running"; })) << Line(dialog, 0);
     EXPECT_EQ(TextOf(dialog), "Status Indicator - " + std::string(canvas->name));
@@ -324,18 +336,16 @@ TEST_F(OperationThreadTest, StatusIndicatorListsTheOperationAndItsButtonsAct) {
                !IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton));
     }));
     PressButton(dialog, "~Close");
-    EXPECT_TRUE(WaitFor([&] { return canvas->statusDialog == 0 && !IsWindow(dialog); }));
+    EXPECT_TRUE(WaitFor([&] { return StatusDialog(canvas) == 0 && !IsWindow(dialog); }));
 }
 
 TEST_F(OperationThreadTest, StatusButtonBringsUpTheDialogEvenWithoutOperations) {
     CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 0));
-    ThreadId thread = 0;
-    ASSERT_EQ(StartThread(&thread, shell::RequestStatusIndicatorThread,
-                          reinterpret_cast<void*>(uintptr_t{canvas->frameWindow}), kProgramStack),
-              0);
-    ASSERT_NE(WaitThreadEnd(thread, 10000), ERROR_TIMEOUT);
-    const HWND dialog = canvas->statusDialog;
-    ASSERT_NE(dialog, 0u);
+    // The system-menu item opens it through the status-request thread.
+    PostMessage(canvas->frameWindow, WM_COMMAND, canvas::kStatusIndicatorCommand, 0);
+    ASSERT_TRUE(WaitFor([&] { return StatusDialog(canvas) != 0; }));
+    Idle();
+    const HWND dialog = StatusDialog(canvas);
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(SendMessage(ListBoxOf(dialog), LM_QUERYITEMCOUNT, 0, 0), 0);
     EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
@@ -344,11 +354,12 @@ TEST_F(OperationThreadTest, StatusButtonBringsUpTheDialogEvenWithoutOperations) 
     // Pressed again while the dialog is open: the same dialog, refreshed with the new operation.
     StartDrawing(canvas, shell::kToolFill);
     ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1; }));
+    ThreadId thread = 0;
     ASSERT_EQ(StartThread(&thread, shell::RequestStatusIndicatorThread,
                           reinterpret_cast<void*>(uintptr_t{canvas->frameWindow}), kProgramStack),
               0);
     ASSERT_NE(WaitThreadEnd(thread, 10000), ERROR_TIMEOUT);
-    EXPECT_EQ(canvas->statusDialog, dialog);
+    EXPECT_EQ(StatusDialog(canvas), dialog);
     EXPECT_EQ(Line(dialog, 0), "Fill               Running");
     EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
 }
@@ -357,8 +368,8 @@ TEST_F(OperationThreadTest, KillIsDisabledForACompressedCanvas) {
     gOperationParameterBlock.settings.statusIndicatorDisplay = 0;
     CanvasRecord* canvas = Canvas(MakeCanvas(60, 40, 1));
     StartDrawing(canvas, shell::kToolCircle);
-    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1 && canvas->statusDialog != 0; }));
-    const HWND dialog = canvas->statusDialog;
+    ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1 && StatusDialog(canvas) != 0; }));
+    const HWND dialog = StatusDialog(canvas);
     ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Circle             Running"; })) << Line(dialog, 0);
     EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
     EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kPauseButton)));
@@ -407,7 +418,7 @@ TEST_F(OperationThreadTest, SaveAndLoadRunAsOperations) {
     gOperationParameterBlock.saveBitsPerPixel = 24;
     gOperationParameterBlock.imageFiles.savingCanvas = source;
     source->changeCount = 1;
-    ASSERT_EQ(canvas::StartCanvasOperation(source, canvas::kOperationSave), 0);
+    StartOperation(source, canvas::kOperationSave);
     ASSERT_TRUE(
         WaitFor([&] { return shell::IsCanvasUsedByOperation(source) == 0 && gRefreshPosts[2] == 1; }));
     EXPECT_EQ(gOperationParameterBlock.imageFiles.savingCanvas, nullptr);
@@ -417,7 +428,7 @@ TEST_F(OperationThreadTest, SaveAndLoadRunAsOperations) {
     std::snprintf(target->path, sizeof target->path, "%s", path.c_str());
     file.canvas = target;
     file.stopFlag = output::kReadWholeImage;
-    ASSERT_EQ(canvas::StartCanvasOperation(target, canvas::kOperationLoad), 0);
+    StartOperation(target, canvas::kOperationLoad);
     ASSERT_TRUE(
         WaitFor([&] { return shell::IsCanvasUsedByOperation(target) == 0 && gRefreshPosts[2] == 2; }));
     EXPECT_EQ(target->loadFile, -1);
@@ -448,7 +459,7 @@ TEST_F(OperationThreadTest, FailedSaveAndLoadReportAndTheSaveKeepsTheChanges) {
     gOperationParameterBlock.saveBitsPerPixel = 24;
     canvas->changeCount = 1;
     for (int32_t kind : {canvas::kOperationSave, canvas::kOperationLoad}) {
-        ASSERT_EQ(canvas::StartCanvasOperation(canvas, kind), 0);
+        StartOperation(canvas, kind);
         const HWND box = WaitForBox();
         ASSERT_NE(box, 0u) << kind;
         EXPECT_EQ(TextOf(box), "Tintora has encountered an error.") << kind;
