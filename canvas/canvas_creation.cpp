@@ -219,8 +219,13 @@ uint8_t CacheSlotsFor(uint8_t cacheSize) {
 }
 
 void BuildDisplayToneTables(CanvasRecord* canvas, const shell::MonitorTone& tone) {
-    const auto fill = [](uint8_t* table, int32_t low, int32_t high) {
-        for (int32_t i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(low + i * (high - low) / 255);
+    // Entry i = trunc(i x f + low) with f = (high - low) / 255 in single precision, low and high
+    // the low bytes of the stored values.
+    const auto fill = [](uint8_t* table, int32_t lowValue, int32_t highValue) {
+        const auto low = static_cast<float>(static_cast<uint8_t>(lowValue));
+        const float scale = (static_cast<float>(static_cast<uint8_t>(highValue)) - low) / 255.0f;
+        for (int32_t i = 0; i < 256; ++i)
+            table[i] = static_cast<uint8_t>(static_cast<int32_t>(i * scale + low));
     };
     fill(canvas->displayTableRed, tone.redBlack, tone.redWhite);
     fill(canvas->displayTableGreen, tone.greenBlack, tone.greenWhite);

@@ -26,7 +26,8 @@ bool CreateDisplayStrip(CanvasRecord* canvas);
 bool CreateShapeMaskBitmap(CanvasRecord* canvas);
 // Splits path into drive, directory, name and extension; the name keeps its extension.
 void SetCanvasNameFromPath(CanvasRecord* canvas, const char* path);
-// Display tables from the monitor tone: entry i = trunc(low + i x (high - low) / 255).
+// Display tables from the monitor tone: entry i = trunc(i x f + low), f = (high - low) / 255 in
+// single precision, low and high the low bytes of each channel's pair.
 void BuildDisplayToneTables(CanvasRecord* canvas, const shell::MonitorTone& tone);
 // Row-pair cache slots for a cache size in rows: half of it, at least 2.
 uint8_t CacheSlotsFor(uint8_t cacheSize);

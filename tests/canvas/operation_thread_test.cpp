@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/canvas_creation.h"
 #include "canvas/canvas_window.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/processor_bands.h"
@@ -500,6 +501,18 @@ TEST_F(OperationThreadTest, FreeDrawUndoGrowsToTheBrushRows) {
     const uint8_t* saved = record->pixels + static_cast<size_t>(73 - 40) * rowBytes;
     EXPECT_EQ(std::vector<uint8_t>(saved, saved + rowBytes), std::vector<uint8_t>(row73, row73 + rowBytes));
     canvas::FreeAllUndoRecords(canvas);
+}
+
+// The scale is a single-precision float and only the low byte of each stored value counts.
+TEST(DisplayToneTables, ScaleInSinglePrecisionFromTheLowBytes) {
+    CanvasRecord canvas{};
+    canvas::BuildDisplayToneTables(&canvas, shell::MonitorTone{1, 0, 256 + 10, 250, 0, 255});
+    EXPECT_EQ(canvas.displayTableRed[0], 1);
+    EXPECT_EQ(canvas.displayTableRed[1], 0);  // 1 - 1/255 truncates to 0
+    EXPECT_EQ(canvas.displayTableRed[255], 0);
+    EXPECT_EQ(canvas.displayTableGreen[0], 10);
+    EXPECT_EQ(canvas.displayTableGreen[255], 250);
+    EXPECT_EQ(canvas.displayTableBlue[77], 77);
 }
 
 TEST(FreeDrawUndoBand, GrowsTowardTheBrush) {
