@@ -155,7 +155,7 @@ struct CanvasRecord {
     float printHeight;
     uint8_t printOptions[kPrintOptionBytes];
     uint8_t pointerInside;
-    uint8_t fileFormat;
+    int32_t fileFormat;  // the save format code (up to 1000, the CMYK TIFF)
     uint8_t paintedOnce;
     uint8_t displayTableRed[256];
     uint8_t displayTableGreen[256];

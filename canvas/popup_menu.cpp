@@ -32,16 +32,21 @@ platform::HWND PopupMenuWindow() {
     return gPopupMenu.load();
 }
 
+platform::HWND LoadPopupMenu() {
+    if (gPopupMenu.load() == 0) {
+        gPopupMenu =
+            platform::LoadMenu(platform::HWND_OBJECT, MainClient(), 0, kPopupMenuResource, kPopupMenuId, 0);
+    }
+    return gPopupMenu.load();
+}
+
 void ShowPopupMenuAtPointer() {
     if (platform::QueryCapture() != 0) {
         platform::Alarm(platform::WA_NOTE);
         return;
     }
     const platform::HWND client = MainClient();
-    if (gPopupMenu.load() == 0) {
-        gPopupMenu =
-            platform::LoadMenu(platform::HWND_OBJECT, client, 0, kPopupMenuResource, kPopupMenuId, 0);
-    }
+    LoadPopupMenu();
     if (shell::gOperationParameterBlock.settings.popupLocked == 0) {
         platform::POINTL pointer{};
         platform::QueryPointerPos(&pointer);

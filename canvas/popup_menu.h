@@ -9,7 +9,9 @@ namespace canvas {
 // sounds the alarm instead while any window holds the pointer capture.
 void ShowPopupMenuAtPointer();
 
-// The pop-up menu window, 0 until it is first shown.
+// The pop-up menu window, 0 until it is first shown or loaded.
 platform::HWND PopupMenuWindow();
+// The pop-up menu window, loaded (owned by the main client) when it is not yet; 0 when it cannot be.
+platform::HWND LoadPopupMenu();
 
 }  // namespace canvas

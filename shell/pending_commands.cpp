@@ -309,18 +309,6 @@ void ShowSaveGreyMapDialog(platform::HWND, canvas::CanvasRecord*, int32_t) {
 
 namespace output {
 
-void ShowImageFileDialog(char*, uint16_t) {
-    shell::ReportNotAvailable("ShowImageFileDialog");
-}
-
-void SaveImageToCurrentFile(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("SaveImageToCurrentFile");
-}
-
-void OpenRecentImage(uint16_t) {
-    shell::ReportNotAvailable("OpenRecentImage");
-}
-
 void ShowSaveMapFileDialog(platform::HWND, const int32_t*) {
     shell::ReportNotAvailable("ShowSaveMapFileDialog");
 }

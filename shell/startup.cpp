@@ -6,6 +6,7 @@
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "engine/engine_context.h"
+#include "output/file_dialogs.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "shell/builtin_defaults.h"
@@ -139,7 +140,7 @@ void StartServices() {
     ReadProgramOperationProfile();
     ReadSeparationAndPostScriptProfile();
     ReadRecentImages();
-    // Recent images into the File menu (BuildRecentImagesMenu): comes with the image files.
+    output::BuildRecentImagesMenu();
     for (int i = 0; i < kCanvasPointerCount; ++i)
         gShell.canvasPointers[i] = platform::LoadPointer(0, kCanvasPointerIds[i]);
     canvas::CreateInfoArea();

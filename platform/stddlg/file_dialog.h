@@ -24,8 +24,8 @@ namespace platform {
 constexpr uint32_t FDS_CENTER = 0x0001;         // centred on the desktop, else at x, y
 constexpr uint32_t FDS_CUSTOM = 0x0002;         // dialog dialogId of module is the template
 constexpr uint32_t FDS_HELPBUTTON = 0x0004;     // the help button (267) shows
-constexpr uint32_t FDS_OPEN_DIALOG = 0x0008;    // OK needs an existing file
-constexpr uint32_t FDS_SAVEAS_DIALOG = 0x0010;  // OK takes any name in an existing directory
+constexpr uint32_t FDS_OPEN_DIALOG = 0x0008;    // choosing a file to read
+constexpr uint32_t FDS_SAVEAS_DIALOG = 0x0010;  // choosing a name to write
 
 // Items of the dialog.
 constexpr uint16_t DID_FILENAME_TXT = 257;
@@ -68,10 +68,10 @@ bool FileDialog(HWND parent, HWND owner, FILEDLG* record);
 
 // Default processing of a file dialog's messages:
 // - WM_COMMAND DID_OK completes the file name. It answers 1 when szFullFile now holds the full
-//   path; a wildcard, a directory, an empty name, a name too long for the record, a missing
-//   directory or (open mode) a missing file answer 0 and the dialog stays. With no program
-//   procedure a completed name dismisses the dialog with DID_OK; a program procedure closes it
-//   itself (DismissDialog) when it is content.
+//   path; a wildcard, a directory, an empty name, a name too long for the record or a missing
+//   directory answer 0 and the dialog stays. With no program procedure, open mode also needs
+//   the file to exist, and a completed name dismisses the dialog with DID_OK; a program
+//   procedure judges the file and closes the dialog itself (DismissDialog) when it is content.
 // - WM_CONTROL: the directory list's enter opens a directory, the file list's selection names
 //   the file and its enter acts as OK, the filter's change lists the files again.
 // - Everything else: DefaultDialogProc.

@@ -136,8 +136,8 @@ Completion CompleteFileName(HWND dialog, FileDialogState& state) {
     std::error_code error;
     if (path.size() >= kFileDialogPathBytes || !fs::is_directory(full.parent_path(), error))
         return Completion::Refused;
-    if ((state.record->fl & FDS_OPEN_DIALOG) != 0 && !fs::is_regular_file(full, error))
-        return Completion::Refused;
+    const bool mustExist = (state.record->fl & FDS_OPEN_DIALOG) != 0 && state.record->pfnDlgProc == nullptr;
+    if (mustExist && !fs::is_regular_file(full, error)) return Completion::Refused;
     path.copy(state.record->szFullFile, path.size());
     state.record->szFullFile[path.size()] = '\0';
     return Completion::Completed;

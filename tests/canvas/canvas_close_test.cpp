@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "shell/pending_commands.h"
 #include "shell/startup.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/platform/hlp/test_files.h"
 
 namespace canvas_test {
 namespace {
@@ -81,7 +84,8 @@ struct SavePrompt {
     const char* button;
     uint8_t fileFormat;
     bool staysOpen;
-    const char* saveReached;  // the save handler reached, or null
+    bool savesAs;  // the Save As dialog comes (and is cancelled)
+    bool saves;    // the canvas is written to its file
 };
 
 class CanvasSavePromptTest : public CanvasCloseTest, public ::testing::WithParamInterface<SavePrompt> {};
@@ -91,7 +95,16 @@ TEST_P(CanvasSavePromptTest, ChangedCanvasAsksToSave) {
     const HWND client = MakeCanvas(40, 30, 1);
     Canvas(client)->changeCount = 1;
     Canvas(client)->fileFormat = c.fileFormat;
+    const std::string path = TestFilePath("prompt.bmp");
+    std::filesystem::remove(path);
+    if (c.fileFormat != canvas::kNeverSavedFormat) std::strcpy(Canvas(client)->path, path.c_str());
     EXPECT_EQ(CloseAnswering(client, c.button), "Untitled");
+    if (c.savesAs) {
+        const HWND dialog = WaitForBox();
+        ASSERT_NE(dialog, 0u);
+        EXPECT_EQ(TextOf(dialog), "Save Image - Untitled");
+        PressButton(dialog, "~Cancel");
+    }
     if (c.staysOpen) {
         Idle();
         EXPECT_TRUE(IsOpen(client));
@@ -100,19 +113,16 @@ TEST_P(CanvasSavePromptTest, ChangedCanvasAsksToSave) {
         ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 0; }));
         WaitForDestroyed();
     }
-    const std::vector<std::string> reached = Reached();
-    EXPECT_EQ(reached.size(), c.saveReached != nullptr ? 1u : 0u);
-    if (c.saveReached != nullptr && !reached.empty()) {
-        EXPECT_EQ(reached[0], c.saveReached);
-    }
+    EXPECT_EQ(std::filesystem::exists(path), c.saves);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(Reached().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CanvasSavePromptTest,
-                         ::testing::Values(SavePrompt{"~Yes", canvas::kNeverSavedFormat, false,
-                                                      "ShowImageFileDialog"},
-                                           SavePrompt{"~Yes", 1, false, "SaveImageToCurrentFile"},
-                                           SavePrompt{"~No", 1, false, nullptr},
-                                           SavePrompt{"~Cancel", canvas::kNeverSavedFormat, true, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CanvasSavePromptTest,
+    ::testing::Values(SavePrompt{"~Yes", canvas::kNeverSavedFormat, false, true, false},
+                      SavePrompt{"~Yes", 1, false, false, true}, SavePrompt{"~No", 1, false, false, false},
+                      SavePrompt{"~Cancel", canvas::kNeverSavedFormat, true, false, false}));
 
 TEST_F(CanvasCloseTest, RunningOperationAsksFirstAndNoKeepsTheCanvas) {
     const HWND client = MakeCanvas(40, 30, 0);

@@ -57,7 +57,7 @@ TEST_F(CommandsTest, CommandNotBuiltYetAnswersWithABoxFromTheMenuAndByAccelerato
     StartProgram();
     ChooseMenuItem(MenuBar(), kFileMenu, kLoadPaletteCommand);
     AnswerNotAvailableBox();
-    Key(0, 'o', display::kCtrl);  // Open, Ctrl+O
+    Key(0, 't', display::kCtrl);  // Show/Hide Tintora Title Bar, Ctrl+T
     AnswerNotAvailableBox();
 }
 

@@ -22,10 +22,6 @@ struct Reach {
 };
 const Reach kReaches[] = {
     {30000, 31000, "RunPluginMenuItem"},
-    {102, 102, "ShowImageFileDialog"},
-    {824, 824, "SaveImageToCurrentFile"},
-    {825, 825, "ShowImageFileDialog"},
-    {833, 836, "OpenRecentImage"},
     {169, 169, "DuplicateCanvas"},
     {530, 530, "ShowPrintDialog"},
     {531, 531, "ShowPrinterSetupDialog"},

@@ -1,0 +1,347 @@
+// The Open and Save As dialogs and the recent images as a user meets them: the format list and
+// the file list, the image information, opening into a new canvas, saving in the chosen format,
+// the overwrite question, and File > 1 to 4 kept in RECALL.INI between runs.
+#include "output/file_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_record.h"
+#include "canvas/popup_menu.h"
+#include "platform/stddlg/file_dialog.h"
+#include "shell/parameter_block.h"
+#include "shell/program_profiles.h"
+#include "tests/program/program_harness.h"
+#include "tests/support/photo.h"
+
+namespace program_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint16_t kFileMenu = 1010;
+constexpr uint16_t kNewCommand = 101;
+constexpr uint16_t kOpenCommand = 102;
+constexpr uint16_t kSaveAsCommand = 825;
+
+using Items = std::vector<std::string>;
+
+Items ListItems(HWND dialog, uint16_t list) {
+    Items items;
+    const auto count = static_cast<int32_t>(SendDialogItemMessage(dialog, list, LM_QUERYITEMCOUNT, 0, 0));
+    for (int32_t i = 0; i < count; ++i) {
+        char text[260] = {};
+        SendDialogItemMessage(dialog, list, LM_QUERYITEMTEXT,
+                              MakeParam(static_cast<uint16_t>(i), sizeof text),
+                              reinterpret_cast<MPARAM>(text));
+        items.push_back(text);
+    }
+    return items;
+}
+
+std::string ItemText(HWND dialog, uint16_t id) {
+    char text[260] = {};
+    QueryDialogItemText(dialog, id, sizeof text, text);
+    return text;
+}
+
+std::string WindowTitle(HWND window) {
+    char text[260] = {};
+    QueryWindowText(window, sizeof text, text);
+    return text;
+}
+
+std::vector<canvas::CanvasRecord*> Canvases() {
+    std::vector<canvas::CanvasRecord*> canvases;
+    const HENUM e = BeginEnumWindows(ProgramTest::Workspace());
+    for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
+        if (auto* c = canvas::GetCanvasOfWindow(WindowFromID(w, FID_CLIENT)); c != nullptr)
+            canvases.push_back(c);
+    }
+    EndEnumWindows(e);
+    return canvases;
+}
+
+bool FileOperationRunning() {
+    return std::atomic_ref<void*>(shell::gOperationParameterBlock.imageFiles.loadingCanvas).load() != nullptr;
+}
+
+class FileDialogsTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        images = FolderPath("images");
+        fs::create_directories(images);
+    }
+    // A picture of width x height made by GraphicsMagick (from the coffee photograph when it is
+    // there, else a plain colour).
+    bool MakeImage(const std::string& name, int width, int height) {
+        const std::string photo = test_support::PhotoPath("coffee.png");
+        const std::string size = std::to_string(width) + "x" + std::to_string(height) + "!";
+        const std::string source =
+            fs::exists(photo) ? "'" + photo + "' -resize " + size : "-size " + size + " xc:red";
+        return std::system(("gm convert " + source + " '" + images + "/" + name + "'").c_str()) == 0;
+    }
+    void Touch(const std::string& name) { std::ofstream(images + "/" + name) << "x"; }
+    HWND Bar() { return WindowFromID(MainFrame(), FID_MENU); }
+    // Chooses a File menu command and waits for the dialog titled title.
+    HWND OpenDialog(uint16_t command, const std::string& title) {
+        ChooseMenuItem(Bar(), kFileMenu, command);
+        HWND found = 0;
+        WaitFor([&] {
+            const HENUM e = BeginEnumWindows(HWND_DESKTOP);
+            for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
+                if (IsWindowVisible(w) && WindowTitle(w) == title) found = w;
+            }
+            EndEnumWindows(e);
+            return found != 0;
+        });
+        Idle();
+        return found;
+    }
+    HWND WaitForTitle(const std::string& title) {
+        HWND found = 0;
+        WaitFor([&] {
+            const HENUM e = BeginEnumWindows(HWND_DESKTOP);
+            for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
+                if (IsWindowVisible(w) && WindowTitle(w) == title) found = w;
+            }
+            EndEnumWindows(e);
+            return found != 0;
+        });
+        Idle();
+        return found;
+    }
+    void TypeName(HWND dialog, const std::string& text) {
+        SetDialogItemText(dialog, DID_FILENAME_ED, "");
+        FocusDialogItem(dialog, DID_FILENAME_ED);
+        Idle();
+        for (char c : text) Key(0, static_cast<uint8_t>(c));
+    }
+    void Press(HWND dialog, uint16_t id, uint32_t key, int times) {
+        FocusDialogItem(dialog, id);
+        Idle();
+        for (int i = 0; i < times; ++i) Key(key);
+    }
+    void ExitProgram() {
+        Key(0, 'x', display::kCtrl);
+        EXPECT_EQ(WaitForEnd(), 0);
+    }
+
+    std::string images;
+};
+
+TEST_F(FileDialogsTest, OpenListsImageFilesByFormatShowsInformationAndLoadsIntoANewCanvas) {
+    ASSERT_TRUE(MakeImage("small.bmp", 120, 110));
+    for (const char* name : {"b.tga", "a.TGA", "c.bmp", "a.gif", "notes.eps", "x.txt"}) Touch(name);
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND dialog = OpenDialog(kOpenCommand, "Open Image");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ItemText(dialog, output::kFormatList), "All Formats");
+    EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "All Formats");
+    EXPECT_EQ(QueryDialogItem(dialog, DID_FILTER_CB), 0u) << "the standard filter list is gone";
+    EXPECT_EQ(ListItems(dialog, output::kFormatList).size(), 11u);
+
+    TypeName(dialog, images);
+    Key(VK_NEWLINE);
+    EXPECT_EQ(ListItems(dialog, DID_FILES_LB), (Items{"a.TGA", "b.tga", "c.bmp", "small.bmp", "a.gif"}))
+        << "each readable pattern in turn, sorted within it, no EPS";
+    EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "All Formats");
+
+    Press(dialog, output::kFormatList, VK_UP, 6);  // from "All Formats" up to "*.BMP"
+    EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "*.BMP");
+    EXPECT_EQ(ListItems(dialog, DID_FILES_LB), (Items{"c.bmp", "small.bmp"}));
+    EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.openFormatIndex, 4);
+
+    Press(dialog, DID_FILES_LB, VK_END, 1);
+    EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "small.bmp");
+    ClickWindow(QueryDialogItem(dialog, 4096));
+    const HWND info = WaitForTitle("Image Information");
+    ASSERT_NE(info, 0u);
+    const std::string path = images + "/small.bmp";
+    EXPECT_EQ(fs::path(ItemText(info, 110)), fs::path(path));
+    EXPECT_EQ(ItemText(info, 111), "BMP - Bit Map image file format");
+    EXPECT_EQ(ItemText(info, 114), "120");
+    EXPECT_EQ(ItemText(info, 115), "110");
+    EXPECT_EQ(ItemText(info, 116), "Yes");
+    PressButton(info, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(info); }));
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the file dialog stays open after the information";
+
+    PressButton(dialog, "OK");
+    ASSERT_TRUE(WaitFor([] { return Canvases().size() == 1 && !FileOperationRunning(); }));
+    const canvas::CanvasRecord* canvas = Canvases().front();
+    EXPECT_EQ(canvas->width, 120);
+    EXPECT_EQ(canvas->height, 110);
+    EXPECT_EQ(canvas->fileFormat, 1) << "BMP";
+    EXPECT_EQ(fs::path(canvas->path), fs::path(path));
+    EXPECT_EQ(fs::path(shell::gOperationParameterBlock.fileTypeText), fs::path(images + "/"))
+        << "the next dialog starts in the folder";
+
+    ASSERT_EQ(shell::gRecentImageList.count, 1);
+    char expected[300] = {};
+    output::RecentImageMenuText(1, shell::gRecentImageList.paths[0], expected);
+    char item[300] = {};
+    SendMessage(Bar(), MM_QUERYITEMTEXT, MakeParam(833, sizeof item), reinterpret_cast<MPARAM>(item));
+    EXPECT_STREQ(item, expected);
+    EXPECT_EQ(std::string(item).substr(0, 4), "~1. ");
+
+    ExitProgram();
+    shell::gRecentImageList.count = 0;
+    shell::ReadRecentImages();
+    ASSERT_EQ(shell::gRecentImageList.count, 1) << "RECALL.INI keeps the image for the next run";
+    EXPECT_EQ(fs::path(shell::gRecentImageList.paths[0]), fs::path(path));
+}
+
+TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
+    ASSERT_TRUE(MakeImage("coffee.bmp", 600, 400));
+    ASSERT_TRUE(MakeImage("small.bmp", 60, 40));
+    shell::gRecentImageList.count = 2;
+    std::strcpy(shell::gRecentImageList.paths[0], (images + "/coffee.bmp").c_str());
+    std::strcpy(shell::gRecentImageList.paths[1], (images + "/small.bmp").c_str());
+    shell::WriteRecentImages();
+    shell::gRecentImageList.count = 0;
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    char item[300] = {};
+    SendMessage(Bar(), MM_QUERYITEMTEXT, MakeParam(834, sizeof item), reinterpret_cast<MPARAM>(item));
+    EXPECT_EQ(std::string(item).substr(0, 4), "~2. ");
+
+    ChooseMenuItem(Bar(), kFileMenu, 834);
+    ASSERT_TRUE(WaitFor([] { return Canvases().size() == 1 && !FileOperationRunning(); }));
+    EXPECT_EQ(Canvases().front()->width, 101) << "a side under 100 pixels gives 101";
+    EXPECT_EQ(Canvases().front()->height, 101);
+    EXPECT_EQ(Canvases().front()->resolutionX, 133.0f);
+
+    ChooseMenuItem(Bar(), kFileMenu, 833);
+    ASSERT_TRUE(WaitFor([] { return Canvases().size() == 2 && !FileOperationRunning(); }));
+    EXPECT_EQ(Canvases().front()->width, 600);
+    EXPECT_EQ(Canvases().front()->height, 400);
+    EXPECT_EQ(shell::gRecentImageList.count, 2) << "opening a recent image leaves the list";
+    ExitProgram();
+}
+
+TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
+    const HWND create = WaitForTopWindow();
+    ASSERT_NE(create, 0u);
+    PressButton(create, "~OK");
+    ASSERT_TRUE(WaitFor([] { return Canvases().size() == 1; }));
+    canvas::CanvasRecord* canvas = Canvases().front();
+
+    HWND dialog = OpenDialog(kSaveAsCommand, std::string("Save Image - ") + canvas->name);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ListItems(dialog, output::kFormatList),
+              (Items{"*.TGA (TARGA)", "*.TIF (TIFF)", "*.PCX", "*.GIF (CompuServe)",
+                     "*.BMP (Windows-OS/2 Bitmaps)", "*.JPG (JPEG)", "*.PCT (PICT)", "*.EPS (Postscript)"}));
+    EXPECT_EQ(ItemText(dialog, output::kFormatList), "*.EPS (Postscript)");
+    EXPECT_FALSE(IsWindowVisible(QueryDialogItem(dialog, 4099)));
+    EXPECT_FALSE(IsWindowVisible(QueryDialogItem(dialog, 4100)));
+
+    // The settings: CMYK and LZW make a TIFF the program's CMYK TIFF.
+    ClickWindow(QueryDialogItem(dialog, 268));
+    const HWND settings = WaitForTitle("Save as File Format Settings");
+    ASSERT_NE(settings, 0u);
+    EXPECT_EQ(SendDialogItemMessage(settings, 4106, BM_QUERYCHECK, 0, 0), 1u) << "24 bits to start";
+    ClickWindow(QueryDialogItem(settings, 9801));
+    ClickWindow(QueryDialogItem(settings, 4104));
+    PressButton(settings, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(settings); }));
+    EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.saveCheckBoxes[output::kTiffCmykBox], 1);
+    EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.saveCheckBoxes[output::kTiffLzwBox], 1);
+    Press(dialog, output::kFormatList, VK_UP, 6);  // "*.TIF"
+    EXPECT_EQ(output::FormatCodeFromSelection(dialog), 1000);
+
+    Press(dialog, output::kFormatList, VK_UP, 1);  // "*.TGA"
+    EXPECT_EQ(output::FormatCodeFromSelection(dialog), 3);
+    TypeName(dialog, images + "/out.BMP");
+    Key(VK_NEWLINE);
+    const std::string saved = images + "/out.TGA";
+    const bool written = WaitFor([&] { return fs::exists(saved) && !FileOperationRunning(); });
+    if (!written) display::SaveScreenPng("/tmp/files_save.png");
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(fs::exists(images + "/out.BMP")) << "the selected format's extension replaces the typed one";
+    EXPECT_EQ(canvas->fileFormat, 3);
+    EXPECT_EQ(std::string(canvas->name), "out.TGA");
+    const auto size = fs::file_size(saved);
+    EXPECT_GT(size, 0u);
+
+    // The same name again: the question, and No keeps the file and the dialog.
+    dialog = OpenDialog(kSaveAsCommand, "Save Image - out.TGA");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ItemText(dialog, output::kFormatList), "*.TGA (TARGA)") << "the last format chosen";
+    EXPECT_EQ(ListItems(dialog, DID_FILES_LB), (Items{"out.TGA"})) << "the last folder";
+    TypeName(dialog, "out.tga");
+    Key(VK_NEWLINE);
+    const HWND question = WaitForTitle("Warning");
+    ASSERT_NE(question, 0u);
+    EXPECT_TRUE(ShowsMessage(question, "Warning", (saved + " already exists, overwrite?").c_str(),
+                             MB_YESNO | MB_WARNING | MB_MOVEABLE));
+    PressButton(question, "~No");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(question); }));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(fs::file_size(saved), size);
+    Key(VK_ESC);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    ExitProgram();
+}
+
+std::string MenuText(HWND menu, uint16_t id) {
+    char text[300] = {};
+    SendMessage(menu, MM_QUERYITEMTEXT, MakeParam(id, sizeof text), reinterpret_cast<MPARAM>(text));
+    return text;
+}
+
+TEST_F(FileDialogsTest, RecentListKeepsItsOrderDropsTheOldestAndShowsLongPathsByTheirEnd) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const std::string exact35 = "/" + std::string(30, 'b') + ".bmp";  // 35 characters
+    const std::string long50 = "/" + std::string(45, 'e') + ".bmp";   // 50 characters
+    const std::vector<std::string> opened = {"/a.bmp", exact35, "/a.bmp", "/c.bmp", "/d.bmp", long50};
+    // The pop-up menu, opened once with button 2 so that the program's thread holds it, then closed.
+    const RECTL area = DesktopRect(Workspace());
+    display::InputEvent e;
+    e.x = (area.xLeft + area.xRight) / 2;
+    e.y = (area.yBottom + area.yTop) / 2;
+    e.button = 2;
+    for (auto kind :
+         {display::InputKind::PointerMove, display::InputKind::ButtonDown, display::InputKind::ButtonUp}) {
+        e.kind = kind;
+        display::InjectInput(e);
+    }
+    ASSERT_TRUE(WaitFor([] { return canvas::PopupMenuWindow() != 0; }));
+    Idle();
+    Key(VK_ESC);
+    for (const std::string& path : opened) output::AddRecentImage(path.c_str());
+    Idle();
+    ASSERT_EQ(shell::gRecentImageList.count, 4);
+    const Items expected = {exact35, "/c.bmp", "/d.bmp", long50};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(shell::gRecentImageList.paths[i], expected[i]) << i;
+    const Items texts = {"~1. " + exact35, "~2. /c.bmp", "~3. /d.bmp", "~4. " + long50.substr(15)};
+    for (HWND menu : {Bar(), canvas::PopupMenuWindow()}) {
+        ASSERT_NE(menu, 0u);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(MenuText(menu, static_cast<uint16_t>(833 + i)), texts[i]) << i;
+    }
+    // The items stand before the separator and Exit that end the File menu.
+    MENUITEM file{};
+    SendMessage(Bar(), MM_QUERYITEM, MakeParam(kFileMenu, 1), reinterpret_cast<MPARAM>(&file));
+    const auto count = static_cast<int16_t>(SendMessage(file.hwndSubMenu, MM_QUERYITEMCOUNT, 0, 0));
+    EXPECT_EQ(SendMessage(file.hwndSubMenu, MM_ITEMIDFROMPOSITION, count - 3, 0), 836u);
+    EXPECT_EQ(SendMessage(file.hwndSubMenu, MM_ITEMIDFROMPOSITION, count - 1, 0), 232u);
+    ExitProgram();
+    shell::gRecentImageList.count = 0;
+    shell::ReadRecentImages();
+    EXPECT_EQ(shell::gRecentImageList.count, 4);
+}
+
+}  // namespace
+}  // namespace program_test
