@@ -14,13 +14,6 @@ namespace platform::imgkit {
 
 namespace {
 
-int32_t DecodePicture(const std::vector<uint8_t>& file, int32_t sizeIndex, KitPicture& picture) {
-    int32_t type = DetectFileType(MemoryByteReader(file));
-    if (type < 0) return type;
-    if (type == IMGLOW_TYPE_IFF) return DecodeIlbm(file, picture);
-    return DecodeWithGraphicsMagick(file, type, sizeIndex, picture);
-}
-
 // The header with its colour table, in a buffer of the largest size.
 void FillHeader(const KitPicture& picture, uint8_t* buffer) {
     std::memset(buffer, 0, kImageKitHeaderBufferBytes);
@@ -39,26 +32,44 @@ void FillHeader(const KitPicture& picture, uint8_t* buffer) {
                     picture.palette.size() * sizeof(ImageKitColor));
 }
 
-int32_t DeliverPicture(KitPicture& picture, LoadRowCallback rowCallback, void* userData,
-                       ImageHeaderCallback headerCallback) {
+// Hands the header (with its colour table) to the caller; false when the caller stops.
+bool ShowHeader(const KitPicture& picture, void* userData, ImageHeaderCallback headerCallback) {
     alignas(ImageKitHeader) uint8_t buffer[kImageKitHeaderBufferBytes];
     FillHeader(picture, buffer);
-    if (headerCallback(reinterpret_cast<ImageKitHeader*>(buffer), userData) != 0) return IMGLOW_STOPPED;
+    return headerCallback(reinterpret_cast<ImageKitHeader*>(buffer), userData) == 0;
+}
+
+int32_t DeliverRows(KitPicture& picture, LoadRowCallback rowCallback, void* userData) {
     for (int32_t y = 0; y < picture.height; ++y)
         if (rowCallback(picture.Row(y), userData, y) != 0) return IMGLOW_STOPPED;
     return IMGLOW_OK;
 }
 
+// The header of a true-colour picture goes out before its pixels are decoded, so a caller that
+// wants only the header (and stops there) does not wait for the decoding; other pictures are
+// described once decoded.
 int32_t Decompress(int fd, int32_t sizeIndex, LoadRowCallback rowCallback, void* userData,
                    ImageHeaderCallback headerCallback) {
     KitPicture picture;
+    bool headerShown = false;
     {
         std::vector<uint8_t> file;
         int32_t result = ReadWholeFile(fd, file);
-        if (result == IMGLOW_OK) result = DecodePicture(file, sizeIndex, picture);
         if (result != IMGLOW_OK) return result;
+        const int32_t type = DetectFileType(MemoryByteReader(file));
+        if (type < 0) return type;
+        KitPicture described;
+        headerShown = type != IMGLOW_TYPE_IFF && DescribeTrueColorPicture(file, type, described);
+        if (headerShown && !ShowHeader(described, userData, headerCallback)) return IMGLOW_STOPPED;
+        result = type == IMGLOW_TYPE_IFF
+                     ? DecodeIlbm(file, picture)
+                     : DecodeWithGraphicsMagick(file, type, sizeIndex, headerShown, picture);
+        if (result != IMGLOW_OK) return result;
+        if (headerShown && (picture.width != described.width || picture.height != described.height))
+            return IMGLOW_ERROR_NOT_RECOGNISED;
     }
-    return DeliverPicture(picture, rowCallback, userData, headerCallback);
+    if (!headerShown && !ShowHeader(picture, userData, headerCallback)) return IMGLOW_STOPPED;
+    return DeliverRows(picture, rowCallback, userData);
 }
 
 }  // namespace

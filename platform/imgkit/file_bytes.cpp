@@ -43,9 +43,8 @@ int32_t ReadWholeFile(int fd, std::vector<uint8_t>& bytes) {
     return ReadFileRange(fd, 0, bytes.data(), bytes.size()) ? IMGLOW_OK : IMGLOW_ERROR_FILE;
 }
 
-int32_t WriteWholeFile(int fd, const std::vector<uint8_t>& bytes) {
-    const uint8_t* data = bytes.data();
-    size_t left = bytes.size();
+int32_t WriteWholeFile(int fd, const uint8_t* data, size_t size) {
+    size_t left = size;
     while (left > 0) {
         ssize_t put = write(fd, data, left);
         if (put < 0 && errno == EINTR) continue;

@@ -20,8 +20,11 @@ bool ReadFileRange(int fd, uint64_t offset, void* destination, size_t n);
 // The whole file, read from its start. IMGLOW_OK or the failure of QueryFileSize / the read.
 int32_t ReadWholeFile(int fd, std::vector<uint8_t>& bytes);
 
-// Writes bytes at the file position and, for a regular file, cuts it there. IMGLOW_OK or
+// Writes size bytes at the file position and, for a regular file, cuts it there. IMGLOW_OK or
 // IMGLOW_ERROR_WRITE.
-int32_t WriteWholeFile(int fd, const std::vector<uint8_t>& bytes);
+int32_t WriteWholeFile(int fd, const uint8_t* data, size_t size);
+inline int32_t WriteWholeFile(int fd, const std::vector<uint8_t>& bytes) {
+    return WriteWholeFile(fd, bytes.data(), bytes.size());
+}
 
 }  // namespace platform::imgkit

@@ -61,18 +61,12 @@ ImageKitColor ColorOf(const PixelPacket& p) {
 
 int32_t CopyTrueColor(Image* image, KitPicture& picture, ExceptionInfo* exception) {
     int32_t result = AllocatePicture(picture, image->columns, image->rows, 24);
-    for (int32_t y = 0; result == IMGLOW_OK && y < picture.height; ++y) {
-        const PixelPacket* p = AcquireImagePixels(image, 0, y, image->columns, 1, exception);
-        if (p == nullptr) return IMGLOW_ERROR_NOT_RECOGNISED;
-        uint8_t* out = picture.Row(y);
-        for (int32_t x = 0; x < picture.width; ++x, out += 3) {
-            ImageKitColor c = ColorOf(p[x]);
-            out[0] = c.blue;
-            out[1] = c.green;
-            out[2] = c.red;
-        }
-    }
-    return result;
+    if (result != IMGLOW_OK) return result;
+    // One conversion of the whole picture into blue, green, red bytes, rows from the top.
+    if (!DispatchImage(image, 0, 0, image->columns, image->rows, "BGR", CharPixel, picture.pixels.data(),
+                       exception))
+        return IMGLOW_ERROR_NOT_RECOGNISED;
+    return IMGLOW_OK;
 }
 
 int32_t CopyIndexed(Image* image, KitPicture& picture, ExceptionInfo* exception) {
@@ -103,10 +97,10 @@ int32_t FailureOf(const ExceptionInfo* exception) {
     return exception->severity == ResourceLimitError ? IMGLOW_ERROR_NO_MEMORY : IMGLOW_ERROR_NOT_RECOGNISED;
 }
 
-}  // namespace
-
-int32_t DecodeWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex,
-                                 KitPicture& picture) {
+// Reads the first picture (or, when pinging, only its description) into image, upright as the
+// file stores it and in RGB. IMGLOW_OK or the failure.
+int32_t ReadWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex, bool ping,
+                               ImagePtr& image) {
     const char* decoder = DecoderFor(type);
     if (decoder == nullptr || file.empty()) return IMGLOW_ERROR_NOT_RECOGNISED;
     EnsureGraphicsMagick();
@@ -117,19 +111,50 @@ int32_t DecodeWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type,
                          : 0;
     info->subrange = 1;
     GmException exception;
-    ImagePtr image(BlobToImage(info.get(), file.data(), file.size(), exception.get()));
+    image.reset(ping ? PingBlob(info.get(), file.data(), file.size(), exception.get())
+                     : BlobToImage(info.get(), file.data(), file.size(), exception.get()));
     if (!image || exception.get()->severity >= ErrorException) return FailureOf(exception.get());
+    if (!IsPictureSizeSane(image->columns, image->rows)) return IMGLOW_ERROR_NO_MEMORY;
+    if (ping) return IMGLOW_OK;
     if (type == IMGLOW_TYPE_PHOTO_CD &&
         !TurnBackToStored(image, PhotoCdRotation(MemoryByteReader(file)), exception.get()))
         return FailureOf(exception.get());
-    if (!IsPictureSizeSane(image->columns, image->rows)) return IMGLOW_ERROR_NO_MEMORY;
     if (image->colorspace != RGBColorspace && !TransformColorspace(image.get(), RGBColorspace))
         return IMGLOW_ERROR_NOT_RECOGNISED;
-    int32_t result = IsIndexed(image.get()) ? CopyIndexed(image.get(), picture, exception.get())
-                                            : CopyTrueColor(image.get(), picture, exception.get());
+    return IMGLOW_OK;
+}
+
+void TakeResolution(const Image* image, KitPicture& picture) {
     picture.resolutionX = ToPixelsPerInch(image->x_resolution, image->units);
     picture.resolutionY = ToPixelsPerInch(image->y_resolution, image->units);
+}
+
+}  // namespace
+
+int32_t DecodeWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex,
+                                 bool trueColor, KitPicture& picture) {
+    ImagePtr image;
+    int32_t result = ReadWithGraphicsMagick(file, type, sizeIndex, false, image);
+    if (result != IMGLOW_OK) return result;
+    GmException exception;
+    result = !trueColor && IsIndexed(image.get()) ? CopyIndexed(image.get(), picture, exception.get())
+                                                  : CopyTrueColor(image.get(), picture, exception.get());
+    TakeResolution(image.get(), picture);
     return result;
+}
+
+bool DescribeTrueColorPicture(const std::vector<uint8_t>& file, int32_t type, KitPicture& picture) {
+    // JPEG headers say all the decoder will (size, resolution, colour model); other formats' readers
+    // leave parts of the description to the decoding.
+    if (type != IMGLOW_TYPE_JPEG) return false;
+    ImagePtr image;
+    if (ReadWithGraphicsMagick(file, type, 0, true, image) != IMGLOW_OK) return false;
+    if (image->storage_class != DirectClass || image->columns == 0 || image->rows == 0) return false;
+    picture.width = static_cast<int32_t>(image->columns);
+    picture.height = static_cast<int32_t>(image->rows);
+    picture.bitsPerPixel = 24;
+    TakeResolution(image.get(), picture);
+    return true;
 }
 
 }  // namespace platform::imgkit

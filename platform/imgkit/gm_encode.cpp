@@ -1,6 +1,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/imgkit/file_bytes.h"
 #include "platform/imgkit/gm_codec.h"
 #include "platform/imgkit/gm_library.h"
 
@@ -56,17 +57,6 @@ PixelPacket PacketOf(uint8_t blue, uint8_t green, uint8_t red) {
     return p;
 }
 
-bool FillTrueColor(Image* image, const KitPicture& picture) {
-    for (int32_t y = 0; y < picture.height; ++y) {
-        PixelPacket* q = SetImagePixels(image, 0, y, image->columns, 1);
-        if (q == nullptr) return false;
-        const uint8_t* row = picture.Row(y);
-        for (int32_t x = 0; x < picture.width; ++x, row += 3) q[x] = PacketOf(row[0], row[1], row[2]);
-        if (!SyncImagePixels(image)) return false;
-    }
-    return true;
-}
-
 bool FillIndexed(Image* image, const KitPicture& picture) {
     if (!AllocateImageColormap(image, 256)) return false;
     for (size_t i = 0; i < 256; ++i) {
@@ -87,27 +77,39 @@ bool FillIndexed(Image* image, const KitPicture& picture) {
     return true;
 }
 
-ImagePtr BuildImage(const ImageInfo* info, const KitPicture& picture) {
-    ImagePtr image(AllocateImage(info));
-    if (!image) return image;
-    image->columns = static_cast<unsigned long>(picture.width);
-    image->rows = static_cast<unsigned long>(picture.height);
+void SetDescription(Image* image, const ImageInfo* info, const KitPicture& picture) {
+    std::strncpy(image->magick, info->magick, MaxTextExtent - 1);  // the encoder to write with
     image->depth = 8;
     image->matte = 0;
     image->x_resolution = picture.resolutionX;
     image->y_resolution = picture.resolutionY;
     image->units = PixelsPerInchResolution;
     image->compression = info->compression;
-    bool filled =
-        picture.bitsPerPixel == 8 ? FillIndexed(image.get(), picture) : FillTrueColor(image.get(), picture);
-    if (!filled) image.reset();
+}
+
+// A 24-bit picture is taken over in one conversion of its blue, green, red rows; an 8-bit one
+// through its colour map.
+ImagePtr BuildImage(const ImageInfo* info, const KitPicture& picture) {
+    ImagePtr image;
+    if (picture.bitsPerPixel == 8) {
+        image.reset(AllocateImage(info));
+        if (!image) return image;
+        image->columns = static_cast<unsigned long>(picture.width);
+        image->rows = static_cast<unsigned long>(picture.height);
+        if (!FillIndexed(image.get(), picture)) image.reset();
+    } else {
+        GmException exception;
+        image.reset(ConstituteImage(static_cast<unsigned long>(picture.width),
+                                    static_cast<unsigned long>(picture.height), "BGR", CharPixel,
+                                    picture.pixels.data(), exception.get()));
+    }
+    if (image) SetDescription(image.get(), info, picture);
     return image;
 }
 
 }  // namespace
 
-int32_t EncodeWithGraphicsMagick(const KitPicture& picture, int32_t formatCode, int32_t jpegQuality,
-                                 std::vector<uint8_t>& file) {
+int32_t EncodeWithGraphicsMagick(const KitPicture& picture, int32_t formatCode, int32_t jpegQuality, int fd) {
     Encoder encoder{};
     if (!EncoderFor(formatCode, encoder)) return IMGLOW_ERROR_INVALID;
     EnsureGraphicsMagick();
@@ -120,18 +122,12 @@ int32_t EncodeWithGraphicsMagick(const KitPicture& picture, int32_t formatCode, 
     GmException exception;
     size_t length = 0;
     void* blob = ImageToBlob(info.get(), image.get(), &length, exception.get());
-    if (blob == nullptr || length == 0 || exception.get()->severity >= ErrorException) {
-        MagickFree(blob);
-        return IMGLOW_ERROR_WRITE;
-    }
-    try {
-        file.assign(static_cast<const uint8_t*>(blob), static_cast<const uint8_t*>(blob) + length);
-    } catch (const std::bad_alloc&) {
-        MagickFree(blob);
-        return IMGLOW_ERROR_NO_MEMORY;
-    }
+    image.reset();
+    int32_t result = IMGLOW_ERROR_WRITE;
+    if (blob != nullptr && length != 0 && exception.get()->severity < ErrorException)
+        result = WriteWholeFile(fd, static_cast<const uint8_t*>(blob), length);
     MagickFree(blob);
-    return IMGLOW_OK;
+    return result;
 }
 
 }  // namespace platform::imgkit

@@ -109,7 +109,9 @@ int32_t IMGLOW_get_image_orientation(const char* path);
 
 // Decodes the whole file: headerCallback once, then rowCallback once per row from the top. For Photo
 // CD files sizeIndex picks the image size (0 768 x 512, 1 384 x 256, 2 192 x 128, 3 1536 x 1024,
-// 4 3072 x 2048) and the rows come as the file stores them (before its rotation).
+// 4 3072 x 2048) and the rows come as the file stores them (before its rotation). A JPEG file's
+// header is handed over before its pixels are decoded, so a header-only read is quick; a damaged
+// JPEG can therefore still fail after the header callback, without any row.
 int32_t IMGLOW_decompress_bitmap(int fd, int32_t reserved, int32_t sizeIndex, LoadRowCallback rowCallback,
                                  void* userData, ImageHeaderCallback headerCallback);
 

@@ -75,18 +75,15 @@ int32_t GatherRows(KitPicture& picture, SaveRowCallback rowCallback, void* userD
 
 int32_t Save(int fd, const ImageKitHeader* header, int32_t formatCode, SaveRowCallback rowCallback,
              void* userData) {
+    KitPicture picture;
+    int32_t result = PreparePicture(header, picture);
+    if (result == IMGLOW_OK) result = GatherRows(picture, rowCallback, userData);
+    if (result != IMGLOW_OK) return result;
+    if (formatCode != IMGLOW_SAVE_IFF)
+        return EncodeWithGraphicsMagick(picture, formatCode, CurrentJpegQuality(), fd);
     std::vector<uint8_t> file;
-    {
-        KitPicture picture;
-        int32_t result = PreparePicture(header, picture);
-        if (result == IMGLOW_OK) result = GatherRows(picture, rowCallback, userData);
-        if (result == IMGLOW_OK)
-            result = formatCode == IMGLOW_SAVE_IFF
-                         ? EncodeIlbm(picture, file)
-                         : EncodeWithGraphicsMagick(picture, formatCode, CurrentJpegQuality(), file);
-        if (result != IMGLOW_OK) return result;
-    }
-    return WriteWholeFile(fd, file);
+    result = EncodeIlbm(picture, file);
+    return result == IMGLOW_OK ? WriteWholeFile(fd, file) : result;
 }
 
 }  // namespace
