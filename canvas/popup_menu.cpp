@@ -32,8 +32,9 @@ platform::HWND PopupMenuWindow() {
     return gPopupMenu.load();
 }
 
+// A menu left from an earlier main window of this process is loaded again.
 platform::HWND LoadPopupMenu() {
-    if (gPopupMenu.load() == 0) {
+    if (!platform::IsWindow(gPopupMenu.load())) {
         gPopupMenu =
             platform::LoadMenu(platform::HWND_OBJECT, MainClient(), 0, kPopupMenuResource, kPopupMenuId, 0);
     }

@@ -11,7 +11,7 @@ void ShowPopupMenuAtPointer();
 
 // The pop-up menu window, 0 until it is first shown or loaded.
 platform::HWND PopupMenuWindow();
-// The pop-up menu window, loaded (owned by the main client) when it is not yet; 0 when it cannot be.
+// The pop-up menu window, loaded (owned by the main client) when there is none; 0 when it cannot be.
 platform::HWND LoadPopupMenu();
 
 }  // namespace canvas

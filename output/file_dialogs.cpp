@@ -194,7 +194,9 @@ bool IsChecked(HWND dialog, uint16_t id) {
 
 void AcceptOpen(HWND dialog, const char* fullFile) {
     ImageFileRecord& record = gDialogRecord;
-    if (ReadImageHeaderForDialog(dialog, platform::DID_OK, &record) != kImageFileOk) return;
+    if (ReadImageHeaderForDialog(dialog, platform::DID_OK, &record) != kImageFileOk ||
+        !HeaderFitsCanvas(record))
+        return;
     const uint8_t compressed = IsChecked(dialog, kCompressionBox) ? 1 : 0;
     const uint8_t customPalette = IsChecked(dialog, kCustomPaletteBox) ? 1 : 0;
     if (record.resolutionX == 0 || record.resolutionY == 0)

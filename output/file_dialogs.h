@@ -70,10 +70,11 @@ int32_t ReadImageHeaderForDialog(platform::HWND dialog, uint16_t command, shell:
 int32_t StartLoadOperation(const char* path, canvas::CanvasRecord* canvas,
                            const shell::ImageFileRecord* record);
 int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell::ImageFileRecord* record);
+// Whether a canvas of the header's size may be made; else shows the out-of-memory message.
+bool HeaderFitsCanvas(const shell::ImageFileRecord& record);
 // Makes a canvas of the header's size (resolution, compression, palette and dithering given)
-// with its client filled with the window colour, and starts loading the file into it. A header
-// larger than a canvas may be is refused with the out-of-memory message. False when no canvas
-// was made.
+// with its client filled with the window colour, and starts loading the file into it. False when
+// no canvas was made (a header that does not fit is refused as above).
 bool OpenImageIntoNewCanvas(shell::ImageFileRecord* record, int16_t resolutionX, int16_t resolutionY,
                             uint8_t compressed, uint8_t customPalette, uint8_t dither);
 

@@ -1,6 +1,6 @@
 // The file dialog's sub-dialogs: the save options (9800), the Photo CD size (10400) and the image
 // information (200).
-#include <cstring>
+#include <iterator>
 
 #include "output/file_dialogs.h"
 #include "output/image_files.h"
@@ -20,6 +20,14 @@ constexpr uint16_t kCmykBox = 9801;
 constexpr int32_t kLowestQuality = 1;
 constexpr int32_t kHighestQuality = 100;
 constexpr int32_t kQualityDigits = 3;
+
+// The value texts of the image information.
+constexpr uint16_t kInfoPath = 110;
+constexpr uint16_t kInfoFormat = 111;
+constexpr uint16_t kInfoColors = 113;
+constexpr uint16_t kInfoWidth = 114;
+constexpr uint16_t kInfoHeight = 115;
+constexpr uint16_t kInfoDisplayable = 116;
 
 // The Photo CD size radio buttons, by size index.
 constexpr uint16_t kPhotoCdButtons[] = {10405, 10402, 10401, 10404, 10403};
@@ -123,12 +131,12 @@ MRESULT ImageInformationDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, M
     if (msg != platform::WM_INITDLG) return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
     const auto* record = reinterpret_cast<const shell::ImageFileRecord*>(mp2);
     const auto text = [](const char* value) { return value != nullptr ? value : ""; };
-    platform::SetDialogItemText(dialog, 110, record->path);
-    platform::SetDialogItemText(dialog, 111, text(record->formatDescription));
-    platform::SetDialogItemText(dialog, 113, text(record->colorDescription));
-    platform::SetDialogItemText(dialog, 114, record->widthText);
-    platform::SetDialogItemText(dialog, 115, record->heightText);
-    platform::SetDialogItemText(dialog, 116, text(record->displayable));
+    platform::SetDialogItemText(dialog, kInfoPath, record->path);
+    platform::SetDialogItemText(dialog, kInfoFormat, text(record->formatDescription));
+    platform::SetDialogItemText(dialog, kInfoColors, text(record->colorDescription));
+    platform::SetDialogItemText(dialog, kInfoWidth, record->widthText);
+    platform::SetDialogItemText(dialog, kInfoHeight, record->heightText);
+    platform::SetDialogItemText(dialog, kInfoDisplayable, text(record->displayable));
     ShowDialog(dialog);
     return 0;
 }

@@ -71,14 +71,19 @@ int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell
     return StartFileOperation(canvas, canvas::kOperationSave);
 }
 
+bool HeaderFitsCanvas(const shell::ImageFileRecord& record) {
+    const int32_t width = std::atoi(record.widthText);
+    const int32_t height = std::atoi(record.heightText);
+    if (width > 0 && height > 0 && width <= kLargestImageSide && height <= kLargestImageSide) return true;
+    shell::ShowErrorMessage(kImageNoMemory);
+    return false;
+}
+
 bool OpenImageIntoNewCanvas(shell::ImageFileRecord* record, int16_t resolutionX, int16_t resolutionY,
                             uint8_t compressed, uint8_t customPalette, uint8_t dither) {
+    if (!HeaderFitsCanvas(*record)) return false;
     const int32_t width = std::atoi(record->widthText);
     const int32_t height = std::atoi(record->heightText);
-    if (width <= 0 || height <= 0 || width > kLargestImageSide || height > kLargestImageSide) {
-        shell::ShowErrorMessage(kImageNoMemory);
-        return false;
-    }
     shell::SetSystemPointer(kWaitPointer);
     if (canvas::CreateCanvasWindow(static_cast<float>(width), static_cast<float>(height), nullptr,
                                    resolutionX, resolutionY, canvas::kUnitPixels, nullptr, record->path,

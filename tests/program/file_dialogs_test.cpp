@@ -295,6 +295,47 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     ExitProgram();
 }
 
+TEST_F(FileDialogsTest, OpenRefusesFilesItCannotMakeACanvasOfAndSettingsKeepThePhotoCdSize) {
+    Touch("fake.bmp");
+    ASSERT_EQ(std::system(("gm convert -size 12001x2 xc:red '" + images + "/wide.bmp'").c_str()), 0);
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND dialog = OpenDialog(kOpenCommand, "Open Image");
+    ASSERT_NE(dialog, 0u);
+    // No image, and an image wider than a canvas may be.
+    for (const char* name : {"/fake.bmp", "/wide.bmp"}) {
+        TypeName(dialog, images + name);
+        Key(VK_NEWLINE);
+        const HWND box = WaitForTitle("Tintora has encountered an error.");
+        ASSERT_NE(box, 0u) << name;
+        PressButton(box, "~OK");
+        EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }));
+        EXPECT_TRUE(IsWindowVisible(dialog)) << name << ": the dialog stays for another choice";
+        EXPECT_TRUE(Canvases().empty());
+    }
+
+    ClickWindow(QueryDialogItem(dialog, 268));
+    const HWND settings = WaitForTitle("Open File Settings");
+    ASSERT_NE(settings, 0u);
+    EXPECT_EQ(SendDialogItemMessage(settings, 10405, BM_QUERYCHECK, 0, 0), 1u) << "the base size to start";
+    ClickWindow(QueryDialogItem(settings, 10403));
+    PressButton(settings, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(settings); }));
+    EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.photoCdResolution, 4);
+    // Cancel of the settings keeps what was chosen.
+    ClickWindow(QueryDialogItem(dialog, 268));
+    const HWND again = WaitForTitle("Open File Settings");
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(SendDialogItemMessage(again, 10403, BM_QUERYCHECK, 0, 0), 1u);
+    ClickWindow(QueryDialogItem(again, 10402));
+    PressButton(again, "~Cancel");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(again); }));
+    EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.photoCdResolution, 4);
+    PressButton(dialog, "~Cancel");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    ExitProgram();
+}
+
 std::string MenuText(HWND menu, uint16_t id) {
     char text[300] = {};
     SendMessage(menu, MM_QUERYITEMTEXT, MakeParam(id, sizeof text), reinterpret_cast<MPARAM>(text));
@@ -318,7 +359,7 @@ TEST_F(FileDialogsTest, RecentListKeepsItsOrderDropsTheOldestAndShowsLongPathsBy
         e.kind = kind;
         display::InjectInput(e);
     }
-    ASSERT_TRUE(WaitFor([] { return canvas::PopupMenuWindow() != 0; }));
+    ASSERT_TRUE(WaitFor([] { return IsWindow(canvas::PopupMenuWindow()); }));
     Idle();
     Key(VK_ESC);
     for (const std::string& path : opened) output::AddRecentImage(path.c_str());
