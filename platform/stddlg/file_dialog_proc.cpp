@@ -89,8 +89,6 @@ bool ChangeDirectory(HWND dialog, FileDialogState& state, const fs::path& direct
     if (!fs::is_directory(directory, error)) return false;
     std::string native = directory.lexically_normal().string();
     if (native.empty() || native.back() != '/') native += '/';
-    // ".." at the root stays at the root.
-    if (native.rfind("/..", 0) == 0) native = "/";
     state.directory = native;
     filedlg::RefreshFileDialogLists(dialog, state);
     return true;

@@ -2,6 +2,7 @@
 // OK and Cancel, and a program's own template and procedure.
 #include "platform/stddlg/file_dialog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +199,16 @@ TEST_F(FileDialogTest, StartingNameWithWildcardIsTheFilterAndMissingDirectoryFal
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(ListItems(dialog, DID_FILES_LB), (Items{"c.png"}));
     EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "*.png");
+    Key(VK_ESC);
+    Finish();
+
+    Start("C:\\");  // the one drive is the root, which has no parent entry
+    dialog = Run();
+    ASSERT_NE(dialog, 0u);
+    const Items atRoot = ListItems(dialog, DID_DIRECTORY_LB);
+    EXPECT_FALSE(atRoot.empty());
+    EXPECT_EQ(std::find(atRoot.begin(), atRoot.end(), ".."), atRoot.end());
+    EXPECT_EQ(ListItems(dialog, DID_DRIVE_CB), (Items{"/"}));
     Key(VK_ESC);
     Finish();
 
