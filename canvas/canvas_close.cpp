@@ -6,8 +6,11 @@
 
 #include <cstdlib>
 
+#include "canvas/canvas_undo_copy.h"
 #include "canvas/canvas_window.h"
 #include "canvas/input_hook.h"
+#include "canvas/undo_redo.h"
+#include "canvas/window_routines.h"
 #include "engine/image_list.h"
 #include "engine/memory.h"
 #include "output/file_dialogs.h"
@@ -106,7 +109,7 @@ void FreeImageParts(CanvasRecord* canvas, platform::HPAL palette) {
 void FreeViewObjects(CanvasRecord* canvas, bool lastView) {
     FreeShapeMask(canvas);
     CloseSemaphore(&canvas->stripMutex);
-    // Freeing the canvas's undo records (undo and redo) comes with the undo list.
+    FreeAllUndoRecords(canvas);
     shell::DestroyPresentationSpace(canvas->clientPS);
     platform::CloseDC(canvas->clientDC);
     std::free(canvas->displayRow);
@@ -188,8 +191,9 @@ void WaitForCanvasIdleThread(void* argument) {
 void ReleaseFloatOnClose(CanvasRecord* canvas) {
     if (CountCanvasViews(canvas->canvasId) == 0 || !InFloatMode()) return;
     if (Block().floatMask.floatCanvas != canvas) return;
-    // Restoring the image from its undo copy and invalidating its views comes with undo and the
-    // floating image commands.
+    // The undo copy holds the image without the composited floating pixels.
+    RestoreCanvasImageFromUndo(Block(), canvas);
+    InvalidateCanvasViews(canvas, nullptr);
 }
 
 void FreeCanvasImage(platform::HWND client) {
@@ -254,8 +258,9 @@ void MakeCanvasCurrent(platform::HWND client) {
     canvas->frameTop = position.y + position.cy;
     platform::RequestMutexSem(Block().engineMutex, platform::SEM_INDEFINITE_WAIT);
     engine::SelectImageByBuffer(Block().engineContext, canvas->pixelRows);
+    // The Undo item's hold switch means nothing for a canvas without records.
+    if (CountUndoRecords(canvas) == 0) Block().engineContext->holdUndo = 0;
     platform::ReleaseMutexSem(Block().engineMutex);
-    // Clearing the context's hold-undo byte when the canvas has no undo records comes with undo.
 }
 
 }  // namespace canvas

@@ -166,11 +166,14 @@ TEST_F(CanvasCloseTest, ClosingMakesTheNextCanvasCurrent) {
     const HWND below = MakeCanvas(30, 20, 0, nullptr, 10, 10);
     const HWND top = MakeCanvas(50, 40, 0, nullptr, 200, 100);
     EXPECT_EQ(CurrentImage()->pixels, Canvas(top)->pixelRows);
+    shell::gOperationParameterBlock.engineContext->holdUndo = 1;
     PostMessage(top, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 1; }));
     Idle();
     EXPECT_EQ(QueryWindow(workspace, QW_TOP), FrameOf(below));
     EXPECT_EQ(CurrentImage()->pixels, Canvas(below)->pixelRows);
+    EXPECT_EQ(shell::gOperationParameterBlock.engineContext->holdUndo, 0)
+        << "the new current canvas has no undo";
     EXPECT_EQ(QueryFocus(), below);
     EXPECT_EQ(Canvas(below)->frameLeft, 10);
     EXPECT_EQ(Canvas(below)->frameRight, 10 + 220);

@@ -42,8 +42,6 @@ class UndoDialogsTest : public canvas_test::CanvasTest {
     }
     void TearDown() override {
         shell::gOperationParameterBlock.floatMask.maskMode = 0;
-        // The close of a canvas does not free its undo records yet.
-        if (canvas != nullptr) canvas::FreeAllUndoRecords(canvas);
         CanvasTest::TearDown();
     }
 
@@ -310,7 +308,6 @@ TEST_F(UndoDialogsTest, MaskModeExchangeOfACompressedCanvasSavesItsPairsForUndo)
     engine::EngineImage* image = nullptr;
     ASSERT_EQ(engine::FindImageByBuffer(block.engineContext, c->pixelRows, &image), 0);
     EXPECT_EQ(codes(image->undoRowPairs), after);
-    canvas::FreeAllUndoRecords(c);
 }
 
 TEST_F(UndoDialogsTest, SettingsShowTheRecordsAndOkLowersTheLimitKeepingTheNewest) {
