@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -222,8 +224,39 @@ TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
 
     ChooseMenuItem(Bar(), kFileMenu, 833);
     ASSERT_TRUE(WaitFor([] { return Canvases().size() == 2 && !FileOperationRunning(); }));
-    EXPECT_EQ(Canvases().front()->width, 600);
-    EXPECT_EQ(Canvases().front()->height, 400);
+    const canvas::CanvasRecord* coffee = Canvases().front();
+    ASSERT_EQ(coffee->width, 600);
+    ASSERT_EQ(coffee->height, 400);
+    // The canvas holds the picture as GraphicsMagick reads it, its top row the canvas's last, each
+    // channel through the load's gamma table: one rising table per channel maps every pixel.
+    const std::string rgb = images + "/coffee.rgb";
+    ASSERT_EQ(std::system(("gm convert '" + images + "/coffee.bmp' 'rgb:" + rgb + "'").c_str()), 0);
+    std::ifstream in(rgb, std::ios::binary);
+    const std::vector<char> expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(expected.size(), 600u * 400u * 3u);
+    int table[3][256];
+    std::fill(&table[0][0], &table[0][0] + 3 * 256, -1);
+    int32_t inconsistent = 0;
+    for (int32_t y = 0; y < 400; ++y) {
+        const uint8_t* row = coffee->pixelRows + static_cast<size_t>(399 - y) * coffee->rowBytes;
+        for (int32_t x = 0; x < 600; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const auto from = static_cast<uint8_t>(expected[(static_cast<size_t>(y) * 600 + x) * 3 + c]);
+                const uint8_t to = row[x * 3 + 2 - c];  // blue, green, red
+                if (table[c][from] < 0) table[c][from] = to;
+                inconsistent += table[c][from] != to ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(inconsistent, 0);
+    for (int c = 0; c < 3; ++c) {
+        int last = -1;
+        for (int v = 0; v < 256; ++v) {
+            if (table[c][v] < 0) continue;
+            EXPECT_GE(table[c][v], last) << "channel " << c << " value " << v;
+            last = table[c][v];
+        }
+    }
     EXPECT_EQ(shell::gRecentImageList.count, 2) << "opening a recent image leaves the list";
     ExitProgram();
 }
