@@ -187,12 +187,16 @@ struct CanvasRecord {
 
 static_assert(std::is_trivially_copyable_v<CanvasRecord>, "operation threads copy the record bytewise");
 
-// The view origin, which the window thread moves on a size change while paint threads read it.
+// The view origin and the scroll positions, which the window thread moves while paint threads read
+// the origin and an operation copies the record.
 inline float LoadViewOrigin(const float& origin) {
     return std::atomic_ref<float>(const_cast<float&>(origin)).load(std::memory_order_relaxed);
 }
 inline void StoreViewOrigin(float& origin, float value) {
     std::atomic_ref<float>(origin).store(value, std::memory_order_relaxed);
+}
+inline void StoreScrollPosition(int32_t& position, int32_t value) {
+    std::atomic_ref<int32_t>(position).store(value, std::memory_order_relaxed);
 }
 
 // The busy count and the printing flag, shared between the window thread and the close waiter.

@@ -63,12 +63,12 @@ void UpdateCanvasScrollBars(CanvasRecord& canvas) {
     const int32_t verticalRange = ClampViewOrigin({canvas.height, canvas.zoom, canvas.viewOriginY}, rows);
     SetBar(canvas.vertScrollBar, verticalRange - static_cast<int32_t>(canvas.viewOriginY), verticalRange,
            rows, canvas.height - 1);
-    canvas.vertScrollPos = VerticalBarPosition(verticalRange, canvas.viewOriginY);
+    StoreScrollPosition(canvas.vertScrollPos, VerticalBarPosition(verticalRange, canvas.viewOriginY));
     int32_t columns = client.xRight - client.xLeft;
     const int32_t horizontalRange = ClampViewOrigin({canvas.width, canvas.zoom, canvas.viewOriginX}, columns);
     SetBar(canvas.horzScrollBar, HorizontalBarPosition(canvas.viewOriginX), horizontalRange, columns,
            canvas.width - 1);
-    canvas.horzScrollPos = HorizontalBarPosition(canvas.viewOriginX);
+    StoreScrollPosition(canvas.horzScrollPos, HorizontalBarPosition(canvas.viewOriginX));
 }
 
 void HandleVertScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition) {
@@ -81,7 +81,7 @@ void HandleVertScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosi
     const ViewAxis axis{canvas.height, canvas.zoom, canvas.viewOriginY};
     const int32_t shift = ScrollView(axis, static_cast<float>(step), height);
     const int32_t range = ClampViewOrigin(axis, height);
-    canvas.vertScrollPos = VerticalBarPosition(range, canvas.viewOriginY);
+    StoreScrollPosition(canvas.vertScrollPos, VerticalBarPosition(range, canvas.viewOriginY));
     SetBarPosition(canvas.vertScrollBar, canvas.vertScrollPos);
     // Moving the vertical ruler comes with the rulers.
     platform::ScrollWindow(canvas.clientWindow, 0, -shift);
@@ -99,7 +99,7 @@ void HandleHorzScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosi
     const ViewAxis axis{canvas.width, canvas.zoom, canvas.viewOriginX};
     const int32_t shift = ScrollView(axis, static_cast<float>(step), width);
     ClampViewOrigin(axis, width);
-    canvas.horzScrollPos = HorizontalBarPosition(canvas.viewOriginX);
+    StoreScrollPosition(canvas.horzScrollPos, HorizontalBarPosition(canvas.viewOriginX));
     SetBarPosition(canvas.horzScrollBar, canvas.horzScrollPos);
     // Moving the horizontal ruler comes with the rulers.
     platform::ScrollWindow(canvas.clientWindow, -shift, 0);

@@ -48,24 +48,26 @@ int32_t ScrollView(ViewAxis axis, float step, int32_t clientSize) {
     }
     const bool enlarging = axis.zoom >= 1.0f;
     int32_t shift = 0;
+    float origin = axis.viewOrigin;
     if (enlarging) {
-        axis.viewOrigin += step;
+        origin += step;
         shift = Truncate(step * axis.zoom);
     } else {
-        axis.viewOrigin += step / axis.zoom;
+        origin += step / axis.zoom;
     }
     const float extent = static_cast<float>(axis.imageExtent);
-    if (static_cast<float>(visible) + axis.viewOrigin > extent) {
-        const float over = static_cast<float>(visible) + axis.viewOrigin - extent;
+    if (static_cast<float>(visible) + origin > extent) {
+        const float over = static_cast<float>(visible) + origin - extent;
         shift = enlarging ? Truncate(static_cast<float>(shift) - axis.zoom * over) : shift + Truncate(over);
-        axis.viewOrigin -= over;
+        origin -= over;
     }
-    if (axis.viewOrigin < 0.0f) {
-        shift = enlarging ? Truncate(axis.zoom * static_cast<float>(std::abs(Truncate(axis.viewOrigin))) +
+    if (origin < 0.0f) {
+        shift = enlarging ? Truncate(axis.zoom * static_cast<float>(std::abs(Truncate(origin))) +
                                      static_cast<float>(shift))
-                          : Truncate(axis.viewOrigin);
-        axis.viewOrigin = 0.0f;
+                          : Truncate(origin);
+        origin = 0.0f;
     }
+    StoreViewOrigin(axis.viewOrigin, origin);
     if (!enlarging) {
         shift = Truncate(step - axis.zoom * static_cast<float>(shift));
     }
