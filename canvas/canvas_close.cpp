@@ -124,20 +124,31 @@ uint32_t AskCloseWhileBusy(CanvasRecord* canvas) {
     return AskYesNoCancel(canvas, kBusyCloseString);
 }
 
+namespace {
+
+// Waits, with the wait pointer, while a load or a save runs.
+void WaitForFileOperation() {
+    platform::SetWaitPointer(true);
+    while (std::atomic_ref<void*>(Block().imageFiles.loadingCanvas).load() != nullptr) {
+        shell::SleepMilliseconds(kSavePollMs);
+    }
+    platform::SetWaitPointer(false);
+}
+
+}  // namespace
+
 uint32_t AskSaveChanges(platform::HWND /*client*/, CanvasRecord* canvas) {
     const uint32_t answer = AskYesNoCancel(canvas, kSaveChangesString);
     if (answer != platform::MBID_YES) return answer;
+    // Another canvas's load or save holds the request record; this save starts after it.
+    WaitForFileOperation();
     if (canvas->fileFormat == kNeverSavedFormat) {
         char path[kCanvasTextBytes] = {};
         output::ShowImageFileDialog(path, output::kSaveImageAsMode);
     } else {
         output::SaveImageToCurrentFile(shell::gShell.mainFrame, canvas);
     }
-    platform::SetWaitPointer(true);
-    while (std::atomic_ref<void*>(Block().imageFiles.loadingCanvas).load() != nullptr) {
-        shell::SleepMilliseconds(kSavePollMs);
-    }
-    platform::SetWaitPointer(false);
+    WaitForFileOperation();
     return answer;
 }
 

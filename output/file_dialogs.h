@@ -70,6 +70,10 @@ int32_t ReadImageHeaderForDialog(platform::HWND dialog, uint16_t command, shell:
 int32_t StartLoadOperation(const char* path, canvas::CanvasRecord* canvas,
                            const shell::ImageFileRecord* record);
 int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell::ImageFileRecord* record);
+// True, after the note alarm, while a load or a save runs: Open, Save and the recent images are
+// refused meanwhile, since every load and save hands over the one request record the running
+// operation reads.
+bool RefuseWhileFileOperationRuns();
 // Whether a canvas of the header's size may be made; else shows the out-of-memory message.
 bool HeaderFitsCanvas(const shell::ImageFileRecord& record);
 // Makes a canvas of the header's size (resolution, compression, palette and dithering given)

@@ -71,6 +71,14 @@ int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell
     return StartFileOperation(canvas, canvas::kOperationSave);
 }
 
+bool RefuseWhileFileOperationRuns() {
+    const void* running =
+        std::atomic_ref<void*>(shell::gOperationParameterBlock.imageFiles.loadingCanvas).load();
+    if (running == nullptr) return false;
+    platform::Alarm(platform::WA_NOTE);
+    return true;
+}
+
 bool HeaderFitsCanvas(const shell::ImageFileRecord& record) {
     const int32_t width = std::atoi(record.widthText);
     const int32_t height = std::atoi(record.heightText);
@@ -99,7 +107,7 @@ bool OpenImageIntoNewCanvas(shell::ImageFileRecord* record, int16_t resolutionX,
 
 // A canvas that never had a file is saved through Save As.
 void SaveImageToCurrentFile(platform::HWND, canvas::CanvasRecord* canvas) {
-    if (canvas == nullptr) return;
+    if (canvas == nullptr || RefuseWhileFileOperationRuns()) return;
     if (canvas->fileFormat == canvas::kNeverSavedFormat || canvas->path[0] == '\0') {
         ShowImageFileDialog(nullptr, kSaveImageAsMode);
         return;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -221,6 +222,17 @@ TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
     EXPECT_EQ(Canvases().front()->width, 101) << "a side under 100 pixels gives 101";
     EXPECT_EQ(Canvases().front()->height, 101);
     EXPECT_EQ(Canvases().front()->resolutionX, 133.0f);
+
+    // While a load or save runs, another one is refused with the note alarm: both would hand over
+    // the one request record.
+    void*& running = shell::gOperationParameterBlock.imageFiles.loadingCanvas;
+    std::atomic_ref<void*>(running).store(Canvases().front());
+    const uint32_t alarms = QueryAlarmCount();
+    ChooseMenuItem(Bar(), kFileMenu, 833);
+    ASSERT_TRUE(WaitFor([alarms] { return QueryAlarmCount() == alarms + 1; }));
+    Idle();
+    EXPECT_EQ(Canvases().size(), 1u);
+    std::atomic_ref<void*>(running).store(nullptr);
 
     ChooseMenuItem(Bar(), kFileMenu, 833);
     ASSERT_TRUE(WaitFor([] { return Canvases().size() == 2 && !FileOperationRunning(); }));
