@@ -39,37 +39,60 @@ bool ShowHeader(const KitPicture& picture, void* userData, ImageHeaderCallback h
     return headerCallback(reinterpret_cast<ImageKitHeader*>(buffer), userData) == 0;
 }
 
-int32_t DeliverRows(KitPicture& picture, LoadRowCallback rowCallback, void* userData) {
-    for (int32_t y = 0; y < picture.height; ++y)
-        if (rowCallback(picture.Row(y), userData, y) != 0) return IMGLOW_STOPPED;
+// Hands the rows to the caller from the top; rowAt gives row y, or null when it cannot be had.
+template <typename RowAt>
+int32_t DeliverRows(int32_t height, RowAt rowAt, LoadRowCallback rowCallback, void* userData) {
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = rowAt(y);
+        if (row == nullptr) return IMGLOW_ERROR_NOT_RECOGNISED;
+        if (rowCallback(row, userData, y) != 0) return IMGLOW_STOPPED;
+    }
     return IMGLOW_OK;
+}
+
+int32_t DecompressIlbm(std::vector<uint8_t>& file, LoadRowCallback rowCallback, void* userData,
+                       ImageHeaderCallback headerCallback) {
+    KitPicture picture;
+    const int32_t result = DecodeIlbm(file, picture);
+    std::vector<uint8_t>().swap(file);  // the encoded bytes are not needed while the rows go out
+    if (result != IMGLOW_OK) return result;
+    if (!ShowHeader(picture, userData, headerCallback)) return IMGLOW_STOPPED;
+    return DeliverRows(
+        picture.height, [&picture](int32_t y) { return picture.Row(y); }, rowCallback, userData);
 }
 
 // The header of a true-colour picture goes out before its pixels are decoded, so a caller that
 // wants only the header (and stops there) does not wait for the decoding; other pictures are
-// described once decoded.
+// described once decoded. The rows go out one at a time from the decoded image.
+int32_t DecompressWithGraphicsMagick(std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex,
+                                     LoadRowCallback rowCallback, void* userData,
+                                     ImageHeaderCallback headerCallback) {
+    KitPicture described;
+    const bool headerShown = DescribeTrueColorPicture(file, type, described);
+    if (headerShown && !ShowHeader(described, userData, headerCallback)) return IMGLOW_STOPPED;
+    GmPicture picture;
+    const int32_t result = picture.Decode(file, type, sizeIndex, headerShown);
+    std::vector<uint8_t>().swap(file);  // the encoded bytes are not needed while the rows go out
+    if (result != IMGLOW_OK) return result;
+    const KitPicture& decoded = picture.Description();
+    if (headerShown && (decoded.width != described.width || decoded.height != described.height))
+        return IMGLOW_ERROR_NOT_RECOGNISED;
+    if (!headerShown && !ShowHeader(decoded, userData, headerCallback)) return IMGLOW_STOPPED;
+    std::vector<uint8_t> row(decoded.RowBytes());
+    return DeliverRows(
+        decoded.height, [&](int32_t y) { return picture.ReadRow(y, row.data()) ? row.data() : nullptr; },
+        rowCallback, userData);
+}
+
 int32_t Decompress(int fd, int32_t sizeIndex, LoadRowCallback rowCallback, void* userData,
                    ImageHeaderCallback headerCallback) {
-    KitPicture picture;
-    bool headerShown = false;
-    {
-        std::vector<uint8_t> file;
-        int32_t result = ReadWholeFile(fd, file);
-        if (result != IMGLOW_OK) return result;
-        const int32_t type = DetectFileType(MemoryByteReader(file));
-        if (type < 0) return type;
-        KitPicture described;
-        headerShown = type != IMGLOW_TYPE_IFF && DescribeTrueColorPicture(file, type, described);
-        if (headerShown && !ShowHeader(described, userData, headerCallback)) return IMGLOW_STOPPED;
-        result = type == IMGLOW_TYPE_IFF
-                     ? DecodeIlbm(file, picture)
-                     : DecodeWithGraphicsMagick(file, type, sizeIndex, headerShown, picture);
-        if (result != IMGLOW_OK) return result;
-        if (headerShown && (picture.width != described.width || picture.height != described.height))
-            return IMGLOW_ERROR_NOT_RECOGNISED;
-    }
-    if (!headerShown && !ShowHeader(picture, userData, headerCallback)) return IMGLOW_STOPPED;
-    return DeliverRows(picture, rowCallback, userData);
+    std::vector<uint8_t> file;
+    const int32_t result = ReadWholeFile(fd, file);
+    if (result != IMGLOW_OK) return result;
+    const int32_t type = DetectFileType(MemoryByteReader(file));
+    if (type < 0) return type;
+    if (type == IMGLOW_TYPE_IFF) return DecompressIlbm(file, rowCallback, userData, headerCallback);
+    return DecompressWithGraphicsMagick(file, type, sizeIndex, rowCallback, userData, headerCallback);
 }
 
 }  // namespace

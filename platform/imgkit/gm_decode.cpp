@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "platform/imgkit/byte_reader.h"
 #include "platform/imgkit/gm_codec.h"
@@ -59,35 +60,6 @@ ImageKitColor ColorOf(const PixelPacket& p) {
                          0};
 }
 
-int32_t CopyTrueColor(Image* image, KitPicture& picture, ExceptionInfo* exception) {
-    int32_t result = AllocatePicture(picture, image->columns, image->rows, 24);
-    if (result != IMGLOW_OK) return result;
-    // One conversion of the whole picture into blue, green, red bytes, rows from the top.
-    if (!DispatchImage(image, 0, 0, image->columns, image->rows, "BGR", CharPixel, picture.pixels.data(),
-                       exception))
-        return IMGLOW_ERROR_NOT_RECOGNISED;
-    return IMGLOW_OK;
-}
-
-int32_t CopyIndexed(Image* image, KitPicture& picture, ExceptionInfo* exception) {
-    std::vector<ImageKitColor> colors;
-    for (unsigned long i = 0; i < image->colors; ++i) colors.push_back(ColorOf(image->colormap[i]));
-    IndexedLayout layout = ChooseIndexedLayout(colors);
-    int32_t result = AllocateIndexedPicture(picture, image->columns, image->rows, layout);
-    for (int32_t y = 0; result == IMGLOW_OK && y < picture.height; ++y) {
-        if (AcquireImagePixels(image, 0, y, image->columns, 1, exception) == nullptr)
-            return IMGLOW_ERROR_NOT_RECOGNISED;
-        const IndexPacket* indexes = AccessImmutableIndexes(image);
-        if (indexes == nullptr) return IMGLOW_ERROR_NOT_RECOGNISED;
-        uint8_t* out = picture.Row(y);
-        for (int32_t x = 0; x < picture.width; ++x) {
-            uint8_t index = indexes[x] < colors.size() ? layout.kitIndex[indexes[x]] : 0;
-            PutPackedIndex(out, x, layout.bits, index);
-        }
-    }
-    return result;
-}
-
 bool IsIndexed(const Image* image) {
     return image->storage_class == PseudoClass && image->colormap != nullptr && image->colors >= 1 &&
            image->colors <= 256;
@@ -131,16 +103,41 @@ void TakeResolution(const Image* image, KitPicture& picture) {
 
 }  // namespace
 
-int32_t DecodeWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex,
-                                 bool trueColor, KitPicture& picture) {
-    ImagePtr image;
-    int32_t result = ReadWithGraphicsMagick(file, type, sizeIndex, false, image);
+int32_t GmPicture::Decode(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex, bool trueColor) {
+    int32_t result = ReadWithGraphicsMagick(file, type, sizeIndex, false, image_);
     if (result != IMGLOW_OK) return result;
+    KitPicture& picture = description_;
+    picture.width = static_cast<int32_t>(image_->columns);
+    picture.height = static_cast<int32_t>(image_->rows);
+    picture.bitsPerPixel = 24;
+    TakeResolution(image_.get(), picture);
+    if (trueColor || !IsIndexed(image_.get())) return IMGLOW_OK;
+    std::vector<ImageKitColor> colors;
+    for (unsigned long i = 0; i < image_->colors; ++i) colors.push_back(ColorOf(image_->colormap[i]));
+    const IndexedLayout layout = ChooseIndexedLayout(colors);
+    picture.bitsPerPixel = layout.bits;
+    picture.palette = layout.palette;
+    kitIndex_ = layout.kitIndex;
+    fileColors_ = colors.size();
+    return IMGLOW_OK;
+}
+
+bool GmPicture::ReadRow(int32_t y, uint8_t* row) {
+    if (description_.bitsPerPixel < 24) return ReadIndexedRow(y, row);
     GmException exception;
-    result = !trueColor && IsIndexed(image.get()) ? CopyIndexed(image.get(), picture, exception.get())
-                                                  : CopyTrueColor(image.get(), picture, exception.get());
-    TakeResolution(image.get(), picture);
-    return result;
+    return DispatchImage(image_.get(), 0, y, image_->columns, 1, "BGR", CharPixel, row, exception.get()) != 0;
+}
+
+bool GmPicture::ReadIndexedRow(int32_t y, uint8_t* row) {
+    GmException exception;
+    if (AcquireImagePixels(image_.get(), 0, y, image_->columns, 1, exception.get()) == nullptr) return false;
+    const IndexPacket* indexes = AccessImmutableIndexes(image_.get());
+    if (indexes == nullptr) return false;
+    const int bits = description_.bitsPerPixel;
+    std::memset(row, 0, description_.RowBytes());
+    for (int32_t x = 0; x < description_.width; ++x)
+        PutPackedIndex(row, x, bits, indexes[x] < fileColors_ ? kitIndex_[indexes[x]] : 0);
+    return true;
 }
 
 bool DescribeTrueColorPicture(const std::vector<uint8_t>& file, int32_t type, KitPicture& picture) {

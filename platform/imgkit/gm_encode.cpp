@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -57,28 +58,32 @@ PixelPacket PacketOf(uint8_t blue, uint8_t green, uint8_t red) {
     return p;
 }
 
-bool FillIndexed(Image* image, const KitPicture& picture) {
-    if (!AllocateImageColormap(image, 256)) return false;
+void SetColormap(Image* image, const KitPicture& picture) {
     for (size_t i = 0; i < 256; ++i) {
         const ImageKitColor& c = picture.palette[i];
         image->colormap[i] = PacketOf(c.blue, c.green, c.red);
     }
-    for (int32_t y = 0; y < picture.height; ++y) {
-        PixelPacket* q = SetImagePixels(image, 0, y, image->columns, 1);
+}
+
+// Stores one row of the caller's: blue, green, red bytes, or colour-map indexes for an 8-bit picture.
+bool StoreRow(Image* image, int32_t y, const uint8_t* row, bool indexed) {
+    PixelPacket* q = SetImagePixels(image, 0, y, image->columns, 1);
+    if (q == nullptr) return false;
+    if (indexed) {
         IndexPacket* indexes = AccessMutableIndexes(image);
-        if (q == nullptr || indexes == nullptr) return false;
-        const uint8_t* row = picture.Row(y);
-        for (int32_t x = 0; x < picture.width; ++x) {
+        if (indexes == nullptr) return false;
+        for (unsigned long x = 0; x < image->columns; ++x) {
             indexes[x] = row[x];
             q[x] = image->colormap[row[x]];
         }
-        if (!SyncImagePixels(image)) return false;
+    } else {
+        for (unsigned long x = 0; x < image->columns; ++x, row += 3) q[x] = PacketOf(row[0], row[1], row[2]);
     }
-    return true;
+    return SyncImagePixels(image) != 0;
 }
 
 void SetDescription(Image* image, const ImageInfo* info, const KitPicture& picture) {
-    std::strncpy(image->magick, info->magick, MaxTextExtent - 1);  // the encoder to write with
+    std::snprintf(image->magick, sizeof image->magick, "%s", info->magick);  // the encoder to write with
     image->depth = 8;
     image->matte = 0;
     image->x_resolution = picture.resolutionX;
@@ -87,29 +92,33 @@ void SetDescription(Image* image, const ImageInfo* info, const KitPicture& pictu
     image->compression = info->compression;
 }
 
-// A 24-bit picture is taken over in one conversion of its blue, green, red rows; an 8-bit one
-// through its colour map.
-ImagePtr BuildImage(const ImageInfo* info, const KitPicture& picture) {
-    ImagePtr image;
-    if (picture.bitsPerPixel == 8) {
-        image.reset(AllocateImage(info));
-        if (!image) return image;
-        image->columns = static_cast<unsigned long>(picture.width);
-        image->rows = static_cast<unsigned long>(picture.height);
-        if (!FillIndexed(image.get(), picture)) image.reset();
-    } else {
-        GmException exception;
-        image.reset(ConstituteImage(static_cast<unsigned long>(picture.width),
-                                    static_cast<unsigned long>(picture.height), "BGR", CharPixel,
-                                    picture.pixels.data(), exception.get()));
+// The image filled from the caller's rows one at a time, an 8-bit picture through its colour map.
+// IMGLOW_OK, IMGLOW_STOPPED or IMGLOW_ERROR_NO_MEMORY.
+int32_t BuildImage(const ImageInfo* info, const KitPicture& picture, const SaveRowSource& source,
+                   ImagePtr& image) {
+    image.reset(AllocateImage(info));
+    if (!image) return IMGLOW_ERROR_NO_MEMORY;
+    image->columns = static_cast<unsigned long>(picture.width);
+    image->rows = static_cast<unsigned long>(picture.height);
+    const bool indexed = picture.bitsPerPixel == 8;
+    if (indexed) {
+        if (!AllocateImageColormap(image.get(), 256)) return IMGLOW_ERROR_NO_MEMORY;
+        SetColormap(image.get(), picture);
     }
-    if (image) SetDescription(image.get(), info, picture);
-    return image;
+    std::vector<uint8_t> row(static_cast<size_t>(picture.width) * 3);
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const int32_t result = source(y, row.data());
+        if (result != IMGLOW_OK) return result;
+        if (!StoreRow(image.get(), y, row.data(), indexed)) return IMGLOW_ERROR_NO_MEMORY;
+    }
+    SetDescription(image.get(), info, picture);
+    return IMGLOW_OK;
 }
 
 }  // namespace
 
-int32_t EncodeWithGraphicsMagick(const KitPicture& picture, int32_t formatCode, int32_t jpegQuality, int fd) {
+int32_t EncodeWithGraphicsMagick(const KitPicture& picture, const SaveRowSource& source, int32_t formatCode,
+                                 int32_t jpegQuality, int fd) {
     Encoder encoder{};
     if (!EncoderFor(formatCode, encoder)) return IMGLOW_ERROR_INVALID;
     EnsureGraphicsMagick();
@@ -117,13 +126,14 @@ int32_t EncodeWithGraphicsMagick(const KitPicture& picture, int32_t formatCode, 
     if (!info) return IMGLOW_ERROR_NO_MEMORY;
     info->compression = encoder.compression;
     info->quality = static_cast<unsigned long>(jpegQuality);
-    ImagePtr image = BuildImage(info.get(), picture);
-    if (!image) return IMGLOW_ERROR_NO_MEMORY;
+    ImagePtr image;
+    int32_t result = BuildImage(info.get(), picture, source, image);
+    if (result != IMGLOW_OK) return result;
     GmException exception;
     size_t length = 0;
     void* blob = ImageToBlob(info.get(), image.get(), &length, exception.get());
     image.reset();
-    int32_t result = IMGLOW_ERROR_WRITE;
+    result = IMGLOW_ERROR_WRITE;
     if (blob != nullptr && length != 0 && exception.get()->severity < ErrorException)
         result = WriteWholeFile(fd, static_cast<const uint8_t*>(blob), length);
     MagickFree(blob);

@@ -29,6 +29,10 @@ struct KitPicture {
 // kImageKitMaxPixelBytes of 24-bit pixels.
 bool IsPictureSizeSane(int64_t width, int64_t height);
 
+// Sets the size and depth and a palette of 2^bits entries (black) of a sane size, without pixels.
+// Returns IMGLOW_OK, or IMGLOW_ERROR_NO_MEMORY for a size refused or memory not had.
+int32_t DescribePicture(KitPicture& picture, int64_t width, int64_t height, int bits);
+
 // Sets the size and depth and allocates the pixels (and a palette of 2^bits entries, black) of a
 // sane size. Returns IMGLOW_OK, or IMGLOW_ERROR_NO_MEMORY for a size refused or memory not had.
 int32_t AllocatePicture(KitPicture& picture, int64_t width, int64_t height, int bits);

@@ -1,4 +1,4 @@
-// IMGLOW_save_bitmap: rows asked for from the top, encoded in memory, then written to the file.
+// IMGLOW_save_bitmap: rows asked for from the top and encoded, then the file written.
 #include <fcntl.h>
 
 #include <cstring>
@@ -50,8 +50,8 @@ int32_t ResolutionOr72(int32_t resolution) {
     return resolution > 0 ? resolution : kDefaultResolution;
 }
 
-int32_t PreparePicture(const ImageKitHeader* header, KitPicture& picture) {
-    int32_t result = AllocatePicture(picture, header->width, header->height, header->bitsPerPixel);
+int32_t DescribeSave(const ImageKitHeader* header, KitPicture& picture) {
+    int32_t result = DescribePicture(picture, header->width, header->height, header->bitsPerPixel);
     if (result != IMGLOW_OK) return result;
     if (picture.bitsPerPixel == 8)
         std::memcpy(picture.palette.data(), reinterpret_cast<const uint8_t*>(header) + header->headerSize,
@@ -61,29 +61,34 @@ int32_t PreparePicture(const ImageKitHeader* header, KitPicture& picture) {
     return IMGLOW_OK;
 }
 
-// Asks for every row into a buffer of 3 bytes a pixel, whatever the depth, so a caller that fills
-// too much stays inside it.
-int32_t GatherRows(KitPicture& picture, SaveRowCallback rowCallback, void* userData) {
-    std::vector<uint8_t> buffer(static_cast<size_t>(picture.width) * 3);
+// The ILBM encoder takes the picture whole: every row is gathered first.
+int32_t SaveIlbm(KitPicture& picture, const SaveRowSource& source, int fd) {
+    picture.pixels.resize(picture.RowBytes() * static_cast<size_t>(picture.height));
+    std::vector<uint8_t> row(static_cast<size_t>(picture.width) * 3);
     for (int32_t y = 0; y < picture.height; ++y) {
-        std::memset(buffer.data(), 0, buffer.size());
-        if (rowCallback(userData, buffer.data(), y) != 0) return IMGLOW_STOPPED;
-        std::memcpy(picture.Row(y), buffer.data(), picture.RowBytes());
+        const int32_t result = source(y, row.data());
+        if (result != IMGLOW_OK) return result;
+        std::memcpy(picture.Row(y), row.data(), picture.RowBytes());
     }
-    return IMGLOW_OK;
+    std::vector<uint8_t> file;
+    const int32_t result = EncodeIlbm(picture, file);
+    return result == IMGLOW_OK ? WriteWholeFile(fd, file) : result;
 }
 
 int32_t Save(int fd, const ImageKitHeader* header, int32_t formatCode, SaveRowCallback rowCallback,
              void* userData) {
     KitPicture picture;
-    int32_t result = PreparePicture(header, picture);
-    if (result == IMGLOW_OK) result = GatherRows(picture, rowCallback, userData);
+    const int32_t result = DescribeSave(header, picture);
     if (result != IMGLOW_OK) return result;
-    if (formatCode != IMGLOW_SAVE_IFF)
-        return EncodeWithGraphicsMagick(picture, formatCode, CurrentJpegQuality(), fd);
-    std::vector<uint8_t> file;
-    result = EncodeIlbm(picture, file);
-    return result == IMGLOW_OK ? WriteWholeFile(fd, file) : result;
+    // Rows are asked for into a buffer of 3 bytes a pixel whatever the depth, so a caller that fills
+    // too much stays inside it; what it leaves unfilled is zero.
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
+    const SaveRowSource source = [&](int32_t y, uint8_t* row) {
+        std::memset(row, 0, rowBytes);
+        return rowCallback(userData, row, y) != 0 ? IMGLOW_STOPPED : IMGLOW_OK;
+    };
+    if (formatCode == IMGLOW_SAVE_IFF) return SaveIlbm(picture, source, fd);
+    return EncodeWithGraphicsMagick(picture, source, formatCode, CurrentJpegQuality(), fd);
 }
 
 }  // namespace
