@@ -1,6 +1,7 @@
 // libFuzzer target over the kit's read path: type detection, orientation and decoding of any bytes.
 // The callbacks read every byte the kit hands over, so out-of-bounds rows and tables show under
-// AddressSanitizer, and they check the kit's promises (one header, rows in order from the top).
+// AddressSanitizer, and they check the kit's promises (one header, rows in order from the top, no
+// rows from a picture that fails).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -68,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 && (data[size - 2] & 1)) sink.stopAfter = data[size - 2] >> 1;
     int32_t result = IMGLOW_decompress_bitmap(fd, 0, sizeIndex, TakeRow, &sink, TakeHeader);
     if (result == IMGLOW_OK) Require(sink.nextRow == sink.height);
-    if (result != IMGLOW_OK && result != IMGLOW_STOPPED) Require(sink.headerCalls == 0);
+    // A failure gives no rows; only a JPEG, whose header goes out before the decoding, may have had its
+    // header by then.
+    if (result != IMGLOW_OK && result != IMGLOW_STOPPED)
+        Require(sink.nextRow == 0 && (sink.headerCalls == 0 || type == IMGLOW_TYPE_JPEG));
     close(fd);
     return 0;
 }
