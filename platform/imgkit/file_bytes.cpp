@@ -43,15 +43,21 @@ int32_t ReadWholeFile(int fd, std::vector<uint8_t>& bytes) {
     return ReadFileRange(fd, 0, bytes.data(), bytes.size()) ? IMGLOW_OK : IMGLOW_ERROR_FILE;
 }
 
-int32_t WriteWholeFile(int fd, const uint8_t* data, size_t size) {
-    size_t left = size;
-    while (left > 0) {
-        ssize_t put = write(fd, data, left);
+namespace {
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t put = write(fd, data, size);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return IMGLOW_ERROR_WRITE;
+        if (put <= 0) return false;
         data += put;
-        left -= static_cast<size_t>(put);
+        size -= static_cast<size_t>(put);
     }
+    return true;
+}
+
+// Cuts a regular file at its file position; other files are left as they are.
+int32_t CutAtPosition(int fd) {
     struct stat status {};
     if (fstat(fd, &status) != 0) return IMGLOW_ERROR_WRITE;
     if (S_ISREG(status.st_mode)) {
@@ -59,6 +65,25 @@ int32_t WriteWholeFile(int fd, const uint8_t* data, size_t size) {
         if (end < 0 || ftruncate(fd, end) != 0) return IMGLOW_ERROR_WRITE;
     }
     return IMGLOW_OK;
+}
+
+}  // namespace
+
+int32_t WriteWholeFile(int fd, const uint8_t* data, size_t size) {
+    return WriteAll(fd, data, size) ? CutAtPosition(fd) : IMGLOW_ERROR_WRITE;
+}
+
+int32_t CopyWholeFile(int from, int to) {
+    std::vector<uint8_t> chunk(size_t{1} << 20);
+    uint64_t offset = 0;
+    for (;;) {
+        ssize_t got = pread(from, chunk.data(), chunk.size(), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return IMGLOW_ERROR_WRITE;
+        if (got == 0) return CutAtPosition(to);
+        if (!WriteAll(to, chunk.data(), static_cast<size_t>(got))) return IMGLOW_ERROR_WRITE;
+        offset += static_cast<uint64_t>(got);
+    }
 }
 
 }  // namespace platform::imgkit

@@ -27,4 +27,8 @@ inline int32_t WriteWholeFile(int fd, const std::vector<uint8_t>& bytes) {
     return WriteWholeFile(fd, bytes.data(), bytes.size());
 }
 
+// Writes the whole of the file open on from (read from its start) at to's file position and, for a
+// regular file, cuts it there. IMGLOW_OK or IMGLOW_ERROR_WRITE.
+int32_t CopyWholeFile(int from, int to);
+
 }  // namespace platform::imgkit

@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -115,6 +120,45 @@ int32_t BuildImage(const ImageInfo* info, const KitPicture& picture, const SaveR
     return IMGLOW_OK;
 }
 
+// True for a regular file at its start, which the encoder can write itself (encoders seek to
+// offsets counted from the start of the file).
+bool IsWholeRegularFile(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && lseek(fd, 0, SEEK_CUR) == 0;
+}
+
+// Lets the encoder write the regular file open on fd from its start through a stream of its own,
+// the old contents cut first; the file position ends after the file.
+int32_t WriteStraight(const ImageInfo* info, Image* image, int fd) {
+    if (ftruncate(fd, 0) != 0) return IMGLOW_ERROR_WRITE;
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    FILE* stream = copy >= 0 ? fdopen(copy, "wb") : nullptr;
+    if (stream == nullptr) {
+        if (copy >= 0) close(copy);
+        return IMGLOW_ERROR_WRITE;
+    }
+    ImageInfoPtr streamInfo(CloneImageInfo(info));
+    bool written = streamInfo != nullptr;
+    if (written) {
+        streamInfo->file = stream;
+        written = WriteImage(streamInfo.get(), image) != 0 && image->exception.severity < ErrorException;
+    }
+    written = std::fflush(stream) == 0 && std::ferror(stream) == 0 && written;
+    written = std::fclose(stream) == 0 && written;
+    return written && lseek(fd, 0, SEEK_END) > 0 ? IMGLOW_OK : IMGLOW_ERROR_WRITE;
+}
+
+// Any other file (a pipe, a device, a file written from further on) gets a copy of the file the
+// encoder wrote into memory.
+int32_t WriteThroughMemory(const ImageInfo* info, Image* image, int fd) {
+    const int scratch = memfd_create("encoded image", MFD_CLOEXEC);
+    if (scratch < 0) return IMGLOW_ERROR_WRITE;
+    int32_t result = WriteStraight(info, image, scratch);
+    if (result == IMGLOW_OK) result = CopyWholeFile(scratch, fd);
+    close(scratch);
+    return result;
+}
+
 }  // namespace
 
 int32_t EncodeWithGraphicsMagick(const KitPicture& picture, const SaveRowSource& source, int32_t formatCode,
@@ -129,15 +173,8 @@ int32_t EncodeWithGraphicsMagick(const KitPicture& picture, const SaveRowSource&
     ImagePtr image;
     int32_t result = BuildImage(info.get(), picture, source, image);
     if (result != IMGLOW_OK) return result;
-    GmException exception;
-    size_t length = 0;
-    void* blob = ImageToBlob(info.get(), image.get(), &length, exception.get());
-    image.reset();
-    result = IMGLOW_ERROR_WRITE;
-    if (blob != nullptr && length != 0 && exception.get()->severity < ErrorException)
-        result = WriteWholeFile(fd, static_cast<const uint8_t*>(blob), length);
-    MagickFree(blob);
-    return result;
+    return IsWholeRegularFile(fd) ? WriteStraight(info.get(), image.get(), fd)
+                                  : WriteThroughMemory(info.get(), image.get(), fd);
 }
 
 }  // namespace platform::imgkit

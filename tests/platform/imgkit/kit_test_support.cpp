@@ -126,7 +126,7 @@ std::vector<std::vector<uint8_t>> TrueColorRows(const TestPicture& picture) {
     return rows;
 }
 
-int32_t SavePicture(const std::filesystem::path& path, const TestPicture& picture, int32_t formatCode) {
+int32_t SavePictureTo(int fd, const TestPicture& picture, int32_t formatCode) {
     alignas(ImageKitHeader) uint8_t buffer[platform::kImageKitHeaderBufferBytes] = {};
     ImageKitHeader header{};
     header.headerSize = sizeof header;
@@ -141,11 +141,15 @@ int32_t SavePicture(const std::filesystem::path& path, const TestPicture& pictur
     if (!picture.palette.empty())
         std::memcpy(buffer + sizeof header, picture.palette.data(),
                     picture.palette.size() * sizeof(ImageKitColor));
+    SaveSource source{&picture};
+    return platform::IMGLOW_save_bitmap(fd, reinterpret_cast<ImageKitHeader*>(buffer), formatCode, ProvideRow,
+                                        &source);
+}
+
+int32_t SavePicture(const std::filesystem::path& path, const TestPicture& picture, int32_t formatCode) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot create " + path.string());
-    SaveSource source{&picture};
-    int32_t result = platform::IMGLOW_save_bitmap(fd, reinterpret_cast<ImageKitHeader*>(buffer), formatCode,
-                                                  ProvideRow, &source);
+    int32_t result = SavePictureTo(fd, picture, formatCode);
     close(fd);
     return result;
 }

@@ -48,6 +48,8 @@ std::vector<std::vector<uint8_t>> ExpandToTrueColor(const LoadResult& load);
 // The 24-bit rows of a test picture (8-bit pictures through their colour table).
 std::vector<std::vector<uint8_t>> TrueColorRows(const TestPicture& picture);
 
+// Saves through IMGLOW_save_bitmap to an open descriptor; returns the kit's result.
+int32_t SavePictureTo(int fd, const TestPicture& picture, int32_t formatCode);
 // Saves through IMGLOW_save_bitmap into a new file; returns the kit's result.
 int32_t SavePicture(const std::filesystem::path& path, const TestPicture& picture, int32_t formatCode);
 // Decodes through IMGLOW_decompress_bitmap from an open read-only descriptor.

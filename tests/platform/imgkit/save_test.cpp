@@ -1,4 +1,5 @@
-// Saving: the rows asked for, arguments refused before any row is asked for, and write failures.
+// Saving: the rows asked for, arguments refused before any row is asked for, write failures, and
+// the bytes every kind of destination gets.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -134,6 +135,49 @@ TEST_F(ImgkitSave, CutsALongerOldFile) {
     LoadResult load = LoadPicture(dir / "old.tga");
     EXPECT_EQ(load.result, IMGLOW_OK);
     EXPECT_EQ(load.rows.size(), 6u);
+}
+
+// The encoder writes a regular file from its start itself; for a pipe, or a file written after bytes
+// of the caller's, the kit copies what the encoder wrote. Every destination gets the same bytes, and
+// the file position ends after them.
+TEST_F(ImgkitSave, EveryDestinationGetsTheSameBytes) {
+    const TestPicture picture = MakeTrueColorPicture(37, 23);
+    const std::vector<uint8_t> prefix = {'t', 'n', 0, 1};
+    // Saves into the named file after its first `skip` bytes; the file position must end after the save.
+    auto saveInto = [&](const char* name, int32_t code, size_t skip) {
+        int fd = OpenNew(name, O_RDWR | O_CREAT);
+        EXPECT_EQ(lseek(fd, static_cast<off_t>(skip), SEEK_SET), static_cast<off_t>(skip));
+        EXPECT_EQ(SavePictureTo(fd, picture, code), IMGLOW_OK);
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        close(fd);
+        std::vector<uint8_t> bytes = ReadBytes(dir / name);
+        EXPECT_EQ(end, static_cast<off_t>(bytes.size()));
+        return bytes;
+    };
+    for (int32_t code : {IMGLOW_SAVE_TIFF, IMGLOW_SAVE_TIFF_LZW, IMGLOW_SAVE_BMP, IMGLOW_SAVE_PICT}) {
+        SCOPED_TRACE(code);
+        WriteBytes(dir / "whole", std::vector<uint8_t>(100000, 0xAB));  // an old, longer file
+        const std::vector<uint8_t> whole = saveInto("whole", code, 0);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_EQ(saveInto("whole", code, 0), whole);
+
+        WriteBytes(dir / "after", prefix);
+        std::vector<uint8_t> expected = prefix;
+        expected.insert(expected.end(), whole.begin(), whole.end());
+        EXPECT_EQ(saveInto("after", code, prefix.size()), expected);
+
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_LT(whole.size(), 65536u);  // fits the pipe's buffer, so no reader needs to run meanwhile
+        EXPECT_EQ(SavePictureTo(ends[1], picture, code), IMGLOW_OK);
+        close(ends[1]);
+        std::vector<uint8_t> piped(whole.size() + 1);
+        ssize_t got = 0, n = 0;
+        while ((n = read(ends[0], piped.data() + got, piped.size() - static_cast<size_t>(got))) > 0) got += n;
+        close(ends[0]);
+        piped.resize(static_cast<size_t>(got));
+        EXPECT_EQ(piped, whole);
+    }
 }
 
 }  // namespace
