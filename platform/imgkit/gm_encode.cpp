@@ -120,11 +120,13 @@ int32_t BuildImage(const ImageInfo* info, const KitPicture& picture, const SaveR
     return IMGLOW_OK;
 }
 
-// True for a regular file at its start, which the encoder can write itself (encoders seek to
-// offsets counted from the start of the file).
+// True for a regular file at its start and not opened for appending, which the encoder can write
+// itself (encoders seek to offsets counted from the start of the file).
 bool IsWholeRegularFile(int fd) {
     struct stat status {};
-    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && lseek(fd, 0, SEEK_CUR) == 0;
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_APPEND) == 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+           lseek(fd, 0, SEEK_CUR) == 0;
 }
 
 // Lets the encoder write the regular file open on fd from its start through a stream of its own,
@@ -148,8 +150,8 @@ int32_t WriteStraight(const ImageInfo* info, Image* image, int fd) {
     return written && lseek(fd, 0, SEEK_END) > 0 ? IMGLOW_OK : IMGLOW_ERROR_WRITE;
 }
 
-// Any other file (a pipe, a device, a file written from further on) gets a copy of the file the
-// encoder wrote into memory.
+// Any other file (a pipe, a device, a file written from further on or appended to) gets a copy of the file
+// the encoder wrote into memory.
 int32_t WriteThroughMemory(const ImageInfo* info, Image* image, int fd) {
     const int scratch = memfd_create("encoded image", MFD_CLOEXEC);
     if (scratch < 0) return IMGLOW_ERROR_WRITE;

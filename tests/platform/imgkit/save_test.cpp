@@ -137,15 +137,15 @@ TEST_F(ImgkitSave, CutsALongerOldFile) {
     EXPECT_EQ(load.rows.size(), 6u);
 }
 
-// The encoder writes a regular file from its start itself; for a pipe, or a file written after bytes
-// of the caller's, the kit copies what the encoder wrote. Every destination gets the same bytes, and
-// the file position ends after them.
+// The encoder writes a regular file from its start itself; for a pipe, a file written after bytes of
+// the caller's or one opened for appending, the kit copies what the encoder wrote. Every destination gets the
+// same bytes, and the file position ends after them.
 TEST_F(ImgkitSave, EveryDestinationGetsTheSameBytes) {
     const TestPicture picture = MakeTrueColorPicture(37, 23);
     const std::vector<uint8_t> prefix = {'t', 'n', 0, 1};
     // Saves into the named file after its first `skip` bytes; the file position must end after the save.
-    auto saveInto = [&](const char* name, int32_t code, size_t skip) {
-        int fd = OpenNew(name, O_RDWR | O_CREAT);
+    auto saveInto = [&](const char* name, int32_t code, size_t skip, int flags = 0) {
+        int fd = OpenNew(name, O_RDWR | O_CREAT | flags);
         EXPECT_EQ(lseek(fd, static_cast<off_t>(skip), SEEK_SET), static_cast<off_t>(skip));
         EXPECT_EQ(SavePictureTo(fd, picture, code), IMGLOW_OK);
         const off_t end = lseek(fd, 0, SEEK_CUR);
@@ -165,6 +165,8 @@ TEST_F(ImgkitSave, EveryDestinationGetsTheSameBytes) {
         std::vector<uint8_t> expected = prefix;
         expected.insert(expected.end(), whole.begin(), whole.end());
         EXPECT_EQ(saveInto("after", code, prefix.size()), expected);
+        WriteBytes(dir / "appended", prefix);
+        EXPECT_EQ(saveInto("appended", code, 0, O_APPEND), expected);
 
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
