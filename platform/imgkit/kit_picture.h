@@ -1,4 +1,5 @@
-// A picture held by the kit between a codec and the caller's row callbacks.
+// A picture held by the kit between a codec and the caller's row callbacks, or (its pixels left
+// empty) the description of one whose rows are made one at a time.
 #pragma once
 
 #include <cstddef>
