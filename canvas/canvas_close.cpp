@@ -30,7 +30,7 @@ namespace {
 
 constexpr uint32_t kBusyCloseString = 89;
 constexpr uint32_t kSaveChangesString = 97;
-constexpr uint32_t kSavePollMs = 500;
+constexpr uint32_t kFilePollMs = 20;
 constexpr uint32_t kOperationPollMs = 300;
 
 shell::OperationParameterBlock& Block() {
@@ -126,12 +126,25 @@ uint32_t AskCloseWhileBusy(CanvasRecord* canvas) {
 
 namespace {
 
-// Waits, with the wait pointer, while a load or a save runs.
-void WaitForFileOperation() {
+// Set on a canvas thread while its close asks and saves: a close reaching it again meanwhile (from
+// the prompt's or the wait's message handling) is refused.
+thread_local bool tClosePromptOpen = false;
+
+// Waits, with the wait pointer, while a load or a save runs. The thread's messages are handled
+// meanwhile: the running save may wait for this canvas's frame to show its Status Indicator.
+void WaitForFileOperation(CanvasRecord* canvas) {
     platform::SetWaitPointer(true);
+    bool quit = false;
     while (std::atomic_ref<void*>(Block().imageFiles.loadingCanvas).load() != nullptr) {
-        shell::SleepMilliseconds(kSavePollMs);
+        platform::QMSG message{};
+        while (!quit && platform::PeekMessage(&message, true)) {
+            quit = message.msg == platform::WM_QUIT;
+            if (!quit) platform::DispatchMessage(message);
+        }
+        shell::SleepMilliseconds(kFilePollMs);
     }
+    // An end of the message loop seen here is left for the loop itself.
+    if (quit) platform::PostQueueMessage(canvas->threadQueue, platform::WM_QUIT, 0, 0);
     platform::SetWaitPointer(false);
 }
 
@@ -141,27 +154,29 @@ uint32_t AskSaveChanges(platform::HWND /*client*/, CanvasRecord* canvas) {
     const uint32_t answer = AskYesNoCancel(canvas, kSaveChangesString);
     if (answer != platform::MBID_YES) return answer;
     // Another canvas's load or save holds the request record; this save starts after it.
-    WaitForFileOperation();
+    WaitForFileOperation(canvas);
     if (canvas->fileFormat == kNeverSavedFormat) {
         char path[kCanvasTextBytes] = {};
         output::ShowImageFileDialog(path, output::kSaveImageAsMode);
     } else {
         output::SaveImageToCurrentFile(shell::gShell.mainFrame, canvas);
     }
-    WaitForFileOperation();
+    WaitForFileOperation(canvas);
     return answer;
 }
 
 uint32_t CloseCanvasWindow(platform::HWND client) {
     CanvasRecord* canvas = GetCanvasOfWindow(client);
-    if (canvas == nullptr) return platform::MBID_CANCEL;
+    if (canvas == nullptr || tClosePromptOpen) return platform::MBID_CANCEL;
     uint32_t answer = platform::MBID_YES;
+    tClosePromptOpen = true;
     if (IsOperationRunning(canvas)) {
         answer = AskCloseWhileBusy(canvas);
         if (answer == platform::MBID_NO) answer = platform::MBID_CANCEL;
     } else if (canvas->changeCount != 0) {
         answer = AskSaveChanges(client, canvas);
     }
+    tClosePromptOpen = false;
     if (answer == platform::MBID_CANCEL) return answer;
     TakeFrameOutOfWorkspace(canvas);
     platform::SetFocus(shell::gShell.workspace);

@@ -124,6 +124,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SavePrompt{"~Yes", 1, false, false, true}, SavePrompt{"~No", 1, false, false, false},
                       SavePrompt{"~Cancel", canvas::kNeverSavedFormat, true, false, false}));
 
+// With the Status Indicator shown automatically, the close's save waits for the canvas's own frame to
+// show it: the close keeps handling the thread's messages while it waits.
+TEST_F(CanvasCloseTest, SaveOnCloseFinishesWithTheStatusIndicatorShownAutomatically) {
+    shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+    ASSERT_EQ(CreateEventSem(&block.handshakeEvent, true), NO_ERROR);
+    block.settings.statusIndicatorDisplay = 0;
+    const HWND client = MakeCanvas(40, 30, 0);
+    Canvas(client)->changeCount = 1;
+    Canvas(client)->fileFormat = 1;
+    const std::string path = TestFilePath("automatic.bmp");
+    std::filesystem::remove(path);
+    std::strcpy(Canvas(client)->path, path.c_str());
+    EXPECT_EQ(CloseAnswering(client, "~Yes"), "Untitled");
+    ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 0; }));
+    WaitForDestroyed();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
+    block.settings.statusIndicatorDisplay = 1;
+    CloseEventSem(block.handshakeEvent);
+    block.handshakeEvent = 0;
+}
+
 TEST_F(CanvasCloseTest, RunningOperationAsksFirstAndNoKeepsTheCanvas) {
     const HWND client = MakeCanvas(40, 30, 0);
     const HSEM operation = Canvas(client)->operationMutex;
