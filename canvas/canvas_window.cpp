@@ -98,7 +98,7 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
             return 1;
         case kZoomMessage: {
             ZoomRequest* request = reinterpret_cast<ZoomRequest*>(mp1);
-            SetCanvasZoom(request->factor, request->clientWidth, request->clientHeight, *canvas);
+            SetCanvasZoom(request->factor, request->x, request->y, *canvas);
             delete request;
             return 1;
         }

@@ -7,8 +7,8 @@ namespace canvas {
 
 struct ZoomRequest {
     float factor;
-    int32_t clientWidth;
-    int32_t clientHeight;
+    int32_t x;  // the point to zoom about, in client coordinates
+    int32_t y;
 };
 
 }  // namespace canvas

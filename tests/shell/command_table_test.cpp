@@ -186,8 +186,8 @@ TEST_F(CommandTest, ZoomCommandsPostTheirFactorAndTheClientSize) {
         ASSERT_EQ(posted.size(), 1u) << z.id;
         auto* request = reinterpret_cast<canvas::ZoomRequest*>(posted[0].mp1);
         EXPECT_FLOAT_EQ(request->factor, z.factor) << z.id;
-        EXPECT_EQ(request->clientWidth, client.xRight);
-        EXPECT_EQ(request->clientHeight, client.yTop);
+        EXPECT_EQ(request->x, client.xRight);
+        EXPECT_EQ(request->y, client.yTop);
         delete request;
     }
 }
