@@ -209,7 +209,9 @@ void StartCanvasIdleWaiter(CanvasRecord* canvas) {
 void WaitForCanvasIdleThread(void* argument) {
     CanvasRecord* canvas = static_cast<CanvasRecord*>(argument);
     while (BusyCountOf(*canvas).load() != 0) shell::YieldTimeSlice();
-    while (shell::IsCanvasUsedByOperation(canvas) != 0) shell::SleepMilliseconds(kOperationPollMs);
+    while (StartingOperationsOf(*canvas).load() != 0 || shell::IsCanvasUsedByOperation(canvas) != 0) {
+        shell::SleepMilliseconds(kOperationPollMs);
+    }
     while (PrintingOf(*canvas).load() != 0) shell::YieldTimeSlice();
     shell::PostMessageWithRetry(canvas->clientWindow, kDestroyCanvasMessage, 0, 0);
 }

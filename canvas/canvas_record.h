@@ -132,7 +132,8 @@ struct CanvasRecord {
     int16_t lastGuideY;
     uint8_t guidelinesHeld;
     platform::ThreadId windowThreadId;
-    int32_t busyCount;  // atomic_ref: the close waiter polls it
+    int32_t busyCount;           // atomic_ref: the close waiter polls it
+    int32_t startingOperations;  // atomic_ref: operation threads started and not yet listed
     platform::HSEM operationMutex;
     platform::HSEM paintMutex;
     platform::HSEM stripMutex;
@@ -205,6 +206,9 @@ inline std::atomic_ref<int32_t> BusyCountOf(CanvasRecord& canvas) {
 }
 inline std::atomic_ref<uint8_t> PrintingOf(CanvasRecord& canvas) {
     return std::atomic_ref<uint8_t>(canvas.printing);
+}
+inline std::atomic_ref<int32_t> StartingOperationsOf(CanvasRecord& canvas) {
+    return std::atomic_ref<int32_t>(canvas.startingOperations);
 }
 
 }  // namespace canvas

@@ -83,25 +83,35 @@ OperationBody ReplaceOperationBody(int32_t kind, OperationBody body) {
     return gReplacedBodies[kind].exchange(body);
 }
 
+// Counted from here until the thread has listed itself, so a close does not free the canvas under
+// an operation that has not been listed yet.
 int StartCanvasOperation(CanvasRecord* canvas, int32_t kind) {
     shell::gOperationParameterBlock.operationKind = kind;
     platform::ThreadId thread = 0;
-    return shell::StartThread(&thread, RunCanvasOperationThread, canvas, shell::kThreadStackBytes);
+    StartingOperationsOf(*canvas).fetch_add(1);
+    const int result =
+        shell::StartThread(&thread, RunCanvasOperationThread, canvas, shell::kThreadStackBytes);
+    if (result != 0) StartingOperationsOf(*canvas).fetch_sub(1);
+    return result;
 }
 
 void RunCanvasOperationThread(void* argument) {
     auto* canvas = static_cast<CanvasRecord*>(argument);
     auto* frame = static_cast<OperationFrame*>(engine::AllocateZeroedMemory(sizeof(OperationFrame)));
     if (frame == nullptr) {
+        StartingOperationsOf(*canvas).fetch_sub(1);
         shell::ShowErrorFromWorker(engine::kOutOfMemory);
         return;
     }
     if (PrepareOperationSnapshot(&frame->block, canvas, &frame->canvas) != 0) {
+        StartingOperationsOf(*canvas).fetch_sub(1);
         engine::FreeMemory(&frame);
         return;
     }
     // Chaining the next shape of a linked drawing (a posted button-up) comes with the drawing tools.
     const bool listed = shell::RegisterCurrentOperation(canvas, &frame->block) == 0;
+    // Listed, the operation keeps the canvas open by its record; unlisted, by the count until its end.
+    if (listed) StartingOperationsOf(*canvas).fetch_sub(1);
     const bool owns = listed && OwnsMutex(AcquireCanvasOperationMutex(canvas));
     // A stop that came while the operation waited ends it before its work begins.
     if (owns && !platform::IsAbortRequested()) {
@@ -114,7 +124,11 @@ void RunCanvasOperationThread(void* argument) {
     // Work stopped half-way leaves the views showing what it drew so far.
     if (platform::IsAbortRequested()) InvalidateCanvasViews(canvas, nullptr);
     // Once unlisted the canvas may be closed at any time: it is not touched again.
-    if (listed) shell::UnregisterCurrentOperation(canvas);
+    if (listed) {
+        shell::UnregisterCurrentOperation(canvas);
+    } else {
+        StartingOperationsOf(*canvas).fetch_sub(1);
+    }
     if (owns) platform::ReleaseMutexSem(mutex);
     PostMenuRefresh(kRefreshFileItemsMessage);
     PostMenuRefresh(kRefreshFloatMaskItemsMessage);

@@ -146,6 +146,19 @@ TEST_F(CanvasCloseTest, SaveOnCloseFinishesWithTheStatusIndicatorShownAutomatica
     block.handshakeEvent = 0;
 }
 
+// An operation thread that has started but not listed itself yet keeps the closed canvas alive.
+TEST_F(CanvasCloseTest, OperationNotYetListedKeepsTheClosedCanvasUntilItIs) {
+    const HWND client = MakeCanvas(40, 30, 0);
+    canvas::StartingOperationsOf(*Canvas(client)).store(1);
+    PostMessage(client, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([] { return shell::gClosingCount.load() == 1; }));
+    Idle();
+    EXPECT_TRUE(IsWindow(client)) << "not destroyed while the operation may still read it";
+    canvas::StartingOperationsOf(*Canvas(client)).store(0);
+    ASSERT_TRUE(WaitFor([] { return canvas::ListCanvasClients(nullptr, 0) == 0; }));
+    WaitForDestroyed();
+}
+
 TEST_F(CanvasCloseTest, RunningOperationAsksFirstAndNoKeepsTheCanvas) {
     const HWND client = MakeCanvas(40, 30, 0);
     const HSEM operation = Canvas(client)->operationMutex;
