@@ -6,18 +6,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sys/sys.h"
+
 namespace engine {
 
 void* AllocateMemory(size_t bytes) {
-    return std::malloc(bytes);
+    void* block = std::malloc(bytes);
+    platform::AdviseLargeBlock(block, bytes);
+    return block;
 }
 
 void* AllocateZeroedMemory(size_t bytes) {
-    return std::calloc(1, bytes);
+    void* block = std::calloc(1, bytes);
+    platform::AdviseLargeBlock(block, bytes);
+    return block;
 }
 
 void* ResizeMemory(void* block, size_t bytes) {
-    return std::realloc(block, bytes);
+    void* resized = std::realloc(block, bytes);
+    platform::AdviseLargeBlock(resized, bytes);
+    return resized;
 }
 
 void ReleaseMemoryBlock(void* block) {

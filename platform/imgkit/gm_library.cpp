@@ -1,14 +1,12 @@
 #include "platform/imgkit/gm_library.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/imgkit/imgkit.h"
+#include "platform/sys/sys.h"
 
 namespace platform::imgkit {
 
@@ -32,29 +30,16 @@ void SetLimits() {
     SetMagickResourceLimit(ThreadsResource, 1);
 }
 
-// The pixels of a large picture take hundreds of megabytes; on transparent huge pages filling them
-// costs a few hundred page faults instead of tens of thousands. Blocks from the allocator are
-// advised so (the advice is only a hint; a kernel that does not take it changes nothing).
-constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
-constexpr size_t kHugePageMinimum = size_t{16} << 20;
-
-void AdviseHugePages(void* block, size_t size) {
-    if (block == nullptr || size < kHugePageMinimum) return;
-    const auto first = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t start = (first + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    const uintptr_t end = (first + size) & ~(kHugePageBytes - 1);
-    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
+// The pixels of a large picture take hundreds of megabytes: its blocks are marked for huge pages.
 void* AllocateBlock(size_t size) {
     void* block = std::malloc(size);
-    AdviseHugePages(block, size);
+    platform::AdviseLargeBlock(block, size);
     return block;
 }
 
 void* ResizeBlock(void* block, size_t size) {
     void* resized = std::realloc(block, size);
-    AdviseHugePages(resized, size);
+    platform::AdviseLargeBlock(resized, size);
     return resized;
 }
 

@@ -104,4 +104,14 @@ int ReleaseMemory(void* base) {
     return NO_ERROR;
 }
 
+void AdviseLargeBlock(void* block, size_t bytes) {
+    constexpr uintptr_t kHugePageBytes = uintptr_t{2} << 20;
+    constexpr size_t kLargeBlockBytes = size_t{16} << 20;
+    if (block == nullptr || bytes < kLargeBlockBytes) return;
+    const auto first = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t start = (first + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const uintptr_t end = (first + bytes) & ~(kHugePageBytes - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 }  // namespace platform

@@ -148,6 +148,11 @@ int CommitMemory(void* base, size_t offset, size_t bytes);
 bool IsPageCommitted(const void* base, size_t offset);
 int ReleaseMemory(void* base);
 
+// Marks a large heap block (16 MB or more) for huge pages, so that filling it takes a few hundred
+// page faults instead of tens of thousands. Only a hint: smaller blocks, and kernels that do not
+// take it, are left as they are.
+void AdviseLargeBlock(void* block, size_t bytes);
+
 // ---- Modules ----------------------------------------------------------------------------------
 // A module is a shared object, loaded by full path or by name. A name without a directory is
 // looked for as NAME.so (and name.so, libNAME.so) in the program directory, then on the system
