@@ -118,7 +118,7 @@ TEST(EngineContext, OutOfMemoryAtAnyRecordFreesWhatWasMade) {
 
 TEST(EngineContext, PrivateContextSharesImagesAndLeavesThemOnDestruction) {
     engine_test::ContextHolder main;
-    engine_test::ImageHolder holder(main.get(), engine_test::ImageSpec{4, 4, true, true, 2});
+    engine_test::ImageHolder holder(main.get(), engine_test::ImageShape{4, 4, true, true, 2});
     main.get()->paintRed = 12;
     main.get()->currentX = 3;
     main.get()->useUndoCopy = 1;

@@ -49,15 +49,15 @@ int32_t CanvasRowBytes(int32_t width) {
     return 3 * (width + 1);
 }
 
-ImageHolder::ImageHolder(engine::EngineContext* context, const ImageSpec& spec) : context_(context) {
+ImageHolder::ImageHolder(engine::EngineContext* context, const ImageShape& shape) : context_(context) {
     engine::EngineImageParams params{};
     params.engineContext = context;
-    params.lossless = spec.lossless ? 1 : 0;
-    params.slots = spec.slots;
-    params.width = spec.width;
-    params.height = spec.height;
-    params.bytesPerRow = CanvasRowBytes(spec.width);
-    params.compressed = spec.compressed ? 1 : 0;
+    params.lossless = shape.lossless ? 1 : 0;
+    params.slots = shape.slots;
+    params.width = shape.width;
+    params.height = shape.height;
+    params.bytesPerRow = CanvasRowBytes(shape.width);
+    params.compressed = shape.compressed ? 1 : 0;
     params.pixelBuffer = &buffer_;
     params.rowPairsOut = &pairs_;
     result_ = engine::CreateImageRecord(&params);

@@ -24,7 +24,7 @@ class ContextHolder {
 engine::PixelFormatRequest ProgramPixelFormat();
 
 // An image made the way a canvas makes one; the holder frees the pairs and the buffer it got.
-struct ImageSpec {
+struct ImageShape {
     int32_t width;
     int32_t height;
     bool compressed;
@@ -33,7 +33,7 @@ struct ImageSpec {
 };
 class ImageHolder {
   public:
-    ImageHolder(engine::EngineContext* context, const ImageSpec& spec);
+    ImageHolder(engine::EngineContext* context, const ImageShape& shape);
     ~ImageHolder();
     ImageHolder(const ImageHolder&) = delete;
     ImageHolder& operator=(const ImageHolder&) = delete;

@@ -9,11 +9,11 @@ namespace {
 
 using engine_test::ContextHolder;
 using engine_test::ImageHolder;
-using engine_test::ImageSpec;
+using engine_test::ImageShape;
 
 TEST(ImageRecord, PlainOnePixelImageIsWhiteWithOneByteMasks) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{1, 1, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{1, 1, false, true, 0});
     ASSERT_EQ(holder.result(), 0);
     engine::EngineImage* image = holder.image();
     EXPECT_EQ(context.get()->currentImage, image);
@@ -35,7 +35,7 @@ TEST(ImageRecord, MaskRowsHaveOneByteMoreAtMultiplesOfEight) {
 TEST(ImageRecord, NewCompressedImageReadsBlackInBothCodings) {
     for (bool lossless : {true, false}) {
         ContextHolder context;
-        ImageHolder holder(context.get(), ImageSpec{9, 5, true, lossless, 2});
+        ImageHolder holder(context.get(), ImageShape{9, 5, true, lossless, 2});
         ASSERT_EQ(holder.result(), 0);
         EXPECT_EQ(engine::RowPairCount(5), 3);
         for (int32_t y = 0; y < 5; ++y) {
@@ -48,7 +48,7 @@ TEST(ImageRecord, NewCompressedImageReadsBlackInBothCodings) {
 
 TEST(ImageRecord, RefusesBadSizesAndLeavesTheListUnchanged) {
     ContextHolder context;
-    ImageHolder first(context.get(), ImageSpec{4, 4, false, true, 0});
+    ImageHolder first(context.get(), ImageShape{4, 4, false, true, 0});
     ASSERT_EQ(first.result(), 0);
     struct Case {
         const char* name;
@@ -85,7 +85,7 @@ TEST(ImageRecord, RefusesBadSizesAndLeavesTheListUnchanged) {
 TEST(ImageRecord, ImageBytesBeyondTwoGigabytesDoNotWrap) {
     // 20000 x 36000 pixels: 2,160,036,000 bytes of rows; compressed, so only the cache is allocated.
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{20000, 36000, true, true, 2});
+    ImageHolder holder(context.get(), ImageShape{20000, 36000, true, true, 2});
     ASSERT_EQ(holder.result(), 0);
     EXPECT_EQ(holder.image()->imageBytes, int64_t{36000} * 60003);
     // The last mask byte of the last row lies inside the plane.
@@ -98,8 +98,8 @@ TEST(ImageList, SelectsFindsAndDestroysByBuffer) {
     uint8_t stranger = 0;
     EXPECT_EQ(engine::SelectImageByBuffer(ctx, &stranger), -1);
     {
-        ImageHolder a(ctx, ImageSpec{2, 2, false, true, 0});
-        ImageHolder b(ctx, ImageSpec{3, 3, true, true, 2});
+        ImageHolder a(ctx, ImageShape{2, 2, false, true, 0});
+        ImageHolder b(ctx, ImageShape{3, 3, true, true, 2});
         EXPECT_EQ(engine::FindLastImageRecord(ctx), b.image());
         EXPECT_EQ(engine::SelectImageByBuffer(ctx, a.buffer()), 0);
         EXPECT_EQ(ctx->currentImage, a.image());
@@ -121,7 +121,7 @@ TEST(ImageList, SelectsFindsAndDestroysByBuffer) {
 
 TEST(ImageList, SnapshotIsTakenOnce) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{4, 2, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{4, 2, false, true, 0});
     uint8_t stranger = 0;
     EXPECT_EQ(engine::TakeImageSnapshot(context.get(), &stranger), -4);
     EXPECT_EQ(engine::TakeImageSnapshot(context.get(), holder.buffer()), 0);
@@ -131,7 +131,7 @@ TEST(ImageList, SnapshotIsTakenOnce) {
 
 TEST(ImageList, FreeImageWorkBuffersKeepsRecordsAndPixels) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{4, 2, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{4, 2, false, true, 0});
     engine::EngineImage* image = holder.image();
     image->currentMask = static_cast<uint8_t*>(std::malloc(2));
     image->undoCopy = static_cast<uint8_t*>(std::malloc(image->imageBytes));

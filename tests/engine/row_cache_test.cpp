@@ -11,7 +11,7 @@ namespace {
 
 using engine_test::ContextHolder;
 using engine_test::ImageHolder;
-using engine_test::ImageSpec;
+using engine_test::ImageShape;
 
 std::vector<uint8_t> ReadRow(engine::EngineContext* context, int32_t y) {
     std::vector<uint8_t> row(3 * context->currentImage->width);
@@ -26,7 +26,7 @@ std::vector<uint8_t> FilledRow(int32_t width, uint8_t value) {
 class CompressedCache : public ::testing::Test {
   protected:
     ContextHolder context;
-    ImageHolder holder{context.get(), ImageSpec{6, 8, true, true, 2}};
+    ImageHolder holder{context.get(), ImageShape{6, 8, true, true, 2}};
     engine::EngineImage* image = holder.image();
 };
 
@@ -110,7 +110,7 @@ TEST_F(CompressedCache, UndoReadsComeFromTheUndoPairs) {
 
 TEST(PlainRows, UndoPixelComesFromTheGivenBuffer) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{3, 2, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{3, 2, false, true, 0});
     std::vector<uint8_t> undo(holder.image()->imageBytes, 0);
     const int32_t stride = holder.image()->bytesPerRow;
     undo[stride + 3] = 9;
@@ -133,7 +133,7 @@ TEST(FileRows, RotationsPlaceRowsInColumns) {
     const Case cases[] = {{90, 5, 'c', 'b', 'a'}, {270, 2, 'a', 'b', 'c'}};
     for (const Case& c : cases) {
         ContextHolder context;
-        ImageHolder holder(context.get(), ImageSpec{8, 4, false, true, 0});
+        ImageHolder holder(context.get(), ImageShape{8, 4, false, true, 0});
         context.get()->effects.gammaRed = context.get()->effects.gammaGreen =
             context.get()->effects.gammaBlue = 1.0;
         uint8_t row[9] = {'a', 1, 1, 'b', 2, 2, 'c', 3, 3};
@@ -151,7 +151,7 @@ TEST(FileRows, RotationsPlaceRowsInColumns) {
 
 TEST(FileRows, GammaTablesMapEachChannelUnlessAllGammasAreOne) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{4, 1, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{4, 1, false, true, 0});
     engine::EffectSettings& effects = context.get()->effects;
     for (int i = 0; i < 256; ++i) {
         effects.gamma.blueTable[i] = static_cast<uint8_t>(i + 1);
@@ -173,7 +173,7 @@ TEST(FileRows, GammaTablesMapEachChannelUnlessAllGammasAreOne) {
 
 TEST(FileRows, RowsBeyondTheImageAreClipped) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{2, 2, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{2, 2, false, true, 0});
     context.get()->effects.gammaRed = context.get()->effects.gammaGreen = context.get()->effects.gammaBlue =
         1.0;
     uint8_t row[12] = {};

@@ -15,7 +15,7 @@ namespace {
 
 using engine_test::ContextHolder;
 using engine_test::ImageHolder;
-using engine_test::ImageSpec;
+using engine_test::ImageShape;
 
 TEST(RowPairBusyList, ElevenBusyRecordsGrowTheListToTwenty) {
     engine::ReleaseRowPairBusyList();
@@ -83,7 +83,7 @@ TEST(RowPairBusyList, EightThreadsCodeOneCompressedImage) {
     constexpr int kThreads = 8;
     constexpr int32_t kWidth = 97, kHeight = 161;
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{kWidth, kHeight, true, true, 3});
+    ImageHolder holder(context.get(), ImageShape{kWidth, kHeight, true, true, 3});
     ASSERT_EQ(holder.result(), 0);
 
     // Each thread writes the rows of the pairs t, t + 8, ... and flushes; then every thread reads

@@ -14,7 +14,7 @@ namespace {
 
 using engine_test::ContextHolder;
 using engine_test::ImageHolder;
-using engine_test::ImageSpec;
+using engine_test::ImageShape;
 
 TEST(PixelPacking, ProgramFormatPacksAs0x00RRGGBB) {
     ContextHolder context;
@@ -50,7 +50,7 @@ Lookup Locate(engine::EngineContext* context, const engine::SavedArea* area, int
 
 TEST(SourcePixelLookup, PlainImageRunsAndRowSteps) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{10, 6, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{10, 6, false, true, 0});
     const int32_t stride = holder.image()->bytesPerRow;
     struct Case {
         int32_t x, y, count;
@@ -72,7 +72,7 @@ TEST(SourcePixelLookup, PlainImageRunsAndRowSteps) {
 
 TEST(SourcePixelLookup, PlainSavedAreaStepsByItsOwnWidth) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{40, 30, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{40, 30, false, true, 0});
     std::vector<uint8_t> saved(10 * 3 * 5);
     engine::SavedArea area{5, 10, 14, 14, saved.data(), nullptr};
     const Lookup inside = Locate(context.get(), &area, 6, 11, engine::kSourceSavedArea, 3);
@@ -88,7 +88,7 @@ TEST(SourcePixelLookup, PlainSavedAreaStepsByItsOwnWidth) {
 
 TEST(SourcePixelLookup, PlainUndoCopyIsAddressedLikeTheImage) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{4, 4, false, true, 0});
+    ImageHolder holder(context.get(), ImageShape{4, 4, false, true, 0});
     std::vector<uint8_t> undo(holder.image()->imageBytes);
     holder.image()->undoCopy = undo.data();
     const Lookup found = Locate(context.get(), nullptr, 1, 1, engine::kSourceUndoCopy, 3);
@@ -115,7 +115,7 @@ class CompressedSavedArea : public ::testing::Test {
     void TearDown() override { engine::FreeRowPairs(copies.data(), static_cast<int32_t>(copies.size())); }
 
     ContextHolder context;
-    ImageHolder holder{context.get(), ImageSpec{8, 16, true, true, 2}};
+    ImageHolder holder{context.get(), ImageShape{8, 16, true, true, 2}};
     std::vector<engine::CompressedRowPair*> copies;
 };
 

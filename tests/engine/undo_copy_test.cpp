@@ -18,7 +18,7 @@ namespace {
 
 using engine_test::ContextHolder;
 using engine_test::ImageHolder;
-using engine_test::ImageSpec;
+using engine_test::ImageShape;
 
 // Fails every allocation once the budget is spent; a negative budget never fails.
 int gAllocationsLeft = -1;
@@ -54,7 +54,7 @@ std::vector<uint8_t> PairCodes(const engine::EngineImage* image, engine::Compres
     return codes;
 }
 
-class UndoCopyTest : public ::testing::TestWithParam<ImageSpec> {
+class UndoCopyTest : public ::testing::TestWithParam<ImageShape> {
   protected:
     void SetUp() override {
         ASSERT_EQ(holder.result(), 0);
@@ -71,13 +71,13 @@ class UndoCopyTest : public ::testing::TestWithParam<ImageSpec> {
 
     // Writes a picture over every row and codes it into the pairs.
     void Paint(uint32_t seed) {
-        const ImageSpec& spec = GetParam();
+        const ImageShape& shape = GetParam();
         const std::vector<uint8_t> picture =
-            seed % 2 ? engine_test::MakeNoiseImage(spec.width, spec.height, seed)
-                     : engine_test::MakePhotoLikeImage(spec.width, spec.height, seed);
-        for (int32_t y = 0; y < spec.height; ++y)
-            engine::WritePixels(ctx(), 0, y, spec.width,
-                                picture.data() + 3 * static_cast<size_t>(y) * spec.width);
+            seed % 2 ? engine_test::MakeNoiseImage(shape.width, shape.height, seed)
+                     : engine_test::MakePhotoLikeImage(shape.width, shape.height, seed);
+        for (int32_t y = 0; y < shape.height; ++y)
+            engine::WritePixels(ctx(), 0, y, shape.width,
+                                picture.data() + 3 * static_cast<size_t>(y) * shape.width);
         if (image()->compressed) engine::FlushRowCache(ctx());
     }
 
@@ -224,22 +224,23 @@ TEST_P(UndoCopyTest, FreeingForgetsTheFloatBufferAndTheCopyCanBeMadeAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, UndoCopyTest,
-                         ::testing::Values(ImageSpec{9, 7, false, false, 0}, ImageSpec{1, 1, false, false, 0},
-                                           ImageSpec{10, 7, true, true, 2}, ImageSpec{9, 6, true, false, 3},
-                                           ImageSpec{1, 1, true, true, 2}),
-                         [](const ::testing::TestParamInfo<ImageSpec>& info) {
-                             const ImageSpec& spec = info.param;
-                             const char* kind = !spec.compressed ? "Plain"
-                                                : spec.lossless  ? "Lossless"
-                                                                 : "Lossy";
-                             return kind + std::to_string(spec.width) + "x" + std::to_string(spec.height);
+                         ::testing::Values(ImageShape{9, 7, false, false, 0},
+                                           ImageShape{1, 1, false, false, 0},
+                                           ImageShape{10, 7, true, true, 2}, ImageShape{9, 6, true, false, 3},
+                                           ImageShape{1, 1, true, true, 2}),
+                         [](const ::testing::TestParamInfo<ImageShape>& info) {
+                             const ImageShape& shape = info.param;
+                             const char* kind = !shape.compressed ? "Plain"
+                                                : shape.lossless  ? "Lossless"
+                                                                  : "Lossy";
+                             return kind + std::to_string(shape.width) + "x" + std::to_string(shape.height);
                          });
 
 // A save that runs out of memory at pair 2: pairs 0 and 1 are copied, pair 2 and after keep what
 // they held, and each pair stays whole.
 TEST(UndoCopyPairs, ACopyThatRunsOutStopsAtThePairItCouldNotCopy) {
     ContextHolder context;
-    ImageHolder holder(context.get(), ImageSpec{8, 8, true, true, 2});
+    ImageHolder holder(context.get(), ImageShape{8, 8, true, true, 2});
     engine::EngineImage* image = holder.image();
     ASSERT_EQ(engine::AllocateUndoCopy(context.get()), 0);
     const std::vector<uint8_t> black = PairCode(image->undoRowPairs[0]);

@@ -31,7 +31,7 @@ void ImageFileTest::SetUp() {
 void ImageFileTest::MakeCanvas(int32_t width, int32_t height, bool compressed) {
     image.reset();
     image = std::make_unique<engine_test::ImageHolder>(
-        context.get(), engine_test::ImageSpec{width, height, compressed, true, 4});
+        context.get(), engine_test::ImageShape{width, height, compressed, true, 4});
     ASSERT_EQ(image->result(), 0);
     canvas.width = width;
     canvas.height = height;
