@@ -49,16 +49,6 @@ uint32_t AskYesNoCancel(CanvasRecord* canvas, uint32_t stringId) {
                                 platform::MB_YESNOCANCEL | platform::MB_WARNING | platform::MB_MOVEABLE);
 }
 
-// True when another thread holds the operation mutex. Read, not requested: two views of one
-// compressed image closed at once would otherwise each see the other's probe as an operation.
-bool IsOperationRunning(CanvasRecord* canvas) {
-    platform::ThreadId owner = 0;
-    uint32_t requests = 0;
-    if (platform::QueryMutexSem(canvas->operationMutex, &owner, &requests) != platform::NO_ERROR)
-        return false;
-    return owner != 0 && owner != platform::QueryCurrentThreadId();
-}
-
 // The frame leaves the workspace: hidden, with the desktop as parent and owner.
 void TakeFrameOutOfWorkspace(CanvasRecord* canvas) {
     platform::ShowWindow(canvas->frameWindow, false);
@@ -170,7 +160,9 @@ uint32_t CloseCanvasWindow(platform::HWND client) {
     if (canvas == nullptr || tClosePromptOpen) return platform::MBID_CANCEL;
     uint32_t answer = platform::MBID_YES;
     tClosePromptOpen = true;
-    if (IsOperationRunning(canvas)) {
+    // Read, not requested: two views of one compressed image closed at once would otherwise each
+    // see the other's probe as an operation.
+    if (shell::IsCanvasBusy(canvas) != 0) {
         answer = AskCloseWhileBusy(canvas);
         if (answer == platform::MBID_NO) answer = platform::MBID_CANCEL;
     } else if (canvas->changeCount != 0) {
