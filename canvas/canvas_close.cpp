@@ -125,7 +125,7 @@ thread_local bool tClosePromptOpen = false;
 void WaitForFileOperation(CanvasRecord* canvas) {
     platform::SetWaitPointer(true);
     bool quit = false;
-    while (std::atomic_ref<void*>(Block().imageFiles.loadingCanvas).load() != nullptr) {
+    while (shell::RunningFileOperationCanvas() != nullptr) {
         platform::QMSG message{};
         while (!quit && platform::PeekMessage(&message, true)) {
             quit = message.msg == platform::WM_QUIT;

@@ -72,9 +72,7 @@ int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell
 }
 
 bool RefuseWhileFileOperationRuns() {
-    const void* running =
-        std::atomic_ref<void*>(shell::gOperationParameterBlock.imageFiles.loadingCanvas).load();
-    if (running == nullptr) return false;
+    if (shell::RunningFileOperationCanvas() == nullptr) return false;
     platform::Alarm(platform::WA_NOTE);
     return true;
 }

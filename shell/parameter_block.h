@@ -527,4 +527,9 @@ extern WindowLayoutSettings gWindowLayout;
 // Canvases whose close has begun and whose windows are not yet destroyed.
 extern std::atomic<uint8_t> gClosingCount;
 
+// The canvas a load or a save runs for (both set loadingCanvas), or null when none runs.
+inline const void* RunningFileOperationCanvas() {
+    return std::atomic_ref<void*>(gOperationParameterBlock.imageFiles.loadingCanvas).load();
+}
+
 }  // namespace shell
