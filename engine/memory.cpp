@@ -32,9 +32,15 @@ void ReleaseMemoryBlock(void* block) {
     std::free(block);
 }
 
+// Under a sanitizer the allocator is the sanitizer's own: the C library's heap
+// is never set up, and trimming it from two threads at once races on its setup.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+void CompactHeap() {}
+#else
 void CompactHeap() {
     malloc_trim(0);
 }
+#endif
 
 void FillMemoryBytes(void* block, uint8_t value, size_t bytes) {
     if (bytes > 0) std::memset(block, value, bytes);
