@@ -31,8 +31,8 @@ const StringCase kReportedStrings[] = {
     {22, "An attempt was made to create a background buffer that already exists."},
     {23, "An error was encountered trying to open the file."},
     {24,
-     "The image file format structure is not correct, or does not conform to the file formats "
-     "specifications."},
+     "The image file format structure is not correct, or does not follow the rules of its file "
+     "format."},
     {25,
      "The Tintora graphics engine could not start, most likely due to insufficient memory.  Tintora can not "
      "continue."},

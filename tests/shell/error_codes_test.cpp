@@ -19,8 +19,8 @@ const ErrorCase kErrorCases[] = {
     {-5, 22, "An attempt was made to create a background buffer that already exists."},
     {-6, 23, "An error was encountered trying to open the file."},
     {-7, 24,
-     "The image file format structure is not correct, or does not conform to the file formats "
-     "specifications."},
+     "The image file format structure is not correct, or does not follow the rules of its file "
+     "format."},
     {-10, 25,
      "The Tintora graphics engine could not start, most likely due to insufficient memory.  Tintora can not "
      "continue."},
