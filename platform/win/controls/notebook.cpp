@@ -12,6 +12,8 @@
 namespace platform {
 namespace {
 
+using namespace controls;
+
 // Posted to itself when the first page came on top by its insertion (see the header).
 constexpr uint32_t kAnnounceTop = 0x027F;
 constexpr int32_t kBorder = 3;  // the page area's bevel and the gap inside it
@@ -231,13 +233,8 @@ void PaintTabs(HPS ps, HWND hwnd, const Notebook& b, const SIZEL& tab, RGBColor 
     }
 }
 
-void Paint(HWND hwnd, Notebook& b) {
-    HPS ps = BeginPaint(hwnd, nullptr);
-    if (ps == 0) return;
-    PrepareControlPS(ps, hwnd);
+void Paint(HWND hwnd, Notebook& b, HPS ps, const RECTL& all) {
     SIZEL tab = TabSize(hwnd, b);
-    RECTL all{};
-    QueryWindowRect(hwnd, &all);
     FillLookRect(
         ps, all,
         QueryControlColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
@@ -254,7 +251,6 @@ void Paint(HWND hwnd, Notebook& b) {
         DrawLookText(ps, top->status.c_str(), status, ink, DT_LEFT | DT_VCENTER);
     }
     PaintTabs(ps, hwnd, b, tab, page);
-    EndPaint(ps);
 }
 
 MRESULT Handle(HWND hwnd, Notebook& b, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -312,7 +308,7 @@ MRESULT Handle(HWND hwnd, Notebook& b, uint32_t msg, MPARAM mp1, MPARAM mp2) {
             InvalidateRect(hwnd, nullptr, false);
             return 0;
         case WM_PAINT:
-            Paint(hwnd, b);
+            PaintControl(hwnd, [&](HPS ps, const RECTL& all) { Paint(hwnd, b, ps, all); });
             return 0;
         default:
             return DefaultWindowProc(hwnd, msg, mp1, mp2);
@@ -321,12 +317,12 @@ MRESULT Handle(HWND hwnd, Notebook& b, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT NotebookProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) {
-        controls::CreateState<Notebook>(hwnd);
+        CreateState<Notebook>(hwnd);
         return 0;
     }
-    Notebook* b = controls::StateOf<Notebook>(hwnd);
+    Notebook* b = StateOf<Notebook>(hwnd);
     if (msg == WM_DESTROY) {
-        controls::DestroyState<Notebook>(hwnd);
+        DestroyState<Notebook>(hwnd);
         return 0;
     }
     if (b == nullptr) return DefaultWindowProc(hwnd, msg, mp1, mp2);
@@ -336,7 +332,7 @@ MRESULT NotebookProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool RegisterNotebookClass() {
-    controls::RegisterStyleWords(
+    RegisterStyleWords(
         {{"BKS_MAJORTABRIGHT", BKS_MAJORTABRIGHT}, {"BKS_STATUSTEXTLEFT", BKS_STATUSTEXTLEFT}});
     return RegisterClass(kNotebookClass, NotebookProc, CS_CLIPCHILDREN, 4);
 }

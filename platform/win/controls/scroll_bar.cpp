@@ -12,6 +12,8 @@
 namespace platform {
 namespace {
 
+using namespace controls;
+
 constexpr uint32_t kRepeatTimer = 1;
 constexpr uint32_t kFirstRepeatMs = 350;
 constexpr uint32_t kRepeatMs = 60;
@@ -262,10 +264,7 @@ void PaintArrow(HPS ps, const ScrollBar& bar, const Layout& l, Part which, bool 
                     bar.pressed == which && bar.pointerOnPressed, enabled);
 }
 
-void Paint(HWND hwnd, const ScrollBar& bar) {
-    HPS ps = BeginPaint(hwnd, nullptr);
-    if (ps == 0) return;
-    PrepareControlPS(ps, hwnd);
+void Paint(HWND hwnd, const ScrollBar& bar, HPS ps) {
     Layout l = LayOut(hwnd, bar);
     FillLookRect(ps, SpanRect(bar, l, l.arrow, l.length - l.arrow), QuerySystemColor(SYSCLR_BUTTONLIGHT));
     bool enabled = bar.last > bar.first && IsWindowEnabled(hwnd);
@@ -277,7 +276,6 @@ void Paint(HWND hwnd, const ScrollBar& bar) {
         if (QueryFocus() == hwnd)
             DrawFocusRect(ps, RECTL{thumb.xLeft + 2, thumb.yBottom + 2, thumb.xRight - 2, thumb.yTop - 2});
     }
-    EndPaint(ps);
 }
 
 void SetRange(HWND hwnd, ScrollBar& bar, int16_t position, int16_t first, int16_t last) {
@@ -297,7 +295,7 @@ void ReadTemplate(const ControlTemplate& line, ScrollBar& bar) {
 }
 
 MRESULT Create(HWND hwnd, MPARAM createData) {
-    ScrollBar* bar = controls::CreateState<ScrollBar>(hwnd);
+    ScrollBar* bar = CreateState<ScrollBar>(hwnd);
     bar->vertical = (QueryWindowStyle(hwnd) & SBS_VERT) != 0;
     const auto* line = reinterpret_cast<const ControlTemplate*>(createData);
     if (line != nullptr) ReadTemplate(*line, *bar);
@@ -341,7 +339,7 @@ MRESULT Handle(HWND hwnd, ScrollBar& bar, uint32_t msg, MPARAM mp1, MPARAM mp2) 
         case WM_QUERYDLGCODE:
             return DLGC_SCROLLBAR;
         case WM_PAINT:
-            Paint(hwnd, bar);
+            PaintControl(hwnd, [&](HPS ps, const RECTL&) { Paint(hwnd, bar, ps); });
             return 0;
         default:
             return DefaultWindowProc(hwnd, msg, mp1, mp2);
@@ -350,9 +348,9 @@ MRESULT Handle(HWND hwnd, ScrollBar& bar, uint32_t msg, MPARAM mp1, MPARAM mp2) 
 
 MRESULT ScrollBarProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Create(hwnd, mp1);
-    ScrollBar* bar = controls::StateOf<ScrollBar>(hwnd);
+    ScrollBar* bar = StateOf<ScrollBar>(hwnd);
     if (msg == WM_DESTROY) {
-        controls::DestroyState<ScrollBar>(hwnd);
+        DestroyState<ScrollBar>(hwnd);
         return 0;
     }
     if (bar == nullptr) return DefaultWindowProc(hwnd, msg, mp1, mp2);
@@ -362,7 +360,7 @@ MRESULT ScrollBarProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool RegisterScrollBarClass() {
-    controls::RegisterStyleWords({{"SBS_HORZ", SBS_HORZ}, {"SBS_VERT", SBS_VERT}});
+    RegisterStyleWords({{"SBS_HORZ", SBS_HORZ}, {"SBS_VERT", SBS_VERT}});
     return RegisterClass(kScrollBarClass, ScrollBarProc, 0, 4);
 }
 

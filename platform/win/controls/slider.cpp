@@ -15,6 +15,8 @@
 namespace platform {
 namespace {
 
+using namespace controls;
+
 constexpr int32_t kTickGap = 2;      // between the shaft and the tick marks, and the marks and text
 constexpr int32_t kDetentDepth = 3;  // the detent mark below the shaft
 constexpr int32_t kDetentReach = 2;  // how near a click must come to a detent mark
@@ -274,12 +276,7 @@ void PaintScale(HPS ps, HWND hwnd, const Slider& s, RGBColor ink) {
     }
 }
 
-void Paint(HWND hwnd, const Slider& s) {
-    HPS ps = BeginPaint(hwnd, nullptr);
-    if (ps == 0) return;
-    PrepareControlPS(ps, hwnd);
-    RECTL all{};
-    QueryWindowRect(hwnd, &all);
+void Paint(HWND hwnd, const Slider& s, HPS ps, const RECTL& all) {
     FillLookRect(
         ps, all,
         QueryControlColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
@@ -292,11 +289,10 @@ void Paint(HWND hwnd, const Slider& s) {
     FillLookRect(ps, arm, QuerySystemColor(SYSCLR_BUTTONMIDDLE));
     DrawBevel(ps, arm, 1, true);
     if (QueryFocus() == hwnd) DrawFocusRect(ps, all);
-    EndPaint(ps);
 }
 
 MRESULT Create(HWND hwnd, MPARAM createData) {
-    Slider* s = controls::CreateState<Slider>(hwnd);
+    Slider* s = CreateState<Slider>(hwnd);
     s->bottom = (QueryWindowStyle(hwnd) & SLS_BOTTOM) != 0;
     const auto* line = reinterpret_cast<const ControlTemplate*>(createData);
     if (line != nullptr) ReadTemplate(*line, *s);
@@ -340,7 +336,7 @@ MRESULT Handle(HWND hwnd, Slider& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
             Redraw(hwnd);
             return 0;
         case WM_PAINT:
-            Paint(hwnd, s);
+            PaintControl(hwnd, [&](HPS ps, const RECTL& all) { Paint(hwnd, s, ps, all); });
             return 0;
         default:
             return DefaultWindowProc(hwnd, msg, mp1, mp2);
@@ -349,9 +345,9 @@ MRESULT Handle(HWND hwnd, Slider& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT SliderProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Create(hwnd, mp1);
-    Slider* s = controls::StateOf<Slider>(hwnd);
+    Slider* s = StateOf<Slider>(hwnd);
     if (msg == WM_DESTROY) {
-        controls::DestroyState<Slider>(hwnd);
+        DestroyState<Slider>(hwnd);
         return 0;
     }
     if (s == nullptr) return DefaultWindowProc(hwnd, msg, mp1, mp2);
@@ -361,7 +357,7 @@ MRESULT SliderProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool RegisterSliderClass() {
-    controls::RegisterStyleWords({{"SLS_HORIZONTAL", SLS_HORIZONTAL}, {"SLS_BOTTOM", SLS_BOTTOM}});
+    RegisterStyleWords({{"SLS_HORIZONTAL", SLS_HORIZONTAL}, {"SLS_BOTTOM", SLS_BOTTOM}});
     return RegisterClass(kSliderClass, SliderProc, 0, 4);
 }
 

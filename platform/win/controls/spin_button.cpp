@@ -17,6 +17,8 @@
 namespace platform {
 namespace {
 
+using namespace controls;
+
 // A servant tells its master that it joined (mp1 1) or left (0); mp2 the servant.
 constexpr uint32_t kLinkServant = 0x021F;
 constexpr uint32_t kRepeatTimer = 1;
@@ -41,10 +43,8 @@ struct Spin {
     int32_t pressed = 0;  // +1 the up arrow, -1 the down arrow
 };
 
-using controls::TextOf;
-
 MRESULT Notify(HWND hwnd, uint16_t code) {
-    return controls::NotifyOwner(hwnd, code);
+    return NotifyOwner(hwnd, code);
 }
 
 bool ParseNumber(const std::string& text, int32_t* number) {
@@ -223,17 +223,13 @@ void PaintField(HPS ps, HWND hwnd, const Spin& s) {
     }
 }
 
-void Paint(HWND hwnd, const Spin& s) {
-    HPS ps = BeginPaint(hwnd, nullptr);
-    if (ps == 0) return;
-    PrepareControlPS(ps, hwnd);
+void Paint(HWND hwnd, const Spin& s, HPS ps) {
     PaintField(ps, hwnd, s);
     if (s.hasArrows) {
         bool enabled = IsWindowEnabled(hwnd);
         DrawArrowButton(ps, ArrowRect(hwnd, s, 1), ArrowDirection::Up, s.pressed > 0, enabled);
         DrawArrowButton(ps, ArrowRect(hwnd, s, -1), ArrowDirection::Down, s.pressed < 0, enabled);
     }
-    EndPaint(ps);
 }
 
 void ReadTemplate(const ControlTemplate& line, Spin& s) {
@@ -278,7 +274,7 @@ void Destroy(HWND hwnd, Spin* s) {
     std::vector<HWND> servants;
     servants.swap(s->servants);
     for (HWND servant : servants) SendMessage(servant, SPBM_SETMASTER, 0, 0);
-    controls::DestroyState<Spin>(hwnd);
+    DestroyState<Spin>(hwnd);
 }
 
 void FocusChanged(HWND hwnd, Spin& s, bool gained) {
@@ -338,7 +334,7 @@ MRESULT Handle(HWND hwnd, Spin& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         case WM_QUERYDLGCODE:
             return s.hasField ? DLGC_ENTRYFIELD : 0;
         case WM_PAINT:
-            Paint(hwnd, s);
+            PaintControl(hwnd, [&](HPS ps, const RECTL&) { Paint(hwnd, s, ps); });
             return 0;
         default:
             return DefaultWindowProc(hwnd, msg, mp1, mp2);
@@ -347,7 +343,7 @@ MRESULT Handle(HWND hwnd, Spin& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT SpinButtonProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return Create(hwnd, mp1);
-    Spin* s = controls::StateOf<Spin>(hwnd);
+    Spin* s = StateOf<Spin>(hwnd);
     if (s == nullptr) return DefaultWindowProc(hwnd, msg, mp1, mp2);
     if (msg == WM_DESTROY) {
         Destroy(hwnd, s);
@@ -359,12 +355,12 @@ MRESULT SpinButtonProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 bool RegisterSpinButtonClass() {
-    controls::RegisterStyleWords({{"SPBS_NUMERICONLY", SPBS_NUMERICONLY},
-                                  {"SPBS_READONLY", SPBS_READONLY},
-                                  {"SPBS_MASTER", SPBS_MASTER},
-                                  {"SPBS_SERVANT", SPBS_SERVANT},
-                                  {"SPBS_NOFIELD", SPBS_NOFIELD},
-                                  {"SPBS_NOWRAP", SPBS_NOWRAP}});
+    RegisterStyleWords({{"SPBS_NUMERICONLY", SPBS_NUMERICONLY},
+                        {"SPBS_READONLY", SPBS_READONLY},
+                        {"SPBS_MASTER", SPBS_MASTER},
+                        {"SPBS_SERVANT", SPBS_SERVANT},
+                        {"SPBS_NOFIELD", SPBS_NOFIELD},
+                        {"SPBS_NOWRAP", SPBS_NOWRAP}});
     return RegisterClass(kSpinButtonClass, SpinButtonProc, 0, 4);
 }
 
