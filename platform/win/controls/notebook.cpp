@@ -66,8 +66,7 @@ SIZEL MeasuredTabSize(HWND hwnd, const Notebook& b) {
 // The size of the major tabs, made lower when they would not all fit down the side.
 SIZEL TabSize(HWND hwnd, const Notebook& b) {
     SIZEL size = b.tabSize.cx > 0 && b.tabSize.cy > 0 ? b.tabSize : MeasuredTabSize(hwnd, b);
-    RECTL r{};
-    QueryWindowRect(hwnd, &r);
+    RECTL r = RectOf(hwnd);
     int32_t count = std::max<int32_t>(1, static_cast<int32_t>(b.pages.size()));
     size.cy = std::max(1, std::min(size.cy, (r.yTop - kBorder) / count));
     return size;
@@ -78,8 +77,7 @@ int32_t StatusHeight() {
 }
 
 RECTL PageArea(HWND hwnd, const SIZEL& tab) {
-    RECTL r{};
-    QueryWindowRect(hwnd, &r);
+    RECTL r = RectOf(hwnd);
     r.xRight = std::max(0, r.xRight - tab.cx);
     return r;
 }
@@ -98,8 +96,7 @@ RECTL PageWindowRect(HWND hwnd, Notebook& b, const SIZEL& tab) {
 }
 
 RECTL TabRect(HWND hwnd, const SIZEL& tab, int32_t index) {
-    RECTL r{};
-    QueryWindowRect(hwnd, &r);
+    RECTL r = RectOf(hwnd);
     int32_t top = r.yTop - kBorder - index * tab.cy;
     return RECTL{r.xRight - tab.cx, top - tab.cy, r.xRight, top};
 }
@@ -217,7 +214,7 @@ MRESULT Key(HWND hwnd, Notebook& b, MPARAM mp1, MPARAM mp2) {
 }
 
 void PaintTabs(HPS ps, HWND hwnd, const Notebook& b, const SIZEL& tab, RGBColor page) {
-    RGBColor ink = QueryControlColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT);
+    RGBColor ink = ForegroundOf(hwnd, SYSCLR_WINDOWTEXT);
     uint32_t textFlags = DT_CENTER | DT_VCENTER | DT_MNEMONIC | (IsWindowEnabled(hwnd) ? 0 : DT_HALFTONE);
     for (int32_t i = 0; i < static_cast<int32_t>(b.pages.size()); ++i) {
         const Page& p = b.pages[static_cast<size_t>(i)];
@@ -228,16 +225,14 @@ void PaintTabs(HPS ps, HWND hwnd, const Notebook& b, const SIZEL& tab, RGBColor 
         // The tab on top joins its page: no edge between them.
         if (onTop) FillLookRect(ps, RECTL{r.xLeft, r.yBottom + 1, r.xLeft + 1, r.yTop - 1}, page);
         DrawLookText(ps, p.tab.c_str(), r, ink, textFlags);
-        if (onTop && QueryFocus() == hwnd)
+        if (onTop && HasFocus(hwnd))
             DrawFocusRect(ps, RECTL{r.xLeft + 2, r.yBottom + 2, r.xRight - 2, r.yTop - 2});
     }
 }
 
 void Paint(HWND hwnd, Notebook& b, HPS ps, const RECTL& all) {
     SIZEL tab = TabSize(hwnd, b);
-    FillLookRect(
-        ps, all,
-        QueryControlColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
+    FillLookRect(ps, all, BackgroundOf(hwnd, SYSCLR_DIALOGBACKGROUND));
     RGBColor page = b.colorIsIndex ? ColorOfIndex(b.color) : static_cast<RGBColor>(b.color);
     RECTL area = PageArea(hwnd, tab);
     FillLookRect(ps, area, page);
@@ -246,8 +241,7 @@ void Paint(HWND hwnd, Notebook& b, HPS ps, const RECTL& all) {
     if (top != nullptr && (top->style & BKA_STATUSTEXTON)) {
         RECTL status{area.xLeft + kBorder + 2, area.yBottom + kBorder, area.xRight - kBorder,
                      area.yBottom + kBorder + StatusHeight()};
-        RGBColor ink =
-            QueryControlColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT);
+        RGBColor ink = ForegroundOf(hwnd, SYSCLR_WINDOWTEXT);
         DrawLookText(ps, top->status.c_str(), status, ink, DT_LEFT | DT_VCENTER);
     }
     PaintTabs(ps, hwnd, b, tab, page);

@@ -70,8 +70,7 @@ void DrawFace(HPS ps, const RECTL& box, bool pressed) {
 }
 
 Layout LayOut(HWND hwnd, const ScrollBar& bar) {
-    RECTL r{};
-    QueryWindowRect(hwnd, &r);
+    RECTL r = RectOf(hwnd);
     Layout l;
     l.length = bar.vertical ? r.yTop : r.xRight;
     l.cross = bar.vertical ? r.xRight : r.yTop;
@@ -273,7 +272,7 @@ void Paint(HWND hwnd, const ScrollBar& bar, HPS ps) {
     if (l.hasThumb) {
         RECTL thumb = SpanRect(bar, l, l.thumbStart, l.thumbStart + l.thumbLength);
         DrawFace(ps, thumb, false);
-        if (QueryFocus() == hwnd)
+        if (HasFocus(hwnd))
             DrawFocusRect(ps, RECTL{thumb.xLeft + 2, thumb.yBottom + 2, thumb.xRight - 2, thumb.yTop - 2});
     }
 }

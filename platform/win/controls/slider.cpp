@@ -75,8 +75,7 @@ int32_t IncrementAtPixel(const Slider& s, int32_t pixel) {
 }
 
 void FitToWindow(HWND hwnd, Slider& s) {
-    RECTL r{};
-    QueryWindowRect(hwnd, &r);
+    RECTL r = RectOf(hwnd);
     if (!s.fixedSpacing && s.increments > 1) {
         int32_t room = r.xRight - 2 * kSliderShaftIndent - kSliderArmWidth;
         // Whole pels while they fit, so that positions are exact multiples; a fraction otherwise.
@@ -246,9 +245,7 @@ MRESULT Key(HWND hwnd, Slider& s, MPARAM mp1, MPARAM mp2) {
 
 void PaintScale(HPS ps, HWND hwnd, const Slider& s, RGBColor ink) {
     RECTL shaft = ShaftRect(s);
-    RECTL window{};
-    QueryWindowRect(hwnd, &window);
-    int32_t windowWidth = window.xRight;
+    int32_t windowWidth = RectOf(hwnd).xRight;
     int32_t tickBase = shaft.yTop + kTickGap;
     int32_t tallest = 0;
     for (uint16_t size : s.ticks) tallest = std::max<int32_t>(tallest, size);
@@ -277,10 +274,8 @@ void PaintScale(HPS ps, HWND hwnd, const Slider& s, RGBColor ink) {
 }
 
 void Paint(HWND hwnd, const Slider& s, HPS ps, const RECTL& all) {
-    FillLookRect(
-        ps, all,
-        QueryControlColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_DIALOGBACKGROUND));
-    RGBColor ink = QueryControlColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT);
+    FillLookRect(ps, all, BackgroundOf(hwnd, SYSCLR_DIALOGBACKGROUND));
+    RGBColor ink = ForegroundOf(hwnd, SYSCLR_WINDOWTEXT);
     RECTL shaft = ShaftRect(s);
     FillLookRect(ps, shaft, QuerySystemColor(SYSCLR_BUTTONDARK));
     DrawBevel(ps, shaft, 1, false);
@@ -288,7 +283,7 @@ void Paint(HWND hwnd, const Slider& s, HPS ps, const RECTL& all) {
     RECTL arm = ArmRect(s, s.arm);
     FillLookRect(ps, arm, QuerySystemColor(SYSCLR_BUTTONMIDDLE));
     DrawBevel(ps, arm, 1, true);
-    if (QueryFocus() == hwnd) DrawFocusRect(ps, all);
+    if (HasFocus(hwnd)) DrawFocusRect(ps, all);
 }
 
 MRESULT Create(HWND hwnd, MPARAM createData) {

@@ -96,16 +96,14 @@ void ArrowStep(HWND hwnd, Spin& s, int32_t direction) {
 
 // The arrow column (or the whole window for arrows only), and the field beside it.
 RECTL ArrowsRect(HWND hwnd, const Spin& s) {
-    RECTL r{};
-    QueryWindowRect(hwnd, &r);
+    RECTL r = RectOf(hwnd);
     if (!s.hasArrows) return RECTL{r.xRight, 0, r.xRight, r.yTop};
     if (s.hasField) r.xLeft = std::max(0, r.xRight - std::max(8, r.yTop * 2 / 3));
     return r;
 }
 
 RECTL FieldRect(HWND hwnd, const Spin& s) {
-    RECTL r{};
-    QueryWindowRect(hwnd, &r);
+    RECTL r = RectOf(hwnd);
     r.xRight = ArrowsRect(hwnd, s).xLeft;
     return r;
 }
@@ -202,14 +200,13 @@ MRESULT Key(HWND hwnd, Spin& s, MPARAM mp1, MPARAM mp2) {
 void PaintField(HPS ps, HWND hwnd, const Spin& s) {
     RECTL field = FieldRect(hwnd, s);
     if (IsRectEmpty(field)) return;
-    bool focused = QueryFocus() == hwnd;
-    FillLookRect(ps, field,
-                 QueryControlColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, SYSCLR_WINDOW));
+    bool focused = HasFocus(hwnd);
+    FillLookRect(ps, field, BackgroundOf(hwnd, SYSCLR_WINDOW));
     DrawBevel(ps, field, 1, false);
     std::string text = TextOf(hwnd);
     int32_t width = MeasureLookText(ps, text.c_str(), false);
     RECTL inner{field.xLeft + kTextMargin, field.yBottom + 2, field.xRight - 2, field.yTop - 2};
-    RGBColor ink = QueryControlColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, SYSCLR_WINDOWTEXT);
+    RGBColor ink = ForegroundOf(hwnd, SYSCLR_WINDOWTEXT);
     if (focused && s.replaceOnType && !text.empty()) {
         RECTL selected{inner.xLeft, inner.yBottom, std::min(inner.xRight, inner.xLeft + width), inner.yTop};
         FillLookRect(ps, selected, QuerySystemColor(SYSCLR_HILITEBACKGROUND));
