@@ -2,6 +2,7 @@
 // information (200).
 #include <iterator>
 
+#include "canvas/window_routines.h"
 #include "output/file_dialogs.h"
 #include "output/image_files.h"
 #include "platform/win/win.h"
@@ -32,14 +33,6 @@ constexpr uint16_t kInfoDisplayable = 116;
 // The Photo CD size radio buttons, by size index.
 constexpr uint16_t kPhotoCdButtons[] = {10405, 10402, 10401, 10404, 10403};
 
-void CenterOnDesktop(HWND dialog) {
-    platform::SWP position{};
-    platform::QueryWindowPos(dialog, &position);
-    platform::SetWindowPos(dialog, 0, (platform::QuerySystemValue(platform::SV_CXSCREEN) - position.cx) / 2,
-                           (platform::QuerySystemValue(platform::SV_CYSCREEN) - position.cy) / 2, 0, 0,
-                           platform::SWP_MOVE);
-}
-
 void Check(HWND dialog, uint16_t id, bool on) {
     platform::SendDialogItemMessage(dialog, id, platform::BM_SETCHECK, on ? 1 : 0, 0);
 }
@@ -49,7 +42,7 @@ bool IsChecked(HWND dialog, uint16_t id) {
 }
 
 void ShowDialog(HWND dialog) {
-    CenterOnDesktop(dialog);
+    canvas::CenterWindowOnDesktop(dialog);
     platform::ShowWindow(dialog, true);
     platform::SetActiveWindow(dialog);
 }
