@@ -198,12 +198,6 @@ MRESULT HandleKey(HWND hwnd, Button& b, MPARAM mp1, MPARAM mp2) {
     return 1;
 }
 
-bool Inside(HWND hwnd, MPARAM mp1) {
-    const POINTL p = ParamPoint(mp1);
-    const RECTL r = RectOf(hwnd);
-    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
-}
-
 MRESULT HandlePointer(HWND hwnd, Button& b, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_BUTTON1DBLCLK:
@@ -219,14 +213,14 @@ MRESULT HandlePointer(HWND hwnd, Button& b, uint32_t msg, MPARAM mp1, MPARAM mp2
             SetHilite(hwnd, b, true);
             return 1;
         case WM_MOUSEMOVE:
-            if (b.tracking) SetHilite(hwnd, b, Inside(hwnd, mp1));
+            if (b.tracking) SetHilite(hwnd, b, PointInRect(RectOf(hwnd), ParamPoint(mp1)));
             return DefaultWindowProc(hwnd, msg, mp1, mp2);
         default:  // WM_BUTTON1UP
             if (!b.tracking) return 1;
             b.tracking = false;
             SetCapture(0);
             SetHilite(hwnd, b, false);
-            if (Inside(hwnd, mp1)) Act(hwnd, b, true);
+            if (PointInRect(RectOf(hwnd), ParamPoint(mp1))) Act(hwnd, b, true);
             return 1;
     }
 }

@@ -179,7 +179,7 @@ void Select(HWND hwnd, ListBox& l, int32_t index, bool always = false) {
 // The item under a window point, or -1.
 int32_t ItemAt(HWND hwnd, ListBox& l, POINTL p) {
     const RECTL area = ItemArea(hwnd, l);
-    if (p.y < area.yBottom || p.y >= area.yTop || p.x < area.xLeft || p.x >= area.xRight) return -1;
+    if (!PointInRect(area, p)) return -1;
     const int32_t index = l.top + (area.yTop - 1 - p.y) / RowHeight(hwnd, l);
     return index < Count(l) ? index : -1;
 }

@@ -189,8 +189,7 @@ bool SetText(HWND hwnd, Notebook& b, uint32_t id, const char* text, bool tab) {
 MRESULT ButtonDown(HWND hwnd, Notebook& b, POINTL p) {
     SIZEL tab = TabSize(hwnd, b);
     for (int32_t i = 0; i < static_cast<int32_t>(b.pages.size()); ++i) {
-        RECTL r = TabRect(hwnd, tab, i);
-        if (p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop) {
+        if (PointInRect(TabRect(hwnd, tab, i), p)) {
             SetFocus(hwnd);
             TurnTo(hwnd, b, b.pages[static_cast<size_t>(i)].id);
             return 1;

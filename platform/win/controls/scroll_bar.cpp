@@ -184,8 +184,7 @@ MRESULT MouseMove(HWND hwnd, ScrollBar& bar, POINTL p) {
     if (bar.pressed == Part::None) return DefaultWindowProc(hwnd, WM_MOUSEMOVE, 0, 0);
     Layout l = LayOut(hwnd, bar);
     bar.pointerAlong = AlongOf(bar, l, p);
-    bool inside = p.x >= 0 && p.y >= 0 && p.x < (bar.vertical ? l.cross : l.length) &&
-                  p.y < (bar.vertical ? l.length : l.cross);
+    bool inside = PointInRect(SpanRect(bar, l, 0, l.length), p);
     if (bar.pressed == Part::Thumb) {
         TrackThumb(hwnd, bar, l);
     } else if (bar.pressed == Part::LineBack || bar.pressed == Part::LineForward) {

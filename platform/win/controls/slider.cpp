@@ -177,15 +177,11 @@ int32_t DetentAt(const Slider& s, int32_t x) {
     return -1;
 }
 
-bool Inside(const RECTL& r, POINTL p) {
-    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
-}
-
 MRESULT ButtonDown(HWND hwnd, Slider& s, POINTL p) {
     SetFocus(hwnd);
     RECTL arm = ArmRect(s, s.arm);
     RECTL shaft = ShaftRect(s);
-    if (Inside(arm, p)) {
+    if (PointInRect(arm, p)) {
         s.dragging = true;
         s.grab = p.x - arm.xLeft;
         s.dragStartArm = s.arm;

@@ -116,13 +116,11 @@ RECTL ArrowRect(HWND hwnd, const Spin& s, int32_t direction) {
     return r;
 }
 
-bool Inside(const RECTL& r, POINTL p) {
-    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
-}
-
 MRESULT ButtonDown(HWND hwnd, Spin& s, POINTL p) {
     if (s.hasField) SetFocus(hwnd);
-    int32_t direction = Inside(ArrowRect(hwnd, s, 1), p) ? 1 : Inside(ArrowRect(hwnd, s, -1), p) ? -1 : 0;
+    int32_t direction = PointInRect(ArrowRect(hwnd, s, 1), p)    ? 1
+                        : PointInRect(ArrowRect(hwnd, s, -1), p) ? -1
+                                                                 : 0;
     if (direction == 0) return 1;
     s.pressed = direction;
     SetCapture(hwnd);
