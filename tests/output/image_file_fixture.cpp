@@ -1,6 +1,5 @@
 #include "image_file_fixture.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 
 #include "engine/row_access.h"
 #include "output/image_files.h"
+#include "tests/support/run_command.h"
 
 namespace output_test {
 
@@ -109,16 +109,7 @@ TempFolder::~TempFolder() {
 }
 
 int RunTool(const std::string& command, std::string* output) {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    std::string text;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-    const int status = pclose(pipe);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    if (output != nullptr) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::RunCommand(command + " 2>/dev/null", output);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
