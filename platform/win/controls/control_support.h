@@ -28,6 +28,11 @@ void DestroyState(HWND window) {
     SetWindowPtr(window, 0, nullptr);
 }
 
+// A held arrow acts again after kFirstRepeatMs, then every kRepeatMs, on the control's own timer.
+constexpr uint32_t kRepeatTimer = 1;
+constexpr uint32_t kFirstRepeatMs = 350;
+constexpr uint32_t kRepeatMs = 60;
+
 // Sends WM_CONTROL (id, code) with mp2 = the control to the control's owner; its answer.
 MRESULT NotifyOwner(HWND control, uint16_t code);
 // Posts a message with mp1 = the control's id to its owner (push button commands and help).

@@ -14,9 +14,6 @@ namespace {
 
 using namespace controls;
 
-constexpr uint32_t kRepeatTimer = 1;
-constexpr uint32_t kFirstRepeatMs = 350;
-constexpr uint32_t kRepeatMs = 60;
 constexpr int32_t kMinThumb = 6;
 
 enum class Part : uint8_t { None, LineBack, LineForward, PageBack, PageForward, Thumb };

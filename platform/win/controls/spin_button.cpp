@@ -21,9 +21,6 @@ using namespace controls;
 
 // A servant tells its master that it joined (mp1 1) or left (0); mp2 the servant.
 constexpr uint32_t kLinkServant = 0x021F;
-constexpr uint32_t kRepeatTimer = 1;
-constexpr uint32_t kFirstRepeatMs = 350;
-constexpr uint32_t kRepeatMs = 60;
 constexpr int32_t kMaxTextLimit = 11;  // a signed 32-bit value in decimal
 constexpr int32_t kTextMargin = 3;
 
