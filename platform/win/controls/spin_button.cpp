@@ -40,10 +40,6 @@ struct Spin {
     int32_t pressed = 0;  // +1 the up arrow, -1 the down arrow
 };
 
-MRESULT Notify(HWND hwnd, uint16_t code) {
-    return NotifyOwner(hwnd, code);
-}
-
 bool ParseNumber(const std::string& text, int32_t* number) {
     const char* end = text.data() + text.size();
     auto [at, error] = std::from_chars(text.data(), end, *number);
@@ -82,7 +78,7 @@ void Step(HWND hwnd, Spin& s, int32_t steps) {
 // One press or repeat of an arrow: the owner hears of it, then the spin button (or the servant
 // of this master that has the focus) steps unless the owner took the step.
 void ArrowStep(HWND hwnd, Spin& s, int32_t direction) {
-    if (Notify(hwnd, direction > 0 ? SPBN_UPARROW : SPBN_DOWNARROW) != 0) return;
+    if (NotifyOwner(hwnd, direction > 0 ? SPBN_UPARROW : SPBN_DOWNARROW) != 0) return;
     HWND focus = QueryFocus();
     if (std::find(s.servants.begin(), s.servants.end(), focus) != s.servants.end()) {
         SendMessage(focus, direction > 0 ? SPBM_SPINUP : SPBM_SPINDOWN, 1, 0);
@@ -133,7 +129,7 @@ MRESULT ButtonUp(HWND hwnd, Spin& s) {
     StopTimer(hwnd, kRepeatTimer);
     SetCapture(0);
     InvalidateRect(hwnd, nullptr, false);
-    Notify(hwnd, SPBN_ENDSPIN);
+    NotifyOwner(hwnd, SPBN_ENDSPIN);
     return 1;
 }
 
@@ -272,7 +268,7 @@ void Destroy(HWND hwnd, Spin* s) {
 void FocusChanged(HWND hwnd, Spin& s, bool gained) {
     s.replaceOnType = true;
     InvalidateRect(hwnd, nullptr, false);
-    Notify(hwnd, gained ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
+    NotifyOwner(hwnd, gained ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
 }
 
 MRESULT Handle(HWND hwnd, Spin& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -305,7 +301,7 @@ MRESULT Handle(HWND hwnd, Spin& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
             return 1;
         case WM_TEXTCHANGED:
             InvalidateRect(hwnd, nullptr, false);
-            Notify(hwnd, SPBN_CHANGE);
+            NotifyOwner(hwnd, SPBN_CHANGE);
             return 0;
         case WM_BUTTON1DOWN:
             return ButtonDown(hwnd, s, ParamPoint(mp1));
