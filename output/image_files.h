@@ -10,6 +10,7 @@
 
 #include "canvas/canvas_record.h"
 #include "engine/engine.h"
+#include "output/optimized_palette.h"
 #include "platform/imgkit/imgkit.h"
 #include "shell/parameter_block.h"
 
@@ -34,8 +35,8 @@ constexpr int32_t kSaveFormatCmykTiff = 1000;
 constexpr int32_t kDitherOrdered = 9802;
 constexpr int32_t kDitherErrorDiffusion = 9803;
 
-// The 8-bit save palette: 236 entries of blue, green, red and an unused byte.
-constexpr int kSavePaletteEntries = 236;
+// The 8-bit save palette: the optimized palette's entries of blue, green, red and an unused byte.
+constexpr int kSavePaletteEntries = kOptimizedPaletteEntries;
 constexpr int kSavePaletteBytes = kSavePaletteEntries * 4;
 // The nearest-colour cache of 16 x 16 x 16 cells; 255 marks an empty cell.
 constexpr int32_t kColorCacheCells = 4096;
