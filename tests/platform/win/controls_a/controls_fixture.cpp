@@ -3,27 +3,9 @@
 #include <mutex>
 #include <string>
 
+#include "tests/platform/win/input_driver.h"
+
 namespace controls_test {
-
-using display::InputEvent;
-using display::InputKind;
-
-namespace {
-
-void Inject(InputKind kind, int32_t x, int32_t y, uint32_t virtualKey = 0, uint32_t character = 0,
-            uint32_t modifiers = 0) {
-    InputEvent e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = kind == InputKind::ButtonDown || kind == InputKind::ButtonUp ? 1 : 0;
-    e.virtualKey = virtualKey;
-    e.character = character;
-    e.modifiers = modifiers;
-    display::InjectInput(e);
-}
-
-}  // namespace
 
 void ControlsTest::SetUp() {
     TheJournal().Clear();
@@ -55,18 +37,14 @@ void ControlsTest::Idle() {
 }
 
 void ControlsTest::Press(int32_t x, int32_t y) {
-    Inject(InputKind::PointerMove, x, y);
-    Inject(InputKind::ButtonDown, x, y);
-    Idle();
+    ASSERT_TRUE(wintest::PressButton(x, y));
 }
 void ControlsTest::MoveTo(int32_t x, int32_t y) {
-    Inject(InputKind::PointerMove, x, y);
-    Idle();
+    ASSERT_TRUE(wintest::MovePointer(x, y));
 }
 void ControlsTest::Release(int32_t x, int32_t y) {
-    Inject(InputKind::PointerMove, x, y);
-    Inject(InputKind::ButtonUp, x, y);
-    Idle();
+    ASSERT_TRUE(wintest::MovePointer(x, y));
+    ASSERT_TRUE(wintest::ReleaseButton(x, y));
 }
 void ControlsTest::Click(int32_t x, int32_t y) {
     Press(x, y);
@@ -78,9 +56,7 @@ void ControlsTest::DoubleClick(int32_t x, int32_t y) {
 }
 
 void ControlsTest::Key(uint32_t virtualKey, uint32_t character, uint32_t modifiers) {
-    Inject(InputKind::KeyDown, 0, 0, virtualKey, character, modifiers);
-    Inject(InputKind::KeyUp, 0, 0, virtualKey, character, modifiers);
-    Idle();
+    ASSERT_TRUE(wintest::PressKey(virtualKey, character, modifiers));
 }
 
 void ControlsTest::Type(const char* text) {
