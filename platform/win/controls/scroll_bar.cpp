@@ -281,11 +281,11 @@ void SetRange(HWND hwnd, ScrollBar& bar, int16_t position, int16_t first, int16_
 }
 
 void ReadTemplate(const ControlTemplate& line, ScrollBar& bar) {
-    for (const ControlDataItem& item : line.data) {
-        if (item.key == "min") bar.first = static_cast<int16_t>(item.value);
-        if (item.key == "max") bar.last = static_cast<int16_t>(item.value);
-    }
-    bar.last = std::max(bar.first, bar.last);
+    int32_t first = 0, last = 0;
+    FindControlData(line, "min", &first);
+    FindControlData(line, "max", &last);
+    bar.first = static_cast<int16_t>(first);
+    bar.last = std::max(bar.first, static_cast<int16_t>(last));
     bar.pos = bar.first;
 }
 

@@ -101,12 +101,11 @@ void MoveArm(HWND hwnd, Slider& s, int32_t increment, uint16_t code) {
 }
 
 void ReadTemplate(const ControlTemplate& line, Slider& s) {
-    for (const ControlDataItem& item : line.data) {
-        if (item.key == "positions") s.increments = std::max(1, item.value);
-        if (item.key == "spacing" && item.value > 0) {
-            s.spacing = item.value * 256;
-            s.fixedSpacing = true;
-        }
+    int32_t value = 0;
+    if (FindControlData(line, "positions", &value)) s.increments = std::max(1, value);
+    if (FindControlData(line, "spacing", &value) && value > 0) {
+        s.spacing = value * 256;
+        s.fixedSpacing = true;
     }
     s.ticks.assign(static_cast<size_t>(s.increments), 0);
     for (const ControlDataItem& item : line.data) {

@@ -221,11 +221,9 @@ void Paint(HWND hwnd, const Spin& s, HPS ps) {
 }
 
 void ReadTemplate(const ControlTemplate& line, Spin& s) {
-    for (const ControlDataItem& item : line.data) {
-        if (item.key == "min") s.lower = item.value;
-        if (item.key == "max") s.upper = item.value;
-        if (item.key == "chars") s.textLimit = std::clamp(item.value, 1, kMaxTextLimit);
-    }
+    FindControlData(line, "min", &s.lower);
+    FindControlData(line, "max", &s.upper);
+    if (FindControlData(line, "chars", &s.textLimit)) s.textLimit = std::clamp(s.textLimit, 1, kMaxTextLimit);
     s.upper = std::max(s.upper, s.lower);
 }
 
