@@ -85,7 +85,9 @@ bool OpenImageIntoNewCanvas(shell::ImageFileRecord* record, int16_t resolutionX,
 // ---- The recent images in the File menu ----------------------------------------------------------
 
 constexpr uint16_t kFirstRecentImageCommand = 833;
-// "~n. " and the path, or its last 35 characters when it has 36 or more (text: 260 bytes).
+constexpr size_t kRecentImageTextBytes = shell::kPathBufferBytes + 8;
+// "~n. " and the path, or its last 35 characters when it has 36 or more, into text of
+// kRecentImageTextBytes.
 void RecentImageMenuText(int n, const char* path, char* text);
 // Start-up: a separator and one item per recent image in the File menus.
 void BuildRecentImagesMenu();

@@ -49,7 +49,7 @@ void InsertRecallMenuItem(uint16_t id, const char* text, uint16_t style) {
 }
 
 void InsertRecentItem(int n) {
-    char text[shell::kPathBufferBytes + 8] = {};
+    char text[kRecentImageTextBytes] = {};
     RecentImageMenuText(n, shell::gRecentImageList.paths[n - 1], text);
     InsertRecallMenuItem(static_cast<uint16_t>(kFirstRecentImageCommand + n - 1), text, platform::MIS_TEXT);
 }
@@ -60,7 +60,7 @@ void InsertSeparator() {
 
 void SetRecentItemTexts() {
     for (int n = 1; n <= shell::kRecentImages; ++n) {
-        char text[shell::kPathBufferBytes + 8] = {};
+        char text[kRecentImageTextBytes] = {};
         RecentImageMenuText(n, shell::gRecentImageList.paths[n - 1], text);
         for (int which = 0; which < 2; ++which) {
             const platform::HWND menu = FileMenus(which);
@@ -76,7 +76,7 @@ void SetRecentItemTexts() {
 void RecentImageMenuText(int n, const char* path, char* text) {
     const size_t length = strnlen(path, shell::kPathBufferBytes - 1);
     const char* shown = length > kLongestShownPath ? path + length - kLongestShownPath : path;
-    std::snprintf(text, shell::kPathBufferBytes + 8, "~%d. %s", n, shown);
+    std::snprintf(text, kRecentImageTextBytes, "~%d. %s", n, shown);
 }
 
 void BuildRecentImagesMenu() {
