@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/res/resources.h"
 #include "platform/win/controls/control_support.h"
@@ -48,10 +49,13 @@ RECTL TextArea(HWND hwnd) {
     return RECTL{r.xLeft + inset, r.yBottom + kPlainInset, r.xRight - inset, r.yTop - kPlainInset};
 }
 
-// Measures the field's text in its own font.
+// Measures the field's text (or a text it may take) in its own font.
 class Ruler {
   public:
-    explicit Ruler(HWND hwnd) : ps_(GetPS(hwnd)), text_(TextOf(hwnd)) { PrepareControlPS(ps_, hwnd); }
+    explicit Ruler(HWND hwnd) : Ruler(hwnd, TextOf(hwnd)) {}
+    Ruler(HWND hwnd, std::string text) : ps_(GetPS(hwnd)), text_(std::move(text)) {
+        PrepareControlPS(ps_, hwnd);
+    }
     ~Ruler() { ReleasePS(ps_); }
     Ruler(const Ruler&) = delete;
     Ruler& operator=(const Ruler&) = delete;
@@ -89,14 +93,8 @@ void SetSelection(HWND hwnd, EntryField& e, int32_t anchor, int32_t cursor) {
 // Whether text with the cursor at `cursor` still fits the field without scrolling.
 bool FitsWithoutScrolling(HWND hwnd, const EntryField& e, const std::string& text, int32_t cursor) {
     if (StyleOf(hwnd) & (ES_AUTOSCROLL | ES_MULTILINE)) return true;
-    const HPS ps = GetPS(hwnd);
-    PrepareControlPS(ps, hwnd);
-    const std::string shown = text.substr(static_cast<size_t>(std::min<int32_t>(e.firstChar, cursor)),
-                                          static_cast<size_t>(cursor - std::min(e.firstChar, cursor)));
-    const int32_t width = MeasureLookText(ps, shown.c_str(), false);
-    ReleasePS(ps);
     const RECTL area = TextArea(hwnd);
-    return width < area.xRight - area.xLeft;
+    return Ruler(hwnd, text).Width(std::min(e.firstChar, cursor), cursor) < area.xRight - area.xLeft;
 }
 
 // Puts text in place of the selection, the cursor after it. False (with the alarm) when the
