@@ -14,14 +14,6 @@ constexpr uint32_t PP_FOREGROUNDCOLOR = 1;
 constexpr uint32_t PP_FOREGROUNDCOLORINDEX = 2;
 constexpr uint32_t PP_BACKGROUNDCOLOR = 3;
 constexpr uint32_t PP_BACKGROUNDCOLORINDEX = 4;
-constexpr uint32_t PP_HILITEFOREGROUNDCOLOR = 5;
-constexpr uint32_t PP_HILITEFOREGROUNDCOLORINDEX = 6;
-constexpr uint32_t PP_HILITEBACKGROUNDCOLOR = 7;
-constexpr uint32_t PP_HILITEBACKGROUNDCOLORINDEX = 8;
-constexpr uint32_t PP_DISABLEDFOREGROUNDCOLOR = 9;
-constexpr uint32_t PP_DISABLEDFOREGROUNDCOLORINDEX = 10;
-constexpr uint32_t PP_BORDERCOLOR = 13;
-constexpr uint32_t PP_BORDERCOLORINDEX = 14;
 constexpr uint32_t PP_FONTNAMESIZE = 15;
 
 // Options of QueryPresParam.
