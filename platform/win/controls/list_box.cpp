@@ -240,12 +240,14 @@ MRESULT HandlePointer(HWND hwnd, ListBox& l, uint32_t msg, MPARAM mp1, MPARAM mp
             l.tracking = true;
             Track(hwnd, l, p);
             return 1;
-        case WM_BUTTON1DBLCLK:
-            if (ItemAt(hwnd, l, p) >= 0) {
-                Select(hwnd, l, ItemAt(hwnd, l, p));
+        case WM_BUTTON1DBLCLK: {
+            const int32_t index = ItemAt(hwnd, l, p);
+            if (index >= 0) {
+                Select(hwnd, l, index);
                 NotifyOwner(hwnd, LN_ENTER);
             }
             return 1;
+        }
         case WM_MOUSEMOVE:
             if (l.tracking) Track(hwnd, l, p);
             return DefaultWindowProc(hwnd, msg, mp1, mp2);
