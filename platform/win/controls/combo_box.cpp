@@ -80,11 +80,15 @@ void FitToField(HWND hwnd, ComboBox& c, int32_t cx, int32_t cy) {
     SetWindowPos(c.field, 0, 0, 0, std::max(0, cx - QuerySystemValue(SV_CXVSCROLL)), cy, SWP_MOVE | SWP_SIZE);
 }
 
+// The list's selected item, or LIT_NONE.
+int32_t SelectionOf(const ComboBox& c) {
+    return static_cast<int16_t>(SendMessage(c.list, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
+}
+
 void MoveSelection(ComboBox& c, int32_t step) {
     const int32_t count = static_cast<int32_t>(SendMessage(c.list, LM_QUERYITEMCOUNT, 0, 0));
     if (count == 0) return;
-    const int32_t at =
-        static_cast<int16_t>(SendMessage(c.list, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
+    const int32_t at = SelectionOf(c);
     const int32_t next = std::clamp(at < 0 ? 0 : at + step, 0, count - 1);
     SendMessage(c.list, LM_SELECTITEM, static_cast<MPARAM>(next), 1);
 }
@@ -118,8 +122,7 @@ MRESULT HandleKey(HWND hwnd, ComboBox& c, MPARAM mp1, MPARAM mp2) {
 }
 
 void ItemSelected(HWND hwnd, ComboBox& c) {
-    const int32_t at =
-        static_cast<int16_t>(SendMessage(c.list, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
+    const int32_t at = SelectionOf(c);
     if (at >= 0) {
         const auto length =
             static_cast<int32_t>(SendMessage(c.list, LM_QUERYITEMTEXTLENGTH, static_cast<MPARAM>(at), 0));
