@@ -64,7 +64,6 @@ void SetToneDefaults(EffectSettings* e) {
     e->channelSwap.swapModel = 0;
     e->channelSwap.swapPair = 0;
     ClearKernelRecord(&e->customFilter.customKernel);
-    e->customFilter.invert = 0;
 }
 
 void SetBlockStateDefaults() {
@@ -146,17 +145,18 @@ void SetRememberedDialogValues() {
     };
 }
 
+// Sharpen and noise reduction share one settings record and differ only in the filter chosen.
+void SetFilterDefaults(engine::FilterSettings* f, uint8_t filter) {
+    f->filter = filter;
+    f->zones = kAllZones;
+    f->strength = 100;
+    f->process = 0;
+    f->threshold = 40;
+}
+
 void SetFilterLabDefaults(EffectSettings* e) {
-    e->sharpen.filter = 5;
-    e->sharpen.zones = kAllZones;
-    e->sharpen.strength = 100;
-    e->sharpen.process = 0;
-    e->sharpen.threshold = 40;
-    e->noiseReduction.filter = 0;
-    e->noiseReduction.zones = kAllZones;
-    e->noiseReduction.strength = 100;
-    e->noiseReduction.process = 0;
-    e->noiseReduction.threshold = 40;
+    SetFilterDefaults(&e->sharpen, 5);
+    SetFilterDefaults(&e->noiseReduction, 0);
     e->edgeDetection.filter = 0;
     e->edgeDetection.zones = kAllZones;
     e->edgeDetection.strength = 100;
