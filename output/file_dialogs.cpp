@@ -47,7 +47,6 @@ constexpr uint32_t kOpenHelpPanel = 30102;
 constexpr uint32_t kSaveHelpPanel = 30105;
 constexpr size_t kPatternLength = 5;
 constexpr int32_t kEntryTextBytes = 31;  // entries are read at most 30 characters long
-constexpr int32_t kDefaultResolution = 133;
 
 struct FormatEntry {
     const char* text;
@@ -200,7 +199,7 @@ void AcceptOpen(HWND dialog, const char* fullFile) {
     const uint8_t compressed = IsChecked(dialog, kCompressionBox) ? 1 : 0;
     const uint8_t customPalette = IsChecked(dialog, kCustomPaletteBox) ? 1 : 0;
     if (record.resolutionX == 0 || record.resolutionY == 0)
-        record.resolutionX = record.resolutionY = kDefaultResolution;
+        record.resolutionX = record.resolutionY = kOpenedImageResolution;
     platform::DismissDialog(dialog, platform::DID_OK);
     if (OpenImageIntoNewCanvas(&record, static_cast<int16_t>(record.resolutionX),
                                static_cast<int16_t>(record.resolutionY), compressed, customPalette,

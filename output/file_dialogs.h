@@ -74,6 +74,8 @@ int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell
 // refused meanwhile, since every load and save hands over the one request record the running
 // operation reads.
 bool RefuseWhileFileOperationRuns();
+// The resolution of a canvas opened from a file that gives none, and of every recent image.
+constexpr int16_t kOpenedImageResolution = 133;
 // Whether a canvas of the header's size may be made; else shows the out-of-memory message.
 bool HeaderFitsCanvas(const shell::ImageFileRecord& record);
 // Makes a canvas of the header's size (resolution, compression, palette and dithering given)

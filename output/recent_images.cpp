@@ -16,7 +16,6 @@ using platform::MPARAM;
 
 constexpr uint16_t kFileMenu = 1010;
 constexpr size_t kLongestShownPath = 35;
-constexpr int16_t kRecentResolution = 133;
 
 platform::HWND FileSubmenu(platform::HWND menu) {
     platform::MENUITEM item{};
@@ -118,7 +117,7 @@ void OpenRecentImage(uint16_t commandId) {
         shell::ShowErrorMessage(result);
         return;
     }
-    OpenImageIntoNewCanvas(&record, kRecentResolution, kRecentResolution, 0, 0, 0);
+    OpenImageIntoNewCanvas(&record, kOpenedImageResolution, kOpenedImageResolution, 0, 0, 0);
 }
 
 }  // namespace output
