@@ -13,6 +13,7 @@
 #include "platform/hlp/help.h"
 #include "platform/hlp/tnhlpc/help_source.h"
 #include "tests/platform/hlp/test_files.h"
+#include "tests/platform/win/input_driver.h"
 #include "tests/platform/win/ui_thread.h"
 
 namespace {
@@ -152,29 +153,10 @@ class HelpManagerTest : public ::testing::Test {
 
     uint32_t Shown() { return QueryHelpViewerPanel(help_); }
 
-    void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0) {
-        display::InputEvent e;
-        e.virtualKey = virtualKey;
-        e.character = character;
-        e.modifiers = modifiers;
-        e.kind = display::InputKind::KeyDown;
-        display::InjectInput(e);
-        e.kind = display::InputKind::KeyUp;
-        display::InjectInput(e);
-        Idle();
+    static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0) {
+        ASSERT_TRUE(wintest::PressKey(virtualKey, character, modifiers));
     }
-    void Click(const POINTL& at) {
-        display::InputEvent e;
-        e.x = at.x;
-        e.y = at.y;
-        e.button = 1;
-        for (auto kind : {display::InputKind::PointerMove, display::InputKind::ButtonDown,
-                          display::InputKind::ButtonUp}) {
-            e.kind = kind;
-            display::InjectInput(e);
-        }
-        Idle();
-    }
+    static void Click(const POINTL& at) { ASSERT_TRUE(wintest::ClickAt(at.x, at.y)); }
 
     static RGBColor Pixel(int32_t x, int32_t y) {
         std::lock_guard<std::mutex> hold(display::DesktopLock());
