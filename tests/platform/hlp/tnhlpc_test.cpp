@@ -1,14 +1,12 @@
 // The tnhlpc tool: a library from good sources, "file:line: message" and no output for bad ones.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/hlp/help_library.h"
 #include "tests/platform/hlp/test_files.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -22,14 +20,8 @@ std::string Write(const std::string& name, const std::string& text) {
 
 // Runs the tool; returns its exit status and what it wrote to standard error.
 int RunTool(const std::string& arguments, std::string* errors) {
-    const std::string errorFile = TestFilePath("tnhlpc_test.err");
-    const int status =
-        std::system((std::string(TN_TNHLPC_PATH) + " " + arguments + " 2>" + errorFile).c_str());
-    std::ifstream in(errorFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    *errors = text.str();
-    return WEXITSTATUS(status);
+    return testsupport::RunCommand(std::string(TN_TNHLPC_PATH) + " " + arguments + " 2>&1 >/dev/null",
+                                   errors);
 }
 
 TEST(Tnhlpc, CompilesSourcesIntoALibrary) {
