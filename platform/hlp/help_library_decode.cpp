@@ -1,9 +1,7 @@
 // Reads a help library's file image, checking every count, offset and length before use.
-#include <cstdio>
-#include <memory>
-
 #include "platform/hlp/help_library.h"
 #include "platform/hlp/help_library_format.h"
+#include "platform/prf/file_io.h"
 
 namespace platform {
 namespace {
@@ -181,16 +179,11 @@ HelpLibraryError DecodeHelpLibrary(const uint8_t* bytes, size_t size, HelpLibrar
 
 HelpLibraryError ReadHelpLibraryFile(const std::string& path, HelpLibrary* library) {
     *library = HelpLibrary{};
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) return HelpLibraryError::Unreadable;
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes.size() + got > kMaxHelpLibraryBytes) return HelpLibraryError::TooLarge;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (std::ferror(file.get())) return HelpLibraryError::Unreadable;
+    // One byte more than the largest library tells a file that is too large.
+    if (prf::ReadFileBytes(path, kMaxHelpLibraryBytes + 1, &bytes) != prf::ReadResult::Read)
+        return HelpLibraryError::Unreadable;
+    if (bytes.size() > kMaxHelpLibraryBytes) return HelpLibraryError::TooLarge;
     return DecodeHelpLibrary(bytes.data(), bytes.size(), library);
 }
 

@@ -2,12 +2,12 @@
 //   tnhlpc -o tnhelp.hlp a.hlpsrc b.hlpsrc ...
 // Errors go to standard error as "file:line: message"; the output is written beside its target
 // and renamed over it only when everything succeeded.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "platform/hlp/tnhlpc/help_source.h"
+#include "platform/prf/file_io.h"
 
 namespace {
 
@@ -18,16 +18,6 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
     s << in.rdbuf();
     *text = s.str();
     return !in.bad();
-}
-
-bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
@@ -63,7 +53,7 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    if (!WriteReplacing(output, platform::EncodeHelpLibrary(library))) {
+    if (!platform::prf::ReplaceFile(output, platform::EncodeHelpLibrary(library))) {
         std::cerr << output << ": cannot be written\n";
         return 1;
     }
