@@ -78,12 +78,11 @@ void StartState(FileDialogState& state) {
         fs::path given = directory / fs::path(parts.directory);
         if (fs::is_directory(given, error)) directory = given;
     }
-    state.directory = directory.lexically_normal().string();
-    if (state.directory.empty() || state.directory.back() != '/') state.directory += '/';
+    state.directory = filedlg::DirectoryText(directory);
     const std::string name = parts.name + parts.extension;
     const char* const* filters = state.record->papszFilters;
     state.pattern = filters != nullptr && filters[0] != nullptr ? filters[0] : "*";
-    if (name.find_first_of("*?") != std::string::npos) state.pattern = name;
+    if (filedlg::IsWildcard(name)) state.pattern = name;
 }
 
 MRESULT FileDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {

@@ -1,6 +1,7 @@
 // What the file dialog's files share: the state of a running dialog.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/stddlg/file_dialog.h"
@@ -15,6 +16,11 @@ struct FileDialogState {
 
 // The state of a running file dialog, or null. Only the dialog's own thread uses it.
 FileDialogState* FindFileDialog(HWND dialog);
+
+// A directory as the state keeps it: native, normalised, ending in "/".
+std::string DirectoryText(const std::filesystem::path& directory);
+// Whether a name is a wildcard pattern.
+bool IsWildcard(const std::string& name);
 
 // Fills the standard items from the state, before the program's procedure sees WM_INITDLG.
 void InitializeFileDialog(HWND dialog, FileDialogState& state);

@@ -87,9 +87,7 @@ int32_t Selection(HWND dialog, uint16_t list) {
 bool ChangeDirectory(HWND dialog, FileDialogState& state, const fs::path& directory) {
     std::error_code error;
     if (!fs::is_directory(directory, error)) return false;
-    std::string native = directory.lexically_normal().string();
-    if (native.empty() || native.back() != '/') native += '/';
-    state.directory = native;
+    state.directory = filedlg::DirectoryText(directory);
     filedlg::RefreshFileDialogLists(dialog, state);
     return true;
 }
@@ -103,10 +101,6 @@ void OpenSelectedDirectory(HWND dialog, FileDialogState& state) {
     ChangeDirectory(dialog, state, target);
 }
 
-bool IsWildcard(const std::string& name) {
-    return name.find_first_of("*?") != std::string::npos;
-}
-
 enum class Completion { Completed, Moved, Refused };
 
 // What OK does with the typed name: completes the record's path, or moves to a directory or a
@@ -118,7 +112,7 @@ Completion CompleteFileName(HWND dialog, FileDialogState& state) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(0, 1);
     if (name.empty()) return Completion::Refused;
-    if (IsWildcard(name)) {
+    if (filedlg::IsWildcard(name)) {
         state.pattern = name;
         SetWindowText(QueryDialogItem(dialog, DID_FILTER_CB), name.c_str());
         FillFileList(dialog, state);
@@ -167,6 +161,16 @@ MRESULT OnControl(HWND dialog, FileDialogState& state, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 namespace filedlg {
+
+std::string DirectoryText(const fs::path& directory) {
+    std::string text = directory.lexically_normal().string();
+    if (text.empty() || text.back() != '/') text += '/';
+    return text;
+}
+
+bool IsWildcard(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
 
 void InitializeFileDialog(HWND dialog, FileDialogState& state) {
     const FILEDLG& record = *state.record;
