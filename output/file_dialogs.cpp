@@ -187,17 +187,13 @@ MRESULT OnControl(HWND dialog, MPARAM mp1, MPARAM mp2) {
     return platform::DefaultFileDialogProc(dialog, platform::WM_CONTROL, mp1, mp2);
 }
 
-bool IsChecked(HWND dialog, uint16_t id) {
-    return platform::SendDialogItemMessage(dialog, id, platform::BM_QUERYCHECK, 0, 0) == 1;
-}
-
 void AcceptOpen(HWND dialog, const char* fullFile) {
     ImageFileRecord& record = gDialogRecord;
     if (ReadImageHeaderForDialog(dialog, platform::DID_OK, &record) != kImageFileOk ||
         !HeaderFitsCanvas(record))
         return;
-    const uint8_t compressed = IsChecked(dialog, kCompressionBox) ? 1 : 0;
-    const uint8_t customPalette = IsChecked(dialog, kCustomPaletteBox) ? 1 : 0;
+    const uint8_t compressed = IsItemChecked(dialog, kCompressionBox) ? 1 : 0;
+    const uint8_t customPalette = IsItemChecked(dialog, kCustomPaletteBox) ? 1 : 0;
     if (record.resolutionX == 0 || record.resolutionY == 0)
         record.resolutionX = record.resolutionY = kOpenedImageResolution;
     platform::DismissDialog(dialog, platform::DID_OK);
@@ -289,6 +285,10 @@ MRESULT OnCommand(HWND dialog, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
+
+bool IsItemChecked(HWND dialog, uint16_t id) {
+    return platform::SendDialogItemMessage(dialog, id, platform::BM_QUERYCHECK, 0, 0) == 1;
+}
 
 const char* FormatEntryText(int index) {
     return index >= 0 && index < kOpenFormatCount ? kOpenFormats[index].text : nullptr;

@@ -42,6 +42,9 @@ platform::MRESULT OpenFileSettingsDialogProcedure(platform::HWND dialog, uint32_
 platform::MRESULT ImageInformationDialogProcedure(platform::HWND dialog, uint32_t msg, platform::MPARAM mp1,
                                                   platform::MPARAM mp2);
 
+// Whether the dialog's check box or radio button id is checked.
+bool IsItemChecked(platform::HWND dialog, uint16_t id);
+
 // The entry text of format list entry index (pattern and description); null outside the list.
 const char* FormatEntryText(int index);
 // The format code of the Save list's selection, -1 when it matches no entry.

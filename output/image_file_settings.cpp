@@ -37,10 +37,6 @@ void Check(HWND dialog, uint16_t id, bool on) {
     platform::SendDialogItemMessage(dialog, id, platform::BM_SETCHECK, on ? 1 : 0, 0);
 }
 
-bool IsChecked(HWND dialog, uint16_t id) {
-    return platform::SendDialogItemMessage(dialog, id, platform::BM_QUERYCHECK, 0, 0) == 1;
-}
-
 void ShowDialog(HWND dialog) {
     canvas::CenterWindowOnDesktop(dialog);
     platform::ShowWindow(dialog, true);
@@ -71,15 +67,15 @@ void StoreSaveSettings(HWND dialog) {
                                     reinterpret_cast<MPARAM>(&quality),
                                     platform::MakeParam(0, platform::SPBQ_ALWAYSUPDATE));
     block.imageFiles.jpegQuality = static_cast<uint8_t>(quality);
-    if (IsChecked(dialog, kTwentyFourBits)) {
+    if (IsItemChecked(dialog, kTwentyFourBits)) {
         block.saveBitsPerPixel = 24;
     } else {
         block.saveBitsPerPixel = 8;
         block.imageFiles.ditherMethod =
-            IsChecked(dialog, kDitherErrorDiffusion) ? kDitherErrorDiffusion : kDitherOrdered;
+            IsItemChecked(dialog, kDitherErrorDiffusion) ? kDitherErrorDiffusion : kDitherOrdered;
     }
-    block.imageFiles.saveCheckBoxes[kTiffLzwBox] = IsChecked(dialog, kLzwBox) ? 1 : 0;
-    block.imageFiles.saveCheckBoxes[kTiffCmykBox] = IsChecked(dialog, kCmykBox) ? 1 : 0;
+    block.imageFiles.saveCheckBoxes[kTiffLzwBox] = IsItemChecked(dialog, kLzwBox) ? 1 : 0;
+    block.imageFiles.saveCheckBoxes[kTiffCmykBox] = IsItemChecked(dialog, kCmykBox) ? 1 : 0;
 }
 
 // OK stores through store and dismisses with 1; Cancel and the close control dismiss with 2.
@@ -105,7 +101,7 @@ void InitializeOpenSettings(HWND dialog) {
 
 void StoreOpenSettings(HWND dialog) {
     for (uint8_t i = 0; i < std::size(kPhotoCdButtons); ++i) {
-        if (IsChecked(dialog, kPhotoCdButtons[i]))
+        if (IsItemChecked(dialog, kPhotoCdButtons[i]))
             shell::gOperationParameterBlock.imageFiles.photoCdResolution = i;
     }
 }
