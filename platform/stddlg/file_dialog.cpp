@@ -80,8 +80,7 @@ void StartState(FileDialogState& state) {
     }
     state.directory = filedlg::DirectoryText(directory);
     const std::string name = parts.name + parts.extension;
-    const char* const* filters = state.record->papszFilters;
-    state.pattern = filters != nullptr && filters[0] != nullptr ? filters[0] : "*";
+    state.pattern = filedlg::FiltersOf(*state.record)[0];
     if (filedlg::IsWildcard(name)) state.pattern = name;
 }
 

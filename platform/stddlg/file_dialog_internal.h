@@ -19,6 +19,8 @@ FileDialogState* FindFileDialog(HWND dialog);
 
 // A directory as the state keeps it: native, normalised, ending in "/".
 std::string DirectoryText(const std::filesystem::path& directory);
+// The record's type filters, or "*" alone when it gives none; ends with a null.
+const char* const* FiltersOf(const FILEDLG& record);
 // Whether a name is a wildcard pattern.
 bool IsWildcard(const std::string& name);
 

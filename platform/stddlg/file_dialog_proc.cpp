@@ -56,17 +56,10 @@ void FillFileList(HWND dialog, const FileDialogState& state) {
 }
 
 void FillFilterList(HWND dialog, const FileDialogState& state) {
-    const char* const* filters = state.record->papszFilters;
-    if (filters == nullptr || filters[0] == nullptr) {
+    for (const char* const* filters = filedlg::FiltersOf(*state.record); *filters != nullptr; ++filters) {
         SendDialogItemMessage(dialog, DID_FILTER_CB, LM_INSERTITEM,
                               static_cast<MPARAM>(static_cast<uint16_t>(LIT_END)),
-                              reinterpret_cast<MPARAM>("*"));
-    } else {
-        for (; *filters != nullptr; ++filters) {
-            SendDialogItemMessage(dialog, DID_FILTER_CB, LM_INSERTITEM,
-                                  static_cast<MPARAM>(static_cast<uint16_t>(LIT_END)),
-                                  reinterpret_cast<MPARAM>(*filters));
-        }
+                              reinterpret_cast<MPARAM>(*filters));
     }
     SetWindowText(QueryDialogItem(dialog, DID_FILTER_CB), state.pattern.c_str());
 }
@@ -166,6 +159,12 @@ std::string DirectoryText(const fs::path& directory) {
     std::string text = directory.lexically_normal().string();
     if (text.empty() || text.back() != '/') text += '/';
     return text;
+}
+
+const char* const* FiltersOf(const FILEDLG& record) {
+    static const char* const kAnyFile[] = {"*", nullptr};
+    return record.papszFilters != nullptr && record.papszFilters[0] != nullptr ? record.papszFilters
+                                                                               : kAnyFile;
 }
 
 bool IsWildcard(const std::string& name) {
