@@ -9,7 +9,7 @@
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "platform/win/win.h"
-#include "shell/error_reporter.h"
+#include "shell/running_operations.h"
 #include "shell/startup.h"
 
 namespace canvas {
@@ -35,13 +35,6 @@ void RecordLastDrawing(const shell::OperationParameterBlock* block, CanvasRecord
     canvas->lastDrawZoom = privateCanvas->zoom;
     canvas->lastDrawOriginX = privateCanvas->viewOriginX;
     canvas->lastDrawOriginY = privateCanvas->viewOriginY;
-}
-
-// The error box from a queue of the calling thread's own for the time of the box.
-void ShowErrorFromWorker(int32_t code) {
-    const platform::HMQ queue = platform::CreateWorkerMessageQueue();
-    shell::ShowErrorMessage(code);
-    platform::DestroyWorkerMessageQueue(queue);
 }
 
 // Fills the private context under the engine mutex; 0 or the error code to show.
@@ -107,7 +100,7 @@ int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, Canva
     const int rc = FillPrivateContext(privateBlock, canvas);
     platform::ReleaseMutexSem(privateBlock->engineMutex);
     if (rc != engine::kOk) {
-        ShowErrorFromWorker(rc);
+        shell::ShowErrorFromWorker(rc);
         return -1;
     }
     return 0;

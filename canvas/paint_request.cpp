@@ -5,8 +5,8 @@
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_window.h"
 #include "platform/win/frames.h"
-#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/running_operations.h"
 #include "shell/thread_wrappers.h"
 
 namespace canvas {
@@ -15,13 +15,6 @@ namespace {
 
 constexpr int32_t kOutOfMemory = -2;
 constexpr platform::MPARAM kLowerBusyCount = 65535;
-
-// Reports from the paint's thread, with a message queue for the time of the box.
-void ReportPaintError(int32_t code) {
-    const platform::HMQ queue = platform::CreateWorkerMessageQueue();
-    shell::ShowErrorMessage(code);
-    platform::DestroyWorkerMessageQueue(queue);
-}
 
 bool IsFrameMinimised(const CanvasRecord& canvas) {
     return (platform::QueryWindowStyle(canvas.frameWindow) & platform::WS_MINIMIZED) != 0;
@@ -34,14 +27,14 @@ void PaintUpdate(CanvasRecord& canvas, const platform::RECTL& rect) {
         if (result == 0) {
             return;
         }
-        ReportPaintError(result);
+        shell::ShowErrorFromWorker(result);
         if (result == kOutOfMemory) {
             return;
         }
     }
     const int32_t result = PaintCanvasRect(canvas, rect);
     if (result != 0) {
-        ReportPaintError(result);
+        shell::ShowErrorFromWorker(result);
     }
 }
 

@@ -7,8 +7,8 @@
 #include "engine/memory.h"
 #include "platform/sys/sys.h"
 #include "platform/win/win.h"
-#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/running_operations.h"
 
 namespace canvas {
 namespace {
@@ -109,12 +109,6 @@ bool NeedsSourceCopy(const engine::EffectSettings& effects) {
     return effects.smoothing.active || effects.sharpen.active || effects.noiseReduction.active ||
            effects.edgeDetection.active || effects.specialFilter.active || effects.customFilter.active ||
            effects.displacement.displacementActive;
-}
-
-void ReportUndoMemoryLow() {
-    platform::HMQ queue = platform::CreateWorkerMessageQueue();
-    shell::ShowErrorMessage(-12);
-    platform::DestroyWorkerMessageQueue(queue);
 }
 
 }  // namespace
@@ -284,7 +278,7 @@ int SaveUndoBeforeOperation(const engine::EffectSettings& effects, CanvasRecord*
         record = nullptr;
     }
     if (record) return 0;
-    ReportUndoMemoryLow();
+    shell::ShowErrorFromWorker(-12);
     return -12;
 }
 
