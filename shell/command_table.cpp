@@ -21,13 +21,9 @@ namespace {
 using C = const CommandCall&;
 using engine::EffectSettings;
 
-// A dialog of the form (main window, active canvas).
-template <void (*Dialog)(platform::HWND, canvas::CanvasRecord*)>
+// A dialog of the form (main window, active canvas); what it returns is not used.
+template <auto Dialog>
 void Open(C c) {
-    Dialog(c.window, c.canvas);
-}
-template <int32_t (*Dialog)(platform::HWND, canvas::CanvasRecord*)>
-void OpenGeometry(C c) {
     Dialog(c.window, c.canvas);
 }
 
@@ -154,11 +150,11 @@ const CommandEntry kTable[] = {
     {522, 522, ToggleHoldUndo, kAny},
 
     // Geometry
-    {489, 489, [](C c) { RunGeometryCommand(c, OpenGeometry<effects::ShowResizeDialog>); }, kCanvas},
-    {494, 494, [](C c) { RunGeometryCommand(c, OpenGeometry<effects::ShowArbitraryRotateDialog>); }, kCanvas},
-    {490, 490, [](C c) { RunWarpCommand(c, OpenGeometry<effects::ShowCoonsWarpDialog>); }, kCanvas},
-    {491, 491, [](C c) { RunWarpCommand(c, OpenGeometry<effects::ShowPointWarpDialog>); }, kCanvas},
-    {929, 929, [](C c) { RunWarpCommand(c, OpenGeometry<effects::ShowElasticImageDialog>); }, kCanvas},
+    {489, 489, [](C c) { RunGeometryCommand(c, Open<effects::ShowResizeDialog>); }, kCanvas},
+    {494, 494, [](C c) { RunGeometryCommand(c, Open<effects::ShowArbitraryRotateDialog>); }, kCanvas},
+    {490, 490, [](C c) { RunWarpCommand(c, Open<effects::ShowCoonsWarpDialog>); }, kCanvas},
+    {491, 491, [](C c) { RunWarpCommand(c, Open<effects::ShowPointWarpDialog>); }, kCanvas},
+    {929, 929, [](C c) { RunWarpCommand(c, Open<effects::ShowElasticImageDialog>); }, kCanvas},
     {933, 933, [](C c) { TransformIntoNewCanvas(c.window, c.canvas, c.id); }, kCanvas},
 
     // Image effects
