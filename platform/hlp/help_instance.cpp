@@ -24,22 +24,19 @@ InstanceState* StateOf(HWND help) {
     return static_cast<InstanceState*>(QueryWindowPtr(help, 0));
 }
 
-void ReportError(HWND help, uint32_t code) {
+// Tells the associated window about the failure; answers its code.
+MRESULT ReportError(HWND help, uint32_t code) {
     const HWND target = QueryAssociatedWindow(help);
     if (target != NULLHANDLE) PostMessage(target, HM_ERROR, code, 0);
+    return code;
 }
 
 MRESULT DisplayPanel(HWND help, InstanceState& s, uint32_t panel) {
-    if (FindHelpPanel(*s.data->library, panel) == nullptr) {
-        ReportError(help, HMERR_NO_PANEL);
-        return HMERR_NO_PANEL;
-    }
+    if (FindHelpPanel(*s.data->library, panel) == nullptr) return ReportError(help, HMERR_NO_PANEL);
     if (s.viewer == NULLHANDLE || !IsWindow(s.viewer))
         s.viewer = CreateViewer(s.data, QueryAssociatedWindow(help));
-    if (s.viewer == NULLHANDLE || !ShowViewerPanel(s.viewer, panel)) {
-        ReportError(help, HMERR_INVALID_HELP_INSTANCE);
-        return HMERR_INVALID_HELP_INSTANCE;
-    }
+    if (s.viewer == NULLHANDLE || !ShowViewerPanel(s.viewer, panel))
+        return ReportError(help, HMERR_INVALID_HELP_INSTANCE);
     return 0;
 }
 
@@ -53,10 +50,7 @@ const HelpSubtable& Subtable(InstanceState& s, uint32_t id) {
 
 MRESULT DisplayContextHelp(HWND help, InstanceState& s, uint32_t windowId, uint16_t item) {
     const HelpTableEntry* entry = FindTableEntry(*s.data, windowId);
-    if (entry == nullptr) {
-        ReportError(help, HMERR_NO_HELP_ENTRY);
-        return HMERR_NO_HELP_ENTRY;
-    }
+    if (entry == nullptr) return ReportError(help, HMERR_NO_HELP_ENTRY);
     for (const HelpSubtableEntry& e : Subtable(s, entry->subtable).entries) {
         if (e.item == item) return DisplayPanel(help, s, e.panel);
     }
@@ -69,10 +63,7 @@ MRESULT DisplayExtendedHelp(HWND help, InstanceState& s) {
     const HWND target = QueryAssociatedWindow(help);
     if (target == NULLHANDLE) return HMERR_NO_FRAME_WND_IN_CHAIN;
     const HelpTableEntry* entry = FindTableEntry(*s.data, QueryWindowId(target));
-    if (entry == nullptr) {
-        ReportError(help, HMERR_NO_HELP_ENTRY);
-        return HMERR_NO_HELP_ENTRY;
-    }
+    if (entry == nullptr) return ReportError(help, HMERR_NO_HELP_ENTRY);
     return DisplayPanel(help, s, entry->extendedPanel);
 }
 
