@@ -96,7 +96,11 @@ int32_t ReadWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, i
     return IMGLOW_OK;
 }
 
-void TakeResolution(const Image* image, KitPicture& picture) {
+// The image's size and resolution, as a 24-bit picture.
+void DescribeTrueColor(const Image* image, KitPicture& picture) {
+    picture.width = static_cast<int32_t>(image->columns);
+    picture.height = static_cast<int32_t>(image->rows);
+    picture.bitsPerPixel = 24;
     picture.resolutionX = ToPixelsPerInch(image->x_resolution, image->units);
     picture.resolutionY = ToPixelsPerInch(image->y_resolution, image->units);
 }
@@ -107,10 +111,7 @@ int32_t GmPicture::Decode(const std::vector<uint8_t>& file, int32_t type, int32_
     int32_t result = ReadWithGraphicsMagick(file, type, sizeIndex, false, image_);
     if (result != IMGLOW_OK) return result;
     KitPicture& picture = description_;
-    picture.width = static_cast<int32_t>(image_->columns);
-    picture.height = static_cast<int32_t>(image_->rows);
-    picture.bitsPerPixel = 24;
-    TakeResolution(image_.get(), picture);
+    DescribeTrueColor(image_.get(), picture);
     if (trueColor || !IsIndexed(image_.get())) return IMGLOW_OK;
     std::vector<ImageKitColor> colors;
     for (unsigned long i = 0; i < image_->colors; ++i) colors.push_back(ColorOf(image_->colormap[i]));
@@ -147,10 +148,7 @@ bool DescribeTrueColorPicture(const std::vector<uint8_t>& file, int32_t type, Ki
     ImagePtr image;
     if (ReadWithGraphicsMagick(file, type, 0, true, image) != IMGLOW_OK) return false;
     if (image->storage_class != DirectClass || image->columns == 0 || image->rows == 0) return false;
-    picture.width = static_cast<int32_t>(image->columns);
-    picture.height = static_cast<int32_t>(image->rows);
-    picture.bitsPerPixel = 24;
-    TakeResolution(image.get(), picture);
+    DescribeTrueColor(image.get(), picture);
     return true;
 }
 
