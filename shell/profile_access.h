@@ -28,9 +28,4 @@ class ProgramProfile {
 // with the buffer unchanged.
 bool ReadExactValue(platform::HINI ini, const char* app, const char* key, void* buffer, uint32_t size);
 
-template <typename T>
-T ClampValue(T value, T low, T high) {
-    return value < low ? low : (value > high ? high : value);
-}
-
 }  // namespace shell

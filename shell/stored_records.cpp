@@ -1,10 +1,9 @@
 #include "shell/stored_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include "shell/profile_access.h"
 
 namespace shell {
 
@@ -17,13 +16,13 @@ constexpr float kDefaultAngles[4] = {15.0f, 75.0f, 0.0f, 45.0f};
 
 void LimitCurve(ControlCurve* curve) {
     for (engine::ControlCurvePoint& p : curve->points) {
-        p.x = ClampValue(p.x, 0, 255);
-        p.y = ClampValue(p.y, 0, 100);
+        p.x = std::clamp(p.x, 0, 255);
+        p.y = std::clamp(p.y, 0, 100);
     }
 }
 
 void LimitTable(uint8_t* table) {
-    for (int i = 0; i < 256; ++i) table[i] = ClampValue<uint8_t>(table[i], 0, 100);
+    for (int i = 0; i < 256; ++i) table[i] = std::clamp<uint8_t>(table[i], 0, 100);
 }
 
 void LimitCurveAndTable(ControlCurve* curve, uint8_t* table) {
@@ -32,7 +31,7 @@ void LimitCurveAndTable(ControlCurve* curve, uint8_t* table) {
 }
 
 float FiniteOr(float value, float fallback, float low, float high) {
-    return std::isfinite(value) ? ClampValue(value, low, high) : fallback;
+    return std::isfinite(value) ? std::clamp(value, low, high) : fallback;
 }
 
 uint8_t Switch(uint8_t value) {
@@ -45,10 +44,10 @@ void LimitSeparationSetup(SeparationSetup* s) {
     s->displayPlatesInColor = Switch(s->displayPlatesInColor);
     s->greyBalancePower = FiniteOr(s->greyBalancePower, kDefaultPower, 0.0f, kMaximumScreenValue);
     s->dotGainPower = FiniteOr(s->dotGainPower, kDefaultPower, 0.0f, kMaximumScreenValue);
-    s->blackGeneration = ClampValue<uint8_t>(s->blackGeneration, 0, 2);
-    s->blackInkLimit = ClampValue(s->blackInkLimit, 0, 100);
-    s->totalInkLimit = ClampValue(s->totalInkLimit, 200, 400);
-    s->colorBoost = ClampValue(s->colorBoost, 0, 100);
+    s->blackGeneration = std::clamp<uint8_t>(s->blackGeneration, 0, 2);
+    s->blackInkLimit = std::clamp(s->blackInkLimit, 0, 100);
+    s->totalInkLimit = std::clamp(s->totalInkLimit, 200, 400);
+    s->colorBoost = std::clamp(s->colorBoost, 0, 100);
     LimitCurveAndTable(&s->blackRampCurve, s->blackRampTable);
     LimitCurveAndTable(&s->greyBalanceCurveC, s->greyBalanceTableC);
     LimitCurveAndTable(&s->greyBalanceCurveM, s->greyBalanceTableM);
@@ -58,11 +57,11 @@ void LimitSeparationSetup(SeparationSetup* s) {
     LimitCurveAndTable(&s->dotGainCurveM, s->dotGainTableM);
     LimitCurveAndTable(&s->dotGainCurveY, s->dotGainTableY);
     LimitCurveAndTable(&s->dotGainCurveK, s->dotGainTableK);
-    s->ucaThreshold = ClampValue<uint8_t>(s->ucaThreshold, 0, 100);
-    s->ucaCeiling = ClampValue<uint8_t>(s->ucaCeiling, 0, 100);
-    s->ucaCyanAmount = ClampValue<uint8_t>(s->ucaCyanAmount, 0, 100);
-    s->ucaMagentaAmount = ClampValue<uint8_t>(s->ucaMagentaAmount, 0, 100);
-    s->ucaYellowAmount = ClampValue<uint8_t>(s->ucaYellowAmount, 0, 100);
+    s->ucaThreshold = std::clamp<uint8_t>(s->ucaThreshold, 0, 100);
+    s->ucaCeiling = std::clamp<uint8_t>(s->ucaCeiling, 0, 100);
+    s->ucaCyanAmount = std::clamp<uint8_t>(s->ucaCyanAmount, 0, 100);
+    s->ucaMagentaAmount = std::clamp<uint8_t>(s->ucaMagentaAmount, 0, 100);
+    s->ucaYellowAmount = std::clamp<uint8_t>(s->ucaYellowAmount, 0, 100);
     s->colorBalanceMode = Switch(s->colorBalanceMode);
     s->colorBalancePreviewFrame = 0;
     s->negatives = Switch(s->negatives);
@@ -78,8 +77,8 @@ void LimitPostScriptOptions(PostScriptOptions* o) {
         char* name = o->spotFunction[plate];
         if (std::memchr(name, '\0', sizeof(o->spotFunction[plate])) == nullptr) std::strcpy(name, "Round");
     }
-    o->scaleX = ClampValue(o->scaleX, 0, std::numeric_limits<int32_t>::max());
-    o->scaleY = ClampValue(o->scaleY, 0, std::numeric_limits<int32_t>::max());
+    o->scaleX = std::clamp(o->scaleX, 0, std::numeric_limits<int32_t>::max());
+    o->scaleY = std::clamp(o->scaleY, 0, std::numeric_limits<int32_t>::max());
     o->interpolate = Switch(o->interpolate);
     o->accurateScreens = Switch(o->accurateScreens);
     o->backup = 0;

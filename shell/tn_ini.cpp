@@ -1,5 +1,6 @@
 // TN.INI: the canvas-creation and program-operation settings, the separation set-up and the
 // PostScript options, and the writer of the whole profile.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -75,7 +76,7 @@ const std::vector<SettingKey>& ProgramOperationKeys() {
 bool LimitValue(const SettingKey& key, uint8_t* value) {
     switch (key.kind) {
         case ValueKind::Byte:
-            *value = static_cast<uint8_t>(ClampValue<double>(*value, key.low, key.high));
+            *value = static_cast<uint8_t>(std::clamp<double>(*value, key.low, key.high));
             return true;
         case ValueKind::ColorModel:
             return *value == 0 || (*value >= 2 && *value <= 5);
@@ -83,7 +84,7 @@ bool LimitValue(const SettingKey& key, uint8_t* value) {
             for (uint32_t offset = 0; offset < key.size; offset += 4) {
                 int32_t element;
                 std::memcpy(&element, value + offset, 4);
-                element = static_cast<int32_t>(ClampValue<double>(element, key.low, key.high));
+                element = static_cast<int32_t>(std::clamp<double>(element, key.low, key.high));
                 std::memcpy(value + offset, &element, 4);
             }
             return true;
@@ -91,7 +92,7 @@ bool LimitValue(const SettingKey& key, uint8_t* value) {
             float element;
             std::memcpy(&element, value, 4);
             if (!std::isfinite(element)) return false;
-            element = static_cast<float>(ClampValue<double>(element, key.low, key.high));
+            element = static_cast<float>(std::clamp<double>(element, key.low, key.high));
             std::memcpy(value, &element, 4);
             return true;
         }

@@ -1,5 +1,7 @@
 // The window layout kept in TN.INI: used only when the stored screen size equals the current one,
 // and a position only when it lies inside the screen.
+#include <algorithm>
+
 #include "shell/parameter_block.h"
 #include "shell/profile_access.h"
 #include "shell/program_profiles.h"
@@ -65,7 +67,7 @@ uint8_t ReadToolsWindowStyle(int32_t screenWidth, int32_t screenHeight) {
         !ReadExactValue(profile.handle(), kViews, "TOOLSWINDOWSTYLE", &style, 1)) {
         return kDefaultStyle;
     }
-    return ClampValue<uint8_t>(style, 0, 3);
+    return std::clamp<uint8_t>(style, 0, 3);
 }
 
 StoredWindowLayout ReadToolsWindowLayout(int32_t screenWidth, int32_t screenHeight) {
