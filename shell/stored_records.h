@@ -6,6 +6,7 @@
 
 namespace shell {
 
+constexpr const char* kViews = "TNVIEWS";
 constexpr const char* kScreenInfo = "SCREENINFO";
 constexpr const char* kScreenWidth = "SCREENWIDTH";
 constexpr const char* kScreenHeight = "SCREENHEIGHT";

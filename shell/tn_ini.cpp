@@ -8,7 +8,6 @@
 #include "shell/parameter_block.h"
 #include "shell/profile_access.h"
 #include "shell/program_profiles.h"
-#include "shell/record_defaults.h"
 #include "shell/stored_records.h"
 
 namespace shell {
@@ -17,7 +16,6 @@ namespace {
 
 constexpr const char* kCanvasCreation = "CANVASCREATION";
 constexpr const char* kProgramOperation = "PROGRAMOP";
-constexpr const char* kViews = "TNVIEWS";
 
 enum class ValueKind : uint8_t { Byte, Int32, Float, ColorModel };
 

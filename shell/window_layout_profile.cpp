@@ -11,8 +11,6 @@ namespace shell {
 
 namespace {
 
-constexpr const char* kViews = "TNVIEWS";
-
 bool ScreenMatches(platform::HINI ini, int32_t screenWidth, int32_t screenHeight) {
     int32_t width = 0, height = 0;
     return ReadExactValue(ini, kScreenInfo, kScreenWidth, &width, 4) &&
