@@ -87,8 +87,8 @@ void SetSeparationSetupDefaults(SeparationSetup* setup) {
     setup->colorBoost = 25;
     setup->minimumShadow = 0;
     setup->maximumHighlight = 255;
-    setup->greyBalancePower = 0.89f;
-    setup->dotGainPower = 0.89f;
+    setup->greyBalancePower = kDefaultCurvePower;
+    setup->dotGainPower = kDefaultCurvePower;
     setup->ucaThreshold = 95;
     setup->ucaCeiling = 100;
     setup->ucaCyanAmount = 0;
@@ -105,16 +105,15 @@ void SetSeparationSetupDefaults(SeparationSetup* setup) {
 }
 
 void SetPostScriptOptionsDefaults(PostScriptOptions* options) {
-    static constexpr float kAngles[4] = {15.0f, 75.0f, 0.0f, 45.0f};
     std::memset(options, 0, sizeof(*options));
     options->translateOn = 1;
     options->scaleOn = 1;
     options->translateX = 36;
     options->translateY = 36;
     for (int plate = 0; plate < 4; ++plate) {
-        options->frequency[plate] = 53.0f;
-        options->angle[plate] = kAngles[plate];
-        std::strcpy(options->spotFunction[plate], "Round");
+        options->frequency[plate] = kDefaultScreenFrequency;
+        options->angle[plate] = kDefaultScreenAngles[plate];
+        std::strcpy(options->spotFunction[plate], kDefaultSpotFunction);
     }
 }
 

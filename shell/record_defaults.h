@@ -6,6 +6,12 @@
 
 namespace shell {
 
+// Defaults that a stored record falls back to where its value cannot be used.
+constexpr float kDefaultCurvePower = 0.89f;  // grey balance and dot gain
+constexpr float kDefaultScreenFrequency = 53.0f;
+constexpr float kDefaultScreenAngles[4] = {15.0f, 75.0f, 0.0f, 45.0f};
+constexpr const char* kDefaultSpotFunction = "Round";
+
 // The 256-entry byte table of a nine-point curve: each segment is walked as a line from its first
 // point, and each x takes the y of the first line point with that x. A segment whose second x lies
 // below its first writes nothing.

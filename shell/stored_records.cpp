@@ -5,14 +5,13 @@
 #include <cstring>
 #include <limits>
 
+#include "shell/record_defaults.h"
+
 namespace shell {
 
 namespace {
 
-constexpr float kDefaultPower = 0.89f;
 constexpr float kMaximumScreenValue = 999.99f;  // three digits before the point, two after
-constexpr float kDefaultFrequency = 53.0f;
-constexpr float kDefaultAngles[4] = {15.0f, 75.0f, 0.0f, 45.0f};
 
 void LimitCurve(ControlCurve* curve) {
     for (engine::ControlCurvePoint& p : curve->points) {
@@ -42,8 +41,8 @@ uint8_t Switch(uint8_t value) {
 
 void LimitSeparationSetup(SeparationSetup* s) {
     s->displayPlatesInColor = Switch(s->displayPlatesInColor);
-    s->greyBalancePower = FiniteOr(s->greyBalancePower, kDefaultPower, 0.0f, kMaximumScreenValue);
-    s->dotGainPower = FiniteOr(s->dotGainPower, kDefaultPower, 0.0f, kMaximumScreenValue);
+    s->greyBalancePower = FiniteOr(s->greyBalancePower, kDefaultCurvePower, 0.0f, kMaximumScreenValue);
+    s->dotGainPower = FiniteOr(s->dotGainPower, kDefaultCurvePower, 0.0f, kMaximumScreenValue);
     s->blackGeneration = std::clamp<uint8_t>(s->blackGeneration, 0, 2);
     s->blackInkLimit = std::clamp(s->blackInkLimit, 0, 100);
     s->totalInkLimit = std::clamp(s->totalInkLimit, 200, 400);
@@ -72,10 +71,12 @@ void LimitPostScriptOptions(PostScriptOptions* o) {
     o->scaleOn = Switch(o->scaleOn);
     o->customScreen = Switch(o->customScreen);
     for (int plate = 0; plate < 4; ++plate) {
-        o->frequency[plate] = FiniteOr(o->frequency[plate], kDefaultFrequency, 0.0f, kMaximumScreenValue);
-        o->angle[plate] = FiniteOr(o->angle[plate], kDefaultAngles[plate], 0.0f, kMaximumScreenValue);
+        o->frequency[plate] =
+            FiniteOr(o->frequency[plate], kDefaultScreenFrequency, 0.0f, kMaximumScreenValue);
+        o->angle[plate] = FiniteOr(o->angle[plate], kDefaultScreenAngles[plate], 0.0f, kMaximumScreenValue);
         char* name = o->spotFunction[plate];
-        if (std::memchr(name, '\0', sizeof(o->spotFunction[plate])) == nullptr) std::strcpy(name, "Round");
+        if (std::memchr(name, '\0', sizeof(o->spotFunction[plate])) == nullptr)
+            std::strcpy(name, kDefaultSpotFunction);
     }
     o->scaleX = std::clamp(o->scaleX, 0, std::numeric_limits<int32_t>::max());
     o->scaleY = std::clamp(o->scaleY, 0, std::numeric_limits<int32_t>::max());
