@@ -12,8 +12,9 @@ inline std::string PhotoPath(const std::string& name) {
         return std::string(dir) + "/" + name;
     }
     const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");  // may be unset in a bare environment
     const std::string base =
-        cache != nullptr && *cache != '\0' ? cache : std::string(std::getenv("HOME")) + "/.cache";
+        cache != nullptr && *cache != '\0' ? cache : std::string(home != nullptr ? home : "") + "/.cache";
     return base + "/tintora/photo/" + name;
 }
 
