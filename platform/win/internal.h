@@ -192,6 +192,9 @@ void RunInputHooks(Lock& held, Queue& queue, const QMSG& message);
 using InputTranslator = void (*)(QMSG* message);
 void SetInputTranslator(InputTranslator translator);
 void RunInputTranslator(Lock& held, QMSG* message);
+// GetMessage for a loop run inside the thread's own (a modal dialog, frame tracking): false ends
+// the inner loop, and a quit message is queued again so that the thread's own loop ends too.
+bool GetNestedMessage(QMSG* message);
 // Takes a due timer's WM_TIMER, if any; stores the next due time in nextDue.
 bool TakeDueTimer(const Lock& held, Queue& queue, QMSG* message, Clock::time_point* nextDue);
 

@@ -295,6 +295,16 @@ bool GetMessage(QMSG* message) {
     }
 }
 
+namespace win {
+
+bool GetNestedMessage(QMSG* message) {
+    if (GetMessage(message)) return true;
+    if (message->msg == WM_QUIT) PostQueueMessage(QueryCurrentQueue(), WM_QUIT, message->mp1, message->mp2);
+    return false;
+}
+
+}  // namespace win
+
 bool PeekMessage(QMSG* message, bool remove) {
     *message = QMSG{};
     std::shared_ptr<Queue> q = CurrentQueue();

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/win/dialogs/dialog_internal.h"
+#include "platform/win/internal.h"
 
 namespace platform {
 namespace {
@@ -63,9 +64,7 @@ void ShowModal(HWND dialog, DialogState& state) {
 void RunLoop(HWND dialog, DialogState& state) {
     QMSG message;
     while (!state.dismissed && IsWindow(dialog)) {
-        if (!GetMessage(&message)) {
-            if (message.msg == WM_QUIT)
-                PostQueueMessage(QueryCurrentQueue(), WM_QUIT, message.mp1, message.mp2);
+        if (!win::GetNestedMessage(&message)) {
             state.result = DID_CANCEL;
             return;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/frames/frame_internal.h"
+#include "platform/win/internal.h"
 
 namespace platform::frames {
 namespace {
@@ -145,11 +146,7 @@ MRESULT TrackFrame(HWND frame, uint32_t flags) {
     // The frame follows the pointer from its own messages until button 1 goes up.
     QMSG message;
     while (record->tracking && IsWindow(frame)) {
-        if (!GetMessage(&message)) {
-            if (message.msg == WM_QUIT)
-                PostQueueMessage(QueryCurrentQueue(), WM_QUIT, message.mp1, message.mp2);
-            break;
-        }
+        if (!win::GetNestedMessage(&message)) break;
         if (message.msg == WM_CHAR) {
             TrackKey(frame, *record, message);
             continue;
