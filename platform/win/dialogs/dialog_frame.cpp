@@ -4,22 +4,11 @@
 #include "platform/win/frames.h"
 
 namespace platform::dialogs {
-namespace {
-
-uint32_t FrameCreationFlags(uint32_t frameFlags) {
-    uint32_t flags = FCF_NOBYTEALIGN;
-    if (frameFlags & kFrameBorder) flags |= FCF_DLGBORDER;
-    if (frameFlags & kFrameTitleBar) flags |= FCF_TITLEBAR;
-    if (frameFlags & kFrameSysMenu) flags |= FCF_SYSMENU;
-    return flags;
-}
-
-}  // namespace
 
 HWND CreateDialogFrame(HWND parent, HWND owner, const char* title, uint32_t frameFlags, int32_t x, int32_t y,
                        int32_t cx, int32_t cy, uint16_t id) {
-    const HWND frame = CreateStdWindow(parent, WS_CLIPCHILDREN, FrameCreationFlags(frameFlags), nullptr,
-                                       title, 0, 0, 0, nullptr, id);
+    const HWND frame =
+        CreateStdWindow(parent, WS_CLIPCHILDREN, frameFlags, nullptr, title, 0, 0, 0, nullptr, id);
     if (frame == 0) return 0;
     SetOwner(frame, owner);
     RECTL outer{0, 0, cx, cy};

@@ -13,11 +13,6 @@
 
 namespace platform::dialogs {
 
-// Frame flags of a dialog window, from its template's FS_* words.
-constexpr uint32_t kFrameBorder = 0x01;    // FS_DLGBORDER: a dialog border
-constexpr uint32_t kFrameTitleBar = 0x02;  // FS_TITLEBAR: a title bar
-constexpr uint32_t kFrameSysMenu = 0x04;   // FS_SYSMENU: the system menu and the close button
-
 struct DialogState {
     WindowProc frameProc = nullptr;  // the window procedure under the dialog procedure
     std::atomic<bool> dismissed{false};
@@ -34,8 +29,8 @@ std::shared_ptr<DialogState> FindDialog(HWND dialog);
 void AddDialog(HWND dialog, std::shared_ptr<DialogState> state);
 void ForgetDialog(HWND dialog);
 
-// Creates the window a dialog lives in: a hidden frame with the flags' border, title bar and
-// system menu, the template's area (cx, cy in pels) inside them.
+// Creates the window a dialog lives in: a hidden frame with the FCF_* flags' border, title bar
+// and system menu, the template's area (cx, cy in pels) inside them.
 HWND CreateDialogFrame(HWND parent, HWND owner, const char* title, uint32_t frameFlags, int32_t x, int32_t y,
                        int32_t cx, int32_t cy, uint16_t id);
 // Where a dialog's template area starts inside its window (past the border below and left).

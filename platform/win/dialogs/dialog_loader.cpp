@@ -1,17 +1,19 @@
 // Loading a dialog from its template: the dialog window, its controls by class name, and the
 // initialisation message with the focus rule.
 #include "platform/win/dialogs/dialog_internal.h"
+#include "platform/win/frames.h"
 
 namespace platform {
 namespace {
 
 using dialogs::DialogState;
 
+// The frame-creation flags of the template's FS_* words.
 uint32_t FrameFlagsOf(const DialogTemplate& dialog) {
-    uint32_t flags = 0;
-    if (HasStyle(dialog.styles, "FS_DLGBORDER")) flags |= dialogs::kFrameBorder;
-    if (HasStyle(dialog.styles, "FS_TITLEBAR")) flags |= dialogs::kFrameTitleBar;
-    if (HasStyle(dialog.styles, "FS_SYSMENU")) flags |= dialogs::kFrameSysMenu;
+    uint32_t flags = FCF_NOBYTEALIGN;
+    if (HasStyle(dialog.styles, "FS_DLGBORDER")) flags |= FCF_DLGBORDER;
+    if (HasStyle(dialog.styles, "FS_TITLEBAR")) flags |= FCF_TITLEBAR;
+    if (HasStyle(dialog.styles, "FS_SYSMENU")) flags |= FCF_SYSMENU;
     return flags;
 }
 
