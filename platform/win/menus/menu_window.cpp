@@ -252,17 +252,11 @@ MRESULT MenuProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         case WM_SIZE:
             if (IsBar(hwnd)) LayOutMenu(*menu);
             return 0;
-        case WM_MOUSEMOVE:
-        case WM_BUTTON1DOWN:
-        case WM_BUTTON1UP:
-        case WM_BUTTON1DBLCLK:
-        case WM_BUTTON2DOWN:
-        case WM_BUTTON2UP:
-        case WM_CHAR:
-        case MM_STARTMENUMODE:
+        case MM_STARTMENUMODE:  // these two lie inside the item messages' range
         case MM_ENDMENUMODE:
             return HandleMenuModeInput(hwnd, msg, mp1, mp2);
         default:
+            // Pointer, keys and pop-up requests go to menu mode, as everything but item messages.
             if (msg >= MM_INSERTITEM && msg <= MM_QUERYITEMRECT)
                 return ItemMessage(hwnd, *menu, msg, mp1, mp2);
             return HandleMenuModeInput(hwnd, msg, mp1, mp2);
