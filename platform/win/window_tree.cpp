@@ -140,22 +140,14 @@ HWND SiblingOf(const Lock& held, const Window& w, int step) {
     return at + 1 == list.end() ? NULLHANDLE : *(at + 1);
 }
 
-namespace {
-
-bool Contains(const RECTL& r, const POINTL& p) {
-    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
-}
-
-}  // namespace
-
 Window* WindowAt(const Lock& held, const POINTL& desktopPoint) {
     Window* at = FindWindow(held, HWND_DESKTOP);
-    if (!Contains(DesktopRect(held, *at), desktopPoint)) return nullptr;
+    if (!PointInRect(DesktopRect(held, *at), desktopPoint)) return nullptr;
     for (bool deeper = true; deeper;) {
         deeper = false;
         for (HWND child : at->children) {
             Window* c = FindWindow(held, child);
-            if (c && (c->style & WS_VISIBLE) && Contains(DesktopRect(held, *c), desktopPoint)) {
+            if (c && (c->style & WS_VISIBLE) && PointInRect(DesktopRect(held, *c), desktopPoint)) {
                 at = c;
                 deeper = true;
                 break;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/win/frames/frame_internal.h"
+#include "platform/win/region.h"
 
 namespace platform::frames {
 namespace {
@@ -76,9 +77,7 @@ uint32_t ButtonAt(HWND control, MPARAM mp1) {
     const POINTL p = ParamPoint(mp1);
     const size_t count = Buttons(control).size();
     for (size_t i = 0; i < count; ++i) {
-        const RECTL r = ButtonRect(control, i);
-        if (p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop)
-            return static_cast<uint32_t>(i + 1);
+        if (win::PointInRect(ButtonRect(control, i), p)) return static_cast<uint32_t>(i + 1);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/win/frames.h"
 #include "platform/win/menus/menu_internal.h"
+#include "platform/win/region.h"
 
 namespace platform::menus {
 namespace {
@@ -18,10 +19,6 @@ std::vector<Menu*> OpenChain(HWND root) {
     for (Menu* m = FindMenu(root); m != nullptr; m = m->open ? FindMenu(m->open) : nullptr)
         chain.push_back(m);
     return chain;
-}
-
-bool Contains(const RECTL& r, const POINTL& p) {
-    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
 }
 
 struct Hit {
@@ -39,10 +36,10 @@ Hit HitAt(HWND root, POINTL desktop) {
         QueryWindowRect(m->hwnd, &window);
         POINTL local = desktop;
         MapWindowPoints(HWND_DESKTOP, m->hwnd, &local, 1);
-        if (!IsWindowVisible(m->hwnd) || !Contains(window, local)) continue;
+        if (!IsWindowVisible(m->hwnd) || !win::PointInRect(window, local)) continue;
         Hit hit{m, -1, local};
         for (size_t i = 0; i < m->items.size(); ++i) {
-            if (Contains(m->items[i].rect, local)) hit.index = static_cast<int>(i);
+            if (win::PointInRect(m->items[i].rect, local)) hit.index = static_cast<int>(i);
         }
         return hit;
     }
