@@ -11,11 +11,13 @@ bool IsPress(uint32_t msg) {
            msg == WM_BUTTON1DBLCLK || msg == WM_BUTTON2DBLCLK;
 }
 
-HWND FocusTarget(HWND frame, const FrameRecord& record) {
+// Puts the focus back where it was when the frame was last deactivated, or on the client.
+void FocusInside(HWND frame, const FrameRecord& record) {
+    HWND target = WindowFromID(frame, FID_CLIENT);
     if (record.lastFocus != NULLHANDLE && record.lastFocus != frame && IsChildOf(record.lastFocus, frame)) {
-        return record.lastFocus;
+        target = record.lastFocus;
     }
-    return WindowFromID(frame, FID_CLIENT);
+    if (target != NULLHANDLE) SetFocus(target);
 }
 
 }  // namespace
@@ -34,8 +36,7 @@ void ActivateAfterClick(HWND frame) {
     SendMessage(frame, WM_ACTIVATE, 1, 0);
     HWND focus = QueryFocus();
     if (focus != NULLHANDLE && IsChildOf(focus, frame)) return;
-    HWND target = FocusTarget(frame, *record);
-    if (target != NULLHANDLE) SetFocus(target);
+    FocusInside(frame, *record);
 }
 
 bool ActivateOnClick(const QMSG& message) {
@@ -75,15 +76,13 @@ void FrameActivated(HWND frame, bool active) {
         QueryActiveWindow() != frame) {
         return;
     }
-    HWND target = FocusTarget(frame, *record);
-    if (target != NULLHANDLE) SetFocus(target);
+    FocusInside(frame, *record);
 }
 
 void FrameGotFocus(HWND frame) {
     std::shared_ptr<FrameRecord> record = FindFrame(frame);
     if (record == nullptr || QueryFocus() != frame) return;
-    HWND target = FocusTarget(frame, *record);
-    if (target != NULLHANDLE) SetFocus(target);
+    FocusInside(frame, *record);
 }
 
 }  // namespace platform::frames
