@@ -53,14 +53,13 @@ bool HasCancel(uint32_t style) {
     return buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL;
 }
 
-// Pels to dialog units, rounded up so that what is measured fits.
-int32_t PelsToUnitsX(int32_t pels) {
-    const int32_t four = DialogUnitsToPelsX(4);
-    return four > 0 ? (pels * 4 + four - 1) / four : pels;
-}
-int32_t PelsToUnitsY(int32_t pels) {
-    const int32_t eight = DialogUnitsToPelsY(8);
-    return eight > 0 ? (pels * 8 + eight - 1) / eight : pels;
+// Pels to dialog units, rounded up so that what is measured fits: a character of the system font
+// is 4 units wide and 8 high.
+SIZEL PelsToUnits(SIZEL pels) {
+    const auto units = [](int32_t length, int32_t perChar, int32_t charPels) {
+        return charPels > 0 ? (length * perChar + charPels - 1) / charPels : length;
+    };
+    return SIZEL{units(pels.cx, 4, DialogUnitsToPelsX(4)), units(pels.cy, 8, DialogUnitsToPelsY(8))};
 }
 
 // The size the text takes in the system font, wrapped at maxWidth pels. DrawLookText gives the
@@ -115,10 +114,9 @@ struct BoxLayout {
 BoxLayout LayOut(const BoxContent& content, const char* title, uint16_t id) {
     BoxLayout layout{};
     const SIZEL textPels = MeasureText(content.text, DialogUnitsToPelsX(kMaxTextCx));
-    layout.text = SIZEL{PelsToUnitsX(textPels.cx), PelsToUnitsY(textPels.cy)};
+    layout.text = PelsToUnits(textPels);
     if (IconOf(content.style) != MB_NOICON) {
-        layout.icon =
-            SIZEL{PelsToUnitsX(QuerySystemValue(SV_CXICON)), PelsToUnitsY(QuerySystemValue(SV_CYICON))};
+        layout.icon = PelsToUnits(SIZEL{QuerySystemValue(SV_CXICON), QuerySystemValue(SV_CYICON)});
     }
     const std::vector<ButtonEntry> buttons = ButtonsOf(content.style);
     const auto count = static_cast<int32_t>(buttons.size());
