@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/display/display.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/platform/win/ui_thread.h"
 
 namespace platform {
@@ -22,13 +23,6 @@ namespace wintest {
 namespace {
 
 constexpr uint32_t kA = WM_USER + 10, kB = WM_USER + 11, kSent = WM_USER + 12;
-
-RGBColor DesktopPixel(int32_t x, int32_t y) {
-    std::lock_guard<std::mutex> hold(display::DesktopLock());
-    const Surface& s = display::DesktopSurface();
-    const uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + x * 3;
-    return (RGBColor{p[2]} << 16) | (p[1] << 8) | p[0];
-}
 
 // Painter windows fill themselves with the colour in window word 4 and note their update rect.
 std::mutex g_rectsLock;
@@ -109,9 +103,9 @@ TEST_F(PaintingTest, PaintMessageOnlyWhileSomethingIsInvalid) {
     ASSERT_TRUE(WaitUntilIdle(2000));
     ASSERT_EQ(Updates(w).size(), 1u);  // shown once
     EXPECT_EQ(Updates(w)[0], (RECTL{0, 0, 40, 30}));
-    EXPECT_EQ(DesktopPixel(10, 10), 0xFF0000u);
-    EXPECT_EQ(DesktopPixel(49, 39), 0xFF0000u);
-    EXPECT_EQ(DesktopPixel(50, 40), display::kDesktopColor);
+    EXPECT_EQ(ScreenPixel(10, 10), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(49, 39), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(50, 40), display::kDesktopColor);
     ASSERT_TRUE(WaitUntilIdle(200));
     EXPECT_EQ(Updates(w).size(), 1u);  // validated by BeginPaint: no second paint
 }
@@ -233,13 +227,13 @@ TEST_F(PaintingTest, HidingRepaintsWhatWasBeneathAndFillsTheDesktop) {
     HWND below = Painter(HWND_DESKTOP, 0, 0, 100, 100, 0x0000FF);
     HWND above = Painter(HWND_DESKTOP, 50, 50, 100, 80, 0xFF0000);
     ASSERT_TRUE(WaitUntilIdle(2000));
-    EXPECT_EQ(DesktopPixel(60, 60), 0xFF0000u);
-    EXPECT_EQ(DesktopPixel(40, 40), 0x0000FFu);
+    EXPECT_EQ(ScreenPixel(60, 60), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(40, 40), 0x0000FFu);
     ASSERT_TRUE(ShowWindow(above, false));
     ASSERT_TRUE(WaitUntilIdle(2000));
     EXPECT_EQ(Updates(below).back(), (RECTL{50, 50, 100, 100}));
-    EXPECT_EQ(DesktopPixel(60, 60), 0x0000FFu);
-    EXPECT_EQ(DesktopPixel(120, 120), display::kDesktopColor);
+    EXPECT_EQ(ScreenPixel(60, 60), 0x0000FFu);
+    EXPECT_EQ(ScreenPixel(120, 120), display::kDesktopColor);
     ASSERT_TRUE(ShowWindow(above, true));
     ASSERT_TRUE(SetWindowPos(above, 0, 0, 0, 0, 0, 0));  // nothing asked: nothing repainted
     ASSERT_TRUE(WaitUntilIdle(2000));
@@ -247,11 +241,11 @@ TEST_F(PaintingTest, HidingRepaintsWhatWasBeneathAndFillsTheDesktop) {
     ASSERT_TRUE(SetWindowPos(above, 0, 100, 100, 0, 0, SWP_MOVE));
     ASSERT_TRUE(WaitUntilIdle(2000));
     EXPECT_EQ(Updates(below).size(), paints + 1);
-    EXPECT_EQ(DesktopPixel(60, 60), 0x0000FFu);
-    EXPECT_EQ(DesktopPixel(110, 110), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(60, 60), 0x0000FFu);
+    EXPECT_EQ(ScreenPixel(110, 110), 0xFF0000u);
     ASSERT_TRUE(DestroyWindow(above));
     ASSERT_TRUE(WaitUntilIdle(2000));
-    EXPECT_EQ(DesktopPixel(110, 110), display::kDesktopColor);
+    EXPECT_EQ(ScreenPixel(110, 110), display::kDesktopColor);
 }
 
 TEST_F(PaintingTest, RaisingRepaintsOnlyWhatComesIntoView) {
@@ -263,7 +257,7 @@ TEST_F(PaintingTest, RaisingRepaintsOnlyWhatComesIntoView) {
     ASSERT_TRUE(WaitUntilIdle(2000));
     EXPECT_EQ(Updates(a).back(), (RECTL{50, 0, 100, 100}));
     EXPECT_EQ(Updates(b).size(), bPaints);
-    EXPECT_EQ(DesktopPixel(75, 50), 0x0000FFu);
+    EXPECT_EQ(ScreenPixel(75, 50), 0x0000FFu);
 }
 
 TEST_F(PaintingTest, ScrollMovesVisiblePixelsAndInvalidatesTheUncoveredStrip) {
@@ -280,8 +274,8 @@ TEST_F(PaintingTest, ScrollMovesVisiblePixelsAndInvalidatesTheUncoveredStrip) {
         RECTL r;
         ASSERT_TRUE(QueryUpdateRect(w, &r));
         EXPECT_EQ(r, (RECTL{0, 0, 10, 40}));
-        EXPECT_EQ(DesktopPixel(12, 20), 0xFFFF00u);  // moved from x = 2
-        EXPECT_EQ(DesktopPixel(15, 20), 0x0000FFu);
+        EXPECT_EQ(ScreenPixel(12, 20), 0xFFFF00u);  // moved from x = 2
+        EXPECT_EQ(ScreenPixel(15, 20), 0x0000FFu);
     });
 }
 

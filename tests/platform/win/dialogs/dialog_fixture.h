@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/platform/win/ui_thread.h"
 
 namespace dialogs_test {
@@ -49,8 +50,10 @@ class DialogTest : public ::testing::Test {
     // Clicks the middle of a window.
     static void ClickOn(HWND window);
     // Desktop pixels, as the screen holds them.
-    static RGBColor Pixel(int32_t x, int32_t y);
-    static int32_t CountPixels(const RECTL& rect, RGBColor color);
+    static RGBColor Pixel(int32_t x, int32_t y) { return wintest::ScreenPixel(x, y); }
+    static int32_t CountPixels(const RECTL& rect, RGBColor color) {
+        return wintest::CountPixels(rect, color);
+    }
     // The dialog the test procedure last initialised (waits for it).
     static HWND WaitForDialog(HWND notThis = 0);
 

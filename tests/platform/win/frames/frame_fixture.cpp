@@ -93,13 +93,6 @@ void FrameTest::ClickWindow(HWND hwnd) {
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
 }
 
-RGBColor FrameTest::ScreenPixel(int32_t x, int32_t y) const {
-    std::lock_guard<std::mutex> hold(display::DesktopLock());
-    const Surface& s = display::DesktopSurface();
-    const uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + static_cast<size_t>(x) * 3;
-    return (RGBColor{p[2]} << 16) | (RGBColor{p[1]} << 8) | p[0];
-}
-
 std::vector<std::pair<uint32_t, MPARAM>> FrameTest::Got(HWND hwnd, const std::vector<uint32_t>& msgs) const {
     std::vector<std::pair<uint32_t, MPARAM>> out;
     for (uint32_t m : TheJournal().Messages(hwnd)) {

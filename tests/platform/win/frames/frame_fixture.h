@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/platform/win/ui_thread.h"
 
 namespace framestest {
 
 using namespace platform;
+using wintest::ScreenPixel;
 using wintest::TheJournal;
 
 // The colour the test clients ("PaintedClient") fill themselves with.
@@ -20,6 +22,13 @@ constexpr RGBColor kClientColor = 0x20C040;
 // The standard canvas-like frame.
 constexpr uint32_t kCanvasFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_VERTSCROLL |
                                   FCF_HORZSCROLL | FCF_NOBYTEALIGN;
+
+// A window's position and size in its parent.
+inline SWP PosOf(HWND hwnd) {
+    SWP swp{};
+    QueryWindowPos(hwnd, &swp);
+    return swp;
+}
 
 class FrameTest : public ::testing::Test {
   protected:
@@ -44,7 +53,6 @@ class FrameTest : public ::testing::Test {
     // A window's rectangle on the desktop.
     RECTL DesktopRect(HWND hwnd) const;
 
-    RGBColor ScreenPixel(int32_t x, int32_t y) const;
     // Every message number of the given ones that reached hwnd, with its first parameter.
     std::vector<std::pair<uint32_t, MPARAM>> Got(HWND hwnd, const std::vector<uint32_t>& msgs) const;
 
