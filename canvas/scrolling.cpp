@@ -98,27 +98,12 @@ bool VerticalScrollStep(const ScrollInput& input, float zoom, int32_t& step) {
     return true;
 }
 
+// The horizontal bar runs the other way round: each of its steps is the vertical one negated.
 bool HorizontalScrollStep(const ScrollInput& input, float zoom, int32_t& step) {
-    switch (input.command) {
-        case ScrollCommand::LineBack:
-            step = -input.panSpeed;
-            return true;
-        case ScrollCommand::LineForward:
-            step = input.panSpeed;
-            return true;
-        case ScrollCommand::PageBack:
-            step = -PageStep(input.clientSize, zoom);
-            return true;
-        case ScrollCommand::PageForward:
-            step = PageStep(input.clientSize, zoom);
-            return true;
-        default:
-            break;
-    }
-    if (!SliderMoves(input)) {
+    if (!VerticalScrollStep(input, zoom, step)) {
         return false;
     }
-    step = input.sliderPosition - input.barPosition;
+    step = -step;
     return true;
 }
 
