@@ -31,6 +31,17 @@ int32_t BufferRowBytes(const CanvasRecord& canvas) {
     return canvas.rowBytes + 3;
 }
 
+// A compressed paint's buffer for the canvas; null without memory.
+uint8_t* NewJobBuffer(const CanvasRecord& canvas) {
+    return new (std::nothrow) uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * kJobBufferRows];
+}
+
+// The job's decoded rows and display row in its buffer.
+void UseJobBuffer(PaintJob& job, uint8_t* buffer) {
+    job.rowBuffer = buffer;
+    job.displayRow = buffer + static_cast<size_t>(BufferRowBytes(*job.canvas)) * 2;
+}
+
 bool IsMinimised(const CanvasRecord& canvas) {
     return canvas.frameWindow != 0 &&
            (platform::QueryWindowStyle(canvas.frameWindow) & platform::WS_MINIMIZED) != 0;
@@ -198,12 +209,12 @@ PaintJob* NewBandJob(CanvasRecord& canvas, const RECTL& rect, platform::HSEM sem
     if (job == nullptr) {
         return nullptr;
     }
-    job->rowBuffer = new (std::nothrow) uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * kJobBufferRows];
-    if (job->rowBuffer == nullptr) {
+    uint8_t* buffer = NewJobBuffer(canvas);
+    if (buffer == nullptr) {
         delete job;
         return nullptr;
     }
-    job->displayRow = job->rowBuffer + static_cast<size_t>(BufferRowBytes(canvas)) * 2;
+    UseJobBuffer(*job, buffer);
     return job;
 }
 
@@ -358,13 +369,11 @@ int32_t PaintCanvasRect(CanvasRecord& canvas, const RECTL& rect) {
         PaintPlainRows(job);
         return 0;
     }
-    std::unique_ptr<uint8_t[]> buffer(
-        new (std::nothrow) uint8_t[static_cast<size_t>(BufferRowBytes(canvas)) * kJobBufferRows]);
+    const std::unique_ptr<uint8_t[]> buffer(NewJobBuffer(canvas));
     if (!buffer) {
         return kOutOfMemory;
     }
-    job.rowBuffer = buffer.get();
-    job.displayRow = job.rowBuffer + static_cast<size_t>(BufferRowBytes(canvas)) * 2;
+    UseJobBuffer(job, buffer.get());
     PaintRowBandThread(&job);
     return 0;
 }
