@@ -196,21 +196,6 @@ void DialogTest::ClickOn(HWND window) {
     Idle();
 }
 
-RGBColor DialogTest::Pixel(int32_t x, int32_t y) {
-    std::lock_guard<std::mutex> hold(display::DesktopLock());
-    const Surface& s = display::DesktopSurface();
-    const uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + x * 3;
-    return (RGBColor{p[2]} << 16) | (RGBColor{p[1]} << 8) | p[0];
-}
-
-int32_t DialogTest::CountPixels(const RECTL& rect, RGBColor color) {
-    int32_t n = 0;
-    for (int32_t y = rect.yBottom; y < rect.yTop; ++y) {
-        for (int32_t x = rect.xLeft; x < rect.xRight; ++x) n += Pixel(x, y) == color ? 1 : 0;
-    }
-    return n;
-}
-
 HWND DialogTest::WaitForDialog(HWND notThis) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < until) {

@@ -7,12 +7,6 @@
 namespace framestest {
 namespace {
 
-SWP PosOf(HWND hwnd) {
-    SWP swp{};
-    QueryWindowPos(hwnd, &swp);
-    return swp;
-}
-
 WindowProc g_oldProc = nullptr;
 
 // As the colour palette's frame: a 10 x 20 grid and a minimum of 50 x 100 when sizing.

@@ -6,12 +6,6 @@
 namespace framestest {
 namespace {
 
-SWP PosOf(HWND hwnd) {
-    SWP swp{};
-    QueryWindowPos(hwnd, &swp);
-    return swp;
-}
-
 TEST_F(FrameTest, AStandardFrameHasEveryControlItsFlagsAskFor) {
     HWND frame = MakeFrame(kCanvasFlags | FCF_MENU, 20, 20, 300, 220);
     for (uint16_t id :
