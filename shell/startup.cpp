@@ -94,18 +94,20 @@ void CloseSharedSemaphores() {
     b.engineMutex = b.runningOperationsMutex = b.handshakeEvent = b.rowCodecMutex = 0;
 }
 
-// The help instance, then the thread's queue with the windows it still owns.
-void DestroyWindowsAndQueue() {
+// Releases the help instance, then the thread's queue with the windows it still owns and the
+// anchor block, and clears the shell state; returns what releasing the anchor block answered.
+int ReleaseProgram() {
     if (gShell.help != 0) platform::DestroyHelpInstance(gShell.help);
     platform::DestroyMessageQueue(gShell.queue);
+    const int released = platform::TerminateAnchorBlock(gShell.anchor);
+    gMainFrame = 0;
+    gShell = ShellState{};
+    return released;
 }
 
 // Ends a start-up that failed; nothing is written.
 int EndStartup() {
-    DestroyWindowsAndQueue();
-    platform::TerminateAnchorBlock(gShell.anchor);
-    gMainFrame = 0;
-    gShell = ShellState{};
+    ReleaseProgram();
     return kStartupFailed;
 }
 
@@ -250,11 +252,7 @@ int RunTintora(int argc, char** argv) {
     platform::SendMessage(splash, platform::WM_CHAR, 0, 0);
     RunMessageLoop();
     CleanUp();
-    DestroyWindowsAndQueue();
-    const int released = platform::TerminateAnchorBlock(gShell.anchor);
-    gMainFrame = 0;
-    gShell = ShellState{};
-    return released == 1 ? 0 : kStartupFailed;
+    return ReleaseProgram() == 1 ? 0 : kStartupFailed;
 }
 
 }  // namespace shell
