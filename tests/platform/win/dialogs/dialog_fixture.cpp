@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/res/resources.h"
+#include "tests/platform/win/input_driver.h"
 
 namespace dialogs_test {
 namespace {
@@ -168,15 +169,7 @@ void DialogTest::Idle() {
 }
 
 void DialogTest::Key(uint32_t virtualKey, uint32_t character, uint32_t modifiers) {
-    display::InputEvent e;
-    e.virtualKey = virtualKey;
-    e.character = character;
-    e.modifiers = modifiers;
-    e.kind = display::InputKind::KeyDown;
-    display::InjectInput(e);
-    e.kind = display::InputKind::KeyUp;
-    display::InjectInput(e);
-    Idle();
+    ASSERT_TRUE(wintest::PressKey(virtualKey, character, modifiers));
 }
 
 void DialogTest::ClickOn(HWND window) {
@@ -184,16 +177,7 @@ void DialogTest::ClickOn(HWND window) {
     QueryWindowRect(window, &r);
     POINTL p{r.xRight / 2, r.yTop / 2};
     MapWindowPoints(window, HWND_DESKTOP, &p, 1);
-    display::InputEvent e;
-    e.x = p.x;
-    e.y = p.y;
-    e.button = 1;
-    for (display::InputKind kind :
-         {display::InputKind::PointerMove, display::InputKind::ButtonDown, display::InputKind::ButtonUp}) {
-        e.kind = kind;
-        display::InjectInput(e);
-    }
-    Idle();
+    ASSERT_TRUE(wintest::ClickAt(p.x, p.y));
 }
 
 HWND DialogTest::WaitForDialog(HWND notThis) {
