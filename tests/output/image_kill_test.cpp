@@ -8,33 +8,30 @@
 #include "image_file_fixture.h"
 #include "output/image_files.h"
 #include "platform/sys/sys.h"
+#include "tests/platform/sys/task.h"
 
 namespace output_test {
 namespace {
 
 using namespace platform;
 
-// Runs body on a thread of the platform layer (which has an abort flag) and waits for its end.
+// Runs body on a thread of the platform layer (which has an abort flag) once Go() is called, so
+// that a kill can be requested before the body starts.
 class OperationThread {
   public:
-    explicit OperationThread(std::function<void()> body) : body_(std::move(body)) {
-        ok_ = StartThread(&id_, &OperationThread::Entry, this, kProgramStack) == 0;
-    }
+    explicit OperationThread(std::function<void()> body)
+        : id_(test::StartTask([this, body = std::move(body)] {
+              while (!go_.load()) YieldTimeSlice();
+              body();
+          })) {}
     ThreadId id() const { return id_; }
-    bool started() const { return ok_; }
+    bool started() const { return id_ >= 0; }
     void Go() { go_.store(true); }
     bool Join() { return WaitThreadEnd(id_, 60000) != ERROR_TIMEOUT; }
 
   private:
-    static void Entry(void* self) {
-        auto* thread = static_cast<OperationThread*>(self);
-        while (!thread->go_.load()) YieldTimeSlice();
-        thread->body_();
-    }
-    std::function<void()> body_;
-    std::atomic<bool> go_{false};
-    ThreadId id_ = -1;
-    bool ok_ = false;
+    std::atomic<bool> go_{false};  // before id_: the thread reads it as soon as it starts
+    ThreadId id_;
 };
 
 class ImageKill : public ImageFileTest {
