@@ -4,13 +4,10 @@
 #include "platform/win/win.h"
 #include "shell/command_handlers.h"
 #include "shell/parameter_block.h"
+#include "shell/window_services.h"
 
 namespace shell {
 namespace {
-
-bool IsShiftDown() {
-    return (platform::QueryKeyState(platform::VK_SHIFT) & 0x8000) != 0;
-}
 
 void FreeLoadedMap(engine::LoadedGreyMap& map) {
     engine::FreeMemory(&map.data);

@@ -26,10 +26,6 @@ bool IsSplashSize(int32_t width, int32_t height) {
     return width == kSplashWidth && height == kSplashHeight;
 }
 
-bool IsShiftDown() {
-    return (platform::QueryKeyState(platform::VK_SHIFT) & 0x8000) != 0;
-}
-
 void CenterOnDesktop(platform::HWND window) {
     platform::SWP position{};
     platform::QueryWindowPos(window, &position);

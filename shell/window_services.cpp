@@ -1,5 +1,5 @@
-// Placing windows over dialog items, the display's memory device context, the open-canvas test
-// and the measuring of the owner-drawn colour items.
+// Placing windows over dialog items, the display's memory device context, the open-canvas test,
+// the measuring of the owner-drawn colour items and the Shift-key test.
 #include "shell/window_services.h"
 
 #include "platform/res/resources.h"
@@ -41,6 +41,10 @@ platform::MRESULT MeasureMenuItem(platform::OWNERITEM* item) {
     item->rclItem.xRight = kMeasuredRight;
     item->rclItem.yTop = swatch ? 15 : 25;
     return kMeasuredHeight;
+}
+
+bool IsShiftDown() {
+    return (platform::QueryKeyState(platform::VK_SHIFT) & 0x8000) != 0;
 }
 
 }  // namespace shell

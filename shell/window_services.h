@@ -16,5 +16,7 @@ bool IsAnyCanvasOpen(platform::HWND workspace);
 // The answer to the menu's measure-item message: 15 for the palette swatches (235 to 434, right
 // -5, top 15) and the current colour (217, right -5, top 25); 0 for every other item.
 platform::MRESULT MeasureMenuItem(platform::OWNERITEM* item);
+// True while a Shift key is held down.
+bool IsShiftDown();
 
 }  // namespace shell
