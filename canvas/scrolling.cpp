@@ -12,7 +12,8 @@ int32_t Truncate(float value) {
     return static_cast<int32_t>(value);
 }
 
-int32_t PageStep(int32_t clientSize, float zoom) {
+// The image columns or rows a client size shows at the zoom, which is also a page's step.
+int32_t VisibleCount(int32_t clientSize, float zoom) {
     return Truncate(static_cast<float>(clientSize) / zoom);
 }
 
@@ -24,7 +25,7 @@ bool SliderMoves(const ScrollInput& input) {
 }  // namespace
 
 int32_t ClampViewOrigin(ViewAxis axis, int32_t& clientSize) {
-    int32_t visible = Truncate(static_cast<float>(clientSize) / axis.zoom);
+    int32_t visible = VisibleCount(clientSize, axis.zoom);
     // Worked out aside and stored only when it moves: paint threads read the origin meanwhile.
     float origin = axis.viewOrigin;
     while (static_cast<float>(visible) + origin > static_cast<float>(axis.imageExtent)) {
@@ -42,7 +43,7 @@ int32_t ClampViewOrigin(ViewAxis axis, int32_t& clientSize) {
 }
 
 int32_t ScrollView(ViewAxis axis, float step, int32_t clientSize) {
-    int32_t visible = Truncate(static_cast<float>(clientSize) / axis.zoom);
+    int32_t visible = VisibleCount(clientSize, axis.zoom);
     if (visible > axis.imageExtent) {
         visible = axis.imageExtent;
     }
@@ -83,10 +84,10 @@ bool VerticalScrollStep(const ScrollInput& input, float zoom, int32_t& step) {
             step = -input.panSpeed;
             return true;
         case ScrollCommand::PageBack:
-            step = PageStep(input.clientSize, zoom);
+            step = VisibleCount(input.clientSize, zoom);
             return true;
         case ScrollCommand::PageForward:
-            step = -PageStep(input.clientSize, zoom);
+            step = -VisibleCount(input.clientSize, zoom);
             return true;
         default:
             break;
