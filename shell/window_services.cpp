@@ -3,15 +3,13 @@
 #include "shell/window_services.h"
 
 #include "platform/res/resources.h"
+#include "shell/main_window.h"
 
 namespace shell {
 namespace {
 
 constexpr uint32_t kDisplayDriverString = 7;  // "Display"
 constexpr uint32_t kDisplayTokenString = 8;   // "*"
-constexpr int32_t kFirstSwatchItem = 235;
-constexpr int32_t kLastSwatchItem = 434;
-constexpr int32_t kCurrentColorItem = 217;
 constexpr int32_t kMeasuredRight = -5;
 constexpr platform::MRESULT kMeasuredHeight = 15;
 
@@ -36,7 +34,7 @@ bool IsAnyCanvasOpen(platform::HWND workspace) {
 }
 
 platform::MRESULT MeasureMenuItem(platform::OWNERITEM* item) {
-    const bool swatch = item->idItem >= kFirstSwatchItem && item->idItem <= kLastSwatchItem;
+    const bool swatch = item->idItem >= kFirstPaletteItem && item->idItem <= kLastPaletteItem;
     if (!swatch && item->idItem != kCurrentColorItem) return 0;
     item->rclItem.xRight = kMeasuredRight;
     item->rclItem.yTop = swatch ? 15 : 25;
