@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "canvas/window_routines.h"
 #include "engine/file_handles.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
@@ -24,14 +25,6 @@ int32_t ReadLittleEndian32(const uint8_t* bytes) {
 
 bool IsSplashSize(int32_t width, int32_t height) {
     return width == kSplashWidth && height == kSplashHeight;
-}
-
-void CenterOnDesktop(platform::HWND window) {
-    platform::SWP position{};
-    platform::QueryWindowPos(window, &position);
-    const platform::SIZEL screen = platform::display::QueryScreenSize();
-    platform::SetWindowPos(window, 0, (screen.cx - position.cx) / 2, (screen.cy - position.cy) / 2, 0, 0,
-                           platform::SWP_MOVE);
 }
 
 // Opens the file for its rows: true with the file open when it is 450 by 248 and holds every row.
@@ -112,7 +105,7 @@ void PlaceSplashFrame(platform::HWND client) {
     engine::CloseFileHandle(file);
     const platform::HWND frame = platform::QueryWindow(client, platform::QW_PARENT);
     platform::SetWindowPos(frame, 0, 0, 0, width, height, platform::SWP_SIZE);
-    CenterOnDesktop(frame);
+    canvas::CenterWindowOnDesktop(frame);
 }
 
 }  // namespace
@@ -179,7 +172,7 @@ platform::MRESULT CreditsDialogProcedure(platform::HWND dialog, uint32_t msg, pl
     switch (msg) {
         case platform::WM_INITDLG:
             platform::SetFocus(dialog);
-            CenterOnDesktop(dialog);
+            canvas::CenterWindowOnDesktop(dialog);
             return 1;
         case platform::WM_CHAR:
             if (!IsShiftDown()) platform::DismissDialog(dialog, platform::DID_OK);
