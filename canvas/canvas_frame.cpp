@@ -6,6 +6,7 @@
 #include "canvas/canvas_window.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/scroll_bars.h"
+#include "canvas/window_routines.h"
 #include "canvas/zoom_view.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/frames.h"
@@ -22,10 +23,6 @@ namespace {
 
 CanvasRecord* CanvasOfFrame(platform::HWND frame) {
     return GetCanvasOfWindow(platform::WindowFromID(frame, platform::FID_CLIENT));
-}
-
-bool IsMinimized(platform::HWND frame) {
-    return (platform::QueryWindowStyle(frame) & platform::WS_MINIMIZED) != 0;
 }
 
 // The client takes the focus and the image's views realise their palettes.
@@ -59,7 +56,7 @@ void MoveHorizontalScrollBarEntry(platform::MPARAM controls, platform::MRESULT c
 platform::MRESULT LimitTracking(CanvasRecord* canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
     const platform::MRESULT result =
         canvas->oldFrameProc(canvas->frameWindow, platform::WM_QUERYTRACKINFO, mp1, mp2);
-    if (IsMinimized(canvas->frameWindow)) return result;
+    if (IsFrameMinimised(canvas->frameWindow)) return result;
     auto* info = reinterpret_cast<platform::TRACKINFO*>(mp2);
     info->ptlMinTrackSize = platform::POINTL{kMinimumTrackSize, kMinimumTrackSize};
     const platform::RECTL full = GetFullViewFrameRect(*canvas);
@@ -82,7 +79,7 @@ platform::MRESULT TrackAndRemember(CanvasRecord* canvas, platform::MPARAM mp1, p
 platform::MRESULT OnFrameButton1Down(CanvasRecord* canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
     FocusClientOf(canvas);
     const bool arrow = platform::QueryPointer() == platform::QuerySystemPointer(platform::SPTR_ARROW);
-    if (arrow && !IsMinimized(canvas->frameWindow)) {
+    if (arrow && !IsFrameMinimised(canvas->frameWindow)) {
         StartStatusRequest(canvas->frameWindow);
         return 1;
     }

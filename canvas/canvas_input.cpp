@@ -8,6 +8,7 @@
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/popup_menu.h"
+#include "canvas/window_routines.h"
 #include "canvas/zoom_tool.h"
 #include "canvas/zoom_view.h"
 #include "platform/win/frames.h"
@@ -78,15 +79,11 @@ ToolEvent ToolEventOf(CanvasRecord& canvas, uint32_t message, platform::MPARAM m
     return {canvas.clientWindow, message, &canvas, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y)};
 }
 
-bool IsMinimised(const CanvasRecord& canvas) {
-    return (platform::QueryWindowStyle(canvas.frameWindow) & platform::WS_MINIMIZED) != 0;
-}
-
 // F2 zooms in and F3 out by the keyboard zoom speed, F4 shows the image at 1 and F5 at the zoom that
 // fits the workspace; the frame is then centred in the workspace.
 void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
     // Nothing while the floating image is being dragged (that comes with the floating image).
-    if (IsMinimised(canvas)) {
+    if (IsFrameMinimised(canvas.frameWindow)) {
         platform::Alarm(platform::WA_NOTE);
         return;
     }

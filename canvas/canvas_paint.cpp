@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas/display_tables.h"
+#include "canvas/window_routines.h"
 #include "engine/row_codec.h"
 #include "platform/win/frames.h"
 #include "shell/thread_wrappers.h"
@@ -40,11 +41,6 @@ uint8_t* NewJobBuffer(const CanvasRecord& canvas) {
 void UseJobBuffer(PaintJob& job, uint8_t* buffer) {
     job.rowBuffer = buffer;
     job.displayRow = buffer + static_cast<size_t>(BufferRowBytes(*job.canvas)) * 2;
-}
-
-bool IsMinimised(const CanvasRecord& canvas) {
-    return canvas.frameWindow != 0 &&
-           (platform::QueryWindowStyle(canvas.frameWindow) & platform::WS_MINIMIZED) != 0;
 }
 
 // Bits of one 24-bit strip row; the strip bitmap's own width governs the transfer.
@@ -324,7 +320,7 @@ void ChooseRenderThreadCount(float zoom, int32_t& rowsPerBand, int32_t& count, i
 }
 
 void PaintPlainRows(PaintJob& job) {
-    if (IsMinimised(*job.canvas)) {
+    if (IsFrameMinimised(job.canvas->frameWindow)) {
         PaintSqueezedRows(job);
         return;
     }
@@ -353,7 +349,7 @@ void PaintPlainRows(PaintJob& job) {
 
 void PaintRowBandThread(void* argument) {
     auto* job = static_cast<PaintJob*>(argument);
-    if (IsMinimised(*job->canvas)) {
+    if (IsFrameMinimised(job->canvas->frameWindow)) {
         PaintSqueezedRows(*job);
     } else {
         PaintCompressedRows(*job);

@@ -4,6 +4,7 @@
 
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_window.h"
+#include "canvas/window_routines.h"
 #include "platform/win/frames.h"
 #include "shell/parameter_block.h"
 #include "shell/running_operations.h"
@@ -16,13 +17,9 @@ namespace {
 constexpr int32_t kOutOfMemory = -2;
 constexpr platform::MPARAM kLowerBusyCount = 65535;
 
-bool IsFrameMinimised(const CanvasRecord& canvas) {
-    return (platform::QueryWindowStyle(canvas.frameWindow) & platform::WS_MINIMIZED) != 0;
-}
-
 void PaintUpdate(CanvasRecord& canvas, const platform::RECTL& rect) {
     const int32_t processors = shell::gOperationParameterBlock.settings.numberOfProcessors;
-    if (canvas.compressedRows != nullptr && processors > 1 && !IsFrameMinimised(canvas)) {
+    if (canvas.compressedRows != nullptr && processors > 1 && !IsFrameMinimised(canvas.frameWindow)) {
         const int32_t result = PaintCanvasBands(canvas, rect, processors);
         if (result == 0) {
             return;

@@ -24,6 +24,10 @@ void CenterWindowOnDesktop(platform::HWND window) {
     platform::SetWindowPos(window, 0, x, y, 0, 0, platform::SWP_MOVE);
 }
 
+bool IsFrameMinimised(platform::HWND frame) {
+    return frame != 0 && (platform::QueryWindowStyle(frame) & platform::WS_MINIMIZED) != 0;
+}
+
 void InvalidateCanvasViews(const CanvasRecord* canvas, const platform::RECTL* windowArea) {
     platform::HWND clients[kMostCanvasWindows];
     const int32_t count = ListCanvasClients(clients, kMostCanvasWindows);

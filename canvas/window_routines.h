@@ -8,6 +8,8 @@ namespace canvas {
 
 // Moves the window, without sizing it, to the middle of the desktop.
 void CenterWindowOnDesktop(platform::HWND window);
+// Whether the frame is minimised; never for no frame.
+bool IsFrameMinimised(platform::HWND frame);
 // Invalidates, without their children, the clients of every open view of the canvas, in the
 // order the workspace lists them: the window area given when the call runs on that view's own
 // window thread, otherwise the whole client. With the delayed repaint mode, a view whose client

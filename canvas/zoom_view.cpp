@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "canvas/canvas_window.h"
+#include "canvas/window_routines.h"
 #include "canvas/zoom_request.h"
 #include "platform/res/resources.h"
 #include "platform/win/frames.h"
@@ -29,10 +30,6 @@ int32_t Width(const RECTL& r) {
 }
 int32_t Height(const RECTL& r) {
     return r.yTop - r.yBottom;
-}
-
-bool IsMinimised(platform::HWND frame) {
-    return (platform::QueryWindowStyle(frame) & platform::WS_MINIMIZED) != 0;
 }
 
 void ResizeFrame(const CanvasRecord& canvas, int32_t cx, int32_t cy) {
@@ -107,7 +104,7 @@ RECTL GetFullViewClientRect(const CanvasRecord& canvas) {
 
 RECTL GetFullViewFrameRect(const CanvasRecord& canvas) {
     RECTL rect = GetFullViewClientRect(canvas);
-    if (!IsMinimised(canvas.frameWindow)) {
+    if (!IsFrameMinimised(canvas.frameWindow)) {
         platform::CalcFrameRect(canvas.frameWindow, &rect, false);
     }
     return rect;
