@@ -50,6 +50,9 @@ int IndexOf(const Menu& menu, uint16_t id);
 Menu* MenuHolding(Menu* menu, uint16_t id, bool search);
 // Whether an item can be selected: not a separator.
 bool Selectable(const Item& item);
+// An item's text is its label, then after a tab the keys that also choose it.
+std::string LabelOf(const std::string& text);
+std::string KeysOf(const std::string& text);
 
 // Registers the "menu" class once.
 void RegisterMenuClass();

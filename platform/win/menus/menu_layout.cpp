@@ -8,15 +8,6 @@
 namespace platform::menus {
 namespace {
 
-std::string BeforeTab(const std::string& text) {
-    return text.substr(0, text.find('\t'));
-}
-
-std::string AfterTab(const std::string& text) {
-    size_t tab = text.find('\t');
-    return tab == std::string::npos ? std::string() : text.substr(tab + 1);
-}
-
 SIZEL MeasureOwnerDrawn(const Menu& menu, const Item& item, int32_t rowHeight) {
     OWNERITEM record{menu.hwnd, 0, 0, item.attr, 0, item.attr, RECTL{0, 0, 0, 0}, item.id, item.handle};
     MRESULT answer = SendMessage(OwnerOf(RootOf(menu.hwnd)), WM_MEASUREITEM, QueryWindowId(menu.hwnd),
@@ -41,8 +32,8 @@ SIZEL MeasurePullDownItem(HPS ps, const Menu& menu, const Item& item, int32_t ro
         return SIZEL{kCheckArea + static_cast<int32_t>(header.cx) + kArrowArea,
                      std::max(rowHeight, static_cast<int32_t>(header.cy) + 4)};
     }
-    int32_t width = kCheckArea + MeasureLookText(ps, BeforeTab(item.text).c_str(), true) + kArrowArea;
-    std::string keys = AfterTab(item.text);
+    int32_t width = kCheckArea + MeasureLookText(ps, LabelOf(item.text).c_str(), true) + kArrowArea;
+    std::string keys = KeysOf(item.text);
     if (!keys.empty()) width += kAcceleratorGap + MeasureLookText(ps, keys.c_str(), false);
     return SIZEL{width, rowHeight};
 }
@@ -54,7 +45,7 @@ void LayOutBar(HPS ps, Menu& menu, const RECTL& window) {
     }
     int32_t x = 0;
     for (Item& item : menu.items) {
-        int32_t width = MeasureLookText(ps, BeforeTab(item.text).c_str(), true) + 2 * kBarPadding;
+        int32_t width = MeasureLookText(ps, LabelOf(item.text).c_str(), true) + 2 * kBarPadding;
         item.rect = RECTL{x, 0, x + width, window.yTop};
         x += width;
     }
@@ -90,6 +81,15 @@ SIZEL LayOutPullDown(HPS ps, Menu& menu) {
 }
 
 }  // namespace
+
+std::string LabelOf(const std::string& text) {
+    return text.substr(0, text.find('\t'));
+}
+
+std::string KeysOf(const std::string& text) {
+    const size_t tab = text.find('\t');
+    return tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
 
 SIZEL LayOutMenu(Menu& menu) {
     HPS ps = GetPS(menu.hwnd);

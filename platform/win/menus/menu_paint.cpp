@@ -59,8 +59,7 @@ bool DrawOwnerItem(HPS ps, const Menu& menu, const Item& item, uint16_t attr) {
 
 void DrawItemText(HPS ps, const Menu& menu, const Item& item, RGBColor color, uint32_t flags) {
     const bool bar = IsBar(menu.hwnd);
-    const size_t tab = item.text.find('\t');
-    const std::string label = item.text.substr(0, tab);
+    const std::string label = LabelOf(item.text);
     RECTL r = item.rect;
     if (bar) {
         DrawLookText(ps, label.c_str(), r, color, flags | DT_MNEMONIC | DT_CENTER | DT_VCENTER);
@@ -69,9 +68,8 @@ void DrawItemText(HPS ps, const Menu& menu, const Item& item, RGBColor color, ui
     r.xLeft += kCheckArea;
     r.xRight -= kArrowArea;
     DrawLookText(ps, label.c_str(), r, color, flags | DT_MNEMONIC | DT_VCENTER);
-    if (tab != std::string::npos) {
-        DrawLookText(ps, item.text.c_str() + tab + 1, r, color, flags | DT_RIGHT | DT_VCENTER);
-    }
+    const std::string keys = KeysOf(item.text);
+    if (!keys.empty()) DrawLookText(ps, keys.c_str(), r, color, flags | DT_RIGHT | DT_VCENTER);
 }
 
 void DrawItem(HPS ps, const Menu& menu, int index) {
