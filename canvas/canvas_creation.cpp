@@ -29,7 +29,6 @@ constexpr int32_t kStripRowsCompressed = 1;
 constexpr uint32_t kBitmapResolution = 70;
 constexpr uint32_t kDisplayDriverString = 7;
 constexpr uint32_t kDisplayTokenString = 8;
-constexpr int32_t kCanvasQueueSize = 15;
 constexpr int16_t kNoGuide = -1;
 
 shell::ProgramSettings& Settings() {

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int32_t kCanvasQueueSize = 15;
 constexpr uint32_t kStatusIndicatorString = 98;
-constexpr int32_t kFreeDrawTool = 8;
 constexpr uint32_t kCanvasFrameFlags =
     platform::FCF_TITLEBAR | platform::FCF_SYSMENU | platform::FCF_SIZEBORDER | platform::FCF_MINBUTTON |
     platform::FCF_MAXBUTTON | platform::FCF_VERTSCROLL | platform::FCF_HORZSCROLL | platform::FCF_NOBYTEALIGN;
@@ -56,7 +55,7 @@ bool PassesWhileBusy(uint32_t msg) {
         case kBusyCountMessage:
             return true;
         case platform::WM_BUTTON1UP:
-            return shell::gOperationParameterBlock.currentTool == kFreeDrawTool;
+            return shell::gOperationParameterBlock.currentTool == shell::kToolFreeDraw;
         default:
             return false;
     }
