@@ -82,13 +82,28 @@ const uint8_t* ClonePixelsOf(const OperationParameterBlock* block) {
     return source != nullptr ? source->pixels : nullptr;
 }
 
-bool IsWorkspaceCanvas(const canvas::CanvasRecord* canvas) {
+// True when test holds for the canvas of one of the workspace's canvas windows.
+template <typename Test>
+bool AnyWorkspaceCanvas(Test test) {
     platform::HWND clients[canvas::kMostCanvasWindows];
     const int32_t count = canvas::ListCanvasClients(clients, canvas::kMostCanvasWindows);
     for (int32_t i = 0; i < count && i < canvas::kMostCanvasWindows; ++i) {
-        if (canvas::GetCanvasOfWindow(clients[i]) == canvas) return true;
+        if (test(canvas::GetCanvasOfWindow(clients[i]))) return true;
     }
     return false;
+}
+
+bool IsWorkspaceCanvas(const canvas::CanvasRecord* canvas) {
+    return AnyWorkspaceCanvas([canvas](const canvas::CanvasRecord* listed) { return listed == canvas; });
+}
+
+// The canvas's operation mutex is held by a thread other than this one.
+bool IsHeldByAnotherThread(const canvas::CanvasRecord* canvas) {
+    platform::ThreadId owner = 0;
+    uint32_t requests = 0;
+    if (platform::QueryMutexSem(canvas->operationMutex, &owner, &requests) != platform::NO_ERROR)
+        return false;
+    return owner != 0 && owner != platform::QueryCurrentThreadId();
 }
 
 }  // namespace
@@ -171,19 +186,14 @@ int32_t IsCanvasUsedByOperation(const canvas::CanvasRecord* canvas) {
 
 int32_t IsCanvasBusy(canvas::CanvasRecord* canvas) {
     if (canvas == nullptr || canvas::ListCanvasClients(nullptr, 0) == 0) return 0;
-    platform::ThreadId owner = 0;
-    uint32_t requests = 0;
-    if (platform::QueryMutexSem(canvas->operationMutex, &owner, &requests) != platform::NO_ERROR) return 0;
-    return owner != 0 && owner != platform::QueryCurrentThreadId() ? 1 : 0;
+    return IsHeldByAnotherThread(canvas) ? 1 : 0;
 }
 
 int32_t IsAnyCanvasBusy() {
-    platform::HWND clients[canvas::kMostCanvasWindows];
-    const int32_t count = canvas::ListCanvasClients(clients, canvas::kMostCanvasWindows);
-    for (int32_t i = 0; i < count && i < canvas::kMostCanvasWindows; ++i) {
-        if (IsCanvasBusy(canvas::GetCanvasOfWindow(clients[i])) != 0) return 1;
-    }
-    return 0;
+    const bool busy = AnyWorkspaceCanvas([](const canvas::CanvasRecord* listed) {
+        return listed != nullptr && IsHeldByAnotherThread(listed);
+    });
+    return busy ? 1 : 0;
 }
 
 void KillCanvasOperations(canvas::CanvasRecord* canvas) {
