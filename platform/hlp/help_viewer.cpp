@@ -10,6 +10,7 @@
 
 #include "platform/hlp/help_layout.h"
 #include "platform/win/frames.h"
+#include "platform/win/region.h"
 #include "platform/win/win.h"
 
 namespace platform::help {
@@ -230,17 +231,14 @@ void Paint(HWND viewer, ViewerState& s) {
 
 // ---- Input ---------------------------------------------------------------------------------------
 
-bool Inside(const RECTL& r, const POINTL& p) {
-    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
-}
-
 void Click(HWND viewer, ViewerState& s, const POINTL& at) {
     const RECTL c = ClientRect(viewer);
-    if (Inside(ButtonRect(c, Button::Contents), at)) return Follow(viewer, s, s.data->library->contentsPanel);
-    if (Inside(ButtonRect(c, Button::Back), at)) return GoBack(viewer, s);
+    if (win::PointInRect(ButtonRect(c, Button::Contents), at))
+        return Follow(viewer, s, s.data->library->contentsPanel);
+    if (win::PointInRect(ButtonRect(c, Button::Back), at)) return GoBack(viewer, s);
     for (size_t l = 0; l < s.lines.size(); ++l) {
         for (const LinePiece& piece : s.lines[l].pieces) {
-            if (piece.link != 0 && Inside(PieceRect(s, c, static_cast<int32_t>(l), piece), at)) {
+            if (piece.link != 0 && win::PointInRect(PieceRect(s, c, static_cast<int32_t>(l), piece), at)) {
                 return Follow(viewer, s, piece.link);
             }
         }
