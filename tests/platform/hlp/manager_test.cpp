@@ -14,6 +14,7 @@
 #include "platform/hlp/tnhlpc/help_source.h"
 #include "tests/platform/hlp/test_files.h"
 #include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/platform/win/ui_thread.h"
 
 namespace {
@@ -158,12 +159,6 @@ class HelpManagerTest : public ::testing::Test {
     }
     static void Click(const POINTL& at) { ASSERT_TRUE(wintest::ClickAt(at.x, at.y)); }
 
-    static RGBColor Pixel(int32_t x, int32_t y) {
-        std::lock_guard<std::mutex> hold(display::DesktopLock());
-        const Surface& s = display::DesktopSurface();
-        const uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + x * 3;
-        return (RGBColor{p[2]} << 16) | (RGBColor{p[1]} << 8) | p[0];
-    }
     // Pixels of the viewer's client in rows [top - fromTop, top - toTop) that differ from the
     // client's background.
     int32_t InkedPixels(HWND viewer, int32_t fromTop, int32_t toTop) {
@@ -172,11 +167,11 @@ class HelpManagerTest : public ::testing::Test {
         QueryWindowRect(client, &r);
         POINTL corner{0, 0};
         MapWindowPoints(client, HWND_DESKTOP, &corner, 1);
-        const RGBColor background = Pixel(corner.x + 2, corner.y + 2);
+        const RGBColor background = wintest::ScreenPixel(corner.x + 2, corner.y + 2);
         int32_t n = 0;
         for (int32_t y = corner.y + r.yTop - fromTop; y < corner.y + r.yTop - toTop; ++y) {
             for (int32_t x = corner.x + 2; x < corner.x + r.xRight - 24; ++x)
-                n += Pixel(x, y) != background ? 1 : 0;
+                n += wintest::ScreenPixel(x, y) != background ? 1 : 0;
         }
         return n;
     }
@@ -189,7 +184,8 @@ class HelpManagerTest : public ::testing::Test {
         MapWindowPoints(client, HWND_DESKTOP, &corner, 1);
         std::vector<RGBColor> pixels;
         for (int32_t y = corner.y + 10; y < corner.y + r.yTop - 60; ++y) {
-            for (int32_t x = corner.x + 8; x < corner.x + 200; ++x) pixels.push_back(Pixel(x, y));
+            for (int32_t x = corner.x + 8; x < corner.x + 200; ++x)
+                pixels.push_back(wintest::ScreenPixel(x, y));
         }
         return pixels;
     }
@@ -199,7 +195,7 @@ class HelpManagerTest : public ::testing::Test {
         QueryWindowPos(window, &pos);
         for (int32_t y = pos.y + pos.cy - 1; y >= pos.y; --y) {
             for (int32_t x = pos.x; x < pos.x + pos.cx; ++x) {
-                if (Pixel(x, y) == colour) return *at = POINTL{x, y}, true;
+                if (wintest::ScreenPixel(x, y) == colour) return *at = POINTL{x, y}, true;
             }
         }
         return false;
