@@ -272,10 +272,7 @@ void MakeCanvasCurrent(platform::HWND client) {
     if (canvas == nullptr) return;
     platform::SWP position{};
     platform::QueryWindowPos(canvas->frameWindow, &position);
-    canvas->frameLeft = position.x;
-    canvas->frameBottom = position.y;
-    canvas->frameRight = position.x + position.cx;
-    canvas->frameTop = position.y + position.cy;
+    RememberFrameRect(*canvas, {position.x, position.y, position.x + position.cx, position.y + position.cy});
     platform::RequestMutexSem(Block().engineMutex, platform::SEM_INDEFINITE_WAIT);
     engine::SelectImageByBuffer(Block().engineContext, canvas->pixelRows);
     // The Undo item's hold switch means nothing for a canvas without records.

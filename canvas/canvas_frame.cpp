@@ -69,10 +69,7 @@ platform::MRESULT TrackAndRemember(CanvasRecord* canvas, platform::MPARAM mp1, p
     platform::TRACKINFO info{};
     platform::SendMessage(canvas->frameWindow, platform::WM_QUERYTRACKINFO, mp1,
                           reinterpret_cast<platform::MPARAM>(&info));
-    canvas->frameLeft = info.rclTrack.xLeft;
-    canvas->frameBottom = info.rclTrack.yBottom;
-    canvas->frameRight = info.rclTrack.xRight;
-    canvas->frameTop = info.rclTrack.yTop;
+    RememberFrameRect(*canvas, info.rclTrack);
     return 1;
 }
 

@@ -91,10 +91,7 @@ void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
     const platform::POINTL at = LastPointer();
     if (key == platform::VK_F5) {
         const float fitting = FittingZoom(canvas);
-        canvas.frameLeft = 0;
-        canvas.frameBottom = 0;
-        canvas.frameRight = kUnlimitedFrameExtent;
-        canvas.frameTop = kUnlimitedFrameExtent;
+        RememberFrameRect(canvas, {0, 0, kUnlimitedFrameExtent, kUnlimitedFrameExtent});
         if (fitting != canvas.zoom) ChangeCanvasZoom(canvas, fitting, at.x, at.y);
     } else {
         const float factor = key == platform::VK_F2   ? GetZoomInFactor(canvas, speed)

@@ -28,6 +28,13 @@ bool IsFrameMinimised(platform::HWND frame) {
     return frame != 0 && (platform::QueryWindowStyle(frame) & platform::WS_MINIMIZED) != 0;
 }
 
+void RememberFrameRect(CanvasRecord& canvas, const platform::RECTL& frame) {
+    canvas.frameLeft = frame.xLeft;
+    canvas.frameBottom = frame.yBottom;
+    canvas.frameRight = frame.xRight;
+    canvas.frameTop = frame.yTop;
+}
+
 void InvalidateCanvasViews(const CanvasRecord* canvas, const platform::RECTL* windowArea) {
     platform::HWND clients[kMostCanvasWindows];
     const int32_t count = ListCanvasClients(clients, kMostCanvasWindows);

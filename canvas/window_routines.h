@@ -10,6 +10,8 @@ namespace canvas {
 void CenterWindowOnDesktop(platform::HWND window);
 // Whether the frame is minimised; never for no frame.
 bool IsFrameMinimised(platform::HWND frame);
+// Keeps the frame rectangle the view returns to (frameLeft, frameBottom, frameRight, frameTop).
+void RememberFrameRect(CanvasRecord& canvas, const platform::RECTL& frame);
 // Invalidates, without their children, the clients of every open view of the canvas, in the
 // order the workspace lists them: the window area given when the call runs on that view's own
 // window thread, otherwise the whole client. With the delayed repaint mode, a view whose client

@@ -153,10 +153,7 @@ void PlaceCanvasFrame(platform::HWND workspace, CanvasRecord& canvas, bool centr
     platform::SetWindowPos(canvas.frameWindow, platform::HWND_TOP, x, y, frameWidth, frameHeight,
                            platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER |
                                platform::SWP_SHOW | platform::SWP_ACTIVATE);
-    canvas.frameLeft = x;
-    canvas.frameBottom = y;
-    canvas.frameRight = x + frameWidth;
-    canvas.frameTop = y + frameHeight;
+    RememberFrameRect(canvas, {x, y, x + frameWidth, y + frameHeight});
 }
 
 void CentreFrameInWorkspace(platform::HWND frame, platform::HWND workspace) {
