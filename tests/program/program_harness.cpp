@@ -67,6 +67,17 @@ HWND FindChildWithText(HWND window, const char* wanted) {
     return found;
 }
 
+// The first top-level frame whose client runs that window procedure, else 0.
+HWND FindFrameWithClientProcedure(WindowProc procedure) {
+    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
+    HWND found = 0;
+    for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
+        if (QueryWindowProc(WindowFromID(w, FID_CLIENT)) == procedure) found = w;
+    }
+    EndEnumWindows(e);
+    return found;
+}
+
 }  // namespace
 
 void ProgramTest::SetUp() {
@@ -252,23 +263,11 @@ void ProgramTest::PressButton(HWND box, const char* text) {
 }
 
 HWND ProgramTest::MainFrame() {
-    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-    HWND found = 0;
-    for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
-        if (QueryWindowProc(WindowFromID(w, FID_CLIENT)) == shell::MainWindowProcedure) found = w;
-    }
-    EndEnumWindows(e);
-    return found;
+    return FindFrameWithClientProcedure(shell::MainWindowProcedure);
 }
 
 HWND ProgramTest::FindSplashFrame() {
-    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-    HWND found = 0;
-    for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
-        if (QueryWindowProc(WindowFromID(w, FID_CLIENT)) == shell::SplashWindowProcedure) found = w;
-    }
-    EndEnumWindows(e);
-    return found;
+    return FindFrameWithClientProcedure(shell::SplashWindowProcedure);
 }
 
 }  // namespace program_test
