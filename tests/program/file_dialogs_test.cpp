@@ -96,17 +96,7 @@ class FileDialogsTest : public ProgramTest {
     // Chooses a File menu command and waits for the dialog titled title.
     HWND OpenDialog(uint16_t command, const std::string& title) {
         ChooseMenuItem(Bar(), kFileMenu, command);
-        HWND found = 0;
-        WaitFor([&] {
-            const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-            for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
-                if (IsWindowVisible(w) && WindowTitle(w) == title) found = w;
-            }
-            EndEnumWindows(e);
-            return found != 0;
-        });
-        Idle();
-        return found;
+        return WaitForTitle(title);
     }
     HWND WaitForTitle(const std::string& title) {
         HWND found = 0;
