@@ -1,15 +1,12 @@
 // Frame records, where a frame's controls go, the frame calculation and the frame's own surface.
-#include <mutex>
-#include <unordered_map>
-
 #include "platform/win/frames/frame_internal.h"
+#include "platform/win/window_records.h"
 
 namespace platform::frames {
 namespace {
 
-std::mutex g_lock;
-std::unordered_map<HWND, std::shared_ptr<FrameRecord>>& Records() {
-    static auto* records = new std::unordered_map<HWND, std::shared_ptr<FrameRecord>>;
+win::WindowRecords<FrameRecord>& Records() {
+    static auto* records = new win::WindowRecords<FrameRecord>;  // outlives static destruction
     return *records;
 }
 
@@ -42,22 +39,17 @@ SWP Entry(HWND frame, uint16_t id, int32_t x, int32_t y, int32_t cx, int32_t cy,
 }  // namespace
 
 std::shared_ptr<FrameRecord> FindFrame(HWND frame) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    auto it = Records().find(frame);
-    return it == Records().end() ? nullptr : it->second;
+    return Records().Find(frame);
 }
 
 std::shared_ptr<FrameRecord> AddFrame(HWND frame, uint32_t flags) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    auto& record = Records()[frame];
-    if (!record) record = std::make_shared<FrameRecord>();
+    std::shared_ptr<FrameRecord> record = Records().FindOrAdd(frame);
     record->flags |= flags;
     return record;
 }
 
 void ForgetFrame(HWND frame) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    Records().erase(frame);
+    Records().Take(frame);
 }
 
 int32_t BorderWidth(HWND frame) {

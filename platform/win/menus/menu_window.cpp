@@ -2,16 +2,15 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 
 #include "platform/win/menus/menu_internal.h"
+#include "platform/win/window_records.h"
 
 namespace platform::menus {
 namespace {
 
-std::mutex g_lock;
-std::unordered_map<HWND, Menu*>& Registry() {
-    static auto* registry = new std::unordered_map<HWND, Menu*>;
+win::WindowRecords<Menu>& Registry() {
+    static auto* registry = new win::WindowRecords<Menu>;  // outlives static destruction
     return *registry;
 }
 
@@ -129,19 +128,12 @@ MRESULT QueryRect(HWND hwnd, MPARAM idAndSearch, RECTL* out) {
 }
 
 void Forget(HWND hwnd) {
-    Menu* menu = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(g_lock);
-        auto it = Registry().find(hwnd);
-        if (it == Registry().end()) return;
-        menu = it->second;
-        Registry().erase(it);
-    }
+    const std::shared_ptr<Menu> menu = Registry().Take(hwnd);
+    if (menu == nullptr) return;
     if (MenuModeRoot() == hwnd) EndMenuMode(hwnd);
     for (const Item& item : menu->items) {
         if (item.submenu) DestroyWindow(item.submenu);
     }
-    delete menu;
 }
 
 MRESULT ItemMessage(HWND hwnd, Menu& menu, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -196,9 +188,7 @@ MRESULT ItemMessage(HWND hwnd, Menu& menu, uint32_t msg, MPARAM mp1, MPARAM mp2)
 }  // namespace
 
 Menu* FindMenu(HWND hwnd) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    auto it = Registry().find(hwnd);
-    return it == Registry().end() ? nullptr : it->second;
+    return Registry().Find(hwnd).get();  // the table keeps it until the window goes
 }
 
 bool IsMenuWindow(HWND hwnd) {
@@ -234,10 +224,9 @@ bool Selectable(const Item& item) {
 
 MRESULT MenuProc(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) {
-        auto* menu = new Menu;
+        auto menu = std::make_shared<Menu>();
         menu->hwnd = hwnd;
-        std::lock_guard<std::mutex> hold(g_lock);
-        Registry()[hwnd] = menu;
+        Registry().Add(hwnd, std::move(menu));
         return 0;
     }
     if (msg == WM_DESTROY) {
