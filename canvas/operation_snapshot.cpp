@@ -8,7 +8,7 @@
 #include "engine/image_list.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
-#include "platform/win/win.h"
+#include "platform/sys/sys.h"
 #include "shell/running_operations.h"
 #include "shell/startup.h"
 

@@ -6,7 +6,6 @@
 #include "engine/engine.h"
 #include "engine/memory.h"
 #include "platform/sys/sys.h"
-#include "platform/win/win.h"
 #include "shell/parameter_block.h"
 #include "shell/running_operations.h"
 
