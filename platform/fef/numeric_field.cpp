@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/fef/fef.h"
+#include "platform/win/controls/control_support.h"
 
 namespace platform {
 namespace {
@@ -20,12 +21,6 @@ bool IsNumericField(HWND hwnd) {
     return IsWindow(hwnd) && QueryWindowProc(hwnd) == NumericFieldProc;
 }
 
-std::string TextOf(HWND hwnd) {
-    std::string text(static_cast<size_t>(QueryWindowTextLength(hwnd)) + 1, '\0');
-    text.resize(static_cast<size_t>(QueryWindowText(hwnd, static_cast<int32_t>(text.size()), text.data())));
-    return text;
-}
-
 // Whether the field types over the character at its cursor.
 bool IsOvertyping(HWND hwnd) {
     const bool inserting = gEntryFieldProc(hwnd, EM_SETINSERTMODE, 1, 0) != 0;
@@ -35,7 +30,7 @@ bool IsOvertyping(HWND hwnd) {
 
 // The text the field would hold after typing c.
 std::string TextAfterTyping(HWND hwnd, char c) {
-    std::string text = TextOf(hwnd);
+    std::string text = controls::TextOf(hwnd);
     const MRESULT sel = gEntryFieldProc(hwnd, EM_QUERYSEL, 0, 0);
     const size_t first = std::min<size_t>(LowWord(sel), text.size());
     size_t last = std::min<size_t>(HighWord(sel), text.size());
