@@ -10,8 +10,8 @@
 // thumb and reports nothing.
 //
 // Creation data: null, or the template line (const ControlTemplate*) whose control data "min" and
-// "max" give the range. Positions are signed 16-bit values. Keys while the bar has the focus: the arrow keys along the
-// bar give line steps, Page Up and Page Down page steps.
+// "max" give the range. Positions are signed 16-bit values. Keys while the bar has the focus: the arrow keys
+// along the bar give line steps, Page Up and Page Down page steps.
 #pragma once
 
 #include <cstdint>
