@@ -16,17 +16,6 @@ constexpr uint16_t kNewCommand = 101;
 
 using CanvasTest = ProgramTest;
 
-// The canvas frames in the workspace, topmost first.
-std::vector<HWND> CanvasFrames() {
-    std::vector<HWND> frames;
-    const HENUM e = BeginEnumWindows(ProgramTest::Workspace());
-    for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
-        if (canvas::GetCanvasOfWindow(WindowFromID(w, FID_CLIENT)) != nullptr) frames.push_back(w);
-    }
-    EndEnumWindows(e);
-    return frames;
-}
-
 TEST_F(CanvasTest, FileNewMakesACanvasWindowInTheWorkspaceAndExitClosesIt) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());

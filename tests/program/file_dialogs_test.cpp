@@ -62,12 +62,10 @@ std::string WindowTitle(HWND window) {
 
 std::vector<canvas::CanvasRecord*> Canvases() {
     std::vector<canvas::CanvasRecord*> canvases;
-    const HENUM e = BeginEnumWindows(ProgramTest::Workspace());
-    for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
-        if (auto* c = canvas::GetCanvasOfWindow(WindowFromID(w, FID_CLIENT)); c != nullptr)
+    for (HWND frame : ProgramTest::CanvasFrames()) {
+        if (auto* c = canvas::GetCanvasOfWindow(WindowFromID(frame, FID_CLIENT)); c != nullptr)
             canvases.push_back(c);
     }
-    EndEnumWindows(e);
     return canvases;
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/canvas_record.h"
 #include "platform/display/display.h"
 #include "shell/main_window.h"
 #include "shell/program_profiles.h"
@@ -268,6 +269,16 @@ HWND ProgramTest::MainFrame() {
 
 HWND ProgramTest::FindSplashFrame() {
     return FindFrameWithClientProcedure(shell::SplashWindowProcedure);
+}
+
+std::vector<HWND> ProgramTest::CanvasFrames() {
+    std::vector<HWND> frames;
+    const HENUM e = BeginEnumWindows(Workspace());
+    for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
+        if (canvas::GetCanvasOfWindow(WindowFromID(w, FID_CLIENT)) != nullptr) frames.push_back(w);
+    }
+    EndEnumWindows(e);
+    return frames;
 }
 
 }  // namespace program_test

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
@@ -66,6 +67,8 @@ class ProgramTest : public ::testing::Test {
     static HWND MainFrame();
     static HWND Workspace() { return WindowFromID(MainFrame(), FID_CLIENT); }
     static HWND HelpInstance() { return QueryHelpInstance(MainFrame()); }
+    // The canvas frames in the workspace, topmost first.
+    static std::vector<HWND> CanvasFrames();
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
 
   private:
