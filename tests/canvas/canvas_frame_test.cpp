@@ -3,16 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "canvas/canvas_window.h"
 #include "canvas/zoom_view.h"
-#include "platform/display/display.h"
 #include "platform/win/controls.h"
 #include "platform/win/frames.h"
 #include "platform/win/system.h"
 #include "shell/parameter_block.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/platform/win/screen_pixels.h"
 
 namespace canvas_test {
 namespace {
@@ -67,10 +65,7 @@ TEST_F(CanvasFrameTest, HorizontalScrollBarLeavesRoomForTheProgressBox) {
 RGBColor FramePixel(HWND frame, int32_t x, int32_t y) {
     POINTL p{x, y};
     MapWindowPoints(frame, HWND_DESKTOP, &p, 1);
-    std::lock_guard<std::mutex> hold(display::DesktopLock());
-    const Surface& s = display::DesktopSurface();
-    const uint8_t* bytes = s.bits + static_cast<size_t>(p.y) * s.stride + p.x * 3;
-    return (RGBColor{bytes[2]} << 16) | (RGBColor{bytes[1]} << 8) | bytes[0];
+    return wintest::ScreenPixel(p.x, p.y);
 }
 
 TEST_F(CanvasFrameTest, ProgressBoxIsDrawnEmptyAtTheLeftOfTheScrollBarRow) {
