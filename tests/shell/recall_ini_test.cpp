@@ -24,10 +24,8 @@ class RecallIniTest : public ProgramFolderTest {
     }
 
     void WriteRaw(const char* key, const std::string& value) {
-        platform::HINI ini = platform::OpenProfile(FilePath("RECALL.INI").c_str());
-        ASSERT_TRUE(platform::WriteProfileData(ini, "IMAGERECALL", key, value.data(),
-                                               static_cast<uint32_t>(value.size())));
-        platform::CloseProfile(ini);
+        WriteProfileValue("RECALL.INI", "IMAGERECALL", key, value.data(),
+                          static_cast<uint32_t>(value.size()));
     }
 
     std::string ReadRaw(const char* key, uint32_t* size) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/engine_context.h"
+#include "platform/prf/prf.h"
 #include "shell/builtin_defaults.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
@@ -34,6 +35,14 @@ void ProgramFolderTest::SetUp() {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     shell::SetProgramDirectory(folder_.string());
+}
+
+void ProgramFolderTest::WriteProfileValue(const char* file, const char* app, const char* key,
+                                          const void* data, uint32_t size) const {
+    const platform::HINI ini = platform::OpenProfile(FilePath(file).c_str());
+    ASSERT_NE(ini, 0u);
+    ASSERT_TRUE(platform::WriteProfileData(ini, app, key, data, size));
+    platform::CloseProfile(ini);
 }
 
 void ProgramFolderTest::TearDown() {

@@ -26,6 +26,9 @@ class ProgramFolderTest : public ShellDefaultsTest {
     void TearDown() override;
 
     std::string FilePath(const char* name) const { return (folder_ / name).string(); }
+    // Stores the bytes as the value of (app, key) in the folder's profile file, as they are.
+    void WriteProfileValue(const char* file, const char* app, const char* key, const void* data,
+                           uint32_t size) const;
 
     std::filesystem::path folder_;
 };

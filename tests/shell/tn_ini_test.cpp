@@ -89,10 +89,7 @@ class TnIniTest : public ProgramFolderTest {
     std::string IniPath() const { return FilePath("TN.INI"); }
 
     void WriteRaw(const char* app, const char* key, const void* data, uint32_t size) {
-        platform::HINI ini = platform::OpenProfile(IniPath().c_str());
-        ASSERT_NE(ini, 0u);
-        ASSERT_TRUE(platform::WriteProfileData(ini, app, key, data, size));
-        platform::CloseProfile(ini);
+        WriteProfileValue("TN.INI", app, key, data, size);
     }
 
     template <typename T>

@@ -35,9 +35,7 @@ class WindowLayoutTest : public ProgramFolderTest {
     }
 
     void WriteRaw(const char* app, const char* key, const void* data, uint32_t size) {
-        platform::HINI ini = platform::OpenProfile(FilePath("TN.INI").c_str());
-        ASSERT_TRUE(platform::WriteProfileData(ini, app, key, data, size));
-        platform::CloseProfile(ini);
+        WriteProfileValue("TN.INI", app, key, data, size);
     }
 };
 
