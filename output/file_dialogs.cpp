@@ -267,7 +267,6 @@ MRESULT OnCommand(HWND dialog, MPARAM mp1, MPARAM mp2) {
         case platform::DID_OK:
             return OnOk(dialog, mp1, mp2);
         case kInformationButton:
-            gDialogRecord.stopFlag = kReadHeaderOnly;
             ReadImageHeaderForDialog(dialog, kInformationButton, &gDialogRecord);
             return 0;
         case kSettingsButton:
