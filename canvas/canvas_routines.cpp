@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/res/resources.h"
-#include "platform/win/dialogs.h"
-#include "shell/startup.h"
+#include "shell/error_reporter.h"
 
 namespace canvas {
 
@@ -92,10 +90,7 @@ void DeleteCurvePoint(CurvePointList& list) {
 }
 
 void ReportCompressedCloneSource(CanvasRecord* /*canvas*/) {
-    char text[128] = {};
-    platform::LoadStringResource(0, kCompressedCloneSourceString, text, sizeof text);
-    platform::MessageBox(platform::HWND_DESKTOP, shell::gShell.mainFrame, text, nullptr, 0,
-                         platform::MB_OK | platform::MB_ERROR | platform::MB_MOVEABLE);
+    shell::ShowStringMessage(kCompressedCloneSourceString);
 }
 
 }  // namespace canvas
