@@ -22,8 +22,6 @@ struct ShellState {
     platform::HWND objectWindow = 0;
     std::string programPath;  // the first command-line argument, unchanged
     platform::HWND help = 0;  // 0 when help could not be started
-    platform::HWND lastPointerWindow = 0;
-    platform::HWND colorEditor = 0;
     platform::HPOINTER canvasPointers[kCanvasPointerCount] = {};
     platform::HBITMAP statusButtonFaces[2] = {};  // normal, pressed
 };
