@@ -5,6 +5,7 @@
 
 #include "canvas/info_area_text.h"
 #include "canvas/view_transform.h"
+#include "canvas/window_routines.h"
 #include "platform/win/controls.h"
 #include "platform/win/controls/presentation_params.h"
 #include "platform/win/controls/static.h"
@@ -174,8 +175,7 @@ void ShowColorReadout(HWND window, uint8_t red, uint8_t green, uint8_t blue) {
 void ShowPointerPosition(int16_t x, int16_t y, const CanvasRecord& canvas) {
     // Moving the rulers' tracking marks to x and y comes with the rulers.
     if (canvas.zoom != 1.0f) {
-        platform::RECTL client{};
-        platform::QueryWindowRect(canvas.clientWindow, &client);
+        const platform::RECTL client = QueryClientRect(canvas);
         MapWindowPointToViewOffset(canvas.zoom, client.xRight, client.yTop, x, y);
     }
     int32_t imageX = x;

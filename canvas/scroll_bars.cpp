@@ -1,6 +1,7 @@
 #include "canvas/scroll_bars.h"
 
 #include "canvas/scrolling.h"
+#include "canvas/window_routines.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/win.h"
 #include "shell/parameter_block.h"
@@ -31,12 +32,6 @@ ScrollCommand ToScrollCommand(uint16_t command) {
     }
 }
 
-platform::RECTL ClientRect(const CanvasRecord& canvas) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(canvas.clientWindow, &rect);
-    return rect;
-}
-
 ScrollInput MakeScrollInput(uint16_t command, int32_t clientSize, int16_t slider, int32_t barPosition) {
     const shell::ProgramSettings& settings = shell::gOperationParameterBlock.settings;
     return {ToScrollCommand(command),       clientSize, settings.panScrollSpeed, slider, barPosition,
@@ -58,7 +53,7 @@ void SetBarPosition(platform::HWND bar, int32_t position) {
 }  // namespace
 
 void UpdateCanvasScrollBars(CanvasRecord& canvas) {
-    const platform::RECTL client = ClientRect(canvas);
+    const platform::RECTL client = QueryClientRect(canvas);
     int32_t rows = client.yTop - client.yBottom;
     const int32_t verticalRange = ClampViewOrigin({canvas.height, canvas.zoom, canvas.viewOriginY}, rows);
     SetBar(canvas.vertScrollBar, verticalRange - static_cast<int32_t>(canvas.viewOriginY), verticalRange,
@@ -72,7 +67,7 @@ void UpdateCanvasScrollBars(CanvasRecord& canvas) {
 }
 
 void HandleVertScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition) {
-    int32_t height = ClientRect(canvas).yTop;
+    int32_t height = QueryClientRect(canvas).yTop;
     int32_t step = 0;
     if (!VerticalScrollStep(MakeScrollInput(command, height, sliderPosition, canvas.vertScrollPos),
                             canvas.zoom, step)) {
@@ -90,7 +85,7 @@ void HandleVertScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosi
 }
 
 void HandleHorzScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition) {
-    int32_t width = ClientRect(canvas).xRight;
+    int32_t width = QueryClientRect(canvas).xRight;
     int32_t step = 0;
     if (!HorizontalScrollStep(MakeScrollInput(command, width, sliderPosition, canvas.horzScrollPos),
                               canvas.zoom, step)) {

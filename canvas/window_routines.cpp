@@ -24,6 +24,12 @@ void CenterWindowOnDesktop(platform::HWND window) {
     platform::SetWindowPos(window, 0, x, y, 0, 0, platform::SWP_MOVE);
 }
 
+platform::RECTL QueryClientRect(const CanvasRecord& canvas) {
+    platform::RECTL rect{};
+    platform::QueryWindowRect(canvas.clientWindow, &rect);
+    return rect;
+}
+
 bool IsFrameMinimised(platform::HWND frame) {
     return frame != 0 && (platform::QueryWindowStyle(frame) & platform::WS_MINIMIZED) != 0;
 }

@@ -8,6 +8,8 @@ namespace canvas {
 
 // Moves the window, without sizing it, to the middle of the desktop.
 void CenterWindowOnDesktop(platform::HWND window);
+// The client window's rectangle in its own coordinates.
+platform::RECTL QueryClientRect(const CanvasRecord& canvas);
 // Whether the frame is minimised; never for no frame.
 bool IsFrameMinimised(platform::HWND frame);
 // Keeps the frame rectangle the view returns to (frameLeft, frameBottom, frameRight, frameTop).

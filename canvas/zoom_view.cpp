@@ -19,12 +19,6 @@ using platform::RECTL;
 
 constexpr uint32_t kIdLabelString = 227;
 
-RECTL ClientRect(const CanvasRecord& canvas) {
-    RECTL rect{};
-    platform::QueryWindowRect(canvas.clientWindow, &rect);
-    return rect;
-}
-
 int32_t Width(const RECTL& r) {
     return r.xRight - r.xLeft;
 }
@@ -51,7 +45,7 @@ void SetCanvasZoom(float newZoom, int32_t x, int32_t y, CanvasRecord& canvas) {
         return;
     }
     const float oldZoom = canvas.zoom;
-    const RECTL client = ClientRect(canvas);
+    const RECTL client = QueryClientRect(canvas);
     CentreZoomPoint(newZoom, x, y, Width(client), Height(client), oldZoom, canvas.viewOriginX,
                     canvas.viewOriginY);
     canvas.zoom = newZoom;
