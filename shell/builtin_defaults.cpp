@@ -51,7 +51,6 @@ void SetOperationDefaults() {
     OperationParameterBlock& b = gOperationParameterBlock;
     b.stackPreviews = 1;
     gClosingCount = 0;
-    b.settings.nextCanvasNumber = 0;
     b.printerAvailable = 0;
     b.imageFiles.saveFormatIndex = 7;
     b.imageFiles.openFormatIndex = 10;
