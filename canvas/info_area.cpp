@@ -210,10 +210,6 @@ void ShowToolButtonHint(int32_t toolId, HWND window) {
     gHintBlank = false;
 }
 
-}  // namespace canvas
-
-namespace canvas {
-
 void ShowCanvasToolHint(int16_t x, int16_t y, HWND window) {
     const shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
     const bool floatMode = block.floatMask.maskMode != 0 && block.floatMask.noFloat == 0;

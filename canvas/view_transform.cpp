@@ -84,10 +84,6 @@ void MapWindowPointToViewOffset(float zoom, int32_t clientWidth, int32_t clientH
     y = WindowToViewOffset(y, zoom, clientHeight);
 }
 
-}  // namespace canvas
-
-namespace canvas {
-
 void RescalePointForZoom(ShapePoint& point, const ZoomRescale& change) {
     Rescale(point, change);
 }
