@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
-#include "platform/display/display.h"
 #include "platform/win/system.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/platform/win/screen_pixels.h"
 
 namespace canvas_test {
 namespace {
@@ -17,10 +15,7 @@ using ProgressBar = CanvasTest;
 RGBColor FramePixel(HWND frame, int32_t x, int32_t y) {
     POINTL p{x, y};
     MapWindowPoints(frame, HWND_DESKTOP, &p, 1);
-    std::lock_guard<std::mutex> hold(display::DesktopLock());
-    const Surface& s = display::DesktopSurface();
-    const uint8_t* bytes = s.bits + static_cast<size_t>(p.y) * s.stride + p.x * 3;
-    return (RGBColor{bytes[2]} << 16) | (RGBColor{bytes[1]} << 8) | bytes[0];
+    return wintest::ScreenPixel(p.x, p.y);
 }
 
 // Half way fills 24 of the 49 pixels in red, from the box's bottom to three pixels under the
