@@ -4,12 +4,12 @@ namespace shell {
 
 namespace {
 
-// Calls attempt until its result differs from failure, at most kGraphicsAttempts times; yields
-// between attempts when asked to. Returns the last result.
+// Calls attempt until its result differs from failure, at most attempts times; yields between
+// attempts when asked to. Returns the last result.
 template <typename Result, typename Call>
-Result Repeat(Result failure, bool yield, Call attempt) {
+Result Repeat(Result failure, bool yield, Call attempt, int attempts = kGraphicsAttempts) {
     Result result = attempt();
-    for (int tries = 1; result == failure && tries < kGraphicsAttempts; ++tries) {
+    for (int tries = 1; result == failure && tries < attempts; ++tries) {
         if (yield) platform::YieldTimeSlice();
         result = attempt();
     }
@@ -31,12 +31,8 @@ void YieldTimeSlice() {
 }
 
 bool PostMessageWithRetry(platform::HWND window, uint32_t msg, platform::MPARAM mp1, platform::MPARAM mp2) {
-    bool posted = platform::PostMessage(window, msg, mp1, mp2);
-    for (int tries = 1; !posted && tries < kPostAttempts; ++tries) {
-        platform::YieldTimeSlice();
-        posted = platform::PostMessage(window, msg, mp1, mp2);
-    }
-    return posted;
+    return Repeat(
+        false, true, [&] { return platform::PostMessage(window, msg, mp1, mp2); }, kPostAttempts);
 }
 
 bool DestroyPresentationSpace(platform::HPS ps) {
