@@ -33,15 +33,10 @@ bool IsRadio(HWND hwnd) {
     return KindOf(hwnd) == BS_RADIOBUTTON || KindOf(hwnd) == BS_AUTORADIOBUTTON;
 }
 
-void SetHilite(HWND hwnd, Button& b, bool on) {
-    if (b.hilite == on) return;
-    b.hilite = on;
-    InvalidateRect(hwnd, nullptr, false);
-}
-
-void SetChecked(HWND hwnd, Button& b, bool on) {
-    if (b.checked == on) return;
-    b.checked = on;
+// Sets a state the button shows (pressed or checked), repainting it when the state changes.
+void SetShown(HWND hwnd, bool& state, bool on) {
+    if (state == on) return;
+    state = on;
     InvalidateRect(hwnd, nullptr, false);
 }
 
@@ -87,13 +82,13 @@ void Act(HWND hwnd, Button& b, bool byPointer) {
                         MakeParam(CMDSRC_PUSHBUTTON, byPointer));
             return;
         case BS_AUTOCHECKBOX:
-            SetChecked(hwnd, b, !b.checked);
+            SetShown(hwnd, b.checked, !b.checked);
             break;
         case BS_AUTORADIOBUTTON:
             for (HWND other : RadiosOfGroup(hwnd)) {
                 if (other != hwnd) SendMessage(other, BM_SETCHECK, 0, 0);
             }
-            SetChecked(hwnd, b, true);
+            SetShown(hwnd, b.checked, true);
             break;
         default:
             break;
@@ -189,10 +184,10 @@ MRESULT HandleKey(HWND hwnd, Button& b, MPARAM mp1, MPARAM mp2) {
     if (!IsSpace(mp2)) return DefaultWindowProc(hwnd, WM_CHAR, mp1, mp2);
     if ((LowWord(mp1) & KC_KEYUP) == 0) {
         b.spaceDown = true;
-        SetHilite(hwnd, b, true);
+        SetShown(hwnd, b.hilite, true);
     } else if (b.spaceDown) {
         b.spaceDown = false;
-        SetHilite(hwnd, b, false);
+        SetShown(hwnd, b.hilite, false);
         Act(hwnd, b, false);
     }
     return 1;
@@ -210,16 +205,16 @@ MRESULT HandlePointer(HWND hwnd, Button& b, uint32_t msg, MPARAM mp1, MPARAM mp2
             if ((QueryWindowStyle(hwnd) & BS_NOPOINTERFOCUS) == 0) SetFocus(hwnd);
             SetCapture(hwnd);
             b.tracking = true;
-            SetHilite(hwnd, b, true);
+            SetShown(hwnd, b.hilite, true);
             return 1;
         case WM_MOUSEMOVE:
-            if (b.tracking) SetHilite(hwnd, b, PointInRect(RectOf(hwnd), ParamPoint(mp1)));
+            if (b.tracking) SetShown(hwnd, b.hilite, PointInRect(RectOf(hwnd), ParamPoint(mp1)));
             return DefaultWindowProc(hwnd, msg, mp1, mp2);
         default:  // WM_BUTTON1UP
             if (!b.tracking) return 1;
             b.tracking = false;
             SetCapture(0);
-            SetHilite(hwnd, b, false);
+            SetShown(hwnd, b.hilite, false);
             if (PointInRect(RectOf(hwnd), ParamPoint(mp1))) Act(hwnd, b, true);
             return 1;
     }
@@ -255,7 +250,7 @@ MRESULT HandleButtonMessage(HWND hwnd, Button& b, uint32_t msg, MPARAM mp1, MPAR
             return b.checked ? 1 : 0;
         case BM_SETCHECK: {
             const bool was = b.checked;
-            if (!IsPushButton(hwnd)) SetChecked(hwnd, b, mp1 != 0);
+            if (!IsPushButton(hwnd)) SetShown(hwnd, b.checked, mp1 != 0);
             return was ? 1 : 0;
         }
         case BM_QUERYCHECKINDEX:
@@ -264,7 +259,7 @@ MRESULT HandleButtonMessage(HWND hwnd, Button& b, uint32_t msg, MPARAM mp1, MPAR
             return b.hilite ? 1 : 0;
         case BM_SETHILITE: {
             const bool was = b.hilite;
-            SetHilite(hwnd, b, mp1 != 0);
+            SetShown(hwnd, b.hilite, mp1 != 0);
             return was ? 1 : 0;
         }
         case BM_SETDEFAULT:
