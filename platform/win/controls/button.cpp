@@ -268,11 +268,8 @@ MRESULT HandleButtonMessage(HWND hwnd, Button& b, uint32_t msg, MPARAM mp1, MPAR
             return 1;
         case WM_QUERYDLGCODE:
             return DialogCode(hwnd, b);
-        default: {
-            MRESULT result = 0;
-            if (HandleCommonMessage(hwnd, msg, &result)) return result;
-            return DefaultWindowProc(hwnd, msg, mp1, mp2);
-        }
+        default:
+            return DefaultControlProc(hwnd, msg, mp1, mp2);
     }
 }
 

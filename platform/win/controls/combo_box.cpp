@@ -221,11 +221,8 @@ MRESULT HandleMessage(HWND hwnd, ComboBox& c, uint32_t msg, MPARAM mp1, MPARAM m
             return c.dropped ? 1 : 0;
         case WM_QUERYDLGCODE:
             return (QueryWindowStyle(hwnd) & CBS_DROPDOWNLIST) ? 0 : DLGC_ENTRYFIELD;
-        default: {
-            MRESULT result = 0;
-            if (HandleCommonMessage(hwnd, msg, &result)) return result;
-            return DefaultWindowProc(hwnd, msg, mp1, mp2);
-        }
+        default:
+            return DefaultControlProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -47,16 +47,15 @@ RGBColor BackgroundOf(HWND window, int32_t fallback) {
     return QueryControlColor(window, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, fallback);
 }
 
-bool HandleCommonMessage(HWND window, uint32_t msg, MRESULT* result) {
+MRESULT DefaultControlProc(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_PRESPARAMCHANGED:
         case WM_TEXTCHANGED:
         case WM_ENABLE:
             InvalidateRect(window, nullptr, false);
-            *result = 0;
-            return true;
+            return 0;
         default:
-            return false;
+            return DefaultWindowProc(window, msg, mp1, mp2);
     }
 }
 

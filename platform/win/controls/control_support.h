@@ -59,9 +59,9 @@ void PaintControl(HWND window, Paint paint) {
 RGBColor ForegroundOf(HWND window, int32_t fallback);
 RGBColor BackgroundOf(HWND window, int32_t fallback);
 
-// Handling every control gives the same way: repaints on a presentation parameter or text change,
-// and on enabling. Returns true when it took the message.
-bool HandleCommonMessage(HWND window, uint32_t msg, MRESULT* result);
+// What a control does with the messages it leaves: repaints on a presentation parameter or text
+// change and on enabling, and hands the rest to DefaultWindowProc.
+MRESULT DefaultControlProc(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2);
 
 // Template style words of a class, for the dialog manager.
 struct StyleWord {

@@ -346,11 +346,8 @@ MRESULT HandleFieldMessage(HWND hwnd, EntryField& e, uint32_t msg, MPARAM mp1, M
         }
         case WM_QUERYDLGCODE:
             return DLGC_ENTRYFIELD;
-        default: {
-            MRESULT result = 0;
-            if (HandleCommonMessage(hwnd, msg, &result)) return result;
-            return DefaultWindowProc(hwnd, msg, mp1, mp2);
-        }
+        default:
+            return DefaultControlProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -419,13 +419,10 @@ MRESULT HandleMessage(HWND hwnd, ListBox& l, uint32_t msg, MPARAM mp1, MPARAM mp
             l.rowHeight = 0;
             ItemsChanged(hwnd, l);
             return 0;
-        default: {
-            MRESULT result = 0;
+        default:
             if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL)
                 return HandleListMessage(hwnd, l, msg, mp1, mp2);
-            if (HandleCommonMessage(hwnd, msg, &result)) return result;
-            return DefaultWindowProc(hwnd, msg, mp1, mp2);
-        }
+            return DefaultControlProc(hwnd, msg, mp1, mp2);
     }
 }
 

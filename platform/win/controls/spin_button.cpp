@@ -313,17 +313,13 @@ MRESULT Handle(HWND hwnd, Spin& s, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         case WM_SETFOCUS:
             FocusChanged(hwnd, s, mp2 != 0);
             return 0;
-        case WM_ENABLE:
-        case WM_PRESPARAMCHANGED:
-            InvalidateRect(hwnd, nullptr, false);
-            return 0;
         case WM_QUERYDLGCODE:
             return s.hasField ? DLGC_ENTRYFIELD : 0;
         case WM_PAINT:
             PaintControl(hwnd, [&](HPS ps, const RECTL&) { Paint(hwnd, s, ps); });
             return 0;
         default:
-            return DefaultWindowProc(hwnd, msg, mp1, mp2);
+            return DefaultControlProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -188,11 +188,8 @@ MRESULT HandleStaticMessage(HWND hwnd, Static& s, uint32_t msg, MPARAM mp1, MPAR
             return s.handle;
         case WM_QUERYDLGCODE:
             return DLGC_STATIC;
-        default: {
-            MRESULT result = 0;
-            if (HandleCommonMessage(hwnd, msg, &result)) return result;
-            return DefaultWindowProc(hwnd, msg, mp1, mp2);
-        }
+        default:
+            return DefaultControlProc(hwnd, msg, mp1, mp2);
     }
 }
 
