@@ -68,7 +68,11 @@ ResolvedColor ResolveColor(const Attributes& attrs, int32_t color, bool backgrou
         return {Kind::Rgb, background ? 0xFFFFFFu : 0u};
     }
     if (attrs.rgbMode) return {Kind::Rgb, static_cast<RGBColor>(color) & 0xFFFFFF};
-    return {Kind::Rgb, kIndexTable[color & 15]};
+    return {Kind::Rgb, DefaultIndexColor(color)};
+}
+
+RGBColor DefaultIndexColor(int32_t index) {
+    return kIndexTable[index & 15];
 }
 
 uint32_t NearestIndex(RGBColor rgb, const std::vector<RGBColor>& table) {

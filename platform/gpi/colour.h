@@ -16,6 +16,8 @@ struct ResolvedColor {
 // Index mode looks color up in the default table, RGB mode takes it as 0x00RRGGBB; the negative
 // indices mean the same in both.
 ResolvedColor ResolveColor(const Attributes& attrs, int32_t color, bool background);
+// The default table's colour of index (only its low four bits count).
+RGBColor DefaultIndexColor(int32_t index);
 // The pixel value of a colour on a target of this format; indexed formats take the nearest
 // entry of their colour table.
 uint32_t ToDeviceValue(const ResolvedColor& color, PixelFormat format, const std::vector<RGBColor>& table);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpi/colour.h"
 #include "platform/win/controls/presentation_params.h"
 #include "platform/win/system.h"
 
@@ -13,9 +14,6 @@ namespace platform {
 namespace {
 
 // The colours of the default colour table, index 0 to 15.
-constexpr RGBColor kDefaultTable[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF,
-                                        0xFFFF00, 0x000000, 0x808080, 0x000080, 0x800000, 0x800080,
-                                        0x008000, 0x008080, 0x808000, 0xCCCCCC};
 constexpr size_t kFontNameBytes = 64;
 
 // A text with its "~" marks taken out, and where the mnemonic character is.
@@ -115,7 +113,7 @@ bool PrepareControlPS(HPS ps, HWND window) {
 }
 
 RGBColor ColorOfIndex(int32_t index) {
-    if (index >= 0 && index < 16) return kDefaultTable[index];
+    if (index >= 0 && index < 16) return gpi::DefaultIndexColor(index);
     if (index == CLR_WHITE || index == CLR_TRUE) return 0xFFFFFF;
     if (index < CLR_FALSE) return QuerySystemColor(index);
     return 0;
