@@ -32,6 +32,10 @@ constexpr HWND NULLHANDLE = 0;
 using RGBColor = uint32_t;
 
 inline bool IsRectEmpty(const RECTL& r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
+// Whether the point lies inside; the right and top edges are outside.
+inline bool PointInRect(const RECTL& r, const POINTL& p) {
+    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
+}
 
 inline RECTL IntersectRect(const RECTL& a, const RECTL& b) {
     RECTL r{a.xLeft > b.xLeft ? a.xLeft : b.xLeft, a.yBottom > b.yBottom ? a.yBottom : b.yBottom,

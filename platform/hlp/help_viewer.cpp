@@ -10,7 +10,6 @@
 
 #include "platform/hlp/help_layout.h"
 #include "platform/win/frames.h"
-#include "platform/win/region.h"
 #include "platform/win/win.h"
 
 namespace platform::help {
@@ -233,12 +232,12 @@ void Paint(HWND viewer, ViewerState& s) {
 
 void Click(HWND viewer, ViewerState& s, const POINTL& at) {
     const RECTL c = ClientRect(viewer);
-    if (win::PointInRect(ButtonRect(c, Button::Contents), at))
+    if (PointInRect(ButtonRect(c, Button::Contents), at))
         return Follow(viewer, s, s.data->library->contentsPanel);
-    if (win::PointInRect(ButtonRect(c, Button::Back), at)) return GoBack(viewer, s);
+    if (PointInRect(ButtonRect(c, Button::Back), at)) return GoBack(viewer, s);
     for (size_t l = 0; l < s.lines.size(); ++l) {
         for (const LinePiece& piece : s.lines[l].pieces) {
-            if (piece.link != 0 && win::PointInRect(PieceRect(s, c, static_cast<int32_t>(l), piece), at)) {
+            if (piece.link != 0 && PointInRect(PieceRect(s, c, static_cast<int32_t>(l), piece), at)) {
                 return Follow(viewer, s, piece.link);
             }
         }

@@ -67,10 +67,6 @@ RECTL OffsetRect(const RECTL& rect, int32_t dx, int32_t dy) {
     return RECTL{rect.xLeft + dx, rect.yBottom + dy, rect.xRight + dx, rect.yTop + dy};
 }
 
-bool PointInRect(const RECTL& rect, const POINTL& point) {
-    return point.x >= rect.xLeft && point.x < rect.xRight && point.y >= rect.yBottom && point.y < rect.yTop;
-}
-
 void Offset(Region* region, int32_t dx, int32_t dy) {
     for (RECTL& r : *region) r = OffsetRect(r, dx, dy);
 }

@@ -20,7 +20,5 @@ void Offset(Region* region, int32_t dx, int32_t dy);
 RECTL Bounds(const Region& region);
 bool IsEmpty(const Region& region);
 RECTL OffsetRect(const RECTL& rect, int32_t dx, int32_t dy);
-// Whether a point lies in a rectangle (which excludes its right and top edges).
-bool PointInRect(const RECTL& rect, const POINTL& point);
 
 }  // namespace platform::win

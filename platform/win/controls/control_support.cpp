@@ -35,10 +35,6 @@ RECTL RectOf(HWND window) {
     return rect;
 }
 
-bool PointInRect(const RECTL& r, POINTL p) {
-    return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
-}
-
 RGBColor ForegroundOf(HWND window, int32_t fallback) {
     return QueryControlColor(window, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, fallback);
 }

@@ -43,8 +43,6 @@ std::string TextOf(HWND window);
 bool HasFocus(HWND window);
 // The window's rectangle {0, 0, cx, cy}.
 RECTL RectOf(HWND window);
-// Whether p lies in r, whose right and top edges are outside it.
-bool PointInRect(const RECTL& r, POINTL p);
 
 // Calls paint(ps, rect) inside BeginPaint/EndPaint with the PS made ready by PrepareControlPS.
 template <typename Paint>

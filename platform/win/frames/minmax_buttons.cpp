@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/win/frames/frame_internal.h"
-#include "platform/win/region.h"
 
 namespace platform::frames {
 namespace {
@@ -77,7 +76,7 @@ uint32_t ButtonAt(HWND control, MPARAM mp1) {
     const POINTL p = ParamPoint(mp1);
     const size_t count = Buttons(control).size();
     for (size_t i = 0; i < count; ++i) {
-        if (win::PointInRect(ButtonRect(control, i), p)) return static_cast<uint32_t>(i + 1);
+        if (PointInRect(ButtonRect(control, i), p)) return static_cast<uint32_t>(i + 1);
     }
     return 0;
 }

@@ -5,7 +5,6 @@
 
 #include "platform/win/frames.h"
 #include "platform/win/menus/menu_internal.h"
-#include "platform/win/region.h"
 
 namespace platform::menus {
 namespace {
@@ -36,10 +35,10 @@ Hit HitAt(HWND root, POINTL desktop) {
         QueryWindowRect(m->hwnd, &window);
         POINTL local = desktop;
         MapWindowPoints(HWND_DESKTOP, m->hwnd, &local, 1);
-        if (!IsWindowVisible(m->hwnd) || !win::PointInRect(window, local)) continue;
+        if (!IsWindowVisible(m->hwnd) || !PointInRect(window, local)) continue;
         Hit hit{m, -1, local};
         for (size_t i = 0; i < m->items.size(); ++i) {
-            if (win::PointInRect(m->items[i].rect, local)) hit.index = static_cast<int>(i);
+            if (PointInRect(m->items[i].rect, local)) hit.index = static_cast<int>(i);
         }
         return hit;
     }
