@@ -22,6 +22,7 @@
 #include "shell/startup.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 
 namespace canvas_test {
 namespace {
@@ -61,14 +62,7 @@ class CanvasInputTest : public CanvasTest {
         QueryWindowRect(pane, &rect);
         POINTL corners[2] = {{rect.xLeft + 2, rect.yBottom + 2}, {rect.xRight - 2, rect.yTop - 2}};
         MapWindowPoints(pane, HWND_DESKTOP, corners, 2);
-        std::lock_guard<std::mutex> hold(display::DesktopLock());
-        const Surface& s = display::DesktopSurface();
-        std::vector<uint8_t> pixels;
-        for (int32_t y = corners[0].y; y < corners[1].y; ++y) {
-            const uint8_t* row = s.bits + static_cast<size_t>(y) * s.stride;
-            pixels.insert(pixels.end(), row + corners[0].x * 3, row + corners[1].x * 3);
-        }
-        return pixels;
+        return wintest::ScreenBytes(RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
     }
 
     // Blanks the readout pane inside its bevel and forgets which window it reported.

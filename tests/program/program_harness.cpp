@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "shell/program_profiles.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
+#include "tests/platform/win/screen_pixels.h"
 
 namespace program_test {
 
@@ -42,18 +42,6 @@ HWND FirstShownTopWindow(HWND except) {
     }
     EndEnumWindows(e);
     return found;
-}
-
-// The desktop's pixels under the window.
-std::vector<uint8_t> ScreenPixels(const RECTL& r) {
-    std::vector<uint8_t> pixels;
-    std::lock_guard<std::mutex> hold(display::DesktopLock());
-    const Surface& s = display::DesktopSurface();
-    for (int32_t y = r.yBottom; y < r.yTop; ++y) {
-        const uint8_t* row = s.bits + static_cast<size_t>(y) * s.stride + static_cast<size_t>(r.xLeft) * 3;
-        pixels.insert(pixels.end(), row, row + static_cast<size_t>(r.xRight - r.xLeft) * 3);
-    }
-    return pixels;
 }
 
 HWND FindChildWithText(HWND window, const char* wanted) {
@@ -201,7 +189,7 @@ void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) 
 }
 
 RGBColor ProgramTest::ScreenPixel(int32_t x, int32_t y) {
-    const std::vector<uint8_t> p = ScreenPixels(RECTL{x, y, x + 1, y + 1});
+    const std::vector<uint8_t> p = wintest::ScreenBytes(RECTL{x, y, x + 1, y + 1});
     return RGBColor{p[2]} << 16 | RGBColor{p[1]} << 8 | p[0];
 }
 
@@ -219,11 +207,11 @@ HWND ProgramTest::WaitForTopWindow(uint32_t timeoutMs) {
 
 // The pixels of an area once two looks a little apart agree (a box still being drawn changes).
 static std::vector<uint8_t> SettledPixels(const RECTL& where) {
-    std::vector<uint8_t> last = ScreenPixels(where);
+    std::vector<uint8_t> last = wintest::ScreenBytes(where);
     for (int look = 0; look < 40; ++look) {
         ProgramTest::Idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        std::vector<uint8_t> now = ScreenPixels(where);
+        std::vector<uint8_t> now = wintest::ScreenBytes(where);
         if (now == last) return now;
         last = std::move(now);
     }
@@ -249,7 +237,7 @@ bool ProgramTest::ShowsMessage(HWND box, const char* title, const char* text, ui
     const RECTL copyWhere = copy != 0 ? DesktopRect(copy) : RECTL{};
     // A slow machine may still be drawing the reference box: give it time to match.
     const bool same = copy != 0 && copy != box && std::memcmp(&where, &copyWhere, sizeof(where)) == 0 &&
-                      WaitFor([&] { return ScreenPixels(where) == shown; }, 3000);
+                      WaitFor([&] { return wintest::ScreenBytes(where) == shown; }, 3000);
     DismissDialog(copy, MBID_OK);
     reference.join();
     SetFocus(focus);

@@ -23,4 +23,15 @@ int32_t CountPixels(const RECTL& rect, RGBColor color) {
     return n;
 }
 
+std::vector<uint8_t> ScreenBytes(const RECTL& rect) {
+    std::vector<uint8_t> bytes;
+    std::lock_guard<std::mutex> hold(display::DesktopLock());
+    const Surface& s = display::DesktopSurface();
+    for (int32_t y = rect.yBottom; y < rect.yTop; ++y) {
+        const uint8_t* row = s.bits + static_cast<size_t>(y) * s.stride + static_cast<size_t>(rect.xLeft) * 3;
+        bytes.insert(bytes.end(), row, row + static_cast<size_t>(rect.xRight - rect.xLeft) * 3);
+    }
+    return bytes;
+}
+
 }  // namespace wintest

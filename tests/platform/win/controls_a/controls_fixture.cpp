@@ -1,9 +1,9 @@
 #include "tests/platform/win/controls_a/controls_fixture.h"
 
-#include <mutex>
 #include <string>
 
 #include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 
 namespace controls_test {
 
@@ -77,17 +77,11 @@ std::vector<uint16_t> ControlsTest::MessagesIds(uint32_t msg) const {
 }
 
 RGBColor ControlsTest::Pixel(int32_t x, int32_t y) {
-    std::lock_guard<std::mutex> hold(display::DesktopLock());
-    const Surface& s = display::DesktopSurface();
-    const uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + x * 3;
-    return (RGBColor{p[2]} << 16) | (RGBColor{p[1]} << 8) | p[0];
+    return wintest::ScreenPixel(x, y);
 }
 
 int32_t ControlsTest::CountPixels(const RECTL& rect, RGBColor color) {
-    int32_t n = 0;
-    for (int32_t y = rect.yBottom; y < rect.yTop; ++y)
-        for (int32_t x = rect.xLeft; x < rect.xRight; ++x) n += Pixel(x, y) == color ? 1 : 0;
-    return n;
+    return wintest::CountPixels(rect, color);
 }
 
 std::string ControlsTest::Text(HWND hwnd) {

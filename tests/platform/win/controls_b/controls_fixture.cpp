@@ -4,6 +4,7 @@
 
 #include "platform/win/win.h"
 #include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 
 namespace controlstest {
 
@@ -83,18 +84,11 @@ void ControlsTest::Type(const char* text) {
 }
 
 RGBColor ControlsTest::ScreenPixel(int32_t x, int32_t y) const {
-    std::lock_guard<std::mutex> hold(display::DesktopLock());
-    const Surface& s = display::DesktopSurface();
-    const uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + static_cast<size_t>(x) * 3;
-    return (RGBColor{p[2]} << 16) | (RGBColor{p[1]} << 8) | p[0];
+    return wintest::ScreenPixel(x, y);
 }
 
 int32_t ControlsTest::CountPixels(const RECTL& area, RGBColor color) const {
-    int32_t count = 0;
-    for (int32_t y = area.yBottom; y < area.yTop; ++y) {
-        for (int32_t x = area.xLeft; x < area.xRight; ++x) count += ScreenPixel(x, y) == color ? 1 : 0;
-    }
-    return count;
+    return wintest::CountPixels(area, color);
 }
 
 }  // namespace controlstest
