@@ -13,6 +13,7 @@
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
 #include "shell/startup.h"
+#include "tests/platform/win/top_windows.h"
 
 namespace canvas_test {
 
@@ -149,15 +150,8 @@ bool CanvasTest::WaitFor(const std::function<bool()>& condition, uint32_t timeou
 }
 
 HWND CanvasTest::WaitForBox() const {
-    HWND found = 0;
-    WaitFor([&] {
-        const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-        for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
-            if (IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == mainFrame) found = w;
-        }
-        EndEnumWindows(e);
-        return found != 0;
-    });
+    const HWND found = wintest::WaitForTopWindow(
+        [this](HWND w) { return IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == mainFrame; });
     if (found != 0) Idle();
     return found;
 }

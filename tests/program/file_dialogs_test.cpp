@@ -20,6 +20,7 @@
 #include "platform/stddlg/file_dialog.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
+#include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
 #include "tests/support/photo.h"
 
@@ -97,15 +98,8 @@ class FileDialogsTest : public ProgramTest {
         return WaitForTitle(title);
     }
     HWND WaitForTitle(const std::string& title) {
-        HWND found = 0;
-        WaitFor([&] {
-            const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-            for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
-                if (IsWindowVisible(w) && WindowTitle(w) == title) found = w;
-            }
-            EndEnumWindows(e);
-            return found != 0;
-        });
+        const HWND found = wintest::WaitForTopWindow(
+            [&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == title; }, 10000);
         Idle();
         return found;
     }

@@ -16,6 +16,7 @@
 #include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "tests/platform/win/screen_pixels.h"
+#include "tests/platform/win/top_windows.h"
 
 namespace program_test {
 
@@ -35,13 +36,7 @@ void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
 }
 
 HWND FirstShownTopWindow(HWND except) {
-    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-    HWND found = 0;
-    for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
-        if (w != except && IsWindowVisible(w)) found = w;
-    }
-    EndEnumWindows(e);
-    return found;
+    return wintest::FindTopWindow([except](HWND w) { return w != except && IsWindowVisible(w); });
 }
 
 HWND FindChildWithText(HWND window, const char* wanted) {
@@ -58,13 +53,8 @@ HWND FindChildWithText(HWND window, const char* wanted) {
 
 // The first top-level frame whose client runs that window procedure, else 0.
 HWND FindFrameWithClientProcedure(WindowProc procedure) {
-    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-    HWND found = 0;
-    for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
-        if (QueryWindowProc(WindowFromID(w, FID_CLIENT)) == procedure) found = w;
-    }
-    EndEnumWindows(e);
-    return found;
+    return wintest::FindTopWindow(
+        [procedure](HWND w) { return QueryWindowProc(WindowFromID(w, FID_CLIENT)) == procedure; });
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 // and the ledger's own message box.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "engine/memory.h"
 #include "shell/command_handlers.h"
 #include "shell/command_table.h"
 #include "shell/error_reporter.h"
+#include "tests/platform/win/top_windows.h"
 #include "tests/shell/command_fixture.h"
 
 namespace command_test {
@@ -136,17 +136,8 @@ TEST_F(SwappedTableTest, PluginIdsAndUnknownIds) {
 
 // The shown box the main frame owns, or 0 (waits for it).
 HWND FindOwnedBox(HWND mainFrame) {
-    for (int tries = 0; tries < 1500; ++tries) {
-        const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-        HWND found = 0;
-        for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
-            if (IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == mainFrame) found = w;
-        }
-        EndEnumWindows(e);
-        if (found != 0) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return 0;
+    return wintest::WaitForTopWindow(
+        [mainFrame](HWND w) { return IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == mainFrame; });
 }
 
 TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
+#include "tests/platform/win/top_windows.h"
 
 namespace {
 
@@ -30,20 +30,10 @@ class ErrorReporterTest : public dialogs_test::DialogTest {
 
     // The shown top-level window that the main frame owns (waits for it), or 0.
     HWND FindOwnedBox() const {
-        for (int tries = 0; tries < 1500; ++tries) {
-            const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-            HWND found = 0;
-            for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
-                if (IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == owner) found = w;
-            }
-            EndEnumWindows(e);
-            if (found != 0) {
-                Idle();
-                return found;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return 0;
+        const HWND found = wintest::WaitForTopWindow(
+            [this](HWND w) { return IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == owner; });
+        if (found != 0) Idle();
+        return found;
     }
 
     // Finds the box, checks its title and that the main frame is disabled meanwhile, and presses

@@ -15,6 +15,7 @@
 #include "platform/display/display.h"
 #include "platform/win/win.h"
 #include "shell/program_profiles.h"
+#include "tests/platform/win/top_windows.h"
 #include "tests/platform/win/ui_thread.h"
 
 namespace {
@@ -181,12 +182,9 @@ TEST_F(SplashWindowTest, ShiftShowsTheCreditsFirstAndTheSplashClosesAfterThem) {
     const HWND frame = QueryWindow(client, QW_PARENT);
     Inject(display::InputKind::KeyDown, 0, 0, VK_SHIFT, display::kShift);
     WaitUntilIdle(5000);
-    HWND credits = 0;
-    const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-    for (HWND w = GetNextWindow(e); w != 0; w = GetNextWindow(e)) {
-        if (QueryWindowId(w) == 8100 && IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == client) credits = w;
-    }
-    EndEnumWindows(e);
+    const HWND credits = wintest::FindTopWindow([client](HWND w) {
+        return QueryWindowId(w) == 8100 && IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == client;
+    });
     ASSERT_NE(credits, 0u) << "the credits dialog, owned by the splash";
     EXPECT_TRUE(IsWindowVisible(frame)) << "the splash waits for the credits";
     Inject(display::InputKind::KeyUp, 0, 0, VK_SHIFT, 0);

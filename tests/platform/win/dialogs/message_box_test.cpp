@@ -7,6 +7,7 @@
 #include "platform/win/controls/look.h"
 #include "platform/win/frames.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
+#include "tests/platform/win/top_windows.h"
 
 namespace dialogs_test {
 namespace {
@@ -15,20 +16,10 @@ class MessageBoxTest : public DialogTest {
   protected:
     // The shown box with the id (waits for it).
     static HWND FindBox(uint16_t id) {
-        for (int tries = 0; tries < 1500; ++tries) {
-            const HENUM e = BeginEnumWindows(HWND_DESKTOP);
-            HWND found = 0;
-            for (HWND w = GetNextWindow(e); w != 0 && found == 0; w = GetNextWindow(e)) {
-                if (QueryWindowId(w) == id && IsWindowVisible(w)) found = w;
-            }
-            EndEnumWindows(e);
-            if (found != 0) {
-                Idle();
-                return found;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return 0;
+        const HWND found =
+            wintest::WaitForTopWindow([id](HWND w) { return QueryWindowId(w) == id && IsWindowVisible(w); });
+        if (found != 0) Idle();
+        return found;
     }
     static SWP PosOf(HWND w) {
         SWP pos{};

@@ -1,0 +1,18 @@
+// Finding top-level windows in window tests: the boxes and dialogs other threads open.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/win/win.h"
+
+namespace wintest {
+
+using WindowTest = std::function<bool(platform::HWND)>;
+
+// The first top-level window, in the desktop's order, that passes the test, or 0.
+platform::HWND FindTopWindow(const WindowTest& matches);
+// The same, looking again until one appears or the time runs out (then 0).
+platform::HWND WaitForTopWindow(const WindowTest& matches, int32_t timeoutMs = 5000);
+
+}  // namespace wintest
