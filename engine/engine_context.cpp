@@ -93,6 +93,17 @@ void ResetPaintState(EngineContext* context) {
     context->effects.colorMapsActive = 0;
 }
 
+PixelFormatRequest TrueColorPixelFormat() {
+    PixelFormatRequest request{};
+    request.redShift = 16;
+    request.greenShift = 8;
+    request.blueShift = 0;
+    request.bytesPerPixel = 3;
+    request.rowOrder = 0;
+    request.redBits = request.greenBits = request.blueBits = 8;
+    return request;
+}
+
 EngineContext* CreateEngineContext(PixelFormatRequest* request) {
     auto* context = static_cast<EngineContext*>(AllocateZeroedMemory(sizeof(EngineContext)));
     if (context == nullptr) {

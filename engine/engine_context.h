@@ -7,6 +7,8 @@
 
 namespace engine {
 
+// The program's pixel layout: three bytes a pixel, eight bits a channel, red in the high byte.
+PixelFormatRequest TrueColorPixelFormat();
 // The new context, or null. Always writes the request's result: 0, -2 or -4.
 EngineContext* CreateEngineContext(PixelFormatRequest* request);
 // Shutdown flag 1 (the main context at the end of the program) also frees every image record of

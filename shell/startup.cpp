@@ -179,15 +179,8 @@ void CleanUp() {
 }  // namespace
 
 engine::EngineContext* InitializeOperationContext(OperationParameterBlock* block) {
-    engine::PixelFormatRequest& request = block->contextRequest;
-    request = engine::PixelFormatRequest{};
-    request.redShift = 16;
-    request.greenShift = 8;
-    request.blueShift = 0;
-    request.bytesPerPixel = 3;
-    request.rowOrder = 0;
-    request.redBits = request.greenBits = request.blueBits = 8;
-    block->engineContext = engine::CreateEngineContext(&request);
+    block->contextRequest = engine::TrueColorPixelFormat();
+    block->engineContext = engine::CreateEngineContext(&block->contextRequest);
     // The new context's 40 by 40 brush copied from the main one (CopyBrushToNewContext) comes with
     // the canvas brush routines.
     return block->engineContext;

@@ -28,17 +28,8 @@ struct BenchImage {
     engine::CompressedRowPair** pairs = nullptr;
 };
 
-engine::PixelFormatRequest ProgramPixelFormat() {
-    engine::PixelFormatRequest request{};
-    request.redShift = 16;
-    request.greenShift = 8;
-    request.bytesPerPixel = 3;
-    request.redBits = request.greenBits = request.blueBits = 8;
-    return request;
-}
-
 bool MakeImage(BenchImage* image, bool compressed, bool lossless, const std::vector<uint8_t>& picture) {
-    engine::PixelFormatRequest request = ProgramPixelFormat();
+    engine::PixelFormatRequest request = engine::TrueColorPixelFormat();
     image->context = engine::CreateEngineContext(&request);
     if (image->context == nullptr) return false;
     engine::EngineImageParams params{};

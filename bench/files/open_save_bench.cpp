@@ -37,7 +37,7 @@ double BestOf(const std::function<bool()>& run) {
 class Canvas {
   public:
     Canvas() {
-        engine::PixelFormatRequest format{16, 8, 0, 3, 0, 8, 8, 8, 0, 0, 0, 0};
+        engine::PixelFormatRequest format = engine::TrueColorPixelFormat();
         context_ = engine::CreateEngineContext(&format);
         block_ = std::make_unique<shell::OperationParameterBlock>();
         block_->engineContext = context_;

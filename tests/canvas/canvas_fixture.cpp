@@ -48,7 +48,7 @@ void CanvasTest::SetUp() {
     ASSERT_TRUE(display::OpenDisplay("headless", kScreenWidth, kScreenHeight));
     shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
     block = shell::OperationParameterBlock{};
-    engine::PixelFormatRequest request{16, 8, 0, 3, 0, 8, 8, 8, 0, 0, 0, 0};
+    engine::PixelFormatRequest request = engine::TrueColorPixelFormat();
     block.engineContext = engine::CreateEngineContext(&request);
     ASSERT_NE(block.engineContext, nullptr);
     shell::SetBuiltInDefaults();

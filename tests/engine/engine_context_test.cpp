@@ -52,7 +52,7 @@ TEST(EngineContext, RefusesUnacceptablePixelFormats) {
         {"16/16/16 bits", 4, 16, 16, 16, 0}, {"row order 2", 3, 8, 8, 8, 2},
     };
     for (const Case& c : cases) {
-        PixelFormatRequest request = engine_test::ProgramPixelFormat();
+        PixelFormatRequest request = engine::TrueColorPixelFormat();
         request.bytesPerPixel = c.bytesPerPixel;
         request.redBits = c.redBits;
         request.greenBits = c.greenBits;
@@ -65,7 +65,7 @@ TEST(EngineContext, RefusesUnacceptablePixelFormats) {
 }
 
 TEST(EngineContext, ProgramFormatGivesMaxima255AndACleanPaintState) {
-    PixelFormatRequest request = engine_test::ProgramPixelFormat();
+    PixelFormatRequest request = engine::TrueColorPixelFormat();
     request.rowOrder = 1;  // accepted, never interpreted
     engine::EngineContext* context = engine::CreateEngineContext(&request);
     ASSERT_NE(context, nullptr);
@@ -104,7 +104,7 @@ TEST(EngineContext, ProgramFormatGivesMaxima255AndACleanPaintState) {
 TEST(EngineContext, OutOfMemoryAtAnyRecordFreesWhatWasMade) {
     // The record, nine sub-records and the pixel format: eleven zeroed allocations.
     for (int failing = 0; failing < 11; ++failing) {
-        PixelFormatRequest request = engine_test::ProgramPixelFormat();
+        PixelFormatRequest request = engine::TrueColorPixelFormat();
         trackedCount = 0;
         callocsBeforeFailure = failing;
         engine::EngineContext* context = engine::CreateEngineContext(&request);
@@ -129,7 +129,7 @@ TEST(EngineContext, PrivateContextSharesImagesAndLeavesThemOnDestruction) {
     uint32_t colours[200] = {};
     main.get()->effects.gradientColors = colours;
 
-    PixelFormatRequest request = engine_test::ProgramPixelFormat();
+    PixelFormatRequest request = engine::TrueColorPixelFormat();
     engine::EngineContext* worker = engine::CreateEngineContext(&request);
     ASSERT_NE(worker, nullptr);
     engine::CopyEngineContextSettings(worker, main.get());
@@ -159,7 +159,7 @@ TEST(EngineContext, PrivateContextSharesImagesAndLeavesThemOnDestruction) {
 }
 
 TEST(EngineContext, ShutdownFreesImagesAndTheBusyList) {
-    PixelFormatRequest request = engine_test::ProgramPixelFormat();
+    PixelFormatRequest request = engine::TrueColorPixelFormat();
     engine::EngineContext* context = engine::CreateEngineContext(&request);
     ASSERT_NE(context, nullptr);
     uint8_t* buffer = nullptr;

@@ -24,19 +24,8 @@ class RowCodecMutexEnvironment : public ::testing::Environment {
 
 }  // namespace
 
-engine::PixelFormatRequest ProgramPixelFormat() {
-    engine::PixelFormatRequest request{};
-    request.redShift = 16;
-    request.greenShift = 8;
-    request.blueShift = 0;
-    request.bytesPerPixel = 3;
-    request.rowOrder = 0;
-    request.redBits = request.greenBits = request.blueBits = 8;
-    return request;
-}
-
 ContextHolder::ContextHolder() {
-    engine::PixelFormatRequest request = ProgramPixelFormat();
+    engine::PixelFormatRequest request = engine::TrueColorPixelFormat();
     context_ = engine::CreateEngineContext(&request);
 }
 

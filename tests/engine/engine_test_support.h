@@ -21,8 +21,6 @@ class ContextHolder {
     engine::EngineContext* context_;
 };
 
-engine::PixelFormatRequest ProgramPixelFormat();
-
 // An image made the way a canvas makes one; the holder frees the pairs and the buffer it got.
 struct ImageShape {
     int32_t width;

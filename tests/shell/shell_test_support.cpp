@@ -16,7 +16,7 @@ void ShellDefaultsTest::SetUp() {
     // A block full of a pattern, so that a default that is never set shows.
     std::memset(static_cast<void*>(&shell::gOperationParameterBlock), 0xA5,
                 sizeof(shell::gOperationParameterBlock));
-    request_ = {16, 8, 0, 3, 0, 8, 8, 8, 0, 0, 0, 0};
+    request_ = engine::TrueColorPixelFormat();
     shell::gOperationParameterBlock.engineContext = engine::CreateEngineContext(&request_);
     ASSERT_NE(shell::gOperationParameterBlock.engineContext, nullptr);
     shell::SetBuiltInDefaults();
