@@ -205,7 +205,7 @@ void AcceptOpen(HWND dialog, const char* fullFile) {
 
 bool ConfirmOverwrite(HWND dialog, const char* path) {
     std::error_code error;
-    if (!std::filesystem::exists(platform::NativePath(path), error)) return true;
+    if (!std::filesystem::exists(path, error)) return true;
     const std::string text = path + LoadString(kAlreadyExistsString);
     const std::string title = LoadString(kWarningTitle);
     return platform::MessageBox(platform::HWND_DESKTOP, dialog, text.c_str(), title.c_str(), 0,
