@@ -6,6 +6,7 @@
 #include "canvas/canvas_creation.h"
 #include "canvas/canvas_dialogs.h"
 #include "canvas/canvas_size_dialogs.h"
+#include "canvas/window_routines.h"
 #include "platform/fef/fef.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
@@ -63,17 +64,13 @@ void SetFieldValue(HWND dialog, uint16_t field, float value) {
     shell::SetNumericFieldText(dialog, field, FormatSizeValue(value).c_str());
 }
 
-bool IsChecked(HWND dialog, uint16_t id) {
-    return platform::SendDialogItemMessage(dialog, id, platform::BM_QUERYCHECK, 0, 0) != 0;
-}
-
 void Check(HWND dialog, uint16_t id) {
     platform::SendDialogItemMessage(dialog, id, platform::BM_SETCHECK, 1, 0);
 }
 
 uint8_t CheckedUnit(HWND dialog) {
     for (uint8_t unit = kUnitPixels; unit <= kUnitMillimetres; ++unit) {
-        if (IsChecked(dialog, unit)) {
+        if (IsButtonChecked(dialog, unit)) {
             return unit;
         }
     }
@@ -128,7 +125,7 @@ void AcceptCreateCanvas(HWND dialog) {
         return;
     }
     const uint8_t unit = CheckedUnit(dialog);
-    const uint8_t compressed = IsChecked(dialog, kCompressionBox) ? 1 : 0;
+    const uint8_t compressed = IsButtonChecked(dialog, kCompressionBox) ? 1 : 0;
     platform::DismissDialog(dialog, platform::DID_OK);
     // The wait pointer is shown while the canvas is made (tool pointer).
     if (CreateCanvasWindow(width, height, nullptr, static_cast<int16_t>(resolutionX),

@@ -6,6 +6,7 @@
 
 #include "canvas/canvas_size_dialogs.h"
 #include "canvas/info_area_text.h"
+#include "canvas/window_routines.h"
 #include "platform/fef/fef.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
@@ -112,10 +113,7 @@ void InitResize(HWND dialog, ResizeDialogData* data) {
 // With the fixed aspect ratio, a change of one side sets the other.
 void FollowAspectRatio(HWND dialog, uint16_t changed) {
     ResizeDialogData& data = DataOf(dialog);
-    if (data.writingField ||
-        platform::SendDialogItemMessage(dialog, kFixedAspectBox, platform::BM_QUERYCHECK, 0, 0) == 0) {
-        return;
-    }
+    if (data.writingField || !IsButtonChecked(dialog, kFixedAspectBox)) return;
     const bool width = changed == kWidthField;
     const float other = FieldValue(dialog, changed) * (width ? data.heightToWidth : data.widthToHeight);
     data.writingField = true;

@@ -24,6 +24,10 @@ void CenterWindowOnDesktop(platform::HWND window) {
     platform::SetWindowPos(window, 0, x, y, 0, 0, platform::SWP_MOVE);
 }
 
+bool IsButtonChecked(platform::HWND dialog, uint16_t item) {
+    return platform::SendDialogItemMessage(dialog, item, platform::BM_QUERYCHECK, 0, 0) == 1;
+}
+
 platform::RECTL QueryClientRect(const CanvasRecord& canvas) {
     platform::RECTL rect{};
     platform::QueryWindowRect(canvas.clientWindow, &rect);

@@ -8,6 +8,8 @@ namespace canvas {
 
 // Moves the window, without sizing it, to the middle of the desktop.
 void CenterWindowOnDesktop(platform::HWND window);
+// Whether the dialog's check box or radio button is checked.
+bool IsButtonChecked(platform::HWND dialog, uint16_t item);
 // The client window's rectangle in its own coordinates.
 platform::RECTL QueryClientRect(const CanvasRecord& canvas);
 // Whether the frame is minimised; never for no frame.

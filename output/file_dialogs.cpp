@@ -8,6 +8,7 @@
 #include <string>
 
 #include "canvas/canvas_creation.h"
+#include "canvas/window_routines.h"
 #include "canvas/zoom_view.h"
 #include "output/image_files.h"
 #include "platform/gpi/gpi.h"
@@ -192,8 +193,8 @@ void AcceptOpen(HWND dialog, const char* fullFile) {
     if (ReadImageHeaderForDialog(dialog, platform::DID_OK, &record) != kImageFileOk ||
         !HeaderFitsCanvas(record))
         return;
-    const uint8_t compressed = IsItemChecked(dialog, kCompressionBox) ? 1 : 0;
-    const uint8_t customPalette = IsItemChecked(dialog, kCustomPaletteBox) ? 1 : 0;
+    const uint8_t compressed = canvas::IsButtonChecked(dialog, kCompressionBox) ? 1 : 0;
+    const uint8_t customPalette = canvas::IsButtonChecked(dialog, kCustomPaletteBox) ? 1 : 0;
     if (record.resolutionX == 0 || record.resolutionY == 0)
         record.resolutionX = record.resolutionY = kOpenedImageResolution;
     platform::DismissDialog(dialog, platform::DID_OK);
@@ -284,10 +285,6 @@ MRESULT OnCommand(HWND dialog, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
-
-bool IsItemChecked(HWND dialog, uint16_t id) {
-    return platform::SendDialogItemMessage(dialog, id, platform::BM_QUERYCHECK, 0, 0) == 1;
-}
 
 const char* FormatEntryText(int index) {
     return index >= 0 && index < kOpenFormatCount ? kOpenFormats[index].text : nullptr;

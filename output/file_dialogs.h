@@ -42,8 +42,6 @@ platform::MRESULT OpenFileSettingsDialogProcedure(platform::HWND dialog, uint32_
 platform::MRESULT ImageInformationDialogProcedure(platform::HWND dialog, uint32_t msg, platform::MPARAM mp1,
                                                   platform::MPARAM mp2);
 
-// Whether the dialog's check box or radio button id is checked.
-bool IsItemChecked(platform::HWND dialog, uint16_t id);
 
 // The entry text of format list entry index (pattern and description); null outside the list.
 const char* FormatEntryText(int index);

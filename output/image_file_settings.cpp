@@ -67,15 +67,15 @@ void StoreSaveSettings(HWND dialog) {
                                     reinterpret_cast<MPARAM>(&quality),
                                     platform::MakeParam(0, platform::SPBQ_ALWAYSUPDATE));
     block.imageFiles.jpegQuality = static_cast<uint8_t>(quality);
-    if (IsItemChecked(dialog, kTwentyFourBits)) {
+    if (canvas::IsButtonChecked(dialog, kTwentyFourBits)) {
         block.saveBitsPerPixel = 24;
     } else {
         block.saveBitsPerPixel = 8;
         block.imageFiles.ditherMethod =
-            IsItemChecked(dialog, kDitherErrorDiffusion) ? kDitherErrorDiffusion : kDitherOrdered;
+            canvas::IsButtonChecked(dialog, kDitherErrorDiffusion) ? kDitherErrorDiffusion : kDitherOrdered;
     }
-    block.imageFiles.saveCheckBoxes[kTiffLzwBox] = IsItemChecked(dialog, kLzwBox) ? 1 : 0;
-    block.imageFiles.saveCheckBoxes[kTiffCmykBox] = IsItemChecked(dialog, kCmykBox) ? 1 : 0;
+    block.imageFiles.saveCheckBoxes[kTiffLzwBox] = canvas::IsButtonChecked(dialog, kLzwBox) ? 1 : 0;
+    block.imageFiles.saveCheckBoxes[kTiffCmykBox] = canvas::IsButtonChecked(dialog, kCmykBox) ? 1 : 0;
 }
 
 // OK stores through store and dismisses with 1; Cancel and the close control dismiss with 2.
@@ -101,7 +101,7 @@ void InitializeOpenSettings(HWND dialog) {
 
 void StoreOpenSettings(HWND dialog) {
     for (uint8_t i = 0; i < std::size(kPhotoCdButtons); ++i) {
-        if (IsItemChecked(dialog, kPhotoCdButtons[i]))
+        if (canvas::IsButtonChecked(dialog, kPhotoCdButtons[i]))
             shell::gOperationParameterBlock.imageFiles.photoCdResolution = i;
     }
 }
