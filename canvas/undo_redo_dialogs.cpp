@@ -77,11 +77,6 @@ bool CanUndoOrRedo(const CanvasRecord& canvas) {
     return true;
 }
 
-void CenterAndActivate(HWND dialog) {
-    CenterWindowOnDesktop(dialog);
-    platform::SetActiveWindow(dialog);
-}
-
 // ---- Undo/Redo --------------------------------------------------------------------------------------
 
 // The canvas and how many of its newest records are exchanged (undone) now: levels 1 .. position.

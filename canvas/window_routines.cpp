@@ -24,6 +24,11 @@ void CenterWindowOnDesktop(platform::HWND window) {
     platform::SetWindowPos(window, 0, x, y, 0, 0, platform::SWP_MOVE);
 }
 
+void CenterAndActivate(platform::HWND dialog) {
+    CenterWindowOnDesktop(dialog);
+    platform::SetActiveWindow(dialog);
+}
+
 bool IsButtonChecked(platform::HWND dialog, uint16_t item) {
     return platform::SendDialogItemMessage(dialog, item, platform::BM_QUERYCHECK, 0, 0) == 1;
 }

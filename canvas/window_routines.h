@@ -8,6 +8,8 @@ namespace canvas {
 
 // Moves the window, without sizing it, to the middle of the desktop.
 void CenterWindowOnDesktop(platform::HWND window);
+// Centres the dialog on the desktop and makes it the active window, as dialogs do when they open.
+void CenterAndActivate(platform::HWND dialog);
 // Whether the dialog's check box or radio button is checked.
 bool IsButtonChecked(platform::HWND dialog, uint16_t item);
 // The client window's rectangle in its own coordinates.
