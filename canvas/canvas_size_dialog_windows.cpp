@@ -103,7 +103,7 @@ void ShowCreateRanges(HWND dialog) {
 void InitCreateCanvas(HWND dialog, CanvasSizeRange* range) {
     *range = {};
     platform::SetWindowPtr(dialog, 0, range);
-    // Centring the dialog on the desktop comes with the shared window routines.
+    CenterAndActivate(dialog);
     shell::CreateNumericField(dialog, kWidthFrame, kWidthField, kStartSide, kIntegerDigits, kDecimalDigits);
     shell::CreateNumericField(dialog, kHeightFrame, kHeightField, kStartSide, kIntegerDigits, kDecimalDigits);
     shell::CreateNumericField(dialog, kResolutionXFrame, kResolutionXField, kStartResolution, kIntegerDigits,
@@ -182,7 +182,7 @@ UnitsDialogData* UnitsDataOf(HWND dialog) {
 void InitUnits(HWND dialog, UnitsDialogData* data) {
     platform::SetWindowPtr(dialog, 0, data);
     CanvasRecord& canvas = *data->canvas;
-    // Centring the dialog on the desktop comes with the shared window routines.
+    CenterAndActivate(dialog);
     shell::CreateNumericField(dialog, kUnitsXFrame, kUnitsXField, canvas.resolutionX, kIntegerDigits,
                               kDecimalDigits);
     shell::CreateNumericField(dialog, kUnitsYFrame, kUnitsYField, canvas.resolutionY, kIntegerDigits,

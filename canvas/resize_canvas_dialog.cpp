@@ -107,7 +107,7 @@ void InitResize(HWND dialog, ResizeDialogData* data) {
     const std::string range = FormatSizeRange(data->range.minimum, data->range.maximum);
     platform::SetDialogItemText(dialog, kHeightRangeText, range.c_str());
     platform::SetDialogItemText(dialog, kWidthRangeText, range.c_str());
-    // Centring the dialog on the desktop comes with the shared window routines.
+    CenterAndActivate(dialog);
 }
 
 // With the fixed aspect ratio, a change of one side sets the other.

@@ -40,6 +40,14 @@ class CanvasSizeDialogsTest : public dialogs_test::DialogTest {
         return 0;
     }
 
+    // Each dialog opens in the middle of the desktop as the active window.
+    static void ExpectCentredAndActive(HWND dialog) {
+        SWP pos{};
+        QueryWindowPos(dialog, &pos);
+        EXPECT_EQ(pos.x, (QuerySystemValue(SV_CXSCREEN) - pos.cx) / 2);
+        EXPECT_EQ(pos.y, (QuerySystemValue(SV_CYSCREEN) - pos.cy) / 2);
+        EXPECT_EQ(QueryActiveWindow(), dialog);
+    }
     static std::string Field(HWND dialog, uint16_t id) {
         char text[32];
         shell::QueryNumericFieldText(dialog, id, text, sizeof text);
@@ -67,6 +75,7 @@ TEST_F(CanvasSizeDialogsTest, CreateNewCanvasShowsRangesByUnitAndRefusesResoluti
     });
     const HWND dialog = WaitForCanvasDialog();
     ASSERT_NE(dialog, 0u);
+    ExpectCentredAndActive(dialog);
     EXPECT_EQ(Field(dialog, 120), "400.00");
     EXPECT_EQ(Field(dialog, 125), "133.00");
     EXPECT_EQ(Text(dialog, 123), "(100.00...12000.00)");
@@ -103,6 +112,7 @@ TEST_F(CanvasSizeDialogsTest, SetUnitsConvertsTheResolutionsAndStoresThemOnOk) {
     });
     const HWND dialog = WaitForCanvasDialog();
     ASSERT_NE(dialog, 0u);
+    ExpectCentredAndActive(dialog);
     char title[64] = "";
     QueryWindowText(dialog, sizeof title, title);
     EXPECT_STREQ(title, "Set Units of Measure - PHOTO.BMP");
@@ -139,6 +149,7 @@ TEST_F(CanvasSizeDialogsTest, ResizeCanvasKeepsTheAspectRatioAndAppliesSizesInRa
         [&] { return static_cast<uint32_t>(canvas::ShowResizeCanvasDialog(owner, &canvas)); });
     const HWND dialog = WaitForCanvasDialog();
     ASSERT_NE(dialog, 0u);
+    ExpectCentredAndActive(dialog);
     EXPECT_EQ(Text(dialog, 10613), "400.00");
     EXPECT_EQ(Text(dialog, 10614), "200.00");
     EXPECT_EQ(Text(dialog, 10611), "New Size - Pixels");
