@@ -1,6 +1,5 @@
 // The window side of Create New Canvas (dialog 100) and Set Units of Measure (dialog 300).
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "canvas/canvas_creation.h"
@@ -50,14 +49,8 @@ bool IsUnitButton(uint16_t id) {
     return id >= kUnitPixels && id <= kUnitMillimetres;
 }
 
-float FieldValue(HWND dialog, uint16_t field) {
-    char text[32];
-    shell::QueryNumericFieldText(dialog, field, text, sizeof text);
-    return std::strtof(text, nullptr);
-}
-
 int32_t FieldWholeValue(HWND dialog, uint16_t field) {
-    return static_cast<int32_t>(FieldValue(dialog, field));
+    return static_cast<int32_t>(shell::QueryNumericFieldValue(dialog, field));
 }
 
 void SetFieldValue(HWND dialog, uint16_t field, float value) {
@@ -118,8 +111,8 @@ void InitCreateCanvas(HWND dialog, CanvasSizeRange* range) {
 void AcceptCreateCanvas(HWND dialog) {
     const int32_t resolutionX = FieldWholeValue(dialog, kResolutionXField);
     const int32_t resolutionY = FieldWholeValue(dialog, kResolutionYField);
-    const float width = FieldValue(dialog, kWidthField);
-    const float height = FieldValue(dialog, kHeightField);
+    const float width = shell::QueryNumericFieldValue(dialog, kWidthField);
+    const float height = shell::QueryNumericFieldValue(dialog, kHeightField);
     if (!AcceptCreateCanvasSize(resolutionX, resolutionY, width, height, *RangesOf(dialog))) {
         ShowOutOfRange();
         return;
@@ -198,8 +191,9 @@ void InitUnits(HWND dialog, UnitsDialogData* data) {
 void ChangeUnits(HWND dialog, uint8_t unit) {
     UnitsDialogData& data = *UnitsDataOf(dialog);
     for (uint16_t field : {kUnitsXField, kUnitsYField}) {
-        SetFieldValue(dialog, field,
-                      ConvertResolutionBetweenUnits(FieldValue(dialog, field), data.unit, unit));
+        SetFieldValue(
+            dialog, field,
+            ConvertResolutionBetweenUnits(shell::QueryNumericFieldValue(dialog, field), data.unit, unit));
     }
     data.unit = unit;
     platform::SetDialogItemText(dialog, kUnitsLabel, ResolutionLabel(unit));
@@ -207,8 +201,8 @@ void ChangeUnits(HWND dialog, uint8_t unit) {
 
 void AcceptUnits(HWND dialog) {
     UnitsDialogData& data = *UnitsDataOf(dialog);
-    const float resolutionX = FieldValue(dialog, kUnitsXField);
-    const float resolutionY = FieldValue(dialog, kUnitsYField);
+    const float resolutionX = shell::QueryNumericFieldValue(dialog, kUnitsXField);
+    const float resolutionY = shell::QueryNumericFieldValue(dialog, kUnitsYField);
     if (!AcceptUnitsResolution(resolutionX, resolutionY)) {
         ShowOutOfRange();
         return;

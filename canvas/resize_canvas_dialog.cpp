@@ -1,7 +1,6 @@
 // The window side of Resize Canvas (dialog 10600): the new size in the canvas's unit, the fixed
 // aspect ratio and the nine boxes of where the old image goes.
 #include <array>
-#include <cstdlib>
 #include <string>
 
 #include "canvas/canvas_size_dialogs.h"
@@ -47,12 +46,6 @@ struct ResizeDialogData {
 
 ResizeDialogData& DataOf(HWND dialog) {
     return *static_cast<ResizeDialogData*>(platform::QueryWindowPtr(dialog, 0));
-}
-
-float FieldValue(HWND dialog, uint16_t field) {
-    char text[32];
-    shell::QueryNumericFieldText(dialog, field, text, sizeof text);
-    return std::strtof(text, nullptr);
 }
 
 void AppendUnitToTitle(HWND dialog, uint16_t group, const std::string& suffix) {
@@ -115,7 +108,8 @@ void FollowAspectRatio(HWND dialog, uint16_t changed) {
     ResizeDialogData& data = DataOf(dialog);
     if (data.writingField || !IsButtonChecked(dialog, kFixedAspectBox)) return;
     const bool width = changed == kWidthField;
-    const float other = FieldValue(dialog, changed) * (width ? data.heightToWidth : data.widthToHeight);
+    const float other =
+        shell::QueryNumericFieldValue(dialog, changed) * (width ? data.heightToWidth : data.widthToHeight);
     data.writingField = true;
     shell::SetNumericFieldText(dialog, width ? kHeightField : kWidthField, FormatSizeValue(other).c_str());
     data.writingField = false;
@@ -123,8 +117,8 @@ void FollowAspectRatio(HWND dialog, uint16_t changed) {
 
 void ApplyResize(HWND dialog) {
     ResizeDialogData& data = DataOf(dialog);
-    float width = FieldValue(dialog, kWidthField);
-    float height = FieldValue(dialog, kHeightField);
+    float width = shell::QueryNumericFieldValue(dialog, kWidthField);
+    float height = shell::QueryNumericFieldValue(dialog, kHeightField);
     if (!AcceptResizeSize(width, height, data.range)) {
         // The out-of-range message box comes with the services of the adjustment dialogs; the
         // dialog stays open with the values as typed.

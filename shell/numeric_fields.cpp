@@ -2,6 +2,7 @@
 #include "shell/numeric_fields.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/fef/fef.h"
 
@@ -45,6 +46,12 @@ void SetNumericFieldText(platform::HWND dialog, uint16_t fieldId, const char* te
 void QueryNumericFieldText(platform::HWND dialog, uint16_t fieldId, char* buffer, int32_t bufferBytes) {
     if (bufferBytes > 0) buffer[0] = '\0';
     platform::SeiFefQueryValue(platform::QueryDialogItem(dialog, fieldId), buffer, bufferBytes);
+}
+
+float QueryNumericFieldValue(platform::HWND dialog, uint16_t fieldId) {
+    char text[32];
+    QueryNumericFieldText(dialog, fieldId, text, sizeof text);
+    return std::strtof(text, nullptr);
 }
 
 }  // namespace shell

@@ -16,5 +16,7 @@ void CreateNumericField(platform::HWND dialog, uint16_t placeholderId, uint16_t 
                         uint16_t integerDigits, uint16_t decimalDigits);
 void SetNumericFieldText(platform::HWND dialog, uint16_t fieldId, const char* text);
 void QueryNumericFieldText(platform::HWND dialog, uint16_t fieldId, char* buffer, int32_t bufferBytes);
+// The field's text read as a number (0 when it holds none).
+float QueryNumericFieldValue(platform::HWND dialog, uint16_t fieldId);
 
 }  // namespace shell
