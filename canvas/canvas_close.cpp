@@ -37,11 +37,6 @@ shell::OperationParameterBlock& Block() {
     return shell::gOperationParameterBlock;
 }
 
-bool InFloatMode() {
-    const shell::FloatMaskState& state = Block().floatMask;
-    return state.maskMode != 0 && state.noFloat == 0;
-}
-
 uint32_t AskYesNoCancel(CanvasRecord* canvas, uint32_t stringId) {
     char text[256] = {};
     platform::LoadStringResource(0, stringId, text, sizeof text);
@@ -209,7 +204,7 @@ void WaitForCanvasIdleThread(void* argument) {
 }
 
 void ReleaseFloatOnClose(CanvasRecord* canvas) {
-    if (CountCanvasViews(canvas->canvasId) == 0 || !InFloatMode()) return;
+    if (CountCanvasViews(canvas->canvasId) == 0 || !Block().floatMask.InFloatMode()) return;
     if (Block().floatMask.floatCanvas != canvas) return;
     // The undo copy holds the image without the composited floating pixels.
     RestoreCanvasImageFromUndo(Block(), canvas);
@@ -244,7 +239,7 @@ void DestroyCanvasWindow(CanvasRecord* canvas) {
     // Counted among all views not yet destroyed: two views closed at once must not both take
     // themselves for the last one.
     const bool lastView = RemoveCanvasView(canvas->canvasId) == 0;
-    if (InFloatMode() && Block().floatMask.floatCanvas == canvas) {
+    if (Block().floatMask.InFloatMode() && Block().floatMask.floatCanvas == canvas) {
         // Taking the mask tint out of the other views comes with the floating image commands.
         Block().floatMask.noFloat = 1;
         Block().floatMask.floatResize = 0;

@@ -34,10 +34,6 @@ shell::OperationParameterBlock& Block() {
     return shell::gOperationParameterBlock;
 }
 
-bool IsFloatMode() {
-    return Block().floatMask.maskMode != 0 && Block().floatMask.noFloat == 0;
-}
-
 bool IsActiveCanvas(const CanvasRecord& canvas) {
     return shell::GetActiveCanvas() == &canvas;
 }
@@ -55,7 +51,7 @@ platform::POINTL KeepLastPointer(platform::MPARAM mp1) {
 }
 
 void ShowPointerReadout(const CanvasRecord& canvas, platform::POINTL at) {
-    if (Block().currentTool == shell::kToolColorPicker && !IsFloatMode()) {
+    if (Block().currentTool == shell::kToolColorPicker && !Block().floatMask.InFloatMode()) {
         // Showing the colour under the pointer comes with the Color Picker.
         return;
     }
@@ -198,7 +194,7 @@ void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARA
 }
 
 void HandleToolClickAt(const ToolEvent& event) {
-    if (IsFloatMode()) return;
+    if (Block().floatMask.InFloatMode()) return;
     if (Block().currentTool == shell::kToolZoom) ZoomToolClick(event);
     // Sampling a colour and picking the clone source come with the Color Picker and the clone tool.
 }

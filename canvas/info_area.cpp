@@ -212,7 +212,7 @@ void ShowToolButtonHint(int32_t toolId, HWND window) {
 
 void ShowCanvasToolHint(int16_t x, int16_t y, HWND window) {
     const shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
-    const bool floatMode = block.floatMask.maskMode != 0 && block.floatMask.noFloat == 0;
+    const bool floatMode = block.floatMask.InFloatMode();
     const HWND pane = gHint.load();
     gLastReported = window;
     if (x == -1 || y == -1 ||

@@ -353,6 +353,9 @@ struct FloatMaskState {
     uint8_t cloneState;
     uint8_t blendFilledEdges;
     int16_t colorEditorValue;
+
+    // In mask mode with a floating image.
+    bool InFloatMode() const { return maskMode != 0 && noFloat == 0; }
 };
 
 // The Open and Save dialogs' remembered choices.
