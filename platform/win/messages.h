@@ -39,6 +39,10 @@ constexpr MPARAM PointParam(int32_t x, int32_t y) {
 constexpr POINTL ParamPoint(MPARAM mp) {
     return POINTL{static_cast<int16_t>(LowWord(mp)), static_cast<int16_t>(HighWord(mp))};
 }
+// A signed answer, so that -1 reads back as -1 at every width.
+constexpr MRESULT SignedResult(int32_t value) {
+    return static_cast<MRESULT>(static_cast<intptr_t>(value));
+}
 
 // ---- Message numbers. Private messages of the program start at WM_USER. ------------------------
 

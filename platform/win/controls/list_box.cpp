@@ -33,10 +33,6 @@ struct ListBox {
     bool tracking = false;
 };
 
-MRESULT Answer(int32_t value) {
-    return static_cast<MRESULT>(static_cast<intptr_t>(value));
-}
-
 int32_t Count(const ListBox& l) {
     return static_cast<int32_t>(l.items.size());
 }
@@ -358,7 +354,7 @@ MRESULT HandleListMessage(HWND hwnd, ListBox& l, uint32_t msg, MPARAM mp1, MPARA
             const int32_t at =
                 InsertItem(l, static_cast<int16_t>(LowWord(mp1)), reinterpret_cast<const char*>(mp2));
             ItemsChanged(hwnd, l);
-            return Answer(at);
+            return SignedResult(at);
         }
         case LM_DELETEITEM:
             return DeleteItem(hwnd, l, mp1);
@@ -370,7 +366,7 @@ MRESULT HandleListMessage(HWND hwnd, ListBox& l, uint32_t msg, MPARAM mp1, MPARA
         case LM_SELECTITEM:
             return SelectItem(hwnd, l, mp1, mp2);
         case LM_QUERYSELECTION:
-            return Answer(l.selected);
+            return SignedResult(l.selected);
         case LM_QUERYITEMTEXTLENGTH:
             return ValidIndex(l, mp1) ? l.items[LowWord(mp1)].text.size() : 0;
         case LM_QUERYITEMTEXT:
@@ -382,13 +378,13 @@ MRESULT HandleListMessage(HWND hwnd, ListBox& l, uint32_t msg, MPARAM mp1, MPARA
         case LM_QUERYITEMHANDLE:
             return ValidIndex(l, mp1) ? l.items[LowWord(mp1)].handle : 0;
         case LM_SEARCHSTRING:
-            return Answer(Search(l, LowWord(mp1), static_cast<int16_t>(HighWord(mp1)),
-                                 reinterpret_cast<const char*>(mp2)));
+            return SignedResult(Search(l, LowWord(mp1), static_cast<int16_t>(HighWord(mp1)),
+                                       reinterpret_cast<const char*>(mp2)));
         case LM_SETTOPINDEX:
             SetTop(hwnd, l, static_cast<int16_t>(LowWord(mp1)));
             return 1;
         case LM_QUERYTOPINDEX:
-            return Answer(Count(l) == 0 ? LIT_NONE : l.top);
+            return SignedResult(Count(l) == 0 ? LIT_NONE : l.top);
         default:
             return DefaultWindowProc(hwnd, msg, mp1, mp2);
     }

@@ -14,10 +14,6 @@ win::WindowRecords<Menu>& Registry() {
     return *registry;
 }
 
-MRESULT Answer(int32_t value) {
-    return static_cast<MRESULT>(static_cast<intptr_t>(value));
-}
-
 // The item an (id, search) parameter names, with the menu holding it.
 Item* ItemOf(HWND hwnd, MPARAM idAndSearch, Menu** holder = nullptr) {
     Menu* menu = MenuHolding(FindMenu(hwnd), LowWord(idAndSearch), HighWord(idAndSearch) != 0);
@@ -34,7 +30,7 @@ void Changed(Menu& menu) {
 }
 
 MRESULT InsertItem(Menu& menu, const MENUITEM* in, const char* text) {
-    if (in == nullptr) return Answer(MIT_ERROR);
+    if (in == nullptr) return SignedResult(MIT_ERROR);
     Item item;
     item.id = in->id;
     item.style = in->afStyle;
@@ -48,13 +44,13 @@ MRESULT InsertItem(Menu& menu, const MENUITEM* in, const char* text) {
     menu.items.insert(menu.items.begin() + at, std::move(item));
     if (menu.selected >= at) ++menu.selected;
     Changed(menu);
-    return Answer(at);
+    return SignedResult(at);
 }
 
 MRESULT DeleteItem(HWND hwnd, MPARAM idAndSearch) {
     Menu* holder = nullptr;
     Item* item = ItemOf(hwnd, idAndSearch, &holder);
-    if (item == nullptr) return Answer(MIT_ERROR);
+    if (item == nullptr) return SignedResult(MIT_ERROR);
     int index = static_cast<int>(item - holder->items.data());
     HWND submenu = item->submenu;
     if (holder->selected == index) holder->selected = -1;
@@ -62,7 +58,7 @@ MRESULT DeleteItem(HWND hwnd, MPARAM idAndSearch) {
     holder->items.erase(holder->items.begin() + index);
     if (submenu) DestroyWindow(submenu);
     Changed(*holder);
-    return Answer(static_cast<int32_t>(holder->items.size()));
+    return SignedResult(static_cast<int32_t>(holder->items.size()));
 }
 
 MRESULT QueryItem(HWND hwnd, MPARAM idAndSearch, MENUITEM* out) {
@@ -148,10 +144,10 @@ MRESULT ItemMessage(HWND hwnd, Menu& menu, uint32_t msg, MPARAM mp1, MPARAM mp2)
         case MM_QUERYITEMCOUNT:
             return menu.items.size();
         case MM_ITEMIDFROMPOSITION:
-            return mp1 < menu.items.size() ? menu.items[mp1].id : Answer(MIT_ERROR);
+            return mp1 < menu.items.size() ? menu.items[mp1].id : SignedResult(MIT_ERROR);
         case MM_ITEMPOSITIONFROMID: {
             Menu* holder = MenuHolding(&menu, LowWord(mp1), HighWord(mp1) != 0);
-            return holder ? Answer(IndexOf(*holder, LowWord(mp1))) : Answer(MIT_ERROR);
+            return holder ? SignedResult(IndexOf(*holder, LowWord(mp1))) : SignedResult(MIT_ERROR);
         }
         case MM_SETITEMATTR:
             return SetAttributes(hwnd, mp1, LowWord(mp2), HighWord(mp2));
