@@ -20,6 +20,7 @@
 #include "platform/stddlg/file_dialog.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
+#include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
 #include "tests/support/photo.h"
@@ -36,24 +37,8 @@ constexpr uint16_t kSaveAsCommand = 825;
 
 using Items = std::vector<std::string>;
 
-Items ListItems(HWND dialog, uint16_t list) {
-    Items items;
-    const auto count = static_cast<int32_t>(SendDialogItemMessage(dialog, list, LM_QUERYITEMCOUNT, 0, 0));
-    for (int32_t i = 0; i < count; ++i) {
-        char text[260] = {};
-        SendDialogItemMessage(dialog, list, LM_QUERYITEMTEXT,
-                              MakeParam(static_cast<uint16_t>(i), sizeof text),
-                              reinterpret_cast<MPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
-}
-
-std::string ItemText(HWND dialog, uint16_t id) {
-    char text[260] = {};
-    QueryDialogItemText(dialog, id, sizeof text, text);
-    return text;
-}
+using wintest::ItemText;
+using wintest::ListItems;
 
 std::string WindowTitle(HWND window) {
     char text[260] = {};
