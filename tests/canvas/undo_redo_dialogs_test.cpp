@@ -22,6 +22,7 @@
 #include "platform/win/dialogs.h"
 #include "shell/parameter_block.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/engine/pair_code.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 #include "tests/platform/win/input_driver.h"
 
@@ -258,15 +259,7 @@ TEST_F(UndoDialogsTest, InMaskModeEachStepStartsFromTheUndoCopyAndLeavesItInStep
     EXPECT_EQ(UndoCopy(), RowsOf(states[2]));
 }
 
-// One pair's flags, sizes and code bytes.
-std::vector<uint8_t> PairCode(const engine::CompressedRowPair* pair) {
-    std::vector<uint8_t> code{pair->rawFlags};
-    for (int plane = 0; plane < 4; ++plane) {
-        code.push_back(static_cast<uint8_t>(pair->sizes[plane]));
-        code.insert(code.end(), pair->buffers[plane], pair->buffers[plane] + pair->sizes[plane]);
-    }
-    return code;
-}
+using engine_test::PairCode;
 
 // On a compressed canvas in mask mode, an exchange leaves the image's undo pairs holding the
 // canvas's pairs as they are after it.

@@ -13,6 +13,7 @@
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "engine_test_support.h"
+#include "tests/engine/pair_code.h"
 
 namespace {
 
@@ -35,15 +36,7 @@ struct ImageState {
     bool operator==(const ImageState&) const = default;
 };
 
-// One pair's flags, sizes and code bytes.
-std::vector<uint8_t> PairCode(const engine::CompressedRowPair* pair) {
-    std::vector<uint8_t> code{pair->rawFlags};
-    for (int plane = 0; plane < 4; ++plane) {
-        code.push_back(static_cast<uint8_t>(pair->sizes[plane]));
-        code.insert(code.end(), pair->buffers[plane], pair->buffers[plane] + pair->sizes[plane]);
-    }
-    return code;
-}
+using engine_test::PairCode;
 
 std::vector<uint8_t> PairCodes(const engine::EngineImage* image, engine::CompressedRowPair* const* pairs) {
     std::vector<uint8_t> codes;
