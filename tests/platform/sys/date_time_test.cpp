@@ -11,11 +11,18 @@ namespace {
 
 TEST(DateTime, MatchesTheLocalCalendarTime) {
     DateTime now{};
+    // time() reads a coarser clock that can lag a second's start by a tick, so both sides of the
+    // call read the same clock the call does.
+    const auto seconds = [] {
+        timespec clock{};
+        clock_gettime(CLOCK_REALTIME, &clock);
+        return clock.tv_sec;
+    };
     time_t before, after;
     do {
-        before = time(nullptr);
+        before = seconds();
         ASSERT_EQ(GetDateTime(&now), NO_ERROR);
-        after = time(nullptr);
+        after = seconds();
     } while (before != after);
     tm local;
     localtime_r(&before, &local);
