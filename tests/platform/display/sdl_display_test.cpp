@@ -1,4 +1,4 @@
-// The sdl backend under a real X server (run through xvfb-run): the window shows the desktop
+// The sdl backend under a virtual X server of its own: the window shows the desktop
 // surface the right way up, and a click in it reaches the input sink at the desktop position.
 #include <gtest/gtest.h>
 

@@ -150,6 +150,7 @@ class GalleryTest : public ::testing::Test {
     void Click(const POINTL& at) {
         if (UseSdl()) {
             const int32_t x = at.x, y = kScreenHeight - 1 - at.y;
+            ASSERT_FALSE(XWindow().empty()) << "no X window named Tintora";
             const std::string command = "xdotool mousemove --window " + XWindow() + " " + std::to_string(x) +
                                         " " + std::to_string(y) + " click 1";
             ASSERT_EQ(std::system(command.c_str()), 0);
@@ -175,6 +176,7 @@ class GalleryTest : public ::testing::Test {
     // Ctrl with a letter key, from the device.
     void CtrlKey(char letter) {
         if (UseSdl()) {
+            ASSERT_FALSE(XWindow().empty()) << "no X window named Tintora";
             const std::string command =
                 "xdotool key --window " + XWindow() + " ctrl+" + std::string(1, letter);
             ASSERT_EQ(std::system(command.c_str()), 0);
