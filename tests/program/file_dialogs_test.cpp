@@ -278,9 +278,7 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     TypeName(dialog, images + "/out.BMP");
     Key(VK_NEWLINE);
     const std::string saved = images + "/out.TGA";
-    const bool written = WaitFor([&] { return fs::exists(saved) && !FileOperationRunning(); });
-    if (!written) display::SaveScreenPng("/tmp/files_save.png");
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(saved) && !FileOperationRunning(); }));
     EXPECT_FALSE(fs::exists(images + "/out.BMP")) << "the selected format's extension replaces the typed one";
     EXPECT_EQ(canvas->fileFormat, 3);
     EXPECT_EQ(std::string(canvas->name), "out.TGA");
