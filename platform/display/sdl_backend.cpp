@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -95,6 +96,8 @@ class SdlBackend final : public Backend {
 
     void Run() {
         if (!CreateWindow()) {
+            // The caller only learns that the display did not open; SDL's reason goes to the log.
+            std::fprintf(stderr, "sdl display: %s\n", SDL_GetError());
             DestroyWindow();
             ReportStart(-1);
             return;
