@@ -253,9 +253,10 @@ void CopySourceRect(const DrawTarget& target, const RECTL& from, SourceCopy* cop
 bool WindowSource(PresentationSpace& ps, const DrawTarget& target, std::unique_lock<std::mutex>* desktop,
                   SourceView* view) {
     WindowDrawingHost* host = QueryWindowDrawingHost();
-    WindowPlacement placement;
-    if (!host || !host->QueryWindowPlacement(ps.window, &placement)) return false;
+    if (!host) return false;
     if (!target.holdsDesktop()) *desktop = std::unique_lock(host->DesktopLock());
+    WindowPlacement placement;
+    if (!host->QueryWindowPlacement(ps.window, &placement)) return false;
     *view = SourceView{&host->DesktopSurface(), &StandardTable(24), placement.origin.x, placement.origin.y};
     return true;
 }

@@ -37,7 +37,8 @@ struct WindowPlacement {
 // Implemented by the window manager, which owns the screen. QueryWindowPlacement returns false
 // for a window that does not exist (any more). Drawing on the desktop surface is done under
 // DesktopLock(), and every changed area is reported through MarkScreenChanged so that the
-// display shows it.
+// display shows it. A window's placement is read with DesktopLock() already held, so that what
+// is drawn matches the window tree at the time (the window manager's own lock comes second).
 class WindowDrawingHost {
   public:
     virtual ~WindowDrawingHost() = default;

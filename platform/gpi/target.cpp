@@ -32,12 +32,18 @@ DrawTarget::DrawTarget(PresentationSpace& ps, std::mutex* sourceLock)
 
 void DrawTarget::OpenWindow(PresentationSpace& ps) {
     host_ = QueryWindowDrawingHost();
-    if (!host_ || !host_->QueryWindowPlacement(ps.window, &ps.placement)) return;
+    if (!host_) return;
+    // The window's place and visible area are read with the desktop held: a window shown over it
+    // by another thread then either paints after this drawing or is already left out of it.
+    desktop_ = std::unique_lock(host_->DesktopLock());
+    if (!host_->QueryWindowPlacement(ps.window, &ps.placement)) {
+        desktop_.unlock();
+        return;
+    }
     ok_ = true;
     const WindowPlacement& place = ps.placement;
     dx_ = place.origin.x;
     dy_ = place.origin.y;
-    desktop_ = std::unique_lock(host_->DesktopLock());
     surface_ = &host_->DesktopSurface();
     if (!place.showing) return;
     const RECTL window{dx_, dy_, dx_ + place.size.cx, dy_ + place.size.cy};

@@ -8,6 +8,8 @@
 namespace platform::win {
 namespace {
 
+// Fills with the desktop colour what of `area` no window covers now: a window shown there by
+// another thread since the area was handed back keeps its pixels.
 void FillDesktop(const Region& area) {
     RGBColor color = display::kDesktopColor;
     RECTL changed{};
@@ -15,7 +17,12 @@ void FillDesktop(const Region& area) {
         std::lock_guard<std::mutex> hold(display::DesktopLock());
         Surface& s = display::DesktopSurface();
         if (s.bits == nullptr) return;
-        Region parts = Intersect(area, RECTL{0, 0, s.width, s.height});
+        Region parts;
+        {
+            Lock held(Manager().lock);
+            parts = Intersect(area, DrawingRegion(held, *FindWindow(held, HWND_DESKTOP)));
+        }
+        parts = Intersect(parts, RECTL{0, 0, s.width, s.height});
         for (const RECTL& r : parts) {
             for (int32_t y = r.yBottom; y < r.yTop; ++y) {
                 uint8_t* p = s.bits + static_cast<size_t>(y) * s.stride + r.xLeft * 3;
@@ -32,34 +39,30 @@ void FillDesktop(const Region& area) {
 }
 
 // Copies the desktop pixels that land in `target` from where they were before a move by
-// (dx, dy). The source rows are copied aside first, so that overlapping moves are safe.
-void MoveDesktopPixels(const Region& target, int32_t dx, int32_t dy) {
-    RECTL changed{};
-    {
-        std::lock_guard<std::mutex> hold(display::DesktopLock());
-        Surface& s = display::DesktopSurface();
-        if (s.bits == nullptr) return;
-        Region parts = Intersect(target, RECTL{0, 0, s.width, s.height});
-        parts = Intersect(parts, RECTL{dx, dy, s.width + dx, s.height + dy});
-        if (parts.empty()) return;
-        RECTL source = OffsetRect(Bounds(parts), -dx, -dy);
-        size_t rowBytes = static_cast<size_t>(source.xRight - source.xLeft) * 3;
-        std::vector<uint8_t> saved(rowBytes * (source.yTop - source.yBottom));
-        for (int32_t y = source.yBottom; y < source.yTop; ++y) {
-            std::memcpy(saved.data() + (y - source.yBottom) * rowBytes,
-                        s.bits + static_cast<size_t>(y) * s.stride + source.xLeft * 3, rowBytes);
-        }
-        for (const RECTL& r : parts) {
-            size_t bytes = static_cast<size_t>(r.xRight - r.xLeft) * 3;
-            for (int32_t y = r.yBottom; y < r.yTop; ++y) {
-                const uint8_t* from =
-                    saved.data() + (y - dy - source.yBottom) * rowBytes + (r.xLeft - dx - source.xLeft) * 3;
-                std::memcpy(s.bits + static_cast<size_t>(y) * s.stride + r.xLeft * 3, from, bytes);
-            }
-        }
-        changed = Bounds(parts);
+// (dx, dy), the caller holding the desktop. The source rows are copied aside first, so that
+// overlapping moves are safe. Gives the area changed.
+RECTL MoveDesktopPixels(const Region& target, int32_t dx, int32_t dy) {
+    Surface& s = display::DesktopSurface();
+    if (s.bits == nullptr) return RECTL{};
+    Region parts = Intersect(target, RECTL{0, 0, s.width, s.height});
+    parts = Intersect(parts, RECTL{dx, dy, s.width + dx, s.height + dy});
+    if (parts.empty()) return RECTL{};
+    RECTL source = OffsetRect(Bounds(parts), -dx, -dy);
+    size_t rowBytes = static_cast<size_t>(source.xRight - source.xLeft) * 3;
+    std::vector<uint8_t> saved(rowBytes * (source.yTop - source.yBottom));
+    for (int32_t y = source.yBottom; y < source.yTop; ++y) {
+        std::memcpy(saved.data() + (y - source.yBottom) * rowBytes,
+                    s.bits + static_cast<size_t>(y) * s.stride + source.xLeft * 3, rowBytes);
     }
-    display::MarkScreenChanged(changed);
+    for (const RECTL& r : parts) {
+        size_t bytes = static_cast<size_t>(r.xRight - r.xLeft) * 3;
+        for (int32_t y = r.yBottom; y < r.yTop; ++y) {
+            const uint8_t* from =
+                saved.data() + (y - dy - source.yBottom) * rowBytes + (r.xLeft - dx - source.xLeft) * 3;
+            std::memcpy(s.bits + static_cast<size_t>(y) * s.stride + r.xLeft * 3, from, bytes);
+        }
+    }
+    return Bounds(parts);
 }
 
 // A window invalidated while it handles a paint is painted again from its queue, so that a
@@ -253,6 +256,9 @@ bool ReleasePS(HPS ps) {
 bool ScrollWindow(HWND window, int32_t dx, int32_t dy) {
     Deferred later;
     Region landed;
+    // The visible area is read and the pixels moved with the desktop held, so that a window
+    // shown meanwhile by another thread paints after the move instead of under it.
+    std::unique_lock<std::mutex> pixels(display::DesktopLock());
     {
         Lock held(Manager().lock);
         Window* w = FindWindow(held, window);
@@ -266,7 +272,9 @@ bool ScrollWindow(HWND window, int32_t dx, int32_t dy) {
         if (w->update.empty()) RemoveInvalid(held, *w);
         AddInvalid(held, *w, Subtract(visible, landed), &later);
     }
-    MoveDesktopPixels(landed, dx, dy);
+    const RECTL changed = MoveDesktopPixels(landed, dx, dy);
+    pixels.unlock();
+    if (!IsRectEmpty(changed)) display::MarkScreenChanged(changed);
     RunDeferred(later);
     return true;
 }

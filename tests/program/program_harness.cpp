@@ -208,6 +208,34 @@ static std::vector<uint8_t> SettledPixels(const RECTL& where) {
     return last;
 }
 
+// Says, for a failed comparison, whether the reference box was placed elsewhere or which pels
+// differ from it.
+static void ReportDifference(const RECTL& where, const RECTL& copyWhere, bool placed,
+                             const std::vector<uint8_t>& shown) {
+    if (!placed) {
+        std::fprintf(stderr, "the reference box is at %d,%d-%d,%d, the box at %d,%d-%d,%d\n", copyWhere.xLeft,
+                     copyWhere.yBottom, copyWhere.xRight, copyWhere.yTop, where.xLeft, where.yBottom,
+                     where.xRight, where.yTop);
+        return;
+    }
+    const std::vector<uint8_t> now = wintest::ScreenBytes(where);
+    const int32_t width = where.xRight - where.xLeft;
+    size_t differing = 0, first = now.size();
+    for (size_t i = 0; i < now.size() && i < shown.size(); i += 3)
+        if (std::memcmp(&now[i], &shown[i], 3) != 0) {
+            ++differing;
+            if (first == now.size()) first = i / 3;
+        }
+    if (differing == 0) return;
+    const uint8_t* was = &shown[first * 3];
+    const uint8_t* is = &now[first * 3];
+    std::fprintf(stderr,
+                 "%zu pels of the %dx%d box differ from the reference box; the first at %d,%d from its lower "
+                 "left is %02x%02x%02x in the box, %02x%02x%02x in the reference\n",
+                 differing, width, where.yTop - where.yBottom, static_cast<int>(first % width),
+                 static_cast<int>(first / width), was[2], was[1], was[0], is[2], is[1], is[0]);
+}
+
 bool ProgramTest::ShowsMessage(HWND box, const char* title, const char* text, uint32_t style) {
     Idle();
     const HWND focus = QueryFocus();
@@ -226,8 +254,9 @@ bool ProgramTest::ShowsMessage(HWND box, const char* title, const char* text, ui
     });
     const RECTL copyWhere = copy != 0 ? DesktopRect(copy) : RECTL{};
     // A slow machine may still be drawing the reference box: give it time to match.
-    const bool same = copy != 0 && copy != box && std::memcmp(&where, &copyWhere, sizeof(where)) == 0 &&
-                      WaitFor([&] { return wintest::ScreenBytes(where) == shown; }, 3000);
+    const bool placed = copy != 0 && copy != box && std::memcmp(&where, &copyWhere, sizeof(where)) == 0;
+    const bool same = placed && WaitFor([&] { return wintest::ScreenBytes(where) == shown; }, 3000);
+    if (!same) ReportDifference(where, copyWhere, placed, shown);
     DismissDialog(copy, MBID_OK);
     reference.join();
     SetFocus(focus);

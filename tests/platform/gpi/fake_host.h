@@ -2,8 +2,10 @@
 // its own visible region.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/gpi/gpi.h"
@@ -28,7 +30,16 @@ class FakeHost : public WindowDrawingHost {
         std::lock_guard guard(windowsLock_);
         windows_.erase(window);
     }
+    // From now on, counts the placement reads and those made while the desktop was not held.
+    void WatchDesktopLock() { watchDesktop_ = true; }
+    int PlacementReads() const { return reads_.load(); }
+    int PlacementReadsWithTheDesktopFree() const { return freeReads_.load(); }
+
     bool QueryWindowPlacement(HWND window, WindowPlacement* placement) override {
+        if (watchDesktop_) {
+            ++reads_;
+            if (DesktopIsFree()) ++freeReads_;
+        }
         std::lock_guard guard(windowsLock_);
         auto it = windows_.find(window);
         if (it == windows_.end()) return false;
@@ -53,12 +64,26 @@ class FakeHost : public WindowDrawingHost {
     }
 
   private:
+    // Another thread can take the desktop lock only when no one holds it.
+    bool DesktopIsFree() {
+        bool free = false;
+        std::thread([&] {
+            if (desktopLock_.try_lock()) {
+                free = true;
+                desktopLock_.unlock();
+            }
+        }).join();
+        return free;
+    }
+
     std::vector<uint8_t> pixels_;
     Surface surface_;
     std::mutex desktopLock_;
     std::mutex windowsLock_;
     std::map<HWND, WindowPlacement> windows_;
     std::vector<RECTL> changed_;
+    bool watchDesktop_ = false;
+    std::atomic<int> reads_{0}, freeReads_{0};
 };
 
 }  // namespace platform::testing

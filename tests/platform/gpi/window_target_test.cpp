@@ -44,6 +44,22 @@ TEST_F(GpiWindowTargetTest, FillRectIsClippedToTheVisibleRegion) {
     EXPECT_FALSE(DestroyPS(ps));
 }
 
+// A window shown over another by a second thread must not paint between the read of the other's
+// visible region and the drawing made with it, so the read is made with the desktop held: by
+// drawing onto a window and by a copy that reads a window.
+TEST_F(GpiWindowTargetTest, WindowPlacementIsReadWithTheDesktopHeld) {
+    host.WatchDesktopLock();
+    HPS one = CreateWindowTargetPS(1), two = CreateWindowTargetPS(2);
+    const RECTL all{0, 0, 8, 6};
+    ASSERT_TRUE(FillRect(one, &all, CLR_RED));
+    const POINTL points[3] = {{0, 0}, {2, 2}, {0, 0}};
+    ASSERT_EQ(BitBlt(two, one, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+    EXPECT_GE(host.PlacementReads(), 3);
+    EXPECT_EQ(host.PlacementReadsWithTheDesktopFree(), 0);
+    DestroyPS(one);
+    DestroyPS(two);
+}
+
 TEST_F(GpiWindowTargetTest, DrawingOnAGoneWindowFails) {
     HPS ps = CreateWindowTargetPS(2);
     host.RemoveWindow(2);
