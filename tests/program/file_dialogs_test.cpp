@@ -20,6 +20,7 @@
 #include "platform/stddlg/file_dialog.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
+#include "shell/running_operations.h"
 #include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
@@ -55,8 +56,14 @@ std::vector<canvas::CanvasRecord*> Canvases() {
     return canvases;
 }
 
+// A load or save runs until its thread has also let go of the canvas, which it does just after
+// it clears the loading canvas: an exit in between would find the canvas busy and ask.
 bool FileOperationRunning() {
-    return std::atomic_ref<void*>(shell::gOperationParameterBlock.imageFiles.loadingCanvas).load() != nullptr;
+    if (std::atomic_ref<void*>(shell::gOperationParameterBlock.imageFiles.loadingCanvas).load() != nullptr)
+        return true;
+    const std::vector<canvas::CanvasRecord*> canvases = Canvases();
+    return std::any_of(canvases.begin(), canvases.end(),
+                       [](canvas::CanvasRecord* c) { return shell::IsCanvasBusy(c) != 0; });
 }
 
 class FileDialogsTest : public ProgramTest {
