@@ -69,7 +69,7 @@ bool DeleteBitmap(HBITMAP handle) {
     std::lock_guard guard(gpi::SelectionLock());
     std::shared_ptr<Bitmap> bitmap = Bitmaps().Find(handle);
     if (!bitmap || bitmap->selectedIn != 0) return false;
-    return Bitmaps().Remove(handle) != nullptr;
+    return Bitmaps().Take(handle) != nullptr;
 }
 
 HBITMAP SetBitmap(HPS ps, HBITMAP handle) {

@@ -43,7 +43,7 @@ HDC OpenMemoryDC(const char* token, const char* driverName) {
 }
 
 bool CloseDC(HDC dc) {
-    return DeviceContexts().Remove(dc) != nullptr;
+    return DeviceContexts().Take(dc) != nullptr;
 }
 
 bool QueryDeviceCaps(HDC handle, int32_t start, int32_t count, int32_t* values) {

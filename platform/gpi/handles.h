@@ -6,39 +6,22 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
+
+#include "platform/shared_table.h"
 
 namespace platform::gpi {
 
 uint32_t NextHandleValue();
 
+// A graphics object's table: each object added gets a new handle.
 template <class T>
-class HandleTable {
+class HandleTable : public SharedTable<uint32_t, T> {
   public:
     uint32_t Add(std::shared_ptr<T> object) {
-        uint32_t handle = NextHandleValue();
-        std::lock_guard guard(lock_);
-        objects_.emplace(handle, std::move(object));
+        const uint32_t handle = NextHandleValue();
+        SharedTable<uint32_t, T>::Add(handle, std::move(object));
         return handle;
     }
-    std::shared_ptr<T> Find(uint32_t handle) const {
-        std::lock_guard guard(lock_);
-        auto it = objects_.find(handle);
-        return it == objects_.end() ? nullptr : it->second;
-    }
-    std::shared_ptr<T> Remove(uint32_t handle) {
-        std::lock_guard guard(lock_);
-        auto it = objects_.find(handle);
-        if (it == objects_.end()) return nullptr;
-        std::shared_ptr<T> object = std::move(it->second);
-        objects_.erase(it);
-        return object;
-    }
-
-  private:
-    mutable std::mutex lock_;
-    std::unordered_map<uint32_t, std::shared_ptr<T>> objects_;
 };
 
 }  // namespace platform::gpi

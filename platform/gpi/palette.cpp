@@ -23,7 +23,7 @@ bool DeletePalette(HPAL handle) {
     std::lock_guard guard(gpi::SelectionLock());
     std::shared_ptr<Palette> palette = Palettes().Find(handle);
     if (!palette || palette->selections > 0) return false;
-    return Palettes().Remove(handle) != nullptr;
+    return Palettes().Take(handle) != nullptr;
 }
 
 HPAL SelectPalette(HPS ps, HPAL handle) {

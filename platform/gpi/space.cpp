@@ -39,7 +39,7 @@ HPS CreatePS(HDC handle, const SIZEL* /*page*/, uint32_t options) {
 }
 
 bool DestroyPS(HPS handle) {
-    std::shared_ptr<PresentationSpace> ps = PresentationSpaces().Remove(handle);
+    std::shared_ptr<PresentationSpace> ps = PresentationSpaces().Take(handle);
     if (!ps) return false;
     std::lock_guard guard(ps->lock);
     ReleaseSelections(*ps);
