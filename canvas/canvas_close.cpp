@@ -4,6 +4,7 @@
 // display strip and palette and the shared mutexes.
 #include "canvas/canvas_close.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "canvas/canvas_undo_copy.h"
@@ -13,20 +14,20 @@
 #include "canvas/window_routines.h"
 #include "engine/image_list.h"
 #include "engine/memory.h"
-#include "output/file_dialogs.h"
 #include "platform/res/resources.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/frames.h"
 #include "platform/win/input.h"
-#include "shell/main_window.h"
+#include "shell/operation_list.h"
 #include "shell/parameter_block.h"
-#include "shell/running_operations.h"
-#include "shell/startup.h"
+#include "shell/shell_state.h"
 #include "shell/thread_wrappers.h"
 
 namespace canvas {
 
 namespace {
+
+std::atomic<CanvasSaver> gCanvasSaver{nullptr};
 
 constexpr uint32_t kBusyCloseString = 89;
 constexpr uint32_t kSaveChangesString = 97;
@@ -135,17 +136,17 @@ void WaitForFileOperation(CanvasRecord* canvas) {
 
 }  // namespace
 
+void SetCanvasSaver(CanvasSaver saver) {
+    gCanvasSaver.store(saver);
+}
+
 uint32_t AskSaveChanges(platform::HWND /*client*/, CanvasRecord* canvas) {
     const uint32_t answer = AskYesNoCancel(canvas, kSaveChangesString);
     if (answer != platform::MBID_YES) return answer;
     // Another canvas's load or save holds the request record; this save starts after it.
     WaitForFileOperation(canvas);
-    if (canvas->fileFormat == kNeverSavedFormat) {
-        char path[kCanvasTextBytes] = {};
-        output::ShowImageFileDialog(path, output::kSaveImageAsMode);
-    } else {
-        output::SaveImageToCurrentFile(shell::gShell.mainFrame, canvas);
-    }
+    const CanvasSaver saver = gCanvasSaver.load();
+    if (saver != nullptr) saver(canvas);
     WaitForFileOperation(canvas);
     return answer;
 }
@@ -157,7 +158,7 @@ uint32_t CloseCanvasWindow(platform::HWND client) {
     tClosePromptOpen = true;
     // Read, not requested: two views of one compressed image closed at once would otherwise each
     // see the other's probe as an operation.
-    if (shell::IsCanvasBusy(canvas) != 0) {
+    if (shell::gOperationList.isCanvasBusy(canvas) != 0) {
         answer = AskCloseWhileBusy(canvas);
         if (answer == platform::MBID_NO) answer = platform::MBID_CANCEL;
     } else if (canvas->changeCount != 0) {
@@ -183,7 +184,7 @@ uint32_t CloseCanvasWindow(platform::HWND client) {
                               platform::MakeParam(platform::DID_CANCEL, 0), 0);
     }
     // With no canvas left, refreshing the effect and View menu items comes with the menu state.
-    shell::KillCanvasOperations(canvas);
+    shell::gOperationList.killCanvasOperations(canvas);
     StartCanvasIdleWaiter(canvas);
     return answer;
 }
@@ -196,7 +197,8 @@ void StartCanvasIdleWaiter(CanvasRecord* canvas) {
 void WaitForCanvasIdleThread(void* argument) {
     CanvasRecord* canvas = static_cast<CanvasRecord*>(argument);
     while (BusyCountOf(*canvas).load() != 0) shell::YieldTimeSlice();
-    while (StartingOperationsOf(*canvas).load() != 0 || shell::IsCanvasUsedByOperation(canvas) != 0) {
+    while (StartingOperationsOf(*canvas).load() != 0 ||
+           shell::gOperationList.isCanvasUsedByOperation(canvas) != 0) {
         shell::SleepMilliseconds(kOperationPollMs);
     }
     while (PrintingOf(*canvas).load() != 0) shell::YieldTimeSlice();

@@ -11,7 +11,12 @@ namespace canvas {
 // The answer of the prompt shown (MBID_YES when none); MBID_CANCEL when the canvas stays open.
 uint32_t CloseCanvasWindow(platform::HWND client);
 uint32_t AskCloseWhileBusy(CanvasRecord* canvas);
+// Asks whether to save the canvas's changes and, on Yes, saves them through the installed saver.
 uint32_t AskSaveChanges(platform::HWND client, CanvasRecord* canvas);
+// Saves a canvas's changes as a close asks for them (Save As for a canvas never saved); the file
+// library installs it.
+using CanvasSaver = void (*)(CanvasRecord* canvas);
+void SetCanvasSaver(CanvasSaver saver);
 // Starts the waiter below for the canvas.
 void StartCanvasIdleWaiter(CanvasRecord* canvas);
 // Waits until no paint, operation or print uses the canvas, then has its window destroy it.

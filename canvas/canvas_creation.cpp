@@ -17,7 +17,6 @@
 #include "platform/res/resources.h"
 #include "platform/win/frames.h"
 #include "shell/error_reporter.h"
-#include "shell/startup.h"
 #include "shell/thread_wrappers.h"
 
 namespace canvas {

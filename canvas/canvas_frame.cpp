@@ -12,9 +12,9 @@
 #include "platform/win/frames.h"
 #include "platform/win/input.h"
 #include "platform/win/system.h"
-#include "shell/running_operations.h"
-#include "shell/startup.h"
-#include "shell/status_indicator.h"
+#include "shell/operation_list.h"
+#include "shell/parameter_block.h"
+#include "shell/shell_state.h"
 #include "shell/thread_wrappers.h"
 
 namespace canvas {
@@ -34,7 +34,7 @@ void FocusClientOf(CanvasRecord* canvas) {
 // The status-request thread shows the Status Indicator through message 4198.
 void StartStatusRequest(platform::HWND frame) {
     platform::ThreadId thread = 0;
-    shell::StartThread(&thread, shell::RequestStatusIndicatorThread,
+    shell::StartThread(&thread, shell::gOperationList.requestStatusIndicatorThread,
                        reinterpret_cast<void*>(uintptr_t{frame}), shell::kThreadStackBytes);
 }
 
@@ -134,7 +134,7 @@ platform::MRESULT CanvasFrameWindowProcedure(platform::HWND window, uint32_t msg
         case platform::WM_BUTTON1DOWN:
             return OnFrameButton1Down(canvas, mp1, mp2);
         case kShowStatusIndicatorMessage:
-            shell::ShowStatusIndicator(canvas);
+            shell::gOperationList.showStatusIndicator(canvas);
             return 0;
         default:
             break;

@@ -15,9 +15,8 @@
 #include "platform/win/input.h"
 #include "platform/win/system.h"
 #include "platform/win/win.h"
-#include "shell/main_window.h"
 #include "shell/parameter_block.h"
-#include "shell/startup.h"
+#include "shell/shell_state.h"
 
 namespace canvas {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/win/frames.h"
-#include "shell/startup.h"
+#include "shell/shell_state.h"
 
 namespace canvas {
 

@@ -11,8 +11,8 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
-#include "shell/main_window.h"
 #include "shell/numeric_fields.h"
+#include "shell/shell_state.h"
 
 namespace canvas {
 

@@ -19,7 +19,7 @@
 #include "platform/win/input.h"
 #include "platform/win/menus.h"
 #include "shell/parameter_block.h"
-#include "shell/startup.h"
+#include "shell/shell_state.h"
 #include "shell/thread_wrappers.h"
 
 namespace canvas {

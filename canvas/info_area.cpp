@@ -14,8 +14,8 @@
 #include "platform/win/system.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
-#include "shell/main_window.h"
 #include "shell/parameter_block.h"
+#include "shell/shell_state.h"
 #include "shell/window_services.h"
 
 namespace canvas {
@@ -122,7 +122,7 @@ void ShowFloatModeHint(HWND pane) {
 }  // namespace
 
 bool CreateInfoArea() {
-    const HWND frame = shell::gMainFrame;
+    const HWND frame = shell::gShell.mainFrame;
     const HWND area = MakeInfoWindow(frame, frame);
     if (area == 0) {
         return false;
@@ -216,7 +216,7 @@ void ShowCanvasToolHint(int16_t x, int16_t y, HWND window) {
     const HWND pane = gHint.load();
     gLastReported = window;
     if (x == -1 || y == -1 ||
-        !shell::IsAnyCanvasOpen(platform::WindowFromID(shell::gMainFrame, platform::FID_CLIENT))) {
+        !shell::IsAnyCanvasOpen(platform::WindowFromID(shell::gShell.mainFrame, platform::FID_CLIENT))) {
         BlankPane(pane, gCanvasHintBlank);
         gCanvasHintState = 0;
         return;

@@ -4,7 +4,7 @@
 #include "canvas/zoom_view.h"
 #include "platform/win/frames.h"
 #include "platform/win/win.h"
-#include "shell/startup.h"
+#include "shell/shell_state.h"
 
 namespace canvas {
 

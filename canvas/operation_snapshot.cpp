@@ -9,8 +9,8 @@
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "platform/sys/sys.h"
-#include "shell/running_operations.h"
-#include "shell/startup.h"
+#include "shell/error_reporter.h"
+#include "shell/operation_context.h"
 
 namespace canvas {
 

@@ -11,13 +11,11 @@
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
 #include "engine/memory.h"
-#include "engine/row_access.h"
-#include "output/image_files.h"
 #include "platform/sys/sys.h"
 #include "platform/win/win.h"
-#include "shell/builtin_defaults.h"
-#include "shell/running_operations.h"
-#include "shell/startup.h"
+#include "shell/error_reporter.h"
+#include "shell/operation_list.h"
+#include "shell/shell_state.h"
 #include "shell/thread_wrappers.h"
 
 namespace canvas {
@@ -38,34 +36,13 @@ struct OperationFrame {
     CanvasRecord canvas;
 };
 
-void SaveBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
-    const platform::HWND dialog = std::atomic_ref<platform::HWND>(canvas->statusDialog).load();
-    platform::EnableWindow(canvas->frameWindow, false);
-    platform::EnableWindow(dialog, false);
-    SaveImageOperation(block, canvas);
-    platform::EnableWindow(dialog, true);
-    platform::EnableWindow(canvas->frameWindow, true);
-}
-
-void LoadBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
-    LoadImageOperation(block, canvas);
-}
-
-// The work of each kind. Drawing (0) comes with the drawing operation, palette refresh (3) with
-// the palette dialogs, print (6) with printing and canvas commands (7) with the geometric
-// transforms; until then those kinds do nothing. Kind 4 is turned into 0 by the snapshot.
-constexpr OperationBody kBuiltInBodies[kKindCount] = {nullptr, LoadBody, nullptr, nullptr,
-                                                      nullptr, SaveBody, nullptr, nullptr};
-std::atomic<OperationBody> gReplacedBodies[kKindCount] = {};
+// The work of each kind, installed by the library that does it: loads and saves by the file
+// library, the others as their parts come. Kind 4 is turned into 0 by the snapshot; a kind with no
+// work does nothing.
+std::atomic<OperationBody> gOperationBodies[kKindCount] = {};
 
 void PostMenuRefresh(uint32_t msg) {
     shell::PostMessageWithRetry(shell::gShell.workspace, msg, 0, 0);
-}
-
-void BuildGammaTables(engine::EngineContext* context, double red, double green, double blue) {
-    shell::BuildGammaTable(static_cast<float>(red), context->effects.gamma.redTable);
-    shell::BuildGammaTable(static_cast<float>(green), context->effects.gamma.greenTable);
-    shell::BuildGammaTable(static_cast<float>(blue), context->effects.gamma.blueTable);
 }
 
 void ClearFileCanvas(void*& reference) {
@@ -80,7 +57,7 @@ bool OwnsMutex(int result) {
 
 OperationBody ReplaceOperationBody(int32_t kind, OperationBody body) {
     if (kind < 0 || kind >= kKindCount) return nullptr;
-    return gReplacedBodies[kind].exchange(body);
+    return gOperationBodies[kind].exchange(body);
 }
 
 // Counted from here until the thread has listed itself, so a close does not free the canvas under
@@ -109,13 +86,13 @@ void RunCanvasOperationThread(void* argument) {
         return;
     }
     // Chaining the next shape of a linked drawing (a posted button-up) comes with the drawing tools.
-    const bool listed = shell::RegisterCurrentOperation(canvas, &frame->block) == 0;
+    const bool listed = shell::gOperationList.registerCurrentOperation(canvas, &frame->block) == 0;
     // Listed, the operation keeps the canvas open by its record; unlisted, by the count until its end.
     if (listed) StartingOperationsOf(*canvas).fetch_sub(1);
     const bool owns = listed && OwnsMutex(AcquireCanvasOperationMutex(canvas));
     // A stop that came while the operation waited ends it before its work begins.
     if (owns && !platform::IsAbortRequested()) {
-        shell::MarkCurrentOperationRunning(canvas);
+        shell::gOperationList.markCurrentOperationRunning(canvas);
         RunOperationByKind(&frame->block, &frame->canvas, canvas);
     }
     const platform::HSEM mutex = std::atomic_ref<platform::HSEM>(canvas->operationMutex).load();
@@ -125,7 +102,7 @@ void RunCanvasOperationThread(void* argument) {
     if (platform::IsAbortRequested()) InvalidateCanvasViews(canvas, nullptr);
     // Once unlisted the canvas may be closed at any time: it is not touched again.
     if (listed) {
-        shell::UnregisterCurrentOperation(canvas);
+        shell::gOperationList.unregisterCurrentOperation(canvas);
     } else {
         StartingOperationsOf(*canvas).fetch_sub(1);
     }
@@ -154,8 +131,7 @@ void RunOperationByKind(shell::OperationParameterBlock* privateBlock, CanvasReco
                         CanvasRecord* canvas) {
     const int32_t kind = privateBlock->operationKind;
     if (kind < 0 || kind >= kKindCount) return;
-    const OperationBody replaced = gReplacedBodies[kind].load();
-    const OperationBody body = replaced != nullptr ? replaced : kBuiltInBodies[kind];
+    const OperationBody body = gOperationBodies[kind].load();
     if (body != nullptr) body(privateBlock, privateCanvas, canvas);
 }
 
@@ -173,37 +149,6 @@ void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasR
     // The snapshot shares the curve arrays and the texture, fade and displacement maps with the
     // main context, so none of them is freed here. Refreshing the mask, Undo/Redo and
     // floating-image mask items comes with the menu state.
-}
-
-void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
-    engine::EngineContext* context = privateBlock->engineContext;
-    const engine::EffectSettings& effects = context->effects;
-    BuildGammaTables(context, effects.gammaRed, effects.gammaGreen, effects.gammaBlue);
-    shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
-    file.operationBlock = privateBlock;
-    const int32_t result = output::ReadImageFile(canvas->path, &file, &canvas->loadFile);
-    if (result != output::kImageFileOk) {
-        shell::ShowErrorFromWorker(result);
-        return;
-    }
-    if (context->currentImage != nullptr && context->currentImage->compressed == 1)
-        engine::FlushRowCache(context);
-    // Building and selecting an optimized display palette, and the palette repaint of a canvas
-    // with a custom palette, come with the palette dialogs.
-    InvalidateCanvasViews(canvas, nullptr);
-}
-
-void SaveImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
-    BuildGammaTables(privateBlock->engineContext, 1.0 / canvas->gammaRed, 1.0 / canvas->gammaGreen,
-                     1.0 / canvas->gammaBlue);
-    shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
-    file.operationBlock = privateBlock;
-    if (output::SaveImageFile(&file) != output::kImageFileOk) {
-        shell::ShowErrorFromWorker(output::kImageSaveFailed);
-        return;
-    }
-    // Only a save that succeeded leaves the canvas without unsaved changes.
-    std::atomic_ref<int32_t>(canvas->changeCount).store(0);
 }
 
 bool FindFreeDrawUndoBand(RowBand covered, int32_t y, int32_t h, int32_t height, RowBand* band) {

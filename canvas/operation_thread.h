@@ -35,8 +35,6 @@ void RunOperationByKind(shell::OperationParameterBlock* privateBlock, CanvasReco
 // operation never held the canvas's operation mutex; it then leaves the canvas's undo records alone.
 void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
                            bool ownsCanvas);
-void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas);
-void SaveImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas);
 
 // Rows y0..y1 (inclusive) that a free-draw undo record covering `covered` must gain so that a brush
 // of half height h at row y stays inside it; false when none are needed.
@@ -48,7 +46,8 @@ bool FindFreeDrawUndoBand(RowBand covered, int32_t y, int32_t h, int32_t height,
 // free-draw point reaches; 0, or -1 when the record cannot grow.
 int ExtendFreeDrawUndo(shell::OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas);
 
-// Tests replace the work of a kind (0 to 7); returns the one used before (null: the built-in work).
+// Sets the work of a kind (0 to 7): the libraries above install theirs at start-up, and tests
+// replace them. Returns the one set before (null: none).
 using OperationBody = void (*)(shell::OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas,
                                CanvasRecord* canvas);
 OperationBody ReplaceOperationBody(int32_t kind, OperationBody body);

@@ -6,8 +6,8 @@
 #include "canvas/canvas_window.h"
 #include "canvas/window_routines.h"
 #include "platform/win/frames.h"
+#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
-#include "shell/running_operations.h"
 #include "shell/thread_wrappers.h"
 
 namespace canvas {

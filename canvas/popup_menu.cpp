@@ -9,6 +9,7 @@
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/shell_state.h"
 
 namespace canvas {
 
@@ -23,7 +24,7 @@ std::atomic<int32_t> gPopupX{0};
 std::atomic<int32_t> gPopupY{0};
 
 platform::HWND MainClient() {
-    return platform::WindowFromID(shell::gMainFrame, platform::FID_CLIENT);
+    return platform::WindowFromID(shell::gShell.mainFrame, platform::FID_CLIENT);
 }
 
 }  // namespace

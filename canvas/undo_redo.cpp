@@ -6,8 +6,8 @@
 #include "engine/engine.h"
 #include "engine/memory.h"
 #include "platform/sys/sys.h"
+#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
-#include "shell/running_operations.h"
 
 namespace canvas {
 namespace {

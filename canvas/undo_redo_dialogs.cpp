@@ -15,8 +15,9 @@
 #include "platform/win/dialogs.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
-#include "shell/main_window.h"
 #include "shell/parameter_block.h"
+#include "shell/shell_state.h"
+#include "shell/window_services.h"
 
 namespace canvas {
 

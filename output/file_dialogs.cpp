@@ -18,8 +18,7 @@
 #include "platform/stddlg/file_dialog.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
+#include "shell/shell_state.h"
 #include "shell/thread_wrappers.h"
 #include "shell/window_services.h"
 
@@ -367,7 +366,7 @@ void ShowImageFileDialog(char* result, uint16_t mode) {
     fileDialog.dialogId = kFileDialogTemplate;
     std::strcpy(fileDialog.szFullFile, shell::gOperationParameterBlock.fileTypeText);
     gDialogRecord = ImageFileRecord{};
-    platform::FileDialog(platform::HWND_DESKTOP, shell::gMainFrame, &fileDialog);
+    platform::FileDialog(platform::HWND_DESKTOP, shell::gShell.mainFrame, &fileDialog);
     if (fileDialog.lReturn == platform::DID_OK && result != nullptr)
         std::strcpy(result, fileDialog.szFullFile);
 }

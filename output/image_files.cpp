@@ -17,7 +17,7 @@
 #include "output/file_replacement.h"
 #include "output/operation_progress.h"
 #include "platform/sys/sys.h"
-#include "shell/running_operations.h"
+#include "shell/error_reporter.h"
 
 namespace output {
 

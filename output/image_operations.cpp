@@ -11,7 +11,8 @@
 #include "platform/gpi/gpi.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
-#include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "shell/window_services.h"
 
 namespace output {
 namespace {

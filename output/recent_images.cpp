@@ -8,6 +8,7 @@
 #include "output/image_files.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
 
 namespace output {
 namespace {
@@ -27,7 +28,7 @@ platform::HWND FileSubmenu(platform::HWND menu) {
 
 // The File menus of the menu bar and of the pop-up menu (loaded for this when it is not yet).
 platform::HWND FileMenus(int which) {
-    return FileSubmenu(which == 0 ? platform::WindowFromID(shell::gMainFrame, platform::FID_MENU)
+    return FileSubmenu(which == 0 ? platform::WindowFromID(shell::gShell.mainFrame, platform::FID_MENU)
                                   : canvas::LoadPopupMenu());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win/win.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
 
 namespace shell {
 namespace {
@@ -30,15 +31,6 @@ std::span<const CommandEntry> SetCommandTable(std::span<const CommandEntry> tabl
     const std::span<const CommandEntry> previous = gTable;
     gTable = table;
     return previous;
-}
-
-platform::HWND QueryActiveCanvasClient(platform::HWND workspace) {
-    const platform::HWND frame = platform::QueryWindow(workspace, platform::QW_TOP);
-    return frame == 0 ? 0 : platform::WindowFromID(frame, platform::FID_CLIENT);
-}
-
-canvas::CanvasRecord* CanvasOfClient(platform::HWND client) {
-    return client == 0 ? nullptr : static_cast<canvas::CanvasRecord*>(platform::QueryWindowPtr(client, 0));
 }
 
 platform::MRESULT DispatchMenuCommand(platform::HWND window, uint32_t msg, platform::MPARAM mp1,

@@ -47,12 +47,6 @@ bool RunCommand(std::span<const CommandEntry> table, const CommandCall& call);
 // table used before.
 std::span<const CommandEntry> SetCommandTable(std::span<const CommandEntry> table);
 
-// The client window of the active canvas: the client of the workspace's topmost canvas frame,
-// or 0 when none.
-platform::HWND QueryActiveCanvasClient(platform::HWND workspace);
-// The canvas record in a canvas client's window word 0; null for no client.
-canvas::CanvasRecord* CanvasOfClient(platform::HWND client);
-
 // The whole-canvas path of the geometric commands and image-effect plug-ins: selects the whole
 // image, runs the command's dialog and hands the work to the canvas operation thread, in a new
 // canvas when the size changes.

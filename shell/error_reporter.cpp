@@ -4,10 +4,9 @@
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
 #include "shell/error_codes.h"
+#include "shell/shell_state.h"
 
 namespace shell {
-
-platform::HWND gMainFrame = 0;
 
 namespace {
 
@@ -20,15 +19,21 @@ uint32_t IconStyle(ErrorIcon icon) {
 void ShowErrorMessage(int32_t code) {
     char title[kMessageBufferBytes], text[kMessageBufferBytes];
     const ErrorIcon icon = LoadErrorMessageTexts(code, title, text);
-    platform::MessageBox(platform::HWND_DESKTOP, gMainFrame, text, title, 0,
+    platform::MessageBox(platform::HWND_DESKTOP, gShell.mainFrame, text, title, 0,
                          platform::MB_OK | IconStyle(icon) | platform::MB_MOVEABLE);
 }
 
 void ShowStringMessage(uint32_t stringId) {
     char text[kMessageBufferBytes];
     platform::LoadStringResource(0, stringId, text, sizeof(text));
-    platform::MessageBox(platform::HWND_DESKTOP, gMainFrame, text, nullptr, 0,
+    platform::MessageBox(platform::HWND_DESKTOP, gShell.mainFrame, text, nullptr, 0,
                          platform::MB_OK | platform::MB_ERROR | platform::MB_MOVEABLE);
+}
+
+void ShowErrorFromWorker(int32_t code) {
+    const platform::HMQ queue = platform::CreateWorkerMessageQueue();
+    ShowErrorMessage(code);
+    platform::DestroyWorkerMessageQueue(queue);
 }
 
 }  // namespace shell

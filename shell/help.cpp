@@ -5,6 +5,7 @@
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
+#include "shell/shell_state.h"
 
 namespace shell {
 
@@ -47,7 +48,7 @@ platform::HWND CreateHelp() {
         ShowHelpBox(kHelpCreateErrorText);
         return 0;
     }
-    if (init.ulReturnCode != 0 || !platform::AssociateHelpInstance(help, gMainFrame)) {
+    if (init.ulReturnCode != 0 || !platform::AssociateHelpInstance(help, gShell.mainFrame)) {
         ShowHelpBox(kHelpCreateErrorText);
         platform::DestroyHelpInstance(help);
         return 0;

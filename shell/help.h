@@ -6,7 +6,7 @@
 
 namespace shell {
 
-// Creates the instance and associates it with the main frame (gMainFrame). On any failure shows
+// Creates the instance and associates it with the main frame. On any failure shows
 // "Error creating help. Help is not available." and returns 0; the program runs on without help.
 platform::HWND CreateHelp();
 // The box for an error the help manager reports later.

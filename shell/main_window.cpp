@@ -7,6 +7,7 @@
 #include "shell/command_handlers.h"
 #include "shell/help.h"
 #include "shell/parameter_block.h"
+#include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/thread_wrappers.h"
 #include "shell/window_services.h"
@@ -14,10 +15,6 @@
 namespace shell {
 
 namespace {
-
-constexpr platform::RGBColor kWhite = 0xFFFFFF;
-constexpr platform::RGBColor kDarkGrey = 0x808080;
-constexpr platform::RGBColor kBlack = 0x000000;
 
 bool IsPaletteItem(int32_t id) {
     return id >= kFirstPaletteItem && id <= kLastPaletteItem;
@@ -30,22 +27,6 @@ bool IsColorItem(int32_t id) {
 platform::MRESULT SendHelpRequest(uint32_t request) {
     if (gShell.help != 0) platform::SendMessage(gShell.help, request, 0, 0);
     return 1;
-}
-
-// One side of a bevel or box: a polyline from `from` through the corner to `to`.
-void DrawEdges(platform::HPS ps, platform::RGBColor color, const platform::POINTL& from,
-               const platform::POINTL& corner, const platform::POINTL& to) {
-    platform::SetColor(ps, static_cast<int32_t>(color));
-    platform::Move(ps, &from);
-    const platform::POINTL points[2] = {corner, to};
-    platform::PolyLine(ps, 2, points);
-}
-
-// The outline of the pels of r (its right and top edges are outside it).
-void DrawOutline(platform::HPS ps, platform::RGBColor color, const platform::RECTL& r) {
-    const int32_t right = r.xRight - 1, top = r.yTop - 1;
-    DrawEdges(ps, color, {r.xLeft, r.yBottom}, {r.xLeft, top}, {right, top});
-    DrawEdges(ps, color, {right, top}, {right, r.yBottom}, {r.xLeft, r.yBottom});
 }
 
 platform::RGBColor CurrentDrawingColor() {
@@ -216,50 +197,6 @@ void PlaceInfoAreaBelow(const CommandCall&) {
 
 void PlaceInfoAreaAbove(const CommandCall&) {
     PlaceInfoArea(1);
-}
-
-canvas::CanvasRecord* GetActiveCanvas() {
-    return CanvasOfClient(QueryActiveCanvasClient(gShell.workspace));
-}
-
-void SetSystemPointer(int32_t n) {
-    switch (n) {
-        case 1:
-        case 2:
-        case 3:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 13:
-            platform::SetPointer(platform::QuerySystemPointer(n));
-            break;
-        default:
-            break;
-    }
-}
-
-void Draw3DFrame(platform::HWND window, platform::HPS ps, bool pressed, const platform::RECTL* rect) {
-    platform::RECTL r{};
-    if (window != 0) {
-        platform::QueryWindowRect(window, &r);
-    } else {
-        r = *rect;
-    }
-    r.xRight -= 1;
-    r.yTop -= 1;
-    const platform::RGBColor topLeft = pressed ? kDarkGrey : kWhite;
-    const platform::RGBColor bottomRight = pressed ? kWhite : kDarkGrey;
-    platform::CreateLogColorTable(ps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
-    DrawEdges(ps, topLeft, {r.xLeft, r.yBottom}, {r.xLeft, r.yTop}, {r.xRight, r.yTop});
-    DrawEdges(ps, bottomRight, {r.xRight, r.yTop}, {r.xRight, r.yBottom}, {r.xLeft, r.yBottom});
-}
-
-void DrawEtchedBox(platform::HPS ps, const platform::RECTL& rect) {
-    platform::CreateLogColorTable(ps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
-    DrawOutline(ps, kBlack, {rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1});
-    DrawOutline(ps, kWhite, rect);
 }
 
 }  // namespace shell

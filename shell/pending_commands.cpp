@@ -14,13 +14,14 @@
 #include "shell/command_handlers.h"
 #include "shell/error_reporter.h"
 #include "shell/settings_notebooks.h"
+#include "shell/shell_state.h"
 
 namespace shell {
 namespace {
 
 void ShowNotAvailableBox(const char*) {
-    platform::MessageBox(platform::HWND_DESKTOP, gMainFrame, "This command is not available yet.", nullptr, 0,
-                         platform::MB_OK | platform::MB_MOVEABLE);
+    platform::MessageBox(platform::HWND_DESKTOP, gShell.mainFrame, "This command is not available yet.",
+                         nullptr, 0, platform::MB_OK | platform::MB_MOVEABLE);
 }
 
 NotAvailableReporter gReporter = ShowNotAvailableBox;

@@ -8,6 +8,8 @@
 #include "engine/memory.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
+#include "shell/operation_list.h"
+#include "shell/status_indicator.h"
 #include "shell/thread_wrappers.h"
 
 namespace shell {
@@ -264,10 +266,15 @@ void RequestStatusIndicatorThread(void* frame) {
                        canvas::kShowStatusIndicatorMessage, 0, 0);
 }
 
-void ShowErrorFromWorker(int32_t code) {
-    const platform::HMQ queue = platform::CreateWorkerMessageQueue();
-    ShowErrorMessage(code);
-    platform::DestroyWorkerMessageQueue(queue);
+void InstallRunningOperations() {
+    gOperationList = {RegisterCurrentOperation,
+                      MarkCurrentOperationRunning,
+                      UnregisterCurrentOperation,
+                      IsCanvasUsedByOperation,
+                      IsCanvasBusy,
+                      KillCanvasOperations,
+                      RequestStatusIndicatorThread,
+                      ShowStatusIndicator};
 }
 
 }  // namespace shell

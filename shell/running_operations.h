@@ -86,7 +86,7 @@ void PostMessageAndWait(platform::HWND window, uint32_t msg, platform::MPARAM mp
 // Thread entry (argument the canvas frame): shows the frame's Status Indicator through 4198.
 void RequestStatusIndicatorThread(void* frame);
 
-// An error box shown from a thread without a message queue of its own.
-void ShowErrorFromWorker(int32_t code);
+// Installs the list's and the Status Indicator's calls for the canvas library (gOperationList).
+void InstallRunningOperations();
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include "canvas/input_hook.h"
 #include "engine/engine_context.h"
 #include "output/file_dialogs.h"
+#include "output/file_operations.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "shell/builtin_defaults.h"
@@ -15,13 +16,14 @@
 #include "shell/main_window.h"
 #include "shell/numeric_fields.h"
 #include "shell/object_window.h"
+#include "shell/operation_context.h"
 #include "shell/program_profiles.h"
+#include "shell/running_operations.h"
+#include "shell/shell_state.h"
 #include "shell/splash_window.h"
 #include "shell/thread_wrappers.h"
 
 namespace shell {
-
-ShellState gShell;
 
 namespace {
 
@@ -100,7 +102,6 @@ int ReleaseProgram() {
     if (gShell.help != 0) platform::DestroyHelpInstance(gShell.help);
     platform::DestroyMessageQueue(gShell.queue);
     const int released = platform::TerminateAnchorBlock(gShell.anchor);
-    gMainFrame = 0;
     gShell = ShellState{};
     return released;
 }
@@ -128,7 +129,6 @@ bool CreateMainWindow() {
     gShell.workspace = client;
     gShell.objectWindow = objectWindow;
     gOperationParameterBlock.objectWindow = objectWindow;
-    gMainFrame = frame;
     return true;
 }
 
@@ -176,18 +176,6 @@ void CleanUp() {
     platform::DestroyWindow(gShell.mainFrame);
 }
 
-}  // namespace
-
-engine::EngineContext* InitializeOperationContext(OperationParameterBlock* block) {
-    block->contextRequest = engine::TrueColorPixelFormat();
-    block->engineContext = engine::CreateEngineContext(&block->contextRequest);
-    // The new context's 40 by 40 brush copied from the main one (CopyBrushToNewContext) comes with
-    // the canvas brush routines.
-    return block->engineContext;
-}
-
-namespace {
-
 // Closes the workspace's canvases, topmost first, as their own close commands would; false when
 // the user cancels one (the rest stay open). A close takes its frame out of the workspace at once,
 // so each round finds the next canvas; a canvas that is found again is not closed twice.
@@ -228,6 +216,9 @@ void ExitApplicationThread(void* /*unused*/) {
 int RunTintora(int argc, char** argv) {
     gShell = ShellState{};
     gShell.programPath = argc > 0 ? argv[0] : "";
+    // The canvas library reaches the running-operations list and the file work through these.
+    InstallRunningOperations();
+    output::InstallFileOperations();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

@@ -17,6 +17,7 @@
 #include "platform/win/dialogs.h"
 #include "platform/win/system.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/thread_wrappers.h"
 

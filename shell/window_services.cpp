@@ -1,9 +1,9 @@
 // Placing windows over dialog items, the display's memory device context, the open-canvas test,
-// the measuring of the owner-drawn colour items and the Shift-key test.
+// the measuring of the owner-drawn colour items, the Shift-key test, the system pointers and the
+// bevels and boxes drawn on windows and menu items.
 #include "shell/window_services.h"
 
 #include "platform/res/resources.h"
-#include "shell/main_window.h"
 
 namespace shell {
 namespace {
@@ -12,6 +12,25 @@ constexpr uint32_t kDisplayDriverString = 7;  // "Display"
 constexpr uint32_t kDisplayTokenString = 8;   // "*"
 constexpr int32_t kMeasuredRight = -5;
 constexpr platform::MRESULT kMeasuredHeight = 15;
+constexpr platform::RGBColor kWhite = 0xFFFFFF;
+constexpr platform::RGBColor kDarkGrey = 0x808080;
+constexpr platform::RGBColor kBlack = 0x000000;
+
+// One side of a bevel or box: a polyline from `from` through the corner to `to`.
+void DrawEdges(platform::HPS ps, platform::RGBColor color, const platform::POINTL& from,
+               const platform::POINTL& corner, const platform::POINTL& to) {
+    platform::SetColor(ps, static_cast<int32_t>(color));
+    platform::Move(ps, &from);
+    const platform::POINTL points[2] = {corner, to};
+    platform::PolyLine(ps, 2, points);
+}
+
+// The outline of the pels of r (its right and top edges are outside it).
+void DrawOutline(platform::HPS ps, platform::RGBColor color, const platform::RECTL& r) {
+    const int32_t right = r.xRight - 1, top = r.yTop - 1;
+    DrawEdges(ps, color, {r.xLeft, r.yBottom}, {r.xLeft, top}, {right, top});
+    DrawEdges(ps, color, {right, top}, {right, r.yBottom}, {r.xLeft, r.yBottom});
+}
 
 }  // namespace
 
@@ -43,6 +62,46 @@ platform::MRESULT MeasureMenuItem(platform::OWNERITEM* item) {
 
 bool IsShiftDown() {
     return (platform::QueryKeyState(platform::VK_SHIFT) & 0x8000) != 0;
+}
+
+void SetSystemPointer(int32_t n) {
+    switch (n) {
+        case 1:
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 13:
+            platform::SetPointer(platform::QuerySystemPointer(n));
+            break;
+        default:
+            break;
+    }
+}
+
+void Draw3DFrame(platform::HWND window, platform::HPS ps, bool pressed, const platform::RECTL* rect) {
+    platform::RECTL r{};
+    if (window != 0) {
+        platform::QueryWindowRect(window, &r);
+    } else {
+        r = *rect;
+    }
+    r.xRight -= 1;
+    r.yTop -= 1;
+    const platform::RGBColor topLeft = pressed ? kDarkGrey : kWhite;
+    const platform::RGBColor bottomRight = pressed ? kWhite : kDarkGrey;
+    platform::CreateLogColorTable(ps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
+    DrawEdges(ps, topLeft, {r.xLeft, r.yBottom}, {r.xLeft, r.yTop}, {r.xRight, r.yTop});
+    DrawEdges(ps, bottomRight, {r.xRight, r.yTop}, {r.xRight, r.yBottom}, {r.xLeft, r.yBottom});
+}
+
+void DrawEtchedBox(platform::HPS ps, const platform::RECTL& rect) {
+    platform::CreateLogColorTable(ps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
+    DrawOutline(ps, kBlack, {rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1});
+    DrawOutline(ps, kWhite, rect);
 }
 
 }  // namespace shell

@@ -1,4 +1,4 @@
-// Small window, device and menu routines shared by many dialogs and windows.
+// Small window, device, drawing and menu routines shared by many dialogs and windows.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,11 @@
 #include "platform/win/win.h"
 
 namespace shell {
+
+// Owner-drawn menu items: the 200 drawing-palette entries and the current colour.
+constexpr uint16_t kFirstPaletteItem = 235;
+constexpr uint16_t kLastPaletteItem = 434;
+constexpr uint16_t kCurrentColorItem = 217;
 
 // Moves and sizes window to the dialog item's position and size, on top.
 void PlaceWindowOverItem(platform::HWND window, platform::HWND dialog, uint16_t itemId);
@@ -18,5 +23,14 @@ bool IsAnyCanvasOpen(platform::HWND workspace);
 platform::MRESULT MeasureMenuItem(platform::OWNERITEM* item);
 // True while a Shift key is held down.
 bool IsShiftDown();
+
+// Sets the mouse pointer to system pointer n for n in {1, 2, 3, 5, 6, 7, 8, 9, 13}; any other n
+// does nothing.
+void SetSystemPointer(int32_t n);
+// A bevel on the window's rectangle (window given) or on rect: top and left white when raised,
+// dark grey when pressed, right and bottom the other colour; right and top edges one pel in.
+void Draw3DFrame(platform::HWND window, platform::HPS ps, bool pressed, const platform::RECTL* rect);
+// A black outline one pel inside rect, then a white outline on it.
+void DrawEtchedBox(platform::HPS ps, const platform::RECTL& rect);
 
 }  // namespace shell

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/display/display.h"
-#include "platform/win/messages.h"
+#include "platform/keys.h"
 
 namespace platform::display {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/image_list.h"
 #include "engine/row_access.h"
 #include "engine/row_pair_busy_list.h"
-#include "shell/startup.h"
+#include "shell/operation_context.h"
 
 namespace band_test {
 

@@ -15,7 +15,7 @@
 #include "platform/win/frames.h"
 #include "shell/parameter_block.h"
 #include "shell/pending_commands.h"
-#include "shell/startup.h"
+#include "shell/shell_state.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/platform/hlp/test_files.h"
 

@@ -7,12 +7,14 @@
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
 #include "engine/row_pair_busy_list.h"
+#include "output/file_operations.h"
 #include "platform/display/display.h"
 #include "platform/win/frames.h"
 #include "shell/builtin_defaults.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
-#include "shell/startup.h"
+#include "shell/running_operations.h"
+#include "shell/shell_state.h"
 #include "tests/platform/win/top_windows.h"
 
 namespace canvas_test {
@@ -52,6 +54,8 @@ void CanvasTest::SetUp() {
     block.engineContext = engine::CreateEngineContext(&request);
     ASSERT_NE(block.engineContext, nullptr);
     shell::SetBuiltInDefaults();
+    shell::InstallRunningOperations();
+    output::InstallFileOperations();
     ASSERT_EQ(CreateMutexSem(&block.engineMutex, false), NO_ERROR);
     ASSERT_EQ(engine::CreateRowCodecMutex(&block.rowCodecMutex), NO_ERROR);
     ui.Run([this] {
@@ -63,7 +67,6 @@ void CanvasTest::SetUp() {
     ASSERT_NE(workspace, 0u);
     shell::gShell.mainFrame = mainFrame;
     shell::gShell.workspace = workspace;
-    shell::gMainFrame = mainFrame;
     shell::gClosingCount = 0;
     Idle();
 }
@@ -76,7 +79,6 @@ void CanvasTest::TearDown() {
     CloseMutexSem(block.engineMutex);
     engine::CloseRowCodecMutex();
     shell::gShell = shell::ShellState{};
-    shell::gMainFrame = 0;
     ui.Stop();
     display::CloseDisplay();
 }

@@ -19,7 +19,7 @@
 #include "platform/win/system.h"
 #include "shell/object_window.h"
 #include "shell/parameter_block.h"
-#include "shell/startup.h"
+#include "shell/shell_state.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/platform/win/input_driver.h"
 #include "tests/platform/win/screen_pixels.h"

@@ -7,6 +7,7 @@
 #include "canvas/input_hook.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/shell_state.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ class InfoAreaTest : public dialogs_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        shell::gMainFrame = owner;
+        shell::gShell.mainFrame = owner;
         shell::gWindowLayout.infoAreaHelpStatus = 1;
         shell::gOperationParameterBlock.settings.colorModelReport = 0;
         bool made = false;

@@ -9,6 +9,7 @@
 #include "platform/win/menus.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/shell_state.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace {
@@ -23,7 +24,7 @@ class PopupAndHookTest : public dialogs_test::DialogTest {
             client = CreateWindow(owner, "Recorder", "", WS_VISIBLE, 0, 0, 100, 60, owner, HWND_TOP,
                                   FID_CLIENT, nullptr);
         });
-        shell::gMainFrame = owner;
+        shell::gShell.mainFrame = owner;
         shell::gOperationParameterBlock.settings.popupLocked = 0;
     }
     static QMSG Message(HWND window, uint32_t msg, MPARAM mp1 = 0, MPARAM mp2 = 0) {

@@ -16,6 +16,7 @@
 #include "shell/error_codes.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/shell_state.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace {
@@ -268,10 +269,10 @@ class UndoReportTest : public dialogs_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        shell::gMainFrame = owner;
+        shell::gShell.mainFrame = owner;
     }
     void TearDown() override {
-        shell::gMainFrame = 0;
+        shell::gShell.mainFrame = 0;
         canvas::SetUndoAllocator(nullptr);
         g_allocationsLeft = -1;
         DialogTest::TearDown();

@@ -9,6 +9,7 @@
 #include "shell/command_handlers.h"
 #include "shell/command_table.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/shell/command_fixture.h"
 
@@ -142,7 +143,7 @@ HWND FindOwnedBox(HWND mainFrame) {
 
 TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {
     shell::SetNotAvailableReporter(previousReporter);
-    shell::gMainFrame = owner;
+    shell::gShell.mainFrame = owner;
     std::thread chooser([&] {
         const HMQ queue = CreateWorkerMessageQueue();
         shell::CommandCall call;
@@ -162,7 +163,7 @@ TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {
     EXPECT_FALSE(IsWindow(box));
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(context.effects.gamma.active, 0);
-    shell::gMainFrame = 0;
+    shell::gShell.mainFrame = 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
+#include "shell/shell_state.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 #include "tests/platform/win/top_windows.h"
 
@@ -21,10 +22,10 @@ class ErrorReporterTest : public dialogs_test::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        shell::gMainFrame = owner;
+        shell::gShell.mainFrame = owner;
     }
     void TearDown() override {
-        shell::gMainFrame = 0;
+        shell::gShell.mainFrame = 0;
         DialogTest::TearDown();
     }
 

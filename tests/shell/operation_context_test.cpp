@@ -1,12 +1,13 @@
 // The engine context of an operation parameter block: the pixel format asked for and the context
 // stored in the block.
+#include "shell/operation_context.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 
 #include "engine/engine_context.h"
-#include "shell/startup.h"
 
 namespace {
 

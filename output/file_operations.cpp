@@ -1,0 +1,89 @@
+#include "output/file_operations.h"
+
+#include <atomic>
+
+#include "canvas/canvas_close.h"
+#include "canvas/operation_thread.h"
+#include "canvas/window_routines.h"
+#include "engine/row_access.h"
+#include "output/file_dialogs.h"
+#include "output/image_files.h"
+#include "platform/win/win.h"
+#include "shell/builtin_defaults.h"
+#include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+
+namespace output {
+namespace {
+
+using canvas::CanvasRecord;
+
+void BuildGammaTables(engine::EngineContext* context, double red, double green, double blue) {
+    shell::BuildGammaTable(static_cast<float>(red), context->effects.gamma.redTable);
+    shell::BuildGammaTable(static_cast<float>(green), context->effects.gamma.greenTable);
+    shell::BuildGammaTable(static_cast<float>(blue), context->effects.gamma.blueTable);
+}
+
+// The canvas's frame and Status Indicator take no input while its image is written.
+void SaveBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
+    const platform::HWND dialog = std::atomic_ref<platform::HWND>(canvas->statusDialog).load();
+    platform::EnableWindow(canvas->frameWindow, false);
+    platform::EnableWindow(dialog, false);
+    SaveImageOperation(block, canvas);
+    platform::EnableWindow(dialog, true);
+    platform::EnableWindow(canvas->frameWindow, true);
+}
+
+void LoadBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
+    LoadImageOperation(block, canvas);
+}
+
+}  // namespace
+
+void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
+    engine::EngineContext* context = privateBlock->engineContext;
+    const engine::EffectSettings& effects = context->effects;
+    BuildGammaTables(context, effects.gammaRed, effects.gammaGreen, effects.gammaBlue);
+    shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
+    file.operationBlock = privateBlock;
+    const int32_t result = ReadImageFile(canvas->path, &file, &canvas->loadFile);
+    if (result != kImageFileOk) {
+        shell::ShowErrorFromWorker(result);
+        return;
+    }
+    if (context->currentImage != nullptr && context->currentImage->compressed == 1)
+        engine::FlushRowCache(context);
+    // Building and selecting an optimized display palette, and the palette repaint of a canvas
+    // with a custom palette, come with the palette dialogs.
+    canvas::InvalidateCanvasViews(canvas, nullptr);
+}
+
+void SaveImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
+    BuildGammaTables(privateBlock->engineContext, 1.0 / canvas->gammaRed, 1.0 / canvas->gammaGreen,
+                     1.0 / canvas->gammaBlue);
+    shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
+    file.operationBlock = privateBlock;
+    if (SaveImageFile(&file) != kImageFileOk) {
+        shell::ShowErrorFromWorker(kImageSaveFailed);
+        return;
+    }
+    // Only a save that succeeded leaves the canvas without unsaved changes.
+    std::atomic_ref<int32_t>(canvas->changeCount).store(0);
+}
+
+void SaveCanvasChanges(CanvasRecord* canvas) {
+    if (canvas->fileFormat == canvas::kNeverSavedFormat) {
+        char path[canvas::kCanvasTextBytes] = {};
+        ShowImageFileDialog(path, kSaveImageAsMode);
+    } else {
+        SaveImageToCurrentFile(shell::gShell.mainFrame, canvas);
+    }
+}
+
+void InstallFileOperations() {
+    canvas::ReplaceOperationBody(canvas::kOperationLoad, LoadBody);
+    canvas::ReplaceOperationBody(canvas::kOperationSave, SaveBody);
+    canvas::SetCanvasSaver(SaveCanvasChanges);
+}
+
+}  // namespace output

@@ -1,0 +1,7 @@
+#include "shell/operation_list.h"
+
+namespace shell {
+
+OperationListCalls gOperationList{};
+
+}  // namespace shell
