@@ -68,8 +68,8 @@ void BuildGammaTables(engine::EngineContext* context, double red, double green, 
     shell::BuildGammaTable(static_cast<float>(blue), context->effects.gamma.blueTable);
 }
 
-void ClearFileCanvas(void*& reference) {
-    std::atomic_ref<void*>(reference).store(nullptr);
+void ClearFileCanvas(CanvasRecord*& reference) {
+    std::atomic_ref(reference).store(nullptr);
 }
 
 bool OwnsMutex(int result) {

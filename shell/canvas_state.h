@@ -4,13 +4,17 @@
 
 #include <cstdint>
 
+namespace canvas {
+struct CanvasRecord;
+}  // namespace canvas
+
 namespace shell {
 
 struct FloatMaskState {
     uint8_t maskMode;
     uint8_t noFloat;
-    void* floatCanvas;  // the canvas record that holds the floating image
-    uint8_t maskKind;   // 0 image, 1 protection, 2 distortion
+    canvas::CanvasRecord* floatCanvas;  // the canvas record that holds the floating image
+    uint8_t maskKind;                   // 0 image, 1 protection, 2 distortion
     uint8_t floatUndo;
     uint8_t floatState;
     uint8_t floatOperation;

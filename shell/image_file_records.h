@@ -6,9 +6,14 @@
 
 #include "shell/path_buffer.h"
 
+namespace canvas {
+struct CanvasRecord;
+}  // namespace canvas
+
 namespace shell {
 
 struct OperationParameterBlock;
+struct RunningOperationRecord;
 
 // The load and save request that the Open and Save dialogs fill.
 struct ImageFileRecord {
@@ -22,8 +27,8 @@ struct ImageFileRecord {
     int32_t width;
     int32_t lastRow;
     int32_t orientation;
-    int32_t stopFlag;  // -1 header only, 0 everything
-    void* canvas;      // the canvas record loaded into or saved from
+    int32_t stopFlag;              // -1 header only, 0 everything
+    canvas::CanvasRecord* canvas;  // the canvas record loaded into or saved from
     int32_t rowCount;
     OperationParameterBlock* operationBlock;
     uint8_t* filePalette;
@@ -33,15 +38,15 @@ struct ImageFileRecord {
     uint8_t* colorCache;
     uint8_t* currentRow;
     uint8_t* nextRow;
-    void* runningOperation;
+    RunningOperationRecord* runningOperation;
     int32_t resolutionX;
     int32_t resolutionY;
 };
 
 // The Open and Save dialogs' remembered choices.
 struct ImageFileOptions {
-    void* loadingCanvas;
-    void* savingCanvas;
+    canvas::CanvasRecord* loadingCanvas;
+    canvas::CanvasRecord* savingCanvas;
     uint8_t jpegQuality;
     uint8_t openChoice;
     uint8_t saveFormatIndex;

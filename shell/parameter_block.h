@@ -105,8 +105,8 @@ extern WindowLayoutSettings gWindowLayout;
 extern std::atomic<uint8_t> gClosingCount;
 
 // The canvas a load or a save runs for (both set loadingCanvas), or null when none runs.
-inline const void* RunningFileOperationCanvas() {
-    return std::atomic_ref<void*>(gOperationParameterBlock.imageFiles.loadingCanvas).load();
+inline const canvas::CanvasRecord* RunningFileOperationCanvas() {
+    return std::atomic_ref(gOperationParameterBlock.imageFiles.loadingCanvas).load();
 }
 
 }  // namespace shell
