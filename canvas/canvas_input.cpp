@@ -65,8 +65,8 @@ void ShowHint(const CanvasRecord& canvas, platform::POINTL at) {
 
 bool IsBeingLoadedOrSaved(CanvasRecord& canvas) {
     shell::ImageFileOptions& files = Block().imageFiles;
-    return std::atomic_ref<void*>(files.loadingCanvas).load() == &canvas ||
-           std::atomic_ref<void*>(files.savingCanvas).load() == &canvas;
+    return std::atomic_ref(files.loadingCanvas).load() == &canvas ||
+           std::atomic_ref(files.savingCanvas).load() == &canvas;
 }
 
 ToolEvent ToolEventOf(CanvasRecord& canvas, uint32_t message, platform::MPARAM mp1) {

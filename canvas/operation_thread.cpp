@@ -45,8 +45,8 @@ void PostMenuRefresh(uint32_t msg) {
     shell::PostMessageWithRetry(shell::gShell.workspace, msg, 0, 0);
 }
 
-void ClearFileCanvas(void*& reference) {
-    std::atomic_ref<void*>(reference).store(nullptr);
+void ClearFileCanvas(CanvasRecord*& reference) {
+    std::atomic_ref(reference).store(nullptr);
 }
 
 bool OwnsMutex(int result) {

@@ -90,10 +90,6 @@ const char* ColorDescriptionFor(int32_t bits) {
 
 // ---- Shared helpers ------------------------------------------------------------------------------
 
-canvas::CanvasRecord* CanvasOf(const ImageFileRecord* record) {
-    return static_cast<canvas::CanvasRecord*>(record->canvas);
-}
-
 engine::EngineContext* ContextOf(const ImageFileRecord* record) {
     return record->operationBlock->engineContext;
 }
@@ -114,7 +110,7 @@ int32_t PercentOf(int32_t done, int32_t total) {
 // percentage would change no pixel).
 void ShowStepProgress(ImageFileRecord* record, int32_t done, int32_t total) {
     const int32_t percent = PercentOf(done, total);
-    if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, CanvasOf(record));
+    if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, record->canvas);
 }
 
 int OpenForReading(const char* path) {
@@ -215,7 +211,7 @@ void ShowLoadProgress(ImageFileRecord* record) {
     const int32_t total = record->orientation == 0 ? record->lastRow : record->width;
     if (last > 0) ShowStepProgress(record, done, total);
     StoreRowCount(record, done + 1);
-    if (done + 1 > last) ShowOperationProgress(kEndProgress, CanvasOf(record));
+    if (done + 1 > last) ShowOperationProgress(kEndProgress, record->canvas);
 }
 
 // ---- Saving --------------------------------------------------------------------------------------
@@ -225,7 +221,7 @@ bool UsesErrorDiffusion(const shell::OperationParameterBlock* block) {
 }
 
 void FillSaveHeader(const ImageFileRecord* record, ImageKitHeader* header) {
-    const canvas::CanvasRecord* canvas = CanvasOf(record);
+    const canvas::CanvasRecord* canvas = record->canvas;
     const int32_t bits = record->operationBlock->saveBitsPerPixel == 8 ? 8 : 24;
     header->headerSize = sizeof(ImageKitHeader);
     header->width = canvas->width;
@@ -239,7 +235,7 @@ void FillSaveHeader(const ImageFileRecord* record, ImageKitHeader* header) {
 // The palette, cache and row buffers of an 8-bit save, the palette built and put into the
 // header; -2 when any of it cannot be had (nothing is left allocated).
 int32_t PrepareEightBitSave(ImageFileRecord* record, ImageKitHeader* header) {
-    const canvas::CanvasRecord* canvas = CanvasOf(record);
+    const canvas::CanvasRecord* canvas = record->canvas;
     const size_t cacheBytes =
         canvas->colorReduction > kColorCacheCells ? canvas->colorReduction : kColorCacheCells;
     const size_t rowBytes = static_cast<size_t>(canvas->width) * 3;
@@ -262,13 +258,13 @@ int32_t PrepareEightBitSave(ImageFileRecord* record, ImageKitHeader* header) {
 
 void ReadGammaRow(ImageFileRecord* record, int32_t y, uint8_t* row) {
     engine::EngineContext* context = ContextOf(record);
-    const int32_t width = CanvasOf(record)->width;
+    const int32_t width = record->canvas->width;
     engine::ReadImagePixels(context, 0, y, width, row);
     ApplyRowGamma(context, width, row);
 }
 
 void DiffuseRow(ImageFileRecord* record, int32_t y, uint8_t* indices) {
-    const canvas::CanvasRecord* canvas = CanvasOf(record);
+    const canvas::CanvasRecord* canvas = record->canvas;
     const size_t rowBytes = static_cast<size_t>(canvas->width) * 3;
     if (y == canvas->height - 1)
         ReadGammaRow(record, y, record->currentRow);
@@ -290,7 +286,7 @@ int32_t WriteWithKit(ImageFileRecord* record, int fd) {
     StoreRowCount(record, 0);
     const int32_t result =
         platform::IMGLOW_save_bitmap(fd, header, record->saveFormatCode, SaveRowCallback, record);
-    ShowOperationProgress(kEndProgress, CanvasOf(record));
+    ShowOperationProgress(kEndProgress, record->canvas);
     FreeSaveBuffers(record);
     return result;
 }
@@ -334,7 +330,7 @@ int32_t IdentifyImageFile(int fileHandle, const char* path, ImageFileRecord* rec
     if (record->path != path) std::strcpy(record->path, path);
     record->formatDescription = entry.description;
     if (record->stopFlag == kReadWholeImage && record->canvas != nullptr)
-        CanvasOf(record)->fileFormat = static_cast<uint8_t>(entry.saveFormatCode);
+        record->canvas->fileFormat = static_cast<uint8_t>(entry.saveFormatCode);
     if (type == platform::IMGLOW_TYPE_PHOTO_CD) {
         *photoCdSize =
             record->operationBlock != nullptr ? record->operationBlock->imageFiles.photoCdResolution : 0;
@@ -435,7 +431,7 @@ int32_t SaveRowCallback(void* userData, uint8_t* rowBuffer, int32_t kitRow) {
     auto* record = static_cast<ImageFileRecord*>(userData);
     // A stopped save leaves the old file as it was, so the kill request is honoured here too.
     if (platform::CheckThreadControl()) return -1;
-    const canvas::CanvasRecord* canvas = CanvasOf(record);
+    const canvas::CanvasRecord* canvas = record->canvas;
     const int32_t done = LoadRowCount(record);
     ShowStepProgress(record, done, canvas->height);
     StoreRowCount(record, done + 1);

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int32_t kWaitPointer = 3;
 
-void SetFileCanvas(void*& field, canvas::CanvasRecord* canvas) {
-    std::atomic_ref<void*>(field).store(canvas);
+void SetFileCanvas(canvas::CanvasRecord*& field, canvas::CanvasRecord* canvas) {
+    std::atomic_ref(field).store(canvas);
 }
 
 // The request goes to the global record that the operation thread reads.

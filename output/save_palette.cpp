@@ -49,9 +49,9 @@ int32_t NearestEntry(const uint8_t* palette, int32_t red, int32_t green, int32_t
 }  // namespace
 
 int32_t BuildSavePalette(shell::ImageFileRecord* record) {
-    auto* canvas = static_cast<canvas::CanvasRecord*>(record->canvas);
     uint32_t table[kOptimizedPaletteEntries] = {};
-    const int32_t result = BuildOptimizedPalette(canvas, table, record->operationBlock->engineContext);
+    const int32_t result =
+        BuildOptimizedPalette(record->canvas, table, record->operationBlock->engineContext);
     if (result != engine::kOk) return result;
     std::memcpy(record->savePalette, table, sizeof table);
     return engine::kOk;

@@ -2,7 +2,11 @@
 // curve tables built from nine-point control curves.
 #pragma once
 
-#include "shell/parameter_block.h"
+#include <cstdint>
+
+#include "engine/effect_settings.h"
+#include "shell/lab_memory.h"
+#include "shell/print_settings.h"
 
 namespace shell {
 

@@ -2,7 +2,7 @@
 // separation set-up or PostScript options record sound before it is used.
 #pragma once
 
-#include "shell/parameter_block.h"
+#include "shell/print_settings.h"
 
 namespace shell {
 

@@ -252,12 +252,12 @@ TEST_F(CanvasInputTest, ZoomToolClicksZoomAboutThePointUnlessBusyOrLoading) {
     canvas::BusyCountOf(*canvas).store(0);
 
     // A canvas being loaded only beeps.
-    std::atomic_ref<void*>(shell::gOperationParameterBlock.imageFiles.loadingCanvas).store(canvas);
+    std::atomic_ref(shell::gOperationParameterBlock.imageFiles.loadingCanvas).store(canvas);
     const uint32_t alarms = QueryAlarmCount();
     ClickClient(client, 1, 50, 50);
     EXPECT_EQ(QueryAlarmCount(), alarms + 1);
     EXPECT_EQ(canvas->zoom, 1.0f);
-    std::atomic_ref<void*>(shell::gOperationParameterBlock.imageFiles.loadingCanvas).store(nullptr);
+    std::atomic_ref(shell::gOperationParameterBlock.imageFiles.loadingCanvas).store(nullptr);
 
     RECTL rect{};
     QueryWindowRect(client, &rect);

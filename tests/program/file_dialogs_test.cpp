@@ -59,8 +59,7 @@ std::vector<canvas::CanvasRecord*> Canvases() {
 // A load or save runs until its thread has also let go of the canvas, which it does just after
 // it clears the loading canvas: an exit in between would find the canvas busy and ask.
 bool FileOperationRunning() {
-    if (std::atomic_ref<void*>(shell::gOperationParameterBlock.imageFiles.loadingCanvas).load() != nullptr)
-        return true;
+    if (shell::RunningFileOperationCanvas() != nullptr) return true;
     const std::vector<canvas::CanvasRecord*> canvases = Canvases();
     return std::any_of(canvases.begin(), canvases.end(),
                        [](canvas::CanvasRecord* c) { return shell::IsCanvasBusy(c) != 0; });
@@ -199,14 +198,14 @@ TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
 
     // While a load or save runs, another one is refused with the note alarm: both would hand over
     // the one request record.
-    void*& running = shell::gOperationParameterBlock.imageFiles.loadingCanvas;
-    std::atomic_ref<void*>(running).store(Canvases().front());
+    canvas::CanvasRecord*& running = shell::gOperationParameterBlock.imageFiles.loadingCanvas;
+    std::atomic_ref(running).store(Canvases().front());
     const uint32_t alarms = QueryAlarmCount();
     ChooseMenuItem(Bar(), kFileMenu, 833);
     ASSERT_TRUE(WaitFor([alarms] { return QueryAlarmCount() == alarms + 1; }));
     Idle();
     EXPECT_EQ(Canvases().size(), 1u);
-    std::atomic_ref<void*>(running).store(nullptr);
+    std::atomic_ref(running).store(nullptr);
 
     ChooseMenuItem(Bar(), kFileMenu, 833);
     ASSERT_TRUE(WaitFor([] { return Canvases().size() == 2 && !FileOperationRunning(); }));
