@@ -264,7 +264,7 @@ void ReadGammaRow(ImageFileRecord* record, int32_t y, uint8_t* row) {
     engine::EngineContext* context = ContextOf(record);
     const int32_t width = CanvasOf(record)->width;
     engine::ReadImagePixels(context, 0, y, width, row);
-    ApplyRowGamma(context, width, row);
+    engine::MapRowThroughGamma(context, row, width);
 }
 
 void DiffuseRow(ImageFileRecord* record, int32_t y, uint8_t* indices) {
