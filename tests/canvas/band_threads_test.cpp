@@ -150,7 +150,9 @@ TEST(BandThreads, AnAbortStopsTheHandOutOnlyOfJobsThatStopOnOne) {
         AbortedFanOut run{stopsOnAbort};
         platform::ThreadId thread = 0;
         ASSERT_EQ(platform::StartThread(&thread, RunAbortedFanOut, &run, platform::kProgramStack), 0);
-        ASSERT_EQ(platform::WaitThreadEnd(thread, 20000), platform::NO_ERROR);
+        // A thread that has ended already is not found any more.
+        const int ended = platform::WaitThreadEnd(thread, 20000);
+        ASSERT_TRUE(ended == platform::NO_ERROR || ended == platform::ERROR_THREAD_NOT_FOUND) << ended;
         ASSERT_TRUE(run.done);
         EXPECT_EQ(run.handOut.stop, stopsOnAbort ? BandStop::Aborted : BandStop::None);
         EXPECT_EQ(run.handOut.next, stopsOnAbort ? 0 : kBands);
