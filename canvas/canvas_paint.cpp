@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <vector>
 
+#include "canvas/band_threads.h"
 #include "canvas/display_tables.h"
 #include "canvas/window_routines.h"
 #include "engine/row_codec.h"
@@ -192,12 +192,9 @@ void PaintCompressedRows(PaintJob& job) {
     }
 }
 
-// Frees a band's job and tells the painter that waits on the bands.
-void EndBandJob(PaintJob* job) {
-    const platform::HSEM done = job->bandSemaphore;
+void FreeBandJob(PaintJob* job) {
     delete[] job->rowBuffer;
     delete job;
-    platform::PostEventSem(done);
 }
 
 PaintJob* NewBandJob(CanvasRecord& canvas, const RECTL& rect, platform::HSEM semaphore) {
@@ -214,62 +211,34 @@ PaintJob* NewBandJob(CanvasRecord& canvas, const RECTL& rect, platform::HSEM sem
     return job;
 }
 
-// Event semaphores of the bands, initially posted, and the wait-all over them.
-struct BandSemaphores {
-    std::vector<platform::SemRecord> events;
-    platform::HSEM all = 0;
+// The bands of one paint: band i covers rowsPerBand window rows from the bottom of the rectangle,
+// its top at most the rectangle's, and the last band reaches the rectangle's top.
+class PaintBandJobs final : public BandJobs {
+  public:
+    PaintBandJobs(CanvasRecord& canvas, const RECTL& rect, int32_t rowsPerBand, int32_t count)
+        : BandJobs(PaintRowBandThread, false),
+          canvas_(canvas),
+          rect_(rect),
+          rowsPerBand_(rowsPerBand),
+          count_(count) {}
 
-    ~BandSemaphores() {
-        if (all != 0) {
-            platform::CloseMuxWaitSem(all);
+    void* MakeJob(int32_t i, platform::HSEM done) override {
+        RECTL band{rect_.xLeft, rect_.yBottom + i * rowsPerBand_, rect_.xRight,
+                   rect_.yBottom + (i + 1) * rowsPerBand_};
+        if (band.yTop > rect_.yTop || i == count_ - 1) {
+            band.yTop = rect_.yTop;
         }
-        for (const platform::SemRecord& event : events) {
-            platform::CloseEventSem(event.sem);
-        }
+        return NewBandJob(canvas_, band, done);
     }
 
-    bool Create(int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            platform::HSEM sem = 0;
-            if (platform::CreateEventSem(&sem, true) != platform::NO_ERROR) {
-                return false;
-            }
-            events.push_back({sem, static_cast<uintptr_t>(i)});
-        }
-        return platform::CreateMuxWaitSem(&all, events.data(), static_cast<uint32_t>(count),
-                                          platform::DCMW_WAIT_ALL) == platform::NO_ERROR;
-    }
+    void DropJob(void* job) override { FreeBandJob(static_cast<PaintJob*>(job)); }
+
+  private:
+    CanvasRecord& canvas_;
+    const RECTL rect_;
+    const int32_t rowsPerBand_;
+    const int32_t count_;
 };
-
-// Starts the bands (the last on this thread); false when one could not be set up or started.
-bool RunBands(CanvasRecord& canvas, const RECTL& rect, int32_t rowsPerBand,
-              const BandSemaphores& semaphores) {
-    const auto count = static_cast<int32_t>(semaphores.events.size());
-    for (int32_t i = 0; i < count; ++i) {
-        const platform::HSEM sem = semaphores.events[static_cast<size_t>(i)].sem;
-        RECTL band{rect.xLeft, rect.yBottom + i * rowsPerBand, rect.xRight,
-                   rect.yBottom + (i + 1) * rowsPerBand};
-        if (band.yTop > rect.yTop || i == count - 1) {
-            band.yTop = rect.yTop;
-        }
-        PaintJob* job = NewBandJob(canvas, band, sem);
-        if (job == nullptr) {
-            return false;
-        }
-        uint32_t posts = 0;
-        platform::ResetEventSem(sem, &posts);
-        if (i == count - 1) {
-            PaintRowBandThread(job);
-            break;
-        }
-        platform::ThreadId thread = 0;
-        if (shell::StartThread(&thread, PaintRowBandThread, job, shell::kThreadStackBytes) != 0) {
-            EndBandJob(job);
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -304,19 +273,6 @@ float GetWindowPixelsPerImageRow(float zoom, const RECTL& rect, int32_t rowCount
         return static_cast<float>(rect.yTop - rect.yBottom) / static_cast<float>(rowCount);
     }
     return 1.0f;
-}
-
-void ChooseRenderThreadCount(float zoom, int32_t& rowsPerBand, int32_t& count, int32_t windowRows,
-                             int32_t minimumRows) {
-    const uint32_t z = zoom > 1.0f ? static_cast<uint32_t>(zoom) : 1u;
-    rowsPerBand = windowRows / count;
-    while (static_cast<uint32_t>(rowsPerBand) / z < static_cast<uint32_t>(minimumRows)) {
-        --count;
-        if (count == 1) {
-            break;
-        }
-        rowsPerBand = windowRows / count;
-    }
 }
 
 void PaintPlainRows(PaintJob& job) {
@@ -354,8 +310,11 @@ void PaintRowBandThread(void* argument) {
     } else {
         PaintCompressedRows(*job);
     }
+    // A band's job is its own: it frees itself and tells the painter that waits on the bands.
     if (IsBandJob(*job)) {
-        EndBandJob(job);
+        const platform::HSEM done = job->bandSemaphore;
+        FreeBandJob(job);
+        platform::PostEventSem(done);
     }
 }
 
@@ -375,24 +334,21 @@ int32_t PaintCanvasRect(CanvasRecord& canvas, const RECTL& rect) {
 }
 
 int32_t PaintCanvasBands(CanvasRecord& canvas, const RECTL& rect, int32_t processors) {
-    int32_t count = processors;
     int32_t rowsPerBand = 0;
-    if (count > 1) {
-        ChooseRenderThreadCount(canvas.zoom, rowsPerBand, count, rect.yTop - rect.yBottom + 1,
-                                kMinimumBandRows);
-    }
-    if (count <= 1) {
+    const int32_t count =
+        CountBands(processors, canvas.zoom, rect.yTop - rect.yBottom + 1, kMinimumBandRows, rowsPerBand);
+    if (count == 1) {
         PaintCanvasRect(canvas, rect);
         return 0;
     }
-    BandSemaphores semaphores;
-    if (!semaphores.Create(count)) {
+    BandThreads bands{};
+    if (CreateBandSemaphores(bands, count) != 0) {
         return kSemaphoresFailed;
     }
-    const bool complete = RunBands(canvas, rect, rowsPerBand, semaphores);
-    uintptr_t user = 0;
-    platform::WaitMuxWaitSem(semaphores.all, platform::SEM_INDEFINITE_WAIT, &user);
-    return complete ? 0 : kOutOfMemory;
+    PaintBandJobs jobs(canvas, rect, rowsPerBand, count);
+    const BandHandOut handOut = HandOutBands(bands, jobs);
+    JoinBands(bands);
+    return handOut.stop == BandStop::None ? 0 : kOutOfMemory;
 }
 
 }  // namespace canvas

@@ -34,10 +34,6 @@ int32_t CountImageRowsInRect(float zoom, const platform::RECTL& rect);
 int32_t MapWindowYToImageRow(float zoom, float viewOriginY, int32_t bottom);
 float GetZoomReduction(float zoom);
 float GetWindowPixelsPerImageRow(float zoom, const platform::RECTL& rect, int32_t rowCount);
-// Lowers count (at least 2 on entry) until every band of windowRows / count rows has at least
-// minimumRows rows after dividing by the integer zoom; rowsPerBand gets the band height.
-void ChooseRenderThreadCount(float zoom, int32_t& rowsPerBand, int32_t& count, int32_t windowRows,
-                             int32_t minimumRows);
 
 // Paints the rectangle on the calling thread. 0, or -2 when the row buffer cannot be allocated.
 int32_t PaintCanvasRect(CanvasRecord& canvas, const platform::RECTL& rect);

@@ -82,11 +82,8 @@ platform::MRESULT OnScroll(CanvasRecord* canvas, uint32_t msg, platform::MPARAM 
     // and float marquee.
     const uint16_t command = platform::HighWord(mp2);
     const auto slider = static_cast<int16_t>(platform::LowWord(mp2));
-    if (msg == platform::WM_VSCROLL) {
-        HandleVertScroll(*canvas, command, slider);
-    } else {
-        HandleHorzScroll(*canvas, command, slider);
-    }
+    const ScrollAxis axis = msg == platform::WM_VSCROLL ? ScrollAxis::Vertical : ScrollAxis::Horizontal;
+    HandleScroll(*canvas, axis, command, slider);
     return 1;
 }
 

@@ -2,14 +2,11 @@
 #include "canvas/processor_bands.h"
 
 #include <algorithm>
-#include <atomic>
 
-#include "canvas/canvas_paint.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/image_list.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
-#include "shell/thread_wrappers.h"
 
 namespace canvas {
 
@@ -79,84 +76,60 @@ void ReleaseBandContext(shell::OperationParameterBlock* block) {
     DestroyPrivateContext(block);
 }
 
-void CloseBandSemaphores(OperationBands* bands, int32_t made) {
-    for (int32_t i = 0; i < made; ++i) platform::CloseEventSem(bands->records[i].sem);
-    if (bands->waitAll != 0) platform::CloseMuxWaitSem(bands->waitAll);
-    engine::FreeMemory(&bands->records);
-    bands->waitAll = 0;
-    bands->count = 0;
-}
-
-// The band events (created posted) and the wait-all over them; 0, -2 or -13.
-int CreateBandSemaphores(OperationBands* bands, int32_t count) {
-    bands->waitAll = 0;
-    bands->records =
-        static_cast<platform::SemRecord*>(engine::AllocateZeroedMemory(sizeof(platform::SemRecord) * count));
-    if (bands->records == nullptr) return engine::kOutOfMemory;
-    for (int32_t i = 0; i < count; ++i) {
-        if (platform::CreateEventSem(&bands->records[i].sem, true) != platform::NO_ERROR) {
-            CloseBandSemaphores(bands, i);
-            return kSystemResources;
-        }
-        bands->records[i].user = static_cast<uintptr_t>(i);
-    }
-    if (platform::CreateMuxWaitSem(&bands->waitAll, bands->records, count, platform::DCMW_WAIT_ALL) !=
-        platform::NO_ERROR) {
-        bands->waitAll = 0;
-        CloseBandSemaphores(bands, count);
-        return kSystemResources;
-    }
-    bands->count = count;
-    return engine::kOk;
-}
-
-// The Status Indicator reads the band threads of a running operation to pause or stop them.
-void StoreBandThread(OperationBands* bands, int32_t i, platform::ThreadId thread) {
-    std::atomic_ref<platform::ThreadId>(bands->threads[i]).store(thread);
-}
-
 struct BandRun {
     shell::OperationParameterBlock* block;
     CanvasRecord* canvas;
     const ChangeArea* area;
     uint8_t filled;
     BandRowWork work;
-    OperationBands* bands;
 };
 
-// Hands out band i: its copies, snapshot and thread (the last band runs here); 0, -2 or -13.
-int HandOutBand(const BandRun& run, const BandLayout& layout, int32_t i) {
-    auto* block = AllocateRecord<shell::OperationParameterBlock>();
-    auto* canvas = AllocateRecord<CanvasRecord>();
-    auto* area = AllocateRecord<ChangeArea>();
-    auto* job = AllocateRecord<BandJob>();
-    if (block == nullptr || canvas == nullptr || area == nullptr || job == nullptr ||
-        PrepareBandContext(block, run.canvas, canvas, run.block) != 0) {
-        FreeBandCopies(block, canvas, area, job);
-        return engine::kOutOfMemory;
+// The bands of one composite: each band's job gets its own copies of the block, the canvas
+// record and the change area, its own snapshot and its band's rows.
+class OperationBandJobs final : public BandJobs {
+  public:
+    OperationBandJobs(const BandRun& run, const BandLayout& layout)
+        : BandJobs(RunOperationBandThread, true), run_(run), layout_(layout) {}
+
+    void* MakeJob(int32_t i, platform::HSEM done) override {
+        auto* block = AllocateRecord<shell::OperationParameterBlock>();
+        auto* canvas = AllocateRecord<CanvasRecord>();
+        auto* area = AllocateRecord<ChangeArea>();
+        auto* job = AllocateRecord<BandJob>();
+        if (block == nullptr || canvas == nullptr || area == nullptr || job == nullptr ||
+            PrepareBandContext(block, run_.canvas, canvas, run_.block) != 0) {
+            FreeBandCopies(block, canvas, area, job);
+            return nullptr;
+        }
+        *area = *run_.area;
+        area->top = std::min(layout_.Start(i), layout_.last);
+        area->bottom = layout_.End(i);
+        const auto progress = static_cast<uint8_t>(i == layout_.count / 2 ? 1 : 0);
+        *job = BandJob{block, canvas, area, run_.filled, done, progress, run_.work};
+        return job;
     }
-    const platform::HSEM event = run.bands->records[i].sem;
-    uint32_t posts = 0;
-    platform::ResetEventSem(event, &posts);
-    *area = *run.area;
-    area->top = std::min(layout.Start(i), layout.last);
-    area->bottom = layout.End(i);
-    *job =
-        BandJob{block,   canvas, area, run.filled, event, static_cast<uint8_t>(i == layout.count / 2 ? 1 : 0),
-                run.work};
-    if (i == layout.count - 1) {
-        RunOperationBandThread(job);
-        return engine::kOk;
+
+    void DropJob(void* argument) override {
+        auto* job = static_cast<BandJob*>(argument);
+        ReleaseBandContext(job->block);
+        FreeBandCopies(job->block, job->canvas, job->area, job);
     }
-    platform::ThreadId thread = 0;
-    if (shell::StartThread(&thread, RunOperationBandThread, job, shell::kThreadStackBytes) != 0) {
-        ReleaseBandContext(block);
-        FreeBandCopies(block, canvas, area, job);
-        platform::PostEventSem(event);
-        return kSystemResources;
+
+  private:
+    const BandRun run_;
+    const BandLayout layout_;
+};
+
+// The answer of a composite whose band handing stopped early.
+int StopCode(BandStop stop) {
+    switch (stop) {
+        case BandStop::NoJob:
+            return engine::kOutOfMemory;
+        case BandStop::NoThread:
+            return kSystemResources;
+        default:
+            return engine::kOk;
     }
-    StoreBandThread(run.bands, i, thread);
-    return engine::kOk;
 }
 
 }  // namespace
@@ -172,35 +145,28 @@ bool RunRows(shell::OperationParameterBlock* block, CanvasRecord* canvas, const 
 
 int SplitIntoBands(shell::OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas,
                    const ChangeArea& area, uint8_t filled, BandRowWork work, OperationBands* bands) {
-    int32_t count = std::clamp<int32_t>(privateBlock->settings.numberOfProcessors, 1, kMostBands);
     int32_t rowsPerBand = 0;
-    ChooseRenderThreadCount(privateCanvas->zoom, rowsPerBand, count, area.bottom - area.top + 1,
-                            kMinimumOperationBandRows);
+    const int32_t count = CountBands(privateBlock->settings.numberOfProcessors, privateCanvas->zoom,
+                                     area.bottom - area.top + 1, kMinimumOperationBandRows, rowsPerBand);
     const BandLayout layout = LayOutBands(count, rowsPerBand, area, privateCanvas->height);
     if (layout.count == 1 || filled == 0) {
         RunRows(privateBlock, privateCanvas, area, filled, 1, work);
         return engine::kOk;
     }
-    int rc = CreateBandSemaphores(bands, layout.count);
+    int rc = CreateBandSemaphores(*bands, layout.count);
     if (rc != engine::kOk) {
         RunRows(privateBlock, privateCanvas, area, filled, 1, work);
         return rc;
     }
-    const BandRun run{privateBlock, privateCanvas, &area, filled, work, bands};
-    int32_t band = 0;
-    // Bands are not handed out any more once the operation was asked to stop.
-    for (; band < layout.count && rc == engine::kOk && !platform::IsAbortRequested(); ++band) {
-        rc = HandOutBand(run, layout, band);
-    }
+    OperationBandJobs jobs(BandRun{privateBlock, privateCanvas, &area, filled, work}, layout);
+    const BandHandOut handOut = HandOutBands(*bands, jobs);
+    rc = StopCode(handOut.stop);
     if (rc != engine::kOk) {
         ChangeArea rest = area;
-        rest.top = layout.Start(band - 1);
+        rest.top = layout.Start(handOut.next);
         RunRows(privateBlock, privateCanvas, rest, filled, 1, work);
     }
-    uintptr_t user = 0;
-    platform::WaitMuxWaitSem(bands->waitAll, platform::SEM_INDEFINITE_WAIT, &user);
-    CloseBandSemaphores(bands, layout.count);
-    for (int32_t i = 0; i < kMostBands; ++i) StoreBandThread(bands, i, 0);
+    JoinBands(*bands);
     return rc;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "canvas/band_threads.h"
 #include "canvas/canvas_record.h"
 #include "engine/engine.h"
 #include "platform/sys/sys.h"
@@ -11,7 +12,6 @@
 
 namespace canvas {
 
-constexpr int32_t kMostBands = 64;
 // A band holds at least this many rows times the integer zoom.
 constexpr int32_t kMinimumOperationBandRows = 8;
 
@@ -26,13 +26,8 @@ using BandRowWork = void (*)(shell::OperationParameterBlock* block, CanvasRecord
                              const ChangeArea& area, int32_t row, uint8_t filled, uint8_t progress);
 
 // The bands of a running operation, kept in its running-operations entry so that pause, resume
-// and kill reach every band thread. Thread ids are 0 where no thread runs.
-struct OperationBands {
-    platform::HSEM waitAll;
-    platform::SemRecord* records;
-    int32_t count;
-    platform::ThreadId threads[kMostBands];
-};
+// and kill reach every band thread.
+using OperationBands = BandThreads;
 
 // One band, freed by the band when it ends.
 struct BandJob {

@@ -66,38 +66,27 @@ void UpdateCanvasScrollBars(CanvasRecord& canvas) {
     StoreScrollPosition(canvas.horzScrollPos, HorizontalBarPosition(canvas.viewOriginX));
 }
 
-void HandleVertScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition) {
-    int32_t height = QueryClientRect(canvas).yTop;
+void HandleScroll(CanvasRecord& canvas, ScrollAxis axis, uint16_t command, int16_t sliderPosition) {
+    const bool vertical = axis == ScrollAxis::Vertical;
+    const platform::RECTL client = QueryClientRect(canvas);
+    int32_t size = vertical ? client.yTop : client.xRight;
+    int32_t& barPosition = vertical ? canvas.vertScrollPos : canvas.horzScrollPos;
+    const ScrollInput input = MakeScrollInput(command, size, sliderPosition, barPosition);
     int32_t step = 0;
-    if (!VerticalScrollStep(MakeScrollInput(command, height, sliderPosition, canvas.vertScrollPos),
-                            canvas.zoom, step)) {
+    const bool scrolls = vertical ? VerticalScrollStep(input, canvas.zoom, step)
+                                  : HorizontalScrollStep(input, canvas.zoom, step);
+    if (!scrolls) {
         return;
     }
-    const ViewAxis axis{canvas.height, canvas.zoom, canvas.viewOriginY};
-    const int32_t shift = ScrollView(axis, static_cast<float>(step), height);
-    const int32_t range = ClampViewOrigin(axis, height);
-    StoreScrollPosition(canvas.vertScrollPos, VerticalBarPosition(range, canvas.viewOriginY));
-    SetBarPosition(canvas.vertScrollBar, canvas.vertScrollPos);
-    // Moving the vertical ruler comes with the rulers.
-    platform::ScrollWindow(canvas.clientWindow, 0, -shift);
-    // In float mode an unshifted view draws the float's marquee or resize handles again here
-    // (float marquee).
-}
-
-void HandleHorzScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition) {
-    int32_t width = QueryClientRect(canvas).xRight;
-    int32_t step = 0;
-    if (!HorizontalScrollStep(MakeScrollInput(command, width, sliderPosition, canvas.horzScrollPos),
-                              canvas.zoom, step)) {
-        return;
-    }
-    const ViewAxis axis{canvas.width, canvas.zoom, canvas.viewOriginX};
-    const int32_t shift = ScrollView(axis, static_cast<float>(step), width);
-    ClampViewOrigin(axis, width);
-    StoreScrollPosition(canvas.horzScrollPos, HorizontalBarPosition(canvas.viewOriginX));
-    SetBarPosition(canvas.horzScrollBar, canvas.horzScrollPos);
-    // Moving the horizontal ruler comes with the rulers.
-    platform::ScrollWindow(canvas.clientWindow, -shift, 0);
+    const ViewAxis view = vertical ? ViewAxis{canvas.height, canvas.zoom, canvas.viewOriginY}
+                                   : ViewAxis{canvas.width, canvas.zoom, canvas.viewOriginX};
+    const int32_t shift = ScrollView(view, static_cast<float>(step), size);
+    const int32_t range = ClampViewOrigin(view, size);
+    StoreScrollPosition(barPosition, vertical ? VerticalBarPosition(range, view.viewOrigin)
+                                              : HorizontalBarPosition(view.viewOrigin));
+    SetBarPosition(vertical ? canvas.vertScrollBar : canvas.horzScrollBar, barPosition);
+    // Moving the ruler along the axis comes with the rulers.
+    platform::ScrollWindow(canvas.clientWindow, vertical ? 0 : -shift, vertical ? -shift : 0);
     // In float mode an unshifted view draws the float's marquee or resize handles again here
     // (float marquee).
 }

@@ -11,8 +11,10 @@ namespace canvas {
 // Sets both bars from the view at the client's present size; the view origin is kept in the image.
 void UpdateCanvasScrollBars(CanvasRecord& canvas);
 
-// WM_VSCROLL and WM_HSCROLL of the client: the SB_* command and the slider position.
-void HandleVertScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition);
-void HandleHorzScroll(CanvasRecord& canvas, uint16_t command, int16_t sliderPosition);
+enum class ScrollAxis { Vertical, Horizontal };
+
+// WM_VSCROLL (vertical axis) and WM_HSCROLL (horizontal axis) of the client: the SB_* command and
+// the slider position move the view along the axis, set its bar and scroll the client.
+void HandleScroll(CanvasRecord& canvas, ScrollAxis axis, uint16_t command, int16_t sliderPosition);
 
 }  // namespace canvas

@@ -61,20 +61,6 @@ void ReturnSlotRows(uint8_t** rowTable, int32_t slot, uint8_t** firstRow, uint8_
     *secondRow = rowTable[2 * slot + 1];
 }
 
-void ApplyGammaTables(const EngineContext* context, uint8_t* row, int32_t n) {
-    const GammaCorrectionSettings& gamma = context->effects.gamma;
-    for (int32_t i = 0; i < n; ++i) {
-        uint8_t* pixel = row + 3 * static_cast<size_t>(i);
-        pixel[0] = gamma.blueTable[pixel[0]];
-        pixel[1] = gamma.greenTable[pixel[1]];
-        pixel[2] = gamma.redTable[pixel[2]];
-    }
-}
-
-bool NeedsGammaMapping(const EffectSettings& effects) {
-    return effects.gammaRed != 1.0 || effects.gammaGreen != 1.0 || effects.gammaBlue != 1.0;
-}
-
 // Writes the row's pixels one at a time down image column `column`; pixel i goes to row
 // `reversed ? n - 1 - i : i`.
 void StoreRowAsColumn(EngineContext* context, int32_t column, int32_t n, const uint8_t* row, bool reversed) {
@@ -227,9 +213,20 @@ void FillBackupRowTable(EngineContext* context, uint8_t* buffer) {
     InvalidateUndoRowCache(context);
 }
 
+void MapRowThroughGamma(const EngineContext* context, uint8_t* row, int32_t n) {
+    const EffectSettings& effects = context->effects;
+    if (effects.gammaRed == 1.0 && effects.gammaGreen == 1.0 && effects.gammaBlue == 1.0) return;
+    const GammaCorrectionSettings& gamma = effects.gamma;
+    for (int32_t i = 0; i < n; ++i, row += 3) {
+        row[0] = gamma.blueTable[row[0]];
+        row[1] = gamma.greenTable[row[1]];
+        row[2] = gamma.redTable[row[2]];
+    }
+}
+
 void StoreDecodedFileRow(EngineContext* context, int32_t x, int32_t n, int32_t y, uint8_t* row,
                          int32_t rotation) {
-    if (NeedsGammaMapping(context->effects)) ApplyGammaTables(context, row, n);
+    MapRowThroughGamma(context, row, n);
     const EngineImage* image = context->currentImage;
     if (rotation == 90) {
         StoreRowAsColumn(context, y, n, row, true);

@@ -34,6 +34,10 @@ void InvalidateUndoRowCache(EngineContext* context);
 // Points the undo cache's row table at 2 x slots rows of the buffer and empties the undo cache.
 void FillBackupRowTable(EngineContext* context, uint8_t* buffer);
 
+// Maps n pixels (blue, green, red) through the context's gamma tables, unless all three gammas
+// are 1.0; loading and saving image files both map their rows so.
+void MapRowThroughGamma(const EngineContext* context, uint8_t* row, int32_t n);
+
 // Load path: stores one decoded file row, mapped through the gamma tables unless all three
 // gammas are 1.0. Rotation 0 writes row y from column x; 90 writes image column y, the row
 // reversed; 270 writes image column width - 1 - y in order. Pixels outside the image are skipped.

@@ -260,7 +260,7 @@ void ReadGammaRow(ImageFileRecord* record, int32_t y, uint8_t* row) {
     engine::EngineContext* context = ContextOf(record);
     const int32_t width = record->canvas->width;
     engine::ReadImagePixels(context, 0, y, width, row);
-    ApplyRowGamma(context, width, row);
+    engine::MapRowThroughGamma(context, row, width);
 }
 
 void DiffuseRow(ImageFileRecord* record, int32_t y, uint8_t* indices) {
@@ -385,16 +385,6 @@ void ExpandPaletteRow(engine::EngineContext* context, ImageFileRecord* record, i
         }
     }
     engine::StoreDecodedFileRow(context, 0, width, line, record->rowBuffer, record->orientation);
-}
-
-void ApplyRowGamma(const engine::EngineContext* context, int32_t count, uint8_t* row) {
-    const engine::EffectSettings& effects = context->effects;
-    if (effects.gammaRed == 1.0 && effects.gammaGreen == 1.0 && effects.gammaBlue == 1.0) return;
-    for (int32_t i = 0; i < count; ++i, row += 3) {
-        row[0] = effects.gamma.blueTable[row[0]];
-        row[1] = effects.gamma.greenTable[row[1]];
-        row[2] = effects.gamma.redTable[row[2]];
-    }
 }
 
 // ---- Saving --------------------------------------------------------------------------------------

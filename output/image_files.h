@@ -67,8 +67,6 @@ void AdjustSaveDepthForFormat(shell::OperationParameterBlock* block, int32_t for
 // Expands one 1, 4 or 8-bit line into the record's row buffer and stores it as image line `line`.
 void ExpandPaletteRow(engine::EngineContext* context, shell::ImageFileRecord* record, int32_t line,
                       const uint8_t* rowData);
-// Maps count pixels through the context's gamma tables unless all three gammas are 1.0.
-void ApplyRowGamma(const engine::EngineContext* context, int32_t count, uint8_t* row);
 
 // The canvas's 236 most frequent colours into savePalette; 0 or -2.
 int32_t BuildSavePalette(shell::ImageFileRecord* record);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "canvas/band_threads.h"
 #include "tests/canvas/paint_fixture.h"
 
 namespace canvas {

@@ -60,10 +60,12 @@ struct CountCase {
 };
 
 TEST(ProcessorBands, BandCountsFollowTheLoweringRule) {
+    // One processor never bands, also where an area has fewer than 8 rows times the zoom.
     const CountCase cases[] = {
-        {1, 1.0f, 0, 99, 1},    {2, 1.0f, 0, 14, 1},    {2, 1.0f, 0, 15, 2},  {2, 4.0f, 0, 62, 1},
-        {2, 4.0f, 0, 63, 2},    {2, 2.5f, 0, 31, 2},    {4, 1.0f, 0, 99, 4},  {64, 1.0f, 0, 511, 64},
-        {64, 1.0f, 0, 510, 63}, {64, 1.0f, 0, 575, 58}, {8, 1.0f, 3, 200, 8}, {15, 1.0f, 1, 598, 15},
+        {1, 1.0f, 0, 99, 1},  {1, 1.0f, 0, 4, 1},     {1, 4.0f, 10, 40, 1},   {2, 1.0f, 0, 14, 1},
+        {2, 1.0f, 0, 15, 2},  {2, 4.0f, 0, 62, 1},    {2, 4.0f, 0, 63, 2},    {2, 2.5f, 0, 31, 2},
+        {4, 1.0f, 0, 99, 4},  {64, 1.0f, 0, 511, 64}, {64, 1.0f, 0, 510, 63}, {64, 1.0f, 0, 575, 58},
+        {8, 1.0f, 3, 200, 8}, {15, 1.0f, 1, 598, 15},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.processors} << " processors, zoom " << c.zoom << ", rows "

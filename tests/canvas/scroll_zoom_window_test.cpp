@@ -56,21 +56,27 @@ TEST_F(ScrollZoomWindowTest, BarsFollowTheViewAndTheVerticalOneCountsFromTheTop)
     EXPECT_EQ(Position(canvas.vertScrollBar), 0);
     EXPECT_EQ(canvas.vertScrollPos, 0);
 
-    Run([&] { canvas::HandleVertScroll(canvas, SB_LINEDOWN, 0); });  // down the image
+    Run([&] {
+        canvas::HandleScroll(canvas, canvas::ScrollAxis::Vertical, SB_LINEDOWN, 0);
+    });  // down the image
     EXPECT_EQ(canvas.viewOriginY, 390.0f);
     EXPECT_EQ(Position(canvas.vertScrollBar), 10);
-    Run([&] { canvas::HandleVertScroll(canvas, SB_PAGEDOWN, 0); });
+    Run([&] { canvas::HandleScroll(canvas, canvas::ScrollAxis::Vertical, SB_PAGEDOWN, 0); });
     EXPECT_EQ(canvas.viewOriginY, 290.0f);
-    Run([&] { canvas::HandleVertScroll(canvas, SB_SLIDERPOSITION, 400); });  // to the bottom
+    Run([&] {
+        canvas::HandleScroll(canvas, canvas::ScrollAxis::Vertical, SB_SLIDERPOSITION, 400);
+    });  // to the bottom
     EXPECT_EQ(canvas.viewOriginY, 0.0f);
     EXPECT_EQ(canvas.vertScrollPos, 400);
 
-    Run([&] { canvas::HandleHorzScroll(canvas, SB_LINERIGHT, 0); });
+    Run([&] { canvas::HandleScroll(canvas, canvas::ScrollAxis::Horizontal, SB_LINERIGHT, 0); });
     EXPECT_EQ(canvas.viewOriginX, 10.0f);
     EXPECT_EQ(Position(canvas.horzScrollBar), 10);
-    Run([&] { canvas::HandleHorzScroll(canvas, SB_SLIDERTRACK, 500); });  // ignored without panning by slider
+    Run([&] {
+        canvas::HandleScroll(canvas, canvas::ScrollAxis::Horizontal, SB_SLIDERTRACK, 500);
+    });  // ignored without panning by slider
     EXPECT_EQ(canvas.viewOriginX, 10.0f);
-    Run([&] { canvas::HandleHorzScroll(canvas, SB_PAGELEFT, 0); });
+    Run([&] { canvas::HandleScroll(canvas, canvas::ScrollAxis::Horizontal, SB_PAGELEFT, 0); });
     EXPECT_EQ(canvas.viewOriginX, 0.0f);
 }
 

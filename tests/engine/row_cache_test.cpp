@@ -171,6 +171,33 @@ TEST(FileRows, GammaTablesMapEachChannelUnlessAllGammasAreOne) {
     }
 }
 
+TEST(GammaRows, AnyGammaOtherThanOneMapsEveryChannelOfTheCountedPixels) {
+    ContextHolder context;
+    engine::EffectSettings& effects = context.get()->effects;
+    for (int i = 0; i < 256; ++i) {
+        effects.gamma.blueTable[i] = static_cast<uint8_t>(i + 1);
+        effects.gamma.greenTable[i] = static_cast<uint8_t>(i + 2);
+        effects.gamma.redTable[i] = static_cast<uint8_t>(i + 3);
+    }
+    struct Case {
+        double red, green, blue;
+        bool maps;
+    };
+    const Case cases[] = {
+        {1.0, 1.0, 1.0, false}, {1.8, 1.0, 1.0, true}, {1.0, 0.5, 1.0, true}, {1.0, 1.0, 2.2, true}};
+    for (const Case& c : cases) {
+        effects.gammaRed = c.red;
+        effects.gammaGreen = c.green;
+        effects.gammaBlue = c.blue;
+        std::vector<uint8_t> row = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+        engine::MapRowThroughGamma(context.get(), row.data(), 2);  // the third pixel is not counted
+        const std::vector<uint8_t> expected = c.maps
+                                                  ? std::vector<uint8_t>{11, 22, 33, 41, 52, 63, 70, 80, 90}
+                                                  : std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 70, 80, 90};
+        EXPECT_EQ(row, expected) << "gammas " << c.red << " " << c.green << " " << c.blue;
+    }
+}
+
 TEST(FileRows, RowsBeyondTheImageAreClipped) {
     ContextHolder context;
     ImageHolder holder(context.get(), ImageShape{2, 2, false, true, 0});
