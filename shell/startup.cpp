@@ -6,6 +6,7 @@
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "engine/engine_context.h"
+#include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
 #include "platform/hlp/help.h"
@@ -79,12 +80,13 @@ void ReadAndApplyInfoAreaLayout() {
     LayoutMainWindow();
 }
 
+// The busy-list mutex is the row codec's own: the engine locks the handle it creates.
 void CreateSharedSemaphores() {
     OperationParameterBlock& b = gOperationParameterBlock;
     platform::CreateMutexSem(&b.engineMutex, false);
     platform::CreateMutexSem(&b.runningOperationsMutex, false);
     platform::CreateEventSem(&b.handshakeEvent, true);
-    platform::CreateMutexSem(&b.rowCodecMutex, false);
+    engine::CreateRowCodecMutex(&b.rowCodecMutex);
 }
 
 void CloseSharedSemaphores() {
@@ -92,7 +94,7 @@ void CloseSharedSemaphores() {
     platform::CloseMutexSem(b.engineMutex);
     platform::CloseMutexSem(b.runningOperationsMutex);
     platform::CloseEventSem(b.handshakeEvent);
-    platform::CloseMutexSem(b.rowCodecMutex);
+    engine::CloseRowCodecMutex();
     b.engineMutex = b.runningOperationsMutex = b.handshakeEvent = b.rowCodecMutex = 0;
 }
 
