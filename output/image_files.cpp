@@ -290,6 +290,7 @@ int32_t WriteWithKit(ImageFileRecord* record, int fd) {
     StoreRowCount(record, 0);
     const int32_t result =
         platform::IMGLOW_save_bitmap(fd, header, record->saveFormatCode, SaveRowCallback, record);
+    engine::DropRowCacheAfterReading(ContextOf(record));
     ShowOperationProgress(kEndProgress, CanvasOf(record));
     FreeSaveBuffers(record);
     return result;
