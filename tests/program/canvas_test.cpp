@@ -7,7 +7,6 @@
 #include <string>
 
 #include "canvas/canvas_record.h"
-#include "platform/prf/prf.h"
 #include "shell/parameter_block.h"
 #include "tests/program/program_harness.h"
 
@@ -52,11 +51,8 @@ TEST_F(CanvasTest, FileNewMakesACanvasWindowInTheWorkspaceAndExitClosesIt) {
 // The row codec's busy list is locked with the busy-list mutex start-up makes: while a user of it
 // holds it, the bands painting a compressed canvas wait for it; exit closes it.
 TEST_F(CanvasTest, BandsPaintingACompressedCanvasWaitForTheBusyListMutex) {
-    const HINI ini = OpenProfile(FolderPath("TN.INI").c_str());
-    ASSERT_NE(ini, 0u);
     const uint8_t processors = 4;
-    ASSERT_TRUE(WriteProfileData(ini, "PROGRAMOP", "NUMCPUSETTINGS", &processors, 1));
-    CloseProfile(ini);
+    WriteProgramProfileValue("PROGRAMOP", "NUMCPUSETTINGS", &processors, 1);
     Start();
     ASSERT_TRUE(WaitUntilRunning());
     ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kFileMenu, kNewCommand);
