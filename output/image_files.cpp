@@ -290,7 +290,6 @@ int32_t WriteWithKit(ImageFileRecord* record, int fd) {
     StoreRowCount(record, 0);
     const int32_t result =
         platform::IMGLOW_save_bitmap(fd, header, record->saveFormatCode, SaveRowCallback, record);
-    engine::DropRowCacheAfterReading(ContextOf(record));
     ShowOperationProgress(kEndProgress, CanvasOf(record));
     FreeSaveBuffers(record);
     return result;
@@ -428,6 +427,7 @@ int32_t SaveImageFile(ImageFileRecord* record) {
     } catch (const std::bad_alloc&) {
         result = kImageNoMemory;
     }
+    engine::DropRowCacheAfterReading(ContextOf(record));
     if (result == platform::IMGLOW_OK && !file.Commit()) result = kImageSaveFailed;
     return result;
 }
