@@ -8,10 +8,10 @@ namespace {
 
 constexpr int32_t kTenthSteps = 10;
 
-// The canvas at a factor, as the full view's client size counts it.
+// The canvas at a factor: width x factor by height x factor pels.
 bool FitsMinimumView(float factor, int32_t width, int32_t height, MinimumView minimum) {
-    const auto shownWidth = static_cast<int32_t>(static_cast<float>(width - 1) * factor);
-    const auto shownHeight = static_cast<int32_t>(static_cast<float>(height - 1) * factor);
+    const auto shownWidth = static_cast<int32_t>(static_cast<float>(width) * factor);
+    const auto shownHeight = static_cast<int32_t>(static_cast<float>(height) * factor);
     return shownWidth >= minimum.width && shownHeight >= minimum.height;
 }
 

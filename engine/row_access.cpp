@@ -181,6 +181,11 @@ void InvalidateRowCache(EngineContext* context) {
     for (int32_t slot = 0; slot < image->slots; ++slot) image->cacheTags[slot] = -1;
 }
 
+void DropRowCacheAfterReading(EngineContext* context) {
+    const EngineImage* image = context->currentImage;
+    if (image != nullptr && image->compressed == 1) InvalidateRowCache(context);
+}
+
 int CreateRowCacheTables(EngineContext* context) {
     EngineImage* image = context->currentImage;
     const size_t bytes = sizeof(int32_t) * image->slots;

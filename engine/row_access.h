@@ -28,6 +28,9 @@ void GetUndoRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, ui
 void FlushRowCache(EngineContext* context);
 // Empties the cache without encoding: writes since the rows were decoded are lost.
 void InvalidateRowCache(EngineContext* context);
+// The end of a whole-image reader that only copied rows out: a compressed current image's cache
+// is emptied, so that rows others write into its pairs later are not read from stale slots.
+void DropRowCacheAfterReading(EngineContext* context);
 // Both tag tables all -1, both cursors 0; -2 when out of memory, nothing left allocated.
 int CreateRowCacheTables(EngineContext* context);
 void InvalidateUndoRowCache(EngineContext* context);

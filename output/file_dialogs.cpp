@@ -197,8 +197,8 @@ void AcceptOpen(HWND dialog, const char* fullFile) {
     if (record.resolutionX == 0 || record.resolutionY == 0)
         record.resolutionX = record.resolutionY = kOpenedImageResolution;
     platform::DismissDialog(dialog, platform::DID_OK);
-    if (OpenImageIntoNewCanvas(&record, static_cast<int16_t>(record.resolutionX),
-                               static_cast<int16_t>(record.resolutionY), compressed, customPalette,
+    if (OpenImageIntoNewCanvas(&record, StoredResolution(record.resolutionX),
+                               StoredResolution(record.resolutionY), compressed, customPalette,
                                shell::gOperationParameterBlock.settings.dithering))
         AddRecentImage(fullFile);
 }

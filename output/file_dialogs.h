@@ -77,6 +77,8 @@ int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell
 bool RefuseWhileFileOperationRuns();
 // The resolution of a canvas opened from a file that gives none, and of every recent image.
 constexpr int16_t kOpenedImageResolution = 133;
+// A file's resolution as a canvas takes it, in 16 bits: values past 32,767 are clamped to it.
+int16_t StoredResolution(int32_t resolution);
 // Whether a canvas of the header's size may be made; else shows the out-of-memory message.
 bool HeaderFitsCanvas(const shell::ImageFileRecord& record);
 // Makes a canvas of the header's size (resolution, compression, palette and dithering given)

@@ -413,6 +413,7 @@ int32_t SaveImageFile(ImageFileRecord* record) {
     } catch (const std::bad_alloc&) {
         result = kImageNoMemory;
     }
+    engine::DropRowCacheAfterReading(ContextOf(record));
     if (result == platform::IMGLOW_OK && !file.Commit()) result = kImageSaveFailed;
     return result;
 }

@@ -1,8 +1,10 @@
 // Handing loads and saves to the canvas operation thread: the new canvas an Open fills, the
 // global request record, and File > Save.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "canvas/canvas_creation.h"
 #include "canvas/operation_thread.h"
@@ -84,6 +86,11 @@ bool HeaderFitsCanvas(const shell::ImageFileRecord& record) {
     if (width > 0 && height > 0 && width <= kLargestImageSide && height <= kLargestImageSide) return true;
     shell::ShowErrorMessage(kImageNoMemory);
     return false;
+}
+
+int16_t StoredResolution(int32_t resolution) {
+    return static_cast<int16_t>(std::clamp<int32_t>(resolution, std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
 }
 
 bool OpenImageIntoNewCanvas(shell::ImageFileRecord* record, int16_t resolutionX, int16_t resolutionY,

@@ -68,6 +68,7 @@ int32_t BuildOptimizedPalette(const canvas::CanvasRecord* canvas, uint32_t* tabl
                          0);
         row.resize(static_cast<size_t>(canvas->width) * 3);
         CountImage(canvas, context, row, histogram);
+        engine::DropRowCacheAfterReading(context);
         const std::vector<int32_t> chosen = PickMostFrequentBins(histogram);
         for (int slot = 0; slot < kOptimizedPaletteEntries; ++slot)
             table[slot] = slot < static_cast<int>(chosen.size()) ? EntryForBin(chosen[slot]) : 0;

@@ -9,10 +9,20 @@
 namespace shell {
 namespace {
 
+constexpr uint8_t kArmed = 1;
+
 void FreeLoadedMap(engine::LoadedGreyMap& map) {
     engine::FreeMemory(&map.data);
     map.width = 0;
     map.height = 0;
+}
+
+void RunEffectArmedAs(bool armed, uint8_t& arming, const CommandCall& call, CommandHandler openDialog) {
+    if (armed && !IsShiftDown()) {
+        arming = 0;
+        return;
+    }
+    openDialog(call);
 }
 
 }  // namespace
@@ -21,18 +31,18 @@ engine::EffectSettings& MainEffects() {
     return gOperationParameterBlock.engineContext->effects;
 }
 
-void RunLiveEffect(uint8_t& armed, const CommandCall& call, CommandHandler openDialog) {
-    if (armed != 0 && !IsShiftDown()) {
-        armed = 0;
-        return;
-    }
-    openDialog(call);
+void RunLiveEffect(uint8_t& arming, const CommandCall& call, CommandHandler openDialog) {
+    RunEffectArmedAs(arming == kArmed, arming, call, openDialog);
+}
+
+void RunHistogramEffect(uint8_t& channels, const CommandCall& call, CommandHandler openDialog) {
+    RunEffectArmedAs(channels != 0, channels, call, openDialog);
 }
 
 void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall& call,
                   CommandHandler openDialog) {
     const bool shift = IsShiftDown();
-    const bool wasArmed = armed != 0;
+    const bool wasArmed = armed == kArmed;
     if (wasArmed) {
         if (!shift) armed = 0;
         FreeLoadedMap(map);

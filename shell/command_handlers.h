@@ -13,11 +13,13 @@ namespace shell {
 
 // The effect settings of the main engine context.
 engine::EffectSettings& MainEffects();
-// An armed effect (byte non-zero) is disarmed, or with Shift held its dialog reopens; an effect
-// not armed opens its dialog.
-void RunLiveEffect(uint8_t& armed, const CommandCall& call, CommandHandler openDialog);
-// The map effects: when armed, Shift up disarms, and the loaded map is freed either way; then
-// the dialog opens when the effect was not armed or Shift is held.
+// An armed effect (its byte 1) is disarmed, or with Shift held its dialog reopens; an effect
+// not armed (any other value) opens its dialog.
+void RunLiveEffect(uint8_t& arming, const CommandCall& call, CommandHandler openDialog);
+// The same for Adjust Histogram, armed by any non-zero channel byte.
+void RunHistogramEffect(uint8_t& channels, const CommandCall& call, CommandHandler openDialog);
+// The map effects: when armed (byte 1), Shift up disarms, and the loaded map is freed either way;
+// then the dialog opens when the effect was not armed or Shift is held.
 void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall& call,
                   CommandHandler openDialog);
 void RunCloneCommand(const CommandCall& call);

@@ -3,7 +3,6 @@
 
 #include "platform/sys/sys.h"
 #include "shell/command_handlers.h"
-#include "shell/error_reporter.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "shell/thread_wrappers.h"
@@ -24,10 +23,10 @@ void StartExit(const CommandCall&) {
     gExitThread = id;
 }
 
+// Without a readable splash file nothing is shown and nothing is said.
 void ShowProductInformation(const CommandCall&) {
     platform::HWND client = 0;
-    const int32_t code = ShowSplashWindow(&client);
-    if (code != 0) ShowErrorMessage(code);
+    ShowSplashWindow(&client);
 }
 
 }  // namespace shell

@@ -174,7 +174,7 @@ const CommandEntry kTable[] = {
      kCanvas},
     {504, 504,
      [](C c) {
-         RunLiveEffect(MainEffects().histogram.channels, c, Open<effects::ShowAdjustHistogramDialog>);
+         RunHistogramEffect(MainEffects().histogram.channels, c, Open<effects::ShowAdjustHistogramDialog>);
      },
      kCanvas},
     {495, 495,

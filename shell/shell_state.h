@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/win.h"
+#include "platform/win/window_list.h"
 
 namespace canvas {
 struct CanvasRecord;
@@ -25,6 +26,7 @@ struct ShellState {
     platform::HWND help = 0;  // 0 when help could not be started
     platform::HPOINTER canvasPointers[kCanvasPointerCount] = {};
     platform::HBITMAP statusButtonFaces[2] = {};  // normal, pressed
+    platform::HSWITCH switchEntry = 0;            // the main frame's window-list entry
 };
 extern ShellState gShell;
 

@@ -1,15 +1,19 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "canvas/canvas_close.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "engine/engine_context.h"
+#include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
+#include "platform/win/window_list.h"
 #include "shell/builtin_defaults.h"
 #include "shell/error_reporter.h"
 #include "shell/help.h"
@@ -37,9 +41,7 @@ constexpr uint32_t kClosingPollMs = 500;
 
 std::atomic<bool> gExitRunning{false};
 
-platform::HWND CreateMainFrame(platform::HWND* client) {
-    char title[kPathBufferBytes];
-    platform::LoadStringResource(0, kProgramTitleString, title, sizeof(title));
+platform::HWND CreateMainFrame(const char* title, platform::HWND* client) {
     constexpr uint32_t flags = platform::FCF_TITLEBAR | platform::FCF_SYSMENU | platform::FCF_MENU |
                                platform::FCF_SIZEBORDER | platform::FCF_MINMAX | platform::FCF_ICON |
                                platform::FCF_ACCELTABLE | platform::FCF_NOBYTEALIGN;
@@ -79,12 +81,25 @@ void ReadAndApplyInfoAreaLayout() {
     LayoutMainWindow();
 }
 
+// The program's entry in the window list: the main frame, visible and jumpable, with its title.
+platform::HSWITCH AddProgramSwitchEntry(platform::HWND frame, const char* title) {
+    platform::SWCNTRL entry;
+    entry.hwnd = frame;
+    platform::QueryWindowProcess(frame, &entry.idProcess);
+    entry.uchVisibility = platform::SWL_VISIBLE;
+    entry.fbJump = platform::SWL_JUMPABLE;
+    // The list keeps as much of the title as its entry holds.
+    std::memcpy(entry.szSwtitle, title, std::min(std::strlen(title), sizeof entry.szSwtitle - 1));
+    return platform::AddSwitchEntry(entry);
+}
+
+// The busy-list mutex is the row codec's own: the engine locks the handle it creates.
 void CreateSharedSemaphores() {
     OperationParameterBlock& b = gOperationParameterBlock;
     platform::CreateMutexSem(&b.engineMutex, false);
     platform::CreateMutexSem(&b.runningOperationsMutex, false);
     platform::CreateEventSem(&b.handshakeEvent, true);
-    platform::CreateMutexSem(&b.rowCodecMutex, false);
+    engine::CreateRowCodecMutex(&b.rowCodecMutex);
 }
 
 void CloseSharedSemaphores() {
@@ -92,7 +107,7 @@ void CloseSharedSemaphores() {
     platform::CloseMutexSem(b.engineMutex);
     platform::CloseMutexSem(b.runningOperationsMutex);
     platform::CloseEventSem(b.handshakeEvent);
-    platform::CloseMutexSem(b.rowCodecMutex);
+    engine::CloseRowCodecMutex();
     b.engineMutex = b.runningOperationsMutex = b.handshakeEvent = b.rowCodecMutex = 0;
 }
 
@@ -119,12 +134,14 @@ bool CreateMainWindow() {
     if (!platform::RegisterClass(kMainClass, MainWindowProcedure,
                                  platform::CS_CLIPCHILDREN | platform::CS_SYNCPAINT, 0))
         return false;
+    char title[kPathBufferBytes];
+    platform::LoadStringResource(0, kProgramTitleString, title, sizeof(title));
     platform::HWND client = 0;
-    const platform::HWND frame = CreateMainFrame(&client);
+    const platform::HWND frame = CreateMainFrame(title, &client);
     const platform::HWND objectWindow = CreateObjectWindow(gShell.anchor);
     if (frame == 0 || objectWindow == 0) return false;
     PlaceMainFrame(frame);
-    // The program's window-list entry: this layer keeps no window list.
+    gShell.switchEntry = AddProgramSwitchEntry(frame, title);
     gShell.mainFrame = frame;
     gShell.workspace = client;
     gShell.objectWindow = objectWindow;

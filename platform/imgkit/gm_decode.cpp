@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/imgkit/byte_reader.h"
 #include "platform/imgkit/gm_codec.h"
@@ -11,7 +12,7 @@ namespace platform::imgkit {
 
 namespace {
 
-constexpr int32_t kDefaultResolution = 72;
+constexpr int32_t kMostResolution = std::numeric_limits<int32_t>::max();
 
 const char* DecoderFor(int32_t type) {
     switch (type) {
@@ -40,9 +41,13 @@ const char* DecoderFor(int32_t type) {
     }
 }
 
+// Pixels per inch; 0 when the file gives no resolution (none at all, 0, or a value without a
+// unit, which is only an aspect ratio), so that the caller can choose its own.
 int32_t ToPixelsPerInch(double resolution, ResolutionType units) {
+    if (units == UndefinedResolution) return 0;
     if (units == PixelsPerCentimeterResolution) resolution *= 2.54;
-    if (!(resolution >= 1.0) || resolution > 1e6) return kDefaultResolution;
+    if (!(resolution >= 0.5)) return 0;
+    if (resolution >= kMostResolution) return kMostResolution;
     return static_cast<int32_t>(std::lround(resolution));
 }
 

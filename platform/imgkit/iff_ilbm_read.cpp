@@ -11,7 +11,6 @@ namespace platform::imgkit {
 namespace {
 
 constexpr int32_t kDamaged = IMGLOW_ERROR_NOT_RECOGNISED;
-constexpr int32_t kDefaultResolution = 72;
 
 uint16_t Be16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
@@ -179,7 +178,8 @@ int32_t DecodeIlbm(const std::vector<uint8_t>& file, KitPicture& picture) {
     if (!IsPictureSizeSane(header.width, header.height))
         return header.width == 0 || header.height == 0 ? kDamaged : IMGLOW_ERROR_NO_MEMORY;
     int32_t result = DecodeBody(header, chunks, picture);
-    picture.resolutionX = picture.resolutionY = kDefaultResolution;
+    // A bitmap header gives only an aspect ratio: the picture has no resolution.
+    picture.resolutionX = picture.resolutionY = 0;
     return result;
 }
 

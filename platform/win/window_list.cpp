@@ -1,9 +1,13 @@
 // The window list, kept in one table under a lock.
 #include "platform/win/window_list.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <map>
 #include <mutex>
+
+#include "platform/win/win.h"
 
 namespace platform {
 namespace {
@@ -65,6 +69,12 @@ HSWITCH QuerySwitchHandle(HWND window) {
         if (entry.hwnd == window) return handle;
     }
     return 0;
+}
+
+bool QueryWindowProcess(HWND window, int32_t* process) {
+    if (!IsWindow(window)) return false;
+    *process = static_cast<int32_t>(::getpid());
+    return true;
 }
 
 }  // namespace platform

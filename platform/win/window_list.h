@@ -35,5 +35,7 @@ bool ChangeSwitchEntry(HSWITCH handle, const SWCNTRL& entry);
 bool RemoveSwitchEntry(HSWITCH handle);
 // The entry of a window, or 0.
 HSWITCH QuerySwitchHandle(HWND window);
+// The process a window belongs to (every window belongs to this one); false for no window.
+bool QueryWindowProcess(HWND window, int32_t* process);
 
 }  // namespace platform

@@ -57,6 +57,9 @@ TEST(ZoomTest, ZoomOutSteps) {
 TEST(ZoomTest, ZoomOutStopsWhereTheCanvasStillFillsTheFrameMinimum) {
     // 101 pixels wide: at 0.5 the view is 50 pels, at 0.4 only 40, under a minimum of 45.
     EXPECT_EQ(GetZoomOutFactor(0.6f, 3, 101, 2000, {45, 10}), 0.5f);
+    // The whole canvas counts: 100 x 0.5 = 50 pels meets a minimum of 50, across and up.
+    EXPECT_EQ(GetZoomOutFactor(0.6f, 1, 100, 2000, {50, 10}), 0.5f);
+    EXPECT_EQ(GetZoomOutFactor(0.6f, 1, 2000, 100, {10, 50}), 0.5f);
     // Too small even at the table's start: the first entry is kept.
     EXPECT_EQ(GetZoomOutFactor(1.0f, 2, 20, 20, {45, 45}), 1.0f);
 }

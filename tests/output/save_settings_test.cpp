@@ -1,10 +1,13 @@
 // What a save takes from the canvas besides its pixels: the resolution in pixels per inch and the
-// optimized palette of its most frequent colours.
+// optimized palette of its most frequent colours; and the row cache it leaves behind.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "engine/row_access.h"
+#include "engine/row_codec.h"
 #include "image_file_fixture.h"
 #include "output/image_files.h"
 #include "output/optimized_palette.h"
@@ -100,6 +103,36 @@ TEST_F(SaveSettings, OptimizedPaletteOfFewColoursLeavesTheOtherSlotsBlack) {
     EXPECT_EQ(table[0], 0u);         // bin 0, black
     EXPECT_EQ(table[1], 0x0000F0u);  // blue 250 in the top cell, red and green 10 in the bottom one
     for (int32_t slot = 2; slot < 236; ++slot) ASSERT_EQ(table[slot], 0u) << slot;
+}
+
+// The save and the palette build only read the rows of a compressed canvas: they leave its row
+// cache empty, so that when another record (a processor band, a paint) writes a pair afterwards
+// the canvas reads the new rows, not the ones the reader left in the cache.
+TEST_F(SaveSettings, ReadersOfACompressedCanvasLeaveItsRowCacheEmpty) {
+    struct Case {
+        const char* name;
+        std::function<int32_t()> read;
+    } cases[] = {
+        {"24-bit save", [&] { return Save(folder / "rows.bmp", IMGLOW_SAVE_BMP); }},
+        {"8-bit save", [&] { return Save(folder / "rows.bmp", IMGLOW_SAVE_BMP, 8, output::kDitherOrdered); }},
+        {"palette build",
+         [&] {
+             uint32_t table[output::kOptimizedPaletteEntries];
+             return output::BuildOptimizedPalette(&canvas, table, context.get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeCanvas(8, 6, true);
+        engine::FlushRowCache(context.get());
+        ASSERT_EQ(c.read(), 0);
+        std::vector<uint8_t> first(9 * 3, 40), second(9 * 3, 80);  // a canvas row has a spare pixel
+        engine::EncodeRowPair(first.data(), second.data(), 8, image->image()->rowPairs[0], 1);
+        first.resize(8 * 3);
+        second.resize(8 * 3);
+        EXPECT_EQ(Row(0), first);
+        EXPECT_EQ(Row(1), second);
+    }
 }
 
 }  // namespace

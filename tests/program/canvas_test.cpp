@@ -1,11 +1,13 @@
 // Canvases as a user makes them: File > New, the Create New Canvas dialog, a canvas window in the
-// workspace, and Exit closing it.
+// workspace, and Exit closing it; a compressed canvas painted in processor bands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
 #include "canvas/canvas_record.h"
+#include "shell/parameter_block.h"
 #include "tests/program/program_harness.h"
 
 namespace program_test {
@@ -44,6 +46,43 @@ TEST_F(CanvasTest, FileNewMakesACanvasWindowInTheWorkspaceAndExitClosesIt) {
 
     Key(0, 'x', display::kCtrl);
     EXPECT_EQ(WaitForEnd(), 0) << "Exit closes the unchanged canvas and ends";
+}
+
+// The row codec's busy list is locked with the busy-list mutex start-up makes: while a user of it
+// holds it, the bands painting a compressed canvas wait for it; exit closes it.
+TEST_F(CanvasTest, BandsPaintingACompressedCanvasWaitForTheBusyListMutex) {
+    const uint8_t processors = 4;
+    WriteProgramProfileValue("PROGRAMOP", "NUMCPUSETTINGS", &processors, 1);
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kFileMenu, kNewCommand);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    PressButton(dialog, "Enable compression");
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 1; }));
+    canvas::CanvasRecord* canvas =
+        canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->compressed, 1);
+    Idle();
+
+    const HSEM busyList = shell::gOperationParameterBlock.rowCodecMutex;
+    ASSERT_EQ(RequestMutexSem(busyList, SEM_INDEFINITE_WAIT), NO_ERROR);
+    const std::atomic_ref<int32_t> busy = canvas::BusyCountOf(*canvas);
+    InvalidateRect(canvas->clientWindow, nullptr, false);
+    const bool painting = WaitFor([&] { return busy.load() > 0; });
+    const bool waiting = !WaitFor([&] { return busy.load() == 0; }, 300);
+    ReleaseMutexSem(busyList);
+    EXPECT_TRUE(painting);
+    EXPECT_TRUE(waiting) << "the bands wait while the busy list is held";
+    EXPECT_TRUE(WaitFor([&] { return busy.load() == 0; })) << "and paint once it is free";
+
+    Key(0, 'x', display::kCtrl);
+    EXPECT_EQ(WaitForEnd(), 0);
+    ThreadId owner = 0;
+    uint32_t requests = 0;
+    EXPECT_EQ(QueryMutexSem(busyList, &owner, &requests), ERROR_INVALID_HANDLE) << "exit closed it";
 }
 
 }  // namespace

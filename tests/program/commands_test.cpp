@@ -70,11 +70,8 @@ class ExitTest : public CommandsTest, public ::testing::WithParamInterface<ExitW
 
 // The settings read at start-up are written back at the end, with the screen size.
 TEST_P(ExitTest, EndsTheProgramAndWritesTheProfile) {
-    const HINI ini = OpenProfile(FolderPath("TN.INI").c_str());
-    ASSERT_NE(ini, 0u);
     const uint8_t undoLevels = 7;
-    ASSERT_TRUE(WriteProfileData(ini, "CANVASCREATION", "NUMUNDOS", &undoLevels, 1));
-    CloseProfile(ini);
+    WriteProgramProfileValue("CANVASCREATION", "NUMUNDOS", &undoLevels, 1);
     StartProgram();
     const HWND frame = MainFrame();
     GetParam().choose();

@@ -352,6 +352,35 @@ TEST_F(FileDialogsTest, OpenRefusesFilesItCannotMakeACanvasOfAndSettingsKeepTheP
     ExitProgram();
 }
 
+// A file without a resolution opens at 133 x 133 pixels a unit; one finer than 16 bits hold
+// opens at the largest they do.
+TEST_F(FileDialogsTest, OpenTakesTheFilesResolutionOr133AndClampsItTo16Bits) {
+    const std::string make = "gm convert -size 120x110 xc:red ";
+    ASSERT_EQ(std::system((make + "'" + images + "/none.gif'").c_str()), 0);
+    ASSERT_EQ(
+        std::system((make + "-units PixelsPerInch -density 40000x300 '" + images + "/fine.tif'").c_str()), 0);
+    struct Case {
+        const char* name;
+        float resolutionX, resolutionY;
+    } cases[] = {{"/none.gif", 133.0f, 133.0f}, {"/fine.tif", 32767.0f, 300.0f}};
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    size_t opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND dialog = OpenDialog(kOpenCommand, "Open Image");
+        ASSERT_NE(dialog, 0u);
+        TypeName(dialog, images + c.name);
+        Key(VK_NEWLINE);
+        ++opened;
+        ASSERT_TRUE(WaitFor([&] { return Canvases().size() == opened && !FileOperationRunning(); }));
+        const canvas::CanvasRecord* canvas = Canvases().front();
+        EXPECT_EQ(canvas->resolutionX, c.resolutionX);
+        EXPECT_EQ(canvas->resolutionY, c.resolutionY);
+    }
+    ExitProgram();
+}
+
 std::string MenuText(HWND menu, uint16_t id) {
     char text[300] = {};
     SendMessage(menu, MM_QUERYITEMTEXT, MakeParam(id, sizeof text), reinterpret_cast<MPARAM>(text));

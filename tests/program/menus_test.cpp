@@ -2,6 +2,9 @@
 // and the help manager's later errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "canvas/info_area.h"
 #include "shell/parameter_block.h"
 #include "tests/program/program_harness.h"
@@ -65,6 +68,26 @@ TEST_F(MainWindowTest, ProductInformationShowsTheSplashAgainUntilAClick) {
     EXPECT_EQ(FindSplashFrame(), 0u);
     EXPECT_EQ(QueryCapture(), 0u);
     EXPECT_EQ(WaitForEnd(50), kStillRunning);
+}
+
+// Product Information without a readable splash file shows nothing, not even an error box.
+TEST_F(MainWindowTest, ProductInformationWithoutItsFileSaysNothing) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const std::function<void()> faults[] = {
+        [this] { std::filesystem::remove(FolderPath("tnipeng.dll")); },
+        [this] { WriteSplashFile(451, 248); },
+    };
+    for (const auto& damage : faults) {
+        damage();
+        Key(VK_F10);
+        Key(0, 'h');
+        Key(0, 'p');
+        EXPECT_EQ(WaitForTopWindow(300), 0u) << "no splash and no box";
+        EXPECT_EQ(WaitForEnd(50), kStillRunning);
+    }
+    Key(0, 'x', display::kCtrl);
+    EXPECT_EQ(WaitForEnd(), 0);
 }
 
 // Ctrl+I hides the info area and the workspace takes its rows; 229 and 228 put it above and below.

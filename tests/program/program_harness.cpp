@@ -11,6 +11,7 @@
 
 #include "canvas/canvas_record.h"
 #include "platform/display/display.h"
+#include "platform/prf/prf.h"
 #include "shell/main_window.h"
 #include "shell/program_profiles.h"
 #include "shell/splash_window.h"
@@ -90,6 +91,14 @@ void ProgramTest::WriteSplashFile(int32_t width, int32_t height) const {
     file.write(reinterpret_cast<const char*>(header), sizeof(header));
     const std::vector<char> rows(static_cast<size_t>(width) * 3 * height, static_cast<char>(0x80));
     file.write(rows.data(), static_cast<std::streamsize>(rows.size()));
+}
+
+void ProgramTest::WriteProgramProfileValue(const char* app, const char* key, const void* value,
+                                           uint32_t size) const {
+    const HINI ini = OpenProfile(FolderPath("TN.INI").c_str());
+    ASSERT_NE(ini, 0u);
+    EXPECT_TRUE(WriteProfileData(ini, app, key, value, size)) << app << " " << key;
+    CloseProfile(ini);
 }
 
 void ProgramTest::Start() {

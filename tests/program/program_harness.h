@@ -31,6 +31,8 @@ class ProgramTest : public ::testing::Test {
     std::string FolderPath(const char* name) const { return folder_ + "/" + name; }
     // Replaces the splash file by one of that size, its rows filled with grey.
     void WriteSplashFile(int32_t width, int32_t height) const;
+    // Stores a value in the folder's TN.INI, as an earlier run would have left it.
+    void WriteProgramProfileValue(const char* app, const char* key, const void* value, uint32_t size) const;
 
     // Runs the program's entry routine on its own thread.
     void Start();

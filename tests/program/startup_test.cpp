@@ -1,14 +1,16 @@
 // Start-up as the user sees it: the splash, the main frame over the desktop less its bottom row
-// with its menu bar and accelerators, and the boxes of a missing or damaged splash file and of a
-// missing help library.
+// with its menu bar, accelerators and window-list entry, and the boxes of a missing or damaged
+// splash file and of a missing help library.
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "platform/res/resources.h"
+#include "platform/win/window_list.h"
 #include "tests/program/program_harness.h"
 
 namespace program_test {
@@ -47,6 +49,15 @@ TEST_F(StartupTest, MainFrameCoversTheDesktopLessItsBottomRowWithEveryMenuItem) 
     char title[64] = {};
     QueryWindowText(frame, sizeof(title), title);
     EXPECT_STREQ(title, "Tintora 1.0");
+    SWCNTRL entry;
+    ASSERT_TRUE(QuerySwitchEntry(QuerySwitchHandle(frame), &entry)) << "the program's window-list entry";
+    EXPECT_STREQ(entry.szSwtitle, "Tintora 1.0");
+    EXPECT_EQ(entry.hwndIcon, 0u);
+    EXPECT_EQ(entry.hprog, 0u);
+    EXPECT_EQ(entry.idProcess, static_cast<int32_t>(getpid()));
+    EXPECT_EQ(entry.idSession, 0);
+    EXPECT_EQ(entry.uchVisibility, SWL_VISIBLE);
+    EXPECT_EQ(entry.fbJump, SWL_JUMPABLE);
     EXPECT_NE(QueryAccelTable(frame), 0u);
     EXPECT_NE(HelpInstance(), 0u);
     EXPECT_EQ(FindSplashFrame(), 0u) << "start-up closes the splash";

@@ -22,25 +22,49 @@ TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
     struct Case {
         uint16_t id;
         uint8_t* armed;
+        uint8_t armedValue;  // Adjust Histogram counts any channel value as armed
         const char* dialog;
     } cases[] = {
-        {496, &context.effects.gamma.active, "ShowGammaDialog"},
-        {504, &context.effects.histogram.channels, "ShowAdjustHistogramDialog"},
-        {922, &context.effects.colorBalance.active, "ShowColorBalanceDialog"},
-        {926, &context.effects.colorBalance.advancedActive, "ShowAdvancedColorBalanceDialog"},
-        {521, &context.effects.channelMaskActive, "ShowChannelMaskDialog"},
-        {528, &context.effects.clone.active, "OpenCloneSourceDialog"},
+        {496, &context.effects.gamma.active, 1, "ShowGammaDialog"},
+        {504, &context.effects.histogram.channels, 4, "ShowAdjustHistogramDialog"},
+        {922, &context.effects.colorBalance.active, 1, "ShowColorBalanceDialog"},
+        {926, &context.effects.colorBalance.advancedActive, 1, "ShowAdvancedColorBalanceDialog"},
+        {521, &context.effects.channelMaskActive, 1, "ShowChannelMaskDialog"},
+        {528, &context.effects.clone.active, 1, "OpenCloneSourceDialog"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        *c.armed = 4;  // Adjust Histogram counts any channel value as armed
+        *c.armed = c.armedValue;
         HoldShift(true);
         EXPECT_EQ(Run(c.id), Names{c.dialog});
         HoldShift(false);
-        EXPECT_EQ(*c.armed, 4);
+        EXPECT_EQ(*c.armed, c.armedValue);
         EXPECT_TRUE(Run(c.id).empty());
         EXPECT_EQ(*c.armed, 0);
         EXPECT_EQ(Run(c.id), Names{c.dialog});
+    }
+}
+
+// Only Adjust Histogram takes a value other than 1 as armed: any other effect, the map effects
+// too, opens its dialog and keeps its byte.
+TEST_F(CommandTest, AnEffectWhoseByteIsNeitherZeroNorOneIsNotArmed) {
+    struct Case {
+        uint16_t id;
+        uint8_t* arming;
+        const char* dialog;
+    } cases[] = {
+        {496, &context.effects.gamma.active, "ShowGammaDialog"},
+        {922, &context.effects.colorBalance.active, "ShowColorBalanceDialog"},
+        {528, &context.effects.clone.active, "OpenCloneSourceDialog"},
+        {514, &context.effects.texture.textureActive, "ShowTexturizeDialog"},
+        {517, &context.effects.displacement.displacementActive, "ShowPixelDisplacementDialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        *c.arming = 2;
+        EXPECT_EQ(Run(c.id), Names{c.dialog});
+        EXPECT_EQ(*c.arming, 2);
+        *c.arming = 0;
     }
 }
 

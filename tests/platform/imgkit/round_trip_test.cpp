@@ -1,8 +1,11 @@
 // Pictures written through IMGLOW_save_bitmap and read back through IMGLOW_decompress_bitmap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "kit_test_support.h"
 
@@ -155,6 +158,54 @@ TEST(ImgkitResolutionRoundTrip, PixelsPerInchSurviveTiffAndBmp) {
         LoadResult load = LoadPicture(dir / "res");
         EXPECT_EQ(load.header.resolutionX, 150) << code;
         EXPECT_EQ(load.header.resolutionY, 300) << code;
+    }
+}
+
+// A file that gives no resolution (none in the format, 0 pixels per metre, or a JPEG density
+// without a unit, which is only an aspect ratio) is read with resolution 0, so that the caller
+// can choose its own; a unit-less IFF bitmap header too.
+TEST(ImgkitResolutionRoundTrip, FilesWithoutAResolutionGiveNone) {
+    TempDirectory dir;
+    using Bytes = std::vector<uint8_t>;
+    auto unchanged = [](Bytes&) {};
+    auto noPixelsPerMetre = [](Bytes& bmp) {
+        ASSERT_GE(bmp.size(), 46u);
+        std::fill(bmp.begin() + 38, bmp.begin() + 46, 0);  // the info header's two pels-per-metre
+    };
+    // JFIF: units 0, then the densities given (x high, x low, y high, y low).
+    auto withoutUnit = [](Bytes x, Bytes y) {
+        return [x, y](Bytes& jpeg) {
+            const Bytes jfif = {'J', 'F', 'I', 'F', 0};
+            const auto found = std::search(jpeg.begin(), jpeg.end(), jfif.begin(), jfif.end());
+            ASSERT_LT(found + 12, jpeg.end());
+            *(found + 7) = 0;
+            std::copy(x.begin(), x.end(), found + 8);
+            std::copy(y.begin(), y.end(), found + 10);
+        };
+    };
+    struct Case {
+        const char* name;
+        int32_t code;
+        TestPicture picture;
+        std::function<void(Bytes&)> strip;
+    } cases[] = {
+        {"none.gif", IMGLOW_SAVE_GIF, MakeIndexedPicture(8, 8), unchanged},
+        {"none.tga", IMGLOW_SAVE_TGA, MakeTrueColorPicture(8, 8), unchanged},
+        {"none.iff", IMGLOW_SAVE_IFF, MakeTrueColorPicture(8, 8), unchanged},
+        {"none.bmp", IMGLOW_SAVE_BMP, MakeTrueColorPicture(8, 8), noPixelsPerMetre},
+        {"square.jpg", IMGLOW_SAVE_JPEG, MakeSmoothPicture(8, 8), withoutUnit({0, 1}, {0, 1})},
+        {"aspect.jpg", IMGLOW_SAVE_JPEG, MakeSmoothPicture(8, 8), withoutUnit({0, 150}, {0, 150})},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SavePicture(dir / c.name, c.picture, c.code), IMGLOW_OK);
+        Bytes bytes = ReadBytes(dir / c.name);
+        c.strip(bytes);
+        WriteBytes(dir / c.name, bytes);
+        const LoadResult load = LoadPicture(dir / c.name);
+        ASSERT_EQ(load.result, IMGLOW_OK);
+        EXPECT_EQ(load.header.resolutionX, 0);
+        EXPECT_EQ(load.header.resolutionY, 0);
     }
 }
 
