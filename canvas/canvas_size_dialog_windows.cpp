@@ -9,8 +9,9 @@
 #include "platform/fef/fef.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
-#include "platform/win/dialogs.h"
+#include "platform/win/dialog_kit.h"
 #include "platform/win/win.h"
+#include "resources/dialog_ids.h"
 #include "shell/numeric_fields.h"
 #include "shell/shell_state.h"
 
@@ -22,25 +23,18 @@ using platform::HWND;
 using platform::MPARAM;
 using platform::MRESULT;
 
-constexpr uint32_t kCreateCanvasDialog = 100;
-constexpr uint32_t kUnitsDialog = 300;
-constexpr uint32_t kUnitsTitleString = 27;
+namespace create = dlg::CreateCanvas;
+namespace units = dlg::Units;
 
-// Create New Canvas controls.
-constexpr uint16_t kWidthField = 120, kWidthFrame = 106;
-constexpr uint16_t kHeightField = 119, kHeightFrame = 105;
-constexpr uint16_t kWidthRangeText = 123, kHeightRangeText = 124;
-constexpr uint16_t kResolutionLabel = 103;
-constexpr uint16_t kResolutionXField = 125, kResolutionXFrame = 114;
-constexpr uint16_t kResolutionYField = 126, kResolutionYFrame = 112;
-constexpr uint16_t kCompressionBox = 128;
+constexpr uint32_t kUnitsTitleString = 27;
 constexpr float kStartSide = 400.0f;
 constexpr float kStartResolution = 133.0f;
 
-// Set Units controls.
-constexpr uint16_t kUnitsXField = 306, kUnitsXFrame = 308;
-constexpr uint16_t kUnitsYField = 307, kUnitsYFrame = 309;
-constexpr uint16_t kUnitsLabel = 304;
+// A canvas's unit is the id of its radio button, the same in both dialogs.
+static_assert(create::kPixels == kUnitPixels && create::kInches == kUnitInches &&
+              create::kCentimetres == kUnitCentimetres && create::kMillimetres == kUnitMillimetres);
+static_assert(units::kPixels == kUnitPixels && units::kInches == kUnitInches &&
+              units::kCentimetres == kUnitCentimetres && units::kMillimetres == kUnitMillimetres);
 
 constexpr uint16_t kIntegerDigits = 5;
 constexpr uint16_t kDecimalDigits = 2;
@@ -78,47 +72,48 @@ void ShowOutOfRange() {
 // ---- Create New Canvas ----------------------------------------------------------------------------
 
 CanvasSizeRange* RangesOf(HWND dialog) {
-    return static_cast<CanvasSizeRange*>(platform::QueryWindowPtr(dialog, 0));
+    return platform::DialogDataOf<CanvasSizeRange>(dialog);
 }
 
 void ShowCreateRanges(HWND dialog) {
     CanvasSizeRange& range = *RangesOf(dialog);
-    if (!ComputeCreateCanvasRanges(CheckedUnit(dialog), FieldWholeValue(dialog, kResolutionXField),
-                                   FieldWholeValue(dialog, kResolutionYField), range)) {
+    if (!ComputeCreateCanvasRanges(CheckedUnit(dialog), FieldWholeValue(dialog, create::kResolutionXField),
+                                   FieldWholeValue(dialog, create::kResolutionYField), range)) {
         return;
     }
-    platform::SetDialogItemText(dialog, kWidthRangeText,
+    platform::SetDialogItemText(dialog, create::kWidthRange,
                                 FormatSizeRange(range.minimumWidth, range.maximumWidth).c_str());
-    platform::SetDialogItemText(dialog, kHeightRangeText,
+    platform::SetDialogItemText(dialog, create::kHeightRange,
                                 FormatSizeRange(range.minimumHeight, range.maximumHeight).c_str());
 }
 
 void InitCreateCanvas(HWND dialog, CanvasSizeRange* range) {
     *range = {};
-    platform::SetWindowPtr(dialog, 0, range);
     CenterAndActivate(dialog);
-    shell::CreateNumericField(dialog, kWidthFrame, kWidthField, kStartSide, kIntegerDigits, kDecimalDigits);
-    shell::CreateNumericField(dialog, kHeightFrame, kHeightField, kStartSide, kIntegerDigits, kDecimalDigits);
-    shell::CreateNumericField(dialog, kResolutionXFrame, kResolutionXField, kStartResolution, kIntegerDigits,
+    shell::CreateNumericField(dialog, create::kWidthFrame, create::kWidthField, kStartSide, kIntegerDigits,
                               kDecimalDigits);
-    shell::CreateNumericField(dialog, kResolutionYFrame, kResolutionYField, kStartResolution, kIntegerDigits,
+    shell::CreateNumericField(dialog, create::kHeightFrame, create::kHeightField, kStartSide, kIntegerDigits,
                               kDecimalDigits);
+    shell::CreateNumericField(dialog, create::kResolutionXFrame, create::kResolutionXField, kStartResolution,
+                              kIntegerDigits, kDecimalDigits);
+    shell::CreateNumericField(dialog, create::kResolutionYFrame, create::kResolutionYField, kStartResolution,
+                              kIntegerDigits, kDecimalDigits);
     Check(dialog, kUnitPixels);
-    platform::SetDialogItemText(dialog, kResolutionLabel, ResolutionLabel(kUnitPixels));
+    platform::SetDialogItemText(dialog, create::kResolutionLabel, ResolutionLabel(kUnitPixels));
     ShowCreateRanges(dialog);
 }
 
 void AcceptCreateCanvas(HWND dialog) {
-    const int32_t resolutionX = FieldWholeValue(dialog, kResolutionXField);
-    const int32_t resolutionY = FieldWholeValue(dialog, kResolutionYField);
-    const float width = shell::QueryNumericFieldValue(dialog, kWidthField);
-    const float height = shell::QueryNumericFieldValue(dialog, kHeightField);
+    const int32_t resolutionX = FieldWholeValue(dialog, create::kResolutionXField);
+    const int32_t resolutionY = FieldWholeValue(dialog, create::kResolutionYField);
+    const float width = shell::QueryNumericFieldValue(dialog, create::kWidthField);
+    const float height = shell::QueryNumericFieldValue(dialog, create::kHeightField);
     if (!AcceptCreateCanvasSize(resolutionX, resolutionY, width, height, *RangesOf(dialog))) {
         ShowOutOfRange();
         return;
     }
     const uint8_t unit = CheckedUnit(dialog);
-    const uint8_t compressed = IsButtonChecked(dialog, kCompressionBox) ? 1 : 0;
+    const uint8_t compressed = IsButtonChecked(dialog, create::kCompression) ? 1 : 0;
     platform::DismissDialog(dialog, platform::DID_OK);
     // The wait pointer is shown while the canvas is made (tool pointer).
     if (CreateCanvasWindow(width, height, nullptr, static_cast<int16_t>(resolutionX),
@@ -133,31 +128,25 @@ void AcceptCreateCanvas(HWND dialog) {
 MRESULT CreateNewCanvasDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case platform::WM_INITDLG:
-            InitCreateCanvas(dialog, reinterpret_cast<CanvasSizeRange*>(mp2));
+            InitCreateCanvas(dialog, platform::KeepDialogData<CanvasSizeRange>(dialog, mp2));
             return 0;
         case platform::WM_CONTROL: {
             const uint16_t id = platform::LowWord(mp1);
             const uint16_t code = platform::HighWord(mp1);
             if (IsUnitButton(id) && code == platform::BN_CLICKED) {
-                platform::SetDialogItemText(dialog, kResolutionLabel,
+                platform::SetDialogItemText(dialog, create::kResolutionLabel,
                                             ResolutionLabel(static_cast<uint8_t>(id)));
                 ShowCreateRanges(dialog);
-            } else if ((id == kResolutionXField || id == kResolutionYField) &&
+            } else if ((id == create::kResolutionXField || id == create::kResolutionYField) &&
                        code == platform::FEFN_CHANGE) {
                 ShowCreateRanges(dialog);
             }
             return 0;
         }
-        case platform::WM_COMMAND:
-            if (platform::LowWord(mp1) == platform::DID_OK) {
-                AcceptCreateCanvas(dialog);
-                return 0;
-            }
-            break;
         default:
-            break;
+            return platform::HandleDialogCommands(dialog, msg, mp1, mp2,
+                                                  {{platform::DID_OK, AcceptCreateCanvas}});
     }
-    return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
 }
 
 // ---- Set Units of Measure -------------------------------------------------------------------------
@@ -169,40 +158,39 @@ struct UnitsDialogData {
 };
 
 UnitsDialogData* UnitsDataOf(HWND dialog) {
-    return static_cast<UnitsDialogData*>(platform::QueryWindowPtr(dialog, 0));
+    return platform::DialogDataOf<UnitsDialogData>(dialog);
 }
 
 void InitUnits(HWND dialog, UnitsDialogData* data) {
-    platform::SetWindowPtr(dialog, 0, data);
     CanvasRecord& canvas = *data->canvas;
     CenterAndActivate(dialog);
-    shell::CreateNumericField(dialog, kUnitsXFrame, kUnitsXField, canvas.resolutionX, kIntegerDigits,
+    shell::CreateNumericField(dialog, units::kXFrame, units::kXField, canvas.resolutionX, kIntegerDigits,
                               kDecimalDigits);
-    shell::CreateNumericField(dialog, kUnitsYFrame, kUnitsYField, canvas.resolutionY, kIntegerDigits,
+    shell::CreateNumericField(dialog, units::kYFrame, units::kYField, canvas.resolutionY, kIntegerDigits,
                               kDecimalDigits);
     data->unit = IsUnitButton(canvas.unit) ? canvas.unit : kUnitPixels;
     Check(dialog, data->unit);
     char title[64] = "";
     platform::LoadStringResource(0, kUnitsTitleString, title, sizeof title);
     platform::SetWindowText(dialog, (std::string(title) + canvas.name).c_str());
-    platform::SetDialogItemText(dialog, kUnitsLabel, ResolutionLabel(data->unit));
+    platform::SetDialogItemText(dialog, units::kUnitLabel, ResolutionLabel(data->unit));
 }
 
 void ChangeUnits(HWND dialog, uint8_t unit) {
     UnitsDialogData& data = *UnitsDataOf(dialog);
-    for (uint16_t field : {kUnitsXField, kUnitsYField}) {
+    for (uint16_t field : {units::kXField, units::kYField}) {
         SetFieldValue(
             dialog, field,
             ConvertResolutionBetweenUnits(shell::QueryNumericFieldValue(dialog, field), data.unit, unit));
     }
     data.unit = unit;
-    platform::SetDialogItemText(dialog, kUnitsLabel, ResolutionLabel(unit));
+    platform::SetDialogItemText(dialog, units::kUnitLabel, ResolutionLabel(unit));
 }
 
 void AcceptUnits(HWND dialog) {
     UnitsDialogData& data = *UnitsDataOf(dialog);
-    const float resolutionX = shell::QueryNumericFieldValue(dialog, kUnitsXField);
-    const float resolutionY = shell::QueryNumericFieldValue(dialog, kUnitsYField);
+    const float resolutionX = shell::QueryNumericFieldValue(dialog, units::kXField);
+    const float resolutionY = shell::QueryNumericFieldValue(dialog, units::kYField);
     if (!AcceptUnitsResolution(resolutionX, resolutionY)) {
         ShowOutOfRange();
         return;
@@ -217,7 +205,7 @@ void AcceptUnits(HWND dialog) {
 MRESULT UnitsOfMeasureDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case platform::WM_INITDLG:
-            InitUnits(dialog, reinterpret_cast<UnitsDialogData*>(mp2));
+            InitUnits(dialog, platform::KeepDialogData<UnitsDialogData>(dialog, mp2));
             return 0;
         case platform::WM_CONTROL: {
             const uint16_t id = platform::LowWord(mp1);
@@ -227,29 +215,21 @@ MRESULT UnitsOfMeasureDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPA
             }
             return 0;
         }
-        case platform::WM_COMMAND:
-            if (platform::LowWord(mp1) == platform::DID_OK) {
-                AcceptUnits(dialog);
-                return 0;
-            }
-            break;
         default:
-            break;
+            return platform::HandleDialogCommands(dialog, msg, mp1, mp2, {{platform::DID_OK, AcceptUnits}});
     }
-    return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
 }
 
 }  // namespace
 
 void ShowCreateCanvasDialog(HWND owner) {
     CanvasSizeRange range{};
-    platform::RunDialog(platform::HWND_DESKTOP, owner, CreateNewCanvasDialogProcedure, 0, kCreateCanvasDialog,
-                        &range);
+    platform::RunModalDialog(owner, CreateNewCanvasDialogProcedure, create::kDialog, &range);
 }
 
 void ShowUnitsDialog(HWND owner, CanvasRecord* canvas) {
     UnitsDialogData data{canvas, canvas->unit};
-    platform::RunDialog(platform::HWND_DESKTOP, owner, UnitsOfMeasureDialogProcedure, 0, kUnitsDialog, &data);
+    platform::RunModalDialog(owner, UnitsOfMeasureDialogProcedure, units::kDialog, &data);
 }
 
 }  // namespace canvas

@@ -9,8 +9,9 @@
 #include "platform/fef/fef.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
-#include "platform/win/dialogs.h"
+#include "platform/win/dialog_kit.h"
 #include "platform/win/win.h"
+#include "resources/dialog_ids.h"
 #include "shell/numeric_fields.h"
 
 namespace canvas {
@@ -21,17 +22,13 @@ using platform::HWND;
 using platform::MPARAM;
 using platform::MRESULT;
 
-constexpr uint32_t kResizeDialog = 10600;
+namespace ids = dlg::ResizeCanvas;
+
 constexpr uint32_t kTitleSeparatorString = 382;
-constexpr uint16_t kOriginalGroup = 10601, kNewGroup = 10611;
-constexpr uint16_t kOriginalWidthText = 10613, kOriginalHeightText = 10614;
-constexpr uint16_t kWidthField = 10607, kWidthFrame = 10604;
-constexpr uint16_t kHeightField = 10606, kHeightFrame = 10605;
-constexpr uint16_t kWidthRangeText = 10610, kHeightRangeText = 10609;
-constexpr uint16_t kFixedAspectBox = 10612;
-constexpr uint16_t kMiddleBox = 6702;
 // Top row, middle row, bottom row, each left to right.
-constexpr std::array<uint16_t, 9> kPositionBoxes = {6704, 6705, 6706, 6701, 6702, 6703, 10615, 10616, 10617};
+constexpr std::array<uint16_t, 9> kPositionBoxes = {ids::kTopLeft,    ids::kTop,    ids::kTopRight,
+                                                    ids::kLeft,       ids::kMiddle, ids::kRight,
+                                                    ids::kBottomLeft, ids::kBottom, ids::kBottomRight};
 constexpr uint16_t kIntegerDigits = 5;
 constexpr uint16_t kDecimalDigits = 2;
 
@@ -45,7 +42,7 @@ struct ResizeDialogData {
 };
 
 ResizeDialogData& DataOf(HWND dialog) {
-    return *static_cast<ResizeDialogData*>(platform::QueryWindowPtr(dialog, 0));
+    return *platform::DialogDataOf<ResizeDialogData>(dialog);
 }
 
 void AppendUnitToTitle(HWND dialog, uint16_t group, const std::string& suffix) {
@@ -76,49 +73,50 @@ void PaintPositionBoxes(HWND dialog) {
 }
 
 void InitResize(HWND dialog, ResizeDialogData* data) {
-    platform::SetWindowPtr(dialog, 0, data);
     const CanvasRecord& canvas = *data->canvas;
     // The command has made the floating rectangle the whole image, so its size is the image's.
     const auto w = static_cast<float>(canvas.width);
     const auto h = static_cast<float>(canvas.height);
     data->widthToHeight = w / h;
     data->heightToWidth = h / w;
-    data->position = kMiddleBox;
+    data->position = ids::kMiddle;
     const bool pixels = canvas.unit == kUnitPixels;
     const float shownWidth = pixels ? w : w / canvas.resolutionX;
     const float shownHeight = pixels ? h : h / canvas.resolutionY;
-    shell::CreateNumericField(dialog, kWidthFrame, kWidthField, shownWidth, kIntegerDigits, kDecimalDigits);
-    shell::CreateNumericField(dialog, kHeightFrame, kHeightField, shownHeight, kIntegerDigits,
+    shell::CreateNumericField(dialog, ids::kWidthFrame, ids::kWidthField, shownWidth, kIntegerDigits,
                               kDecimalDigits);
-    platform::SetDialogItemText(dialog, kOriginalWidthText, FormatSizeValue(shownWidth).c_str());
-    platform::SetDialogItemText(dialog, kOriginalHeightText, FormatSizeValue(shownHeight).c_str());
-    platform::SendDialogItemMessage(dialog, kFixedAspectBox, platform::BM_SETCHECK, 1, 0);
+    shell::CreateNumericField(dialog, ids::kHeightFrame, ids::kHeightField, shownHeight, kIntegerDigits,
+                              kDecimalDigits);
+    platform::SetDialogItemText(dialog, ids::kOriginalWidth, FormatSizeValue(shownWidth).c_str());
+    platform::SetDialogItemText(dialog, ids::kOriginalHeight, FormatSizeValue(shownHeight).c_str());
+    platform::SendDialogItemMessage(dialog, ids::kFixedAspect, platform::BM_SETCHECK, 1, 0);
     const std::string suffix = UnitSuffix(canvas.unit);
-    AppendUnitToTitle(dialog, kOriginalGroup, suffix);
-    AppendUnitToTitle(dialog, kNewGroup, suffix);
+    AppendUnitToTitle(dialog, ids::kOriginalGroup, suffix);
+    AppendUnitToTitle(dialog, ids::kNewGroup, suffix);
     data->range = ComputeResizeRange(canvas.unit, canvas.resolutionX, canvas.resolutionY);
     const std::string range = FormatSizeRange(data->range.minimum, data->range.maximum);
-    platform::SetDialogItemText(dialog, kHeightRangeText, range.c_str());
-    platform::SetDialogItemText(dialog, kWidthRangeText, range.c_str());
+    platform::SetDialogItemText(dialog, ids::kHeightRange, range.c_str());
+    platform::SetDialogItemText(dialog, ids::kWidthRange, range.c_str());
     CenterAndActivate(dialog);
 }
 
 // With the fixed aspect ratio, a change of one side sets the other.
 void FollowAspectRatio(HWND dialog, uint16_t changed) {
     ResizeDialogData& data = DataOf(dialog);
-    if (data.writingField || !IsButtonChecked(dialog, kFixedAspectBox)) return;
-    const bool width = changed == kWidthField;
+    if (data.writingField || !IsButtonChecked(dialog, ids::kFixedAspect)) return;
+    const bool width = changed == ids::kWidthField;
     const float other =
         shell::QueryNumericFieldValue(dialog, changed) * (width ? data.heightToWidth : data.widthToHeight);
     data.writingField = true;
-    shell::SetNumericFieldText(dialog, width ? kHeightField : kWidthField, FormatSizeValue(other).c_str());
+    shell::SetNumericFieldText(dialog, width ? ids::kHeightField : ids::kWidthField,
+                               FormatSizeValue(other).c_str());
     data.writingField = false;
 }
 
 void ApplyResize(HWND dialog) {
     ResizeDialogData& data = DataOf(dialog);
-    float width = shell::QueryNumericFieldValue(dialog, kWidthField);
-    float height = shell::QueryNumericFieldValue(dialog, kHeightField);
+    float width = shell::QueryNumericFieldValue(dialog, ids::kWidthField);
+    float height = shell::QueryNumericFieldValue(dialog, ids::kHeightField);
     if (!AcceptResizeSize(width, height, data.range)) {
         // The out-of-range message box comes with the services of the adjustment dialogs; the
         // dialog stays open with the values as typed.
@@ -151,7 +149,7 @@ uint16_t PositionBoxAt(HWND dialog, MPARAM point) {
 MRESULT ResizeCanvasDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case platform::WM_INITDLG:
-            InitResize(dialog, reinterpret_cast<ResizeDialogData*>(mp2));
+            InitResize(dialog, platform::KeepDialogData<ResizeDialogData>(dialog, mp2));
             return 0;
         case platform::WM_PAINT: {
             const MRESULT result = platform::DefaultDialogProc(dialog, msg, mp1, mp2);
@@ -166,30 +164,23 @@ MRESULT ResizeCanvasDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARA
             break;
         case platform::WM_CONTROL: {
             const uint16_t id = platform::LowWord(mp1);
-            if ((id == kWidthField || id == kHeightField) &&
+            if ((id == ids::kWidthField || id == ids::kHeightField) &&
                 platform::HighWord(mp1) == platform::FEFN_CHANGE) {
                 FollowAspectRatio(dialog, id);
             }
             return 0;
         }
-        case platform::WM_COMMAND:
-            if (platform::LowWord(mp1) == platform::DID_OK) {
-                ApplyResize(dialog);
-                return 0;
-            }
-            break;
         default:
             break;
     }
-    return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
+    return platform::HandleDialogCommands(dialog, msg, mp1, mp2, {{platform::DID_OK, ApplyResize}});
 }
 
 }  // namespace
 
 int32_t ShowResizeCanvasDialog(HWND owner, CanvasRecord* canvas) {
-    ResizeDialogData data{canvas, 0.0f, 0.0f, {}, kMiddleBox, false};
-    const uint32_t result = platform::RunDialog(platform::HWND_DESKTOP, owner, ResizeCanvasDialogProcedure, 0,
-                                                kResizeDialog, &data);
+    ResizeDialogData data{canvas, 0.0f, 0.0f, {}, ids::kMiddle, false};
+    const uint32_t result = platform::RunModalDialog(owner, ResizeCanvasDialogProcedure, ids::kDialog, &data);
     return result == platform::DID_OK ? 1 : 2;
 }
 

@@ -12,9 +12,10 @@
 #include "platform/win/controls.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/controls/spin_button.h"
-#include "platform/win/dialogs.h"
+#include "platform/win/dialog_kit.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
+#include "resources/dialog_ids.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
 #include "shell/window_services.h"
@@ -27,20 +28,9 @@ using platform::HWND;
 using platform::MPARAM;
 using platform::MRESULT;
 
-constexpr uint32_t kUndoRedoDialog = 2700;
-constexpr uint32_t kUndoRedoSettingsDialog = 2900;
+namespace steps = dlg::UndoRedo;
+namespace settings = dlg::UndoRedoSettings;
 
-// Undo/Redo controls.
-constexpr uint16_t kStepBar = 102;
-constexpr uint16_t kUndoCount = 103;
-constexpr uint16_t kRedoCount = 104;
-
-// Undo/Redo Settings controls.
-constexpr uint16_t kLevelsSpin = 101;
-constexpr uint16_t kLimitText = 102;
-constexpr uint16_t kRecordsText = 103;
-constexpr uint16_t kMemoryText = 104;
-constexpr uint16_t kDeleteButton = 105;
 constexpr int32_t kMostLevels = 255;
 constexpr int32_t kLevelDigits = 3;
 
@@ -87,33 +77,33 @@ struct UndoRedoState {
 };
 
 UndoRedoState& StateOf(HWND dialog) {
-    return *static_cast<UndoRedoState*>(platform::QueryWindowPtr(dialog, 0));
+    return *platform::DialogDataOf<UndoRedoState>(dialog);
 }
 
 int32_t BarPosition(HWND dialog) {
     return static_cast<int16_t>(
-        platform::SendDialogItemMessage(dialog, kStepBar, platform::SBM_QUERYPOS, 0, 0));
+        platform::SendDialogItemMessage(dialog, steps::kStepBar, platform::SBM_QUERYPOS, 0, 0));
 }
 
 void SetBarPosition(HWND dialog, int32_t position) {
-    platform::SendDialogItemMessage(dialog, kStepBar, platform::SBM_SETPOS, static_cast<MPARAM>(position), 0);
+    platform::SendDialogItemMessage(dialog, steps::kStepBar, platform::SBM_SETPOS,
+                                    static_cast<MPARAM>(position), 0);
 }
 
 // The undo steps left (n - p) and the redo steps available (p).
 void ShowStepCounts(HWND dialog, int32_t records, int32_t position) {
-    SetNumberText(dialog, kUndoCount, records - position);
-    SetNumberText(dialog, kRedoCount, position);
+    SetNumberText(dialog, steps::kUndoCount, records - position);
+    SetNumberText(dialog, steps::kRedoCount, position);
 }
 
 void InitializeUndoRedoDialog(HWND dialog, UndoRedoState* state) {
-    platform::SetWindowPtr(dialog, 0, state);
     const int32_t records = CountUndoRecords(state->canvas);
-    SetNumberText(dialog, kUndoCount, records);
+    SetNumberText(dialog, steps::kUndoCount, records);
     AppendCanvasName(dialog, *state->canvas);
     CenterAndActivate(dialog);
-    platform::SendDialogItemMessage(dialog, kStepBar, platform::SBM_SETSCROLLBAR, 0,
+    platform::SendDialogItemMessage(dialog, steps::kStepBar, platform::SBM_SETSCROLLBAR, 0,
                                     platform::MakeParam(0, static_cast<uint16_t>(records)));
-    platform::SendDialogItemMessage(dialog, kStepBar, platform::SBM_SETTHUMBSIZE,
+    platform::SendDialogItemMessage(dialog, steps::kStepBar, platform::SBM_SETTHUMBSIZE,
                                     platform::MakeParam(1, static_cast<uint16_t>(records + 1)), 0);
 }
 
@@ -190,46 +180,36 @@ void CancelUndoRedo(HWND dialog) {
 MRESULT UndoRedoDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case platform::WM_INITDLG:
-            InitializeUndoRedoDialog(dialog, reinterpret_cast<UndoRedoState*>(mp2));
+            InitializeUndoRedoDialog(dialog, platform::KeepDialogData<UndoRedoState>(dialog, mp2));
             return 0;
         case platform::WM_HSCROLL:
-            if (platform::LowWord(mp1) == kStepBar) {
+            if (platform::LowWord(mp1) == steps::kStepBar) {
                 HandleStepBar(dialog, platform::HighWord(mp2), static_cast<int16_t>(platform::LowWord(mp2)));
             }
             return 0;
-        case platform::WM_COMMAND:
-            if (platform::LowWord(mp1) == platform::DID_OK) {
-                CommitUndoRedo(dialog);
-                return 0;
-            }
-            if (platform::LowWord(mp1) == platform::DID_CANCEL) {
-                CancelUndoRedo(dialog);
-                return 0;
-            }
-            break;
         default:
-            break;
+            return platform::HandleDialogCommands(
+                dialog, msg, mp1, mp2,
+                {{platform::DID_OK, CommitUndoRedo}, {platform::DID_CANCEL, CancelUndoRedo}});
     }
-    return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
 }
 
 // ---- Undo/Redo Settings -------------------------------------------------------------------------------
 
 CanvasRecord* CanvasOf(HWND dialog) {
-    return static_cast<CanvasRecord*>(platform::QueryWindowPtr(dialog, 0));
+    return platform::DialogDataOf<CanvasRecord>(dialog);
 }
 
 void InitializeUndoRedoSettings(HWND dialog, CanvasRecord* canvas) {
-    platform::SetWindowPtr(dialog, 0, canvas);
-    SetNumberText(dialog, kLimitText, canvas->undoLevels);
-    SetNumberText(dialog, kRecordsText, CountUndoRecords(canvas));
+    SetNumberText(dialog, settings::kLimit, canvas->undoLevels);
+    SetNumberText(dialog, settings::kRecords, CountUndoRecords(canvas));
     const uint64_t kilobytes = ComputeUndoMemoryInUse(canvas) / 1024;
-    platform::SetDialogItemText(dialog, kMemoryText, (std::to_string(kilobytes) + "Kb").c_str());
-    if (kilobytes == 0) platform::EnableDialogItem(dialog, kDeleteButton, false);
-    platform::SendDialogItemMessage(dialog, kLevelsSpin, platform::SPBM_SETLIMITS, kMostLevels, 1);
-    platform::SendDialogItemMessage(dialog, kLevelsSpin, platform::SPBM_SETTEXTLIMIT, kLevelDigits, 0);
-    platform::SendDialogItemMessage(dialog, kLevelsSpin, platform::SPBM_SETCURRENTVALUE, canvas->undoLevels,
-                                    0);
+    platform::SetDialogItemText(dialog, settings::kMemory, (std::to_string(kilobytes) + "Kb").c_str());
+    if (kilobytes == 0) platform::EnableDialogItem(dialog, settings::kDelete, false);
+    platform::SendDialogItemMessage(dialog, settings::kLevels, platform::SPBM_SETLIMITS, kMostLevels, 1);
+    platform::SendDialogItemMessage(dialog, settings::kLevels, platform::SPBM_SETTEXTLIMIT, kLevelDigits, 0);
+    platform::SendDialogItemMessage(dialog, settings::kLevels, platform::SPBM_SETCURRENTVALUE,
+                                    canvas->undoLevels, 0);
     AppendCanvasName(dialog, *canvas);
     CenterAndActivate(dialog);
 }
@@ -237,18 +217,18 @@ void InitializeUndoRedoSettings(HWND dialog, CanvasRecord* canvas) {
 void DeleteUndoRecords(HWND dialog) {
     CanvasRecord* canvas = CanvasOf(dialog);
     if (!TakeOperationMutex(*canvas)) return;
-    platform::EnableDialogItem(dialog, kDeleteButton, false);
+    platform::EnableDialogItem(dialog, settings::kDelete, false);
     FreeAllUndoRecords(canvas);
     platform::ReleaseMutexSem(canvas->operationMutex);
-    platform::SetDialogItemText(dialog, kRecordsText, "0");
-    platform::SetDialogItemText(dialog, kMemoryText, "0KB");
+    platform::SetDialogItemText(dialog, settings::kRecords, "0");
+    platform::SetDialogItemText(dialog, settings::kMemory, "0KB");
 }
 
 void ApplyUndoLevelSetting(HWND dialog) {
     CanvasRecord* canvas = CanvasOf(dialog);
     if (!TakeOperationMutex(*canvas)) return;
     int32_t levels = canvas->undoLevels;
-    platform::SendDialogItemMessage(dialog, kLevelsSpin, platform::SPBM_QUERYVALUE,
+    platform::SendDialogItemMessage(dialog, settings::kLevels, platform::SPBM_QUERYVALUE,
                                     reinterpret_cast<MPARAM>(&levels),
                                     platform::MakeParam(0, platform::SPBQ_ALWAYSUPDATE));
     if (levels < canvas->undoLevels)
@@ -262,22 +242,13 @@ void ApplyUndoLevelSetting(HWND dialog) {
 MRESULT UndoRedoSettingsDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case platform::WM_INITDLG:
-            InitializeUndoRedoSettings(dialog, reinterpret_cast<CanvasRecord*>(mp2));
+            InitializeUndoRedoSettings(dialog, platform::KeepDialogData<CanvasRecord>(dialog, mp2));
             return 0;
-        case platform::WM_COMMAND:
-            if (platform::LowWord(mp1) == kDeleteButton) {
-                DeleteUndoRecords(dialog);
-                return 0;
-            }
-            if (platform::LowWord(mp1) == platform::DID_OK) {
-                ApplyUndoLevelSetting(dialog);
-                return 0;
-            }
-            break;
         default:
-            break;
+            return platform::HandleDialogCommands(
+                dialog, msg, mp1, mp2,
+                {{settings::kDelete, DeleteUndoRecords}, {platform::DID_OK, ApplyUndoLevelSetting}});
     }
-    return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
 }
 
 }  // namespace
@@ -286,13 +257,12 @@ void ShowUndoRedoDialog(HWND owner) {
     CanvasRecord* canvas = shell::GetActiveCanvas();
     if (canvas == nullptr || !CanUndoOrRedo(*canvas)) return;
     UndoRedoState state{canvas, 0};
-    platform::RunDialog(platform::HWND_DESKTOP, owner, UndoRedoDialogProcedure, 0, kUndoRedoDialog, &state);
+    platform::RunModalDialog(owner, UndoRedoDialogProcedure, steps::kDialog, &state);
 }
 
 void ShowUndoRedoSettingsDialog(HWND owner, CanvasRecord* canvas) {
     if (canvas == nullptr) return;
-    platform::RunDialog(platform::HWND_DESKTOP, owner, UndoRedoSettingsDialogProcedure, 0,
-                        kUndoRedoSettingsDialog, canvas);
+    platform::RunModalDialog(owner, UndoRedoSettingsDialogProcedure, settings::kDialog, canvas);
 }
 
 }  // namespace canvas

@@ -16,7 +16,9 @@
 #include "platform/imgkit/imgkit.h"
 #include "platform/res/resources.h"
 #include "platform/stddlg/file_dialog.h"
+#include "platform/win/dialog_kit.h"
 #include "platform/win/win.h"
+#include "resources/dialog_ids.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "shell/thread_wrappers.h"
@@ -30,19 +32,13 @@ using platform::MPARAM;
 using platform::MRESULT;
 using shell::ImageFileRecord;
 
-constexpr uint32_t kFileDialogTemplate = 256;
+namespace ids = dlg::ImageFile;
+
 constexpr uint32_t kOpenImageTitle = 9;
 constexpr uint32_t kOkButtonText = 10;
 constexpr uint32_t kSaveImageTitle = 405;
 constexpr uint32_t kAlreadyExistsString = 261;
 constexpr uint32_t kWarningTitle = 229;
-constexpr uint16_t kInformationButton = 4096;
-constexpr uint16_t kSettingsButton = 268;
-constexpr uint16_t kCompressionBox = 4099;
-constexpr uint16_t kCustomPaletteBox = 4100;
-constexpr uint32_t kSaveSettingsDialog = 9800;
-constexpr uint32_t kOpenSettingsDialog = 10400;
-constexpr uint32_t kInformationDialog = 200;
 constexpr uint32_t kOpenHelpPanel = 30102;
 constexpr uint32_t kSaveHelpPanel = 30105;
 constexpr size_t kPatternLength = 5;
@@ -93,7 +89,7 @@ int32_t SaveCodeOf(int index) {
 // The Save entry whose pattern the format list's field starts with, or -1.
 int SelectedSaveEntry(HWND dialog) {
     char text[kEntryTextBytes] = {};
-    platform::QueryWindowText(platform::QueryDialogItem(dialog, kFormatList), sizeof text, text);
+    platform::QueryWindowText(platform::QueryDialogItem(dialog, ids::kFormatList), sizeof text, text);
     for (int i = 0; i < kSaveFormatCount; ++i) {
         if (std::strncmp(text, SaveEntry(i).text, kPatternLength) == 0 && std::strlen(text) >= kPatternLength)
             return i;
@@ -127,7 +123,7 @@ void FillFormatList(HWND dialog, bool save) {
     const int count = save ? kSaveFormatCount : kOpenFormatCount;
     for (int i = 0; i < count; ++i) {
         const char* text = save ? SaveEntry(i).text : kOpenFormats[i].text;
-        platform::SendDialogItemMessage(dialog, kFormatList, platform::LM_INSERTITEM,
+        platform::SendDialogItemMessage(dialog, ids::kFormatList, platform::LM_INSERTITEM,
                                         static_cast<uint16_t>(platform::LIT_END),
                                         reinterpret_cast<MPARAM>(text));
     }
@@ -139,14 +135,14 @@ MRESULT OnInitDialog(HWND dialog, MPARAM mp1, MPARAM mp2) {
     FillFormatList(dialog, save);
     const shell::ImageFileOptions& options = shell::gOperationParameterBlock.imageFiles;
     const uint16_t index = save ? options.saveFormatIndex : options.openFormatIndex;
-    shell::PostMessageWithRetry(platform::QueryDialogItem(dialog, kFormatList), platform::LM_SELECTITEM,
+    shell::PostMessageWithRetry(platform::QueryDialogItem(dialog, ids::kFormatList), platform::LM_SELECTITEM,
                                 index, 1);
-    if (!HasPaletteManager()) platform::EnableDialogItem(dialog, kCustomPaletteBox, false);
+    if (!HasPaletteManager()) platform::EnableDialogItem(dialog, ids::kCustomPalette, false);
     if (save) {
-        platform::ShowDialogItem(dialog, kCustomPaletteBox, false);
-        platform::ShowDialogItem(dialog, kCompressionBox, false);
+        platform::ShowDialogItem(dialog, ids::kCustomPalette, false);
+        platform::ShowDialogItem(dialog, ids::kCompression, false);
     }
-    platform::ShowDialogItem(dialog, kSettingsButton, true);
+    platform::ShowDialogItem(dialog, ids::kSettings, true);
     shell::PostMessageWithRetry(platform::QueryDialogItem(dialog, platform::DID_FILENAME_ED),
                                 platform::EM_SETSEL, platform::MakeParam(0, 255), 0);
     return platform::DefaultFileDialogProc(dialog, platform::WM_INITDLG, mp1, mp2);
@@ -156,10 +152,10 @@ MRESULT OnInitDialog(HWND dialog, MPARAM mp1, MPARAM mp2) {
 // its files.
 void ShowSelectedFormat(HWND dialog) {
     const int32_t index = static_cast<int16_t>(
-        platform::SendDialogItemMessage(dialog, kFormatList, platform::LM_QUERYSELECTION, 0, 0));
+        platform::SendDialogItemMessage(dialog, ids::kFormatList, platform::LM_QUERYSELECTION, 0, 0));
     if (index < 0) return;
     char text[kEntryTextBytes] = {};
-    platform::SendDialogItemMessage(dialog, kFormatList, platform::LM_QUERYITEMTEXT,
+    platform::SendDialogItemMessage(dialog, ids::kFormatList, platform::LM_QUERYITEMTEXT,
                                     platform::MakeParam(static_cast<uint16_t>(index), sizeof text),
                                     reinterpret_cast<MPARAM>(text));
     if (index != kAllFormatsIndex) text[kPatternLength] = '\0';
@@ -174,14 +170,14 @@ void ShowSelectedFormat(HWND dialog) {
 MRESULT OnControl(HWND dialog, MPARAM mp1, MPARAM mp2) {
     const uint16_t id = platform::LowWord(mp1);
     const uint16_t code = platform::HighWord(mp1);
-    const bool formatChanged = id == kFormatList && code == platform::CBN_EFCHANGE;
+    const bool formatChanged = id == ids::kFormatList && code == platform::CBN_EFCHANGE;
     const bool directoryOpened = id == platform::DID_DIRECTORY_LB && code == platform::LN_ENTER;
     if (formatChanged || directoryOpened) {
         platform::DefaultFileDialogProc(dialog, platform::WM_CONTROL, mp1, mp2);
         ShowSelectedFormat(dialog);
         return 0;
     }
-    if ((id == kFormatList && code == platform::CBN_LBSCROLL) ||
+    if ((id == ids::kFormatList && code == platform::CBN_LBSCROLL) ||
         (id == platform::DID_DIRECTORY_LB && code == platform::LN_SELECT))
         return 0;
     return platform::DefaultFileDialogProc(dialog, platform::WM_CONTROL, mp1, mp2);
@@ -192,8 +188,8 @@ void AcceptOpen(HWND dialog, const char* fullFile) {
     if (ReadImageHeaderForDialog(dialog, platform::DID_OK, &record) != kImageFileOk ||
         !HeaderFitsCanvas(record))
         return;
-    const uint8_t compressed = canvas::IsButtonChecked(dialog, kCompressionBox) ? 1 : 0;
-    const uint8_t customPalette = canvas::IsButtonChecked(dialog, kCustomPaletteBox) ? 1 : 0;
+    const uint8_t compressed = canvas::IsButtonChecked(dialog, ids::kCompression) ? 1 : 0;
+    const uint8_t customPalette = canvas::IsButtonChecked(dialog, ids::kCustomPalette) ? 1 : 0;
     if (record.resolutionX == 0 || record.resolutionY == 0)
         record.resolutionX = record.resolutionY = kOpenedImageResolution;
     platform::DismissDialog(dialog, platform::DID_OK);
@@ -266,16 +262,16 @@ MRESULT OnCommand(HWND dialog, MPARAM mp1, MPARAM mp2) {
     switch (platform::LowWord(mp1)) {
         case platform::DID_OK:
             return OnOk(dialog, mp1, mp2);
-        case kInformationButton:
-            ReadImageHeaderForDialog(dialog, kInformationButton, &gDialogRecord);
+        case ids::kInformation:
+            ReadImageHeaderForDialog(dialog, ids::kInformation, &gDialogRecord);
             return 0;
-        case kSettingsButton:
+        case ids::kSettings:
             if (IsSaveDialog(dialog)) {
-                platform::RunDialog(platform::HWND_DESKTOP, dialog, SaveFormatSettingsDialogProcedure, 0,
-                                    kSaveSettingsDialog, nullptr);
+                platform::RunModalDialog(dialog, SaveFormatSettingsDialogProcedure,
+                                         dlg::SaveSettings::kDialog);
             } else {
-                platform::RunDialog(platform::HWND_DESKTOP, dialog, OpenFileSettingsDialogProcedure, 0,
-                                    kOpenSettingsDialog, shell::GetActiveCanvas());
+                platform::RunModalDialog(dialog, OpenFileSettingsDialogProcedure, dlg::OpenSettings::kDialog,
+                                         shell::GetActiveCanvas());
             }
             return 0;
         default:
@@ -327,8 +323,8 @@ int32_t ReadImageHeaderForDialog(HWND dialog, uint16_t command, ImageFileRecord*
         return result;
     }
     if (command != platform::DID_OK)
-        platform::RunDialog(platform::HWND_DESKTOP, dialog, ImageInformationDialogProcedure, 0,
-                            kInformationDialog, record);
+        platform::RunModalDialog(dialog, ImageInformationDialogProcedure, dlg::ImageInformation::kDialog,
+                                 record);
     return kImageFileOk;
 }
 
@@ -363,7 +359,7 @@ void ShowImageFileDialog(char* result, uint16_t mode) {
     fileDialog.pszTitle = title.c_str();
     fileDialog.pszOKButton = okText.c_str();
     fileDialog.pfnDlgProc = ImageFileDialogProcedure;
-    fileDialog.dialogId = kFileDialogTemplate;
+    fileDialog.dialogId = ids::kDialog;
     std::strcpy(fileDialog.szFullFile, shell::gOperationParameterBlock.fileTypeText);
     gDialogRecord = ImageFileRecord{};
     platform::FileDialog(platform::HWND_DESKTOP, shell::gShell.mainFrame, &fileDialog);

@@ -22,7 +22,6 @@ void OpenRecentImage(uint16_t commandId);
 
 // ---- The image file dialog and its sub-dialogs -------------------------------------------------
 
-constexpr uint16_t kFormatList = 4097;
 constexpr int kOpenFormatCount = 11;
 constexpr int kSaveFormatCount = 8;
 constexpr int kAllFormatsIndex = 10;
@@ -41,7 +40,6 @@ platform::MRESULT OpenFileSettingsDialogProcedure(platform::HWND dialog, uint32_
 // Creation parameter: the ImageFileRecord whose texts it shows.
 platform::MRESULT ImageInformationDialogProcedure(platform::HWND dialog, uint32_t msg, platform::MPARAM mp1,
                                                   platform::MPARAM mp2);
-
 
 // The entry text of format list entry index (pattern and description); null outside the list.
 const char* FormatEntryText(int index);

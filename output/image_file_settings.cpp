@@ -5,7 +5,9 @@
 #include "canvas/window_routines.h"
 #include "output/file_dialogs.h"
 #include "output/image_files.h"
+#include "platform/win/dialog_kit.h"
 #include "platform/win/win.h"
+#include "resources/dialog_ids.h"
 
 namespace output {
 namespace {
@@ -14,24 +16,17 @@ using platform::HWND;
 using platform::MPARAM;
 using platform::MRESULT;
 
-constexpr uint16_t kQualitySpin = 4101;
-constexpr uint16_t kLzwBox = 4104;
-constexpr uint16_t kTwentyFourBits = 4106;
-constexpr uint16_t kCmykBox = 9801;
+namespace save = dlg::SaveSettings;
+namespace info = dlg::ImageInformation;
+
 constexpr int32_t kLowestQuality = 1;
 constexpr int32_t kHighestQuality = 100;
 constexpr int32_t kQualityDigits = 3;
 
-// The value texts of the image information.
-constexpr uint16_t kInfoPath = 110;
-constexpr uint16_t kInfoFormat = 111;
-constexpr uint16_t kInfoColors = 113;
-constexpr uint16_t kInfoWidth = 114;
-constexpr uint16_t kInfoHeight = 115;
-constexpr uint16_t kInfoDisplayable = 116;
-
 // The Photo CD size radio buttons, by size index.
-constexpr uint16_t kPhotoCdButtons[] = {10405, 10402, 10401, 10404, 10403};
+constexpr uint16_t kPhotoCdButtons[] = {dlg::OpenSettings::kBase, dlg::OpenSettings::kSize384,
+                                        dlg::OpenSettings::kSize192, dlg::OpenSettings::kSize1536,
+                                        dlg::OpenSettings::kSize3072};
 
 void Check(HWND dialog, uint16_t id, bool on) {
     platform::SendDialogItemMessage(dialog, id, platform::BM_SETCHECK, on ? 1 : 0, 0);
@@ -45,52 +40,49 @@ void ShowDialog(HWND dialog) {
 
 void InitializeSaveSettings(HWND dialog) {
     const shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
-    platform::SendDialogItemMessage(dialog, kQualitySpin, platform::SPBM_SETLIMITS, kHighestQuality,
+    platform::SendDialogItemMessage(dialog, save::kQuality, platform::SPBM_SETLIMITS, kHighestQuality,
                                     kLowestQuality);
-    platform::SendDialogItemMessage(dialog, kQualitySpin, platform::SPBM_SETCURRENTVALUE,
+    platform::SendDialogItemMessage(dialog, save::kQuality, platform::SPBM_SETCURRENTVALUE,
                                     block.imageFiles.jpegQuality, 0);
-    platform::SendDialogItemMessage(dialog, kQualitySpin, platform::SPBM_SETTEXTLIMIT, kQualityDigits, 0);
-    uint16_t colors = kTwentyFourBits;
+    platform::SendDialogItemMessage(dialog, save::kQuality, platform::SPBM_SETTEXTLIMIT, kQualityDigits, 0);
+    uint16_t colors = save::kTwentyFourBits;
     if (block.saveBitsPerPixel != 24)
-        colors =
-            block.imageFiles.ditherMethod == kDitherErrorDiffusion ? kDitherErrorDiffusion : kDitherOrdered;
+        colors = block.imageFiles.ditherMethod == kDitherErrorDiffusion ? save::kErrorDiffusion
+                                                                        : save::kOrderedDither;
     Check(dialog, colors, true);
-    Check(dialog, kLzwBox, block.imageFiles.saveCheckBoxes[kTiffLzwBox] == 1);
-    Check(dialog, kCmykBox, block.imageFiles.saveCheckBoxes[kTiffCmykBox] == 1);
+    Check(dialog, save::kLzw, block.imageFiles.saveCheckBoxes[kTiffLzwBox] == 1);
+    Check(dialog, save::kCmyk, block.imageFiles.saveCheckBoxes[kTiffCmykBox] == 1);
     ShowDialog(dialog);
 }
 
-void StoreSaveSettings(HWND dialog) {
+// OK: the dialog goes, and its settings are stored.
+void AcceptSaveSettings(HWND dialog) {
+    platform::DismissDialog(dialog, platform::DID_OK);
     shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
     int32_t quality = block.imageFiles.jpegQuality;
-    platform::SendDialogItemMessage(dialog, kQualitySpin, platform::SPBM_QUERYVALUE,
+    platform::SendDialogItemMessage(dialog, save::kQuality, platform::SPBM_QUERYVALUE,
                                     reinterpret_cast<MPARAM>(&quality),
                                     platform::MakeParam(0, platform::SPBQ_ALWAYSUPDATE));
     block.imageFiles.jpegQuality = static_cast<uint8_t>(quality);
-    if (canvas::IsButtonChecked(dialog, kTwentyFourBits)) {
+    if (canvas::IsButtonChecked(dialog, save::kTwentyFourBits)) {
         block.saveBitsPerPixel = 24;
     } else {
         block.saveBitsPerPixel = 8;
         block.imageFiles.ditherMethod =
-            canvas::IsButtonChecked(dialog, kDitherErrorDiffusion) ? kDitherErrorDiffusion : kDitherOrdered;
+            canvas::IsButtonChecked(dialog, save::kErrorDiffusion) ? kDitherErrorDiffusion : kDitherOrdered;
     }
-    block.imageFiles.saveCheckBoxes[kTiffLzwBox] = canvas::IsButtonChecked(dialog, kLzwBox) ? 1 : 0;
-    block.imageFiles.saveCheckBoxes[kTiffCmykBox] = canvas::IsButtonChecked(dialog, kCmykBox) ? 1 : 0;
+    block.imageFiles.saveCheckBoxes[kTiffLzwBox] = canvas::IsButtonChecked(dialog, save::kLzw) ? 1 : 0;
+    block.imageFiles.saveCheckBoxes[kTiffCmykBox] = canvas::IsButtonChecked(dialog, save::kCmyk) ? 1 : 0;
 }
 
-// OK stores through store and dismisses with 1; Cancel and the close control dismiss with 2.
+// OK dismisses with 1 and stores; Cancel and the close control dismiss with 2.
 MRESULT SettingsDialog(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2, void (*initialize)(HWND),
-                       void (*store)(HWND)) {
+                       void (*accept)(HWND)) {
     if (msg == platform::WM_INITDLG) {
         initialize(dialog);
         return 0;
     }
-    if (msg == platform::WM_COMMAND && platform::LowWord(mp1) == platform::DID_OK) {
-        platform::DismissDialog(dialog, platform::DID_OK);
-        store(dialog);
-        return 0;
-    }
-    return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
+    return platform::HandleDialogCommands(dialog, msg, mp1, mp2, {{platform::DID_OK, accept}});
 }
 
 void InitializeOpenSettings(HWND dialog) {
@@ -99,7 +91,8 @@ void InitializeOpenSettings(HWND dialog) {
     ShowDialog(dialog);
 }
 
-void StoreOpenSettings(HWND dialog) {
+void AcceptOpenSettings(HWND dialog) {
+    platform::DismissDialog(dialog, platform::DID_OK);
     for (uint8_t i = 0; i < std::size(kPhotoCdButtons); ++i) {
         if (canvas::IsButtonChecked(dialog, kPhotoCdButtons[i]))
             shell::gOperationParameterBlock.imageFiles.photoCdResolution = i;
@@ -109,23 +102,23 @@ void StoreOpenSettings(HWND dialog) {
 }  // namespace
 
 MRESULT SaveFormatSettingsDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    return SettingsDialog(dialog, msg, mp1, mp2, InitializeSaveSettings, StoreSaveSettings);
+    return SettingsDialog(dialog, msg, mp1, mp2, InitializeSaveSettings, AcceptSaveSettings);
 }
 
 MRESULT OpenFileSettingsDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    return SettingsDialog(dialog, msg, mp1, mp2, InitializeOpenSettings, StoreOpenSettings);
+    return SettingsDialog(dialog, msg, mp1, mp2, InitializeOpenSettings, AcceptOpenSettings);
 }
 
 MRESULT ImageInformationDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg != platform::WM_INITDLG) return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
-    const auto* record = reinterpret_cast<const shell::ImageFileRecord*>(mp2);
+    const auto* record = platform::KeepDialogData<const shell::ImageFileRecord>(dialog, mp2);
     const auto text = [](const char* value) { return value != nullptr ? value : ""; };
-    platform::SetDialogItemText(dialog, kInfoPath, record->path);
-    platform::SetDialogItemText(dialog, kInfoFormat, text(record->formatDescription));
-    platform::SetDialogItemText(dialog, kInfoColors, text(record->colorDescription));
-    platform::SetDialogItemText(dialog, kInfoWidth, record->widthText);
-    platform::SetDialogItemText(dialog, kInfoHeight, record->heightText);
-    platform::SetDialogItemText(dialog, kInfoDisplayable, text(record->displayable));
+    platform::SetDialogItemText(dialog, info::kPath, record->path);
+    platform::SetDialogItemText(dialog, info::kFormat, text(record->formatDescription));
+    platform::SetDialogItemText(dialog, info::kColors, text(record->colorDescription));
+    platform::SetDialogItemText(dialog, info::kWidth, record->widthText);
+    platform::SetDialogItemText(dialog, info::kHeight, record->heightText);
+    platform::SetDialogItemText(dialog, info::kDisplayable, text(record->displayable));
     ShowDialog(dialog);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "canvas/window_routines.h"
 #include "engine/file_handles.h"
+#include "platform/win/dialog_kit.h"
+#include "resources/dialog_ids.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
 #include "shell/thread_wrappers.h"
@@ -15,7 +17,6 @@ namespace shell {
 namespace {
 
 constexpr const char* kSplashClass = "ProductInfo";
-constexpr uint32_t kCreditsDialog = 8100;
 constexpr int64_t kHeaderBytes = 8;
 
 int32_t ReadLittleEndian32(const uint8_t* bytes) {
@@ -90,9 +91,7 @@ void DrawSplashRows(int file, platform::HPS windowPs, const RowBitmap& row) {
 }
 
 void CloseSplash(platform::HWND client) {
-    if (IsShiftDown())
-        platform::RunDialog(platform::HWND_DESKTOP, client, CreditsDialogProcedure, 0, kCreditsDialog,
-                            nullptr);
+    if (IsShiftDown()) platform::RunModalDialog(client, CreditsDialogProcedure, dlg::Credits::kDialog);
     platform::DestroyWindow(platform::QueryWindow(client, platform::QW_PARENT));
     platform::SetCapture(0);
 }

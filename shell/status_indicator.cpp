@@ -14,8 +14,9 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/presentation_params.h"
-#include "platform/win/dialogs.h"
+#include "platform/win/dialog_kit.h"
 #include "platform/win/system.h"
+#include "resources/dialog_ids.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -28,6 +29,7 @@ namespace {
 using platform::HWND;
 using platform::MPARAM;
 using platform::MRESULT;
+namespace ids = dlg::StatusIndicator;
 
 constexpr uint32_t kTitleString = 90;
 constexpr uint32_t kHeaderString = 117;
@@ -81,7 +83,7 @@ uint32_t StateString(int32_t state) {
 }
 
 canvas::CanvasRecord* CanvasOfDialog(HWND dialog) {
-    return static_cast<canvas::CanvasRecord*>(platform::QueryWindowPtr(dialog, 0));
+    return platform::DialogDataOf<canvas::CanvasRecord>(dialog);
 }
 
 void StoreStatusDialog(canvas::CanvasRecord* canvas, HWND dialog) {
@@ -102,31 +104,31 @@ void SetCheck(HWND dialog, uint16_t id, bool checked) {
 }
 
 void FillStatusIndicator(HWND dialog, const canvas::CanvasRecord* canvas) {
-    platform::SendDialogItemMessage(dialog, kStatusListBox, platform::LM_DELETEALL, 0, 0);
+    platform::SendDialogItemMessage(dialog, ids::kList, platform::LM_DELETEALL, 0, 0);
     const RunningOperationRecord* first = FindStatusDialogOperation(dialog, 0);
-    platform::EnableDialogItem(dialog, kKillButton, first != nullptr && canvas->compressed == 0);
-    platform::EnableDialogItem(dialog, kPauseButton, first != nullptr && first->state != kOperationPaused);
-    platform::EnableDialogItem(dialog, kResumeButton, first != nullptr && first->state == kOperationPaused);
-    SetCheck(dialog, kNormalPriorityButton, canvas->lowPriority == 0);
-    SetCheck(dialog, kLowPriorityButton, canvas->lowPriority != 0);
+    platform::EnableDialogItem(dialog, ids::kKill, first != nullptr && canvas->compressed == 0);
+    platform::EnableDialogItem(dialog, ids::kPause, first != nullptr && first->state != kOperationPaused);
+    platform::EnableDialogItem(dialog, ids::kResume, first != nullptr && first->state == kOperationPaused);
+    SetCheck(dialog, ids::kNormalPriority, canvas->lowPriority == 0);
+    SetCheck(dialog, ids::kLowPriority, canvas->lowPriority != 0);
     for (int32_t n = 0;; ++n) {
         const RunningOperationRecord* record = FindStatusDialogOperation(dialog, n);
         if (record == nullptr) break;
         const std::string line = FormatOperationLine(*record);
-        platform::SendDialogItemMessage(dialog, kStatusListBox, platform::LM_INSERTITEM,
+        platform::SendDialogItemMessage(dialog, ids::kList, platform::LM_INSERTITEM,
                                         static_cast<MPARAM>(platform::LIT_END),
                                         reinterpret_cast<MPARAM>(line.c_str()));
     }
-    platform::SendDialogItemMessage(dialog, kStatusListBox, platform::LM_SELECTITEM, 0, 1);
+    platform::SendDialogItemMessage(dialog, ids::kList, platform::LM_SELECTITEM, 0, 1);
 }
 
 void SetFonts(HWND dialog) {
     const char* font =
         platform::QuerySystemValue(platform::SV_CXSCREEN) < kWideScreen ? "8.Courier" : "10.Courier";
     const auto bytes = static_cast<uint32_t>(std::strlen(font) + 1);
-    platform::SetPresParam(platform::QueryDialogItem(dialog, kStatusListBox), platform::PP_FONTNAMESIZE,
-                           bytes, font);
-    platform::SetPresParam(platform::QueryDialogItem(dialog, kStatusHeader), platform::PP_FONTNAMESIZE, bytes,
+    platform::SetPresParam(platform::QueryDialogItem(dialog, ids::kList), platform::PP_FONTNAMESIZE, bytes,
+                           font);
+    platform::SetPresParam(platform::QueryDialogItem(dialog, ids::kHeader), platform::PP_FONTNAMESIZE, bytes,
                            font);
 }
 
@@ -142,8 +144,7 @@ void CentreOnTop(HWND dialog) {
 
 void InitStatusIndicator(HWND dialog, canvas::CanvasRecord* canvas) {
     SetFonts(dialog);
-    platform::SetDialogItemText(dialog, kStatusHeader, LoadText(kHeaderString).c_str());
-    platform::SetWindowPtr(dialog, 0, canvas);
+    platform::SetDialogItemText(dialog, ids::kHeader, LoadText(kHeaderString).c_str());
     StoreStatusDialog(canvas, dialog);
     FillStatusIndicator(dialog, canvas);
     platform::SetWindowText(dialog, (LoadText(kTitleString) + canvas->name).c_str());
@@ -197,39 +198,39 @@ void RequestKill(HWND dialog) {
         return;
     }
     const auto selected = static_cast<int16_t>(
-        platform::SendDialogItemMessage(dialog, kStatusListBox, platform::LM_QUERYSELECTION, 0, 0));
+        platform::SendDialogItemMessage(dialog, ids::kList, platform::LM_QUERYSELECTION, 0, 0));
     *request = KillRequest{dialog, selected};
-    platform::EnableDialogItem(dialog, kKillButton, false);
+    platform::EnableDialogItem(dialog, ids::kKill, false);
     output::ShowOperationProgress(output::kEndProgress, CanvasOfDialog(dialog));
     StartShortThread(KillSelectedOperationThread, request);
 }
 
 void SetPauseButtons(HWND dialog, bool paused) {
-    platform::EnableDialogItem(dialog, kPauseButton, !paused);
-    platform::EnableDialogItem(dialog, kResumeButton, paused);
+    platform::EnableDialogItem(dialog, ids::kPause, !paused);
+    platform::EnableDialogItem(dialog, ids::kResume, paused);
 }
 
 void CloseStatusIndicator(HWND dialog) {
     canvas::CanvasRecord* canvas = CanvasOfDialog(dialog);
     if (canvas != nullptr && canvas->statusDialog == dialog) StoreStatusDialog(canvas, 0);
-    platform::SetWindowPtr(dialog, 0, nullptr);
+    platform::ForgetDialogData(dialog);
     platform::DestroyWindow(dialog);
 }
 
 MRESULT OnCommand(HWND dialog, canvas::CanvasRecord* canvas, uint16_t id) {
     switch (id) {
-        case kStatusCloseButton:
+        case ids::kClose:
         case platform::DID_CANCEL:
             CloseStatusIndicator(dialog);
             break;
-        case kKillButton:
+        case ids::kKill:
             RequestKill(dialog);
             break;
-        case kPauseButton:
+        case ids::kPause:
             SetPauseButtons(dialog, true);
             StartShortThread(PauseThread, canvas);
             break;
-        case kResumeButton:
+        case ids::kResume:
             SetPauseButtons(dialog, false);
             StartShortThread(ResumeThread, canvas);
             break;
@@ -259,7 +260,7 @@ void ShowStatusIndicator(canvas::CanvasRecord* canvas) {
     }
     // The dialog's initialisation posts the hand-shake event once it is up.
     if (platform::LoadDialog(platform::HWND_DESKTOP, canvas->frameWindow, StatusIndicatorDialogProcedure, 0,
-                             kStatusIndicatorDialog, canvas) == 0) {
+                             ids::kDialog, canvas) == 0) {
         PostHandshake();
     }
 }
@@ -268,7 +269,7 @@ MRESULT StatusIndicatorDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MP
     canvas::CanvasRecord* canvas = CanvasOfDialog(dialog);
     switch (msg) {
         case platform::WM_INITDLG:
-            InitStatusIndicator(dialog, reinterpret_cast<canvas::CanvasRecord*>(mp2));
+            InitStatusIndicator(dialog, platform::KeepDialogData<canvas::CanvasRecord>(dialog, mp2));
             return 1;
         case kRefreshStatusIndicatorMessage:
             if (canvas != nullptr) FillStatusIndicator(dialog, canvas);
@@ -279,8 +280,8 @@ MRESULT StatusIndicatorDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MP
             return OnCommand(dialog, canvas, platform::LowWord(mp1));
         case platform::WM_CONTROL: {
             const uint16_t id = platform::LowWord(mp1);
-            if (canvas != nullptr && (id == kNormalPriorityButton || id == kLowPriorityButton)) {
-                StartShortThread(id == kLowPriorityButton ? LowPriorityThread : NormalPriorityThread, canvas);
+            if (canvas != nullptr && (id == ids::kNormalPriority || id == ids::kLowPriority)) {
+                StartShortThread(id == ids::kLowPriority ? LowPriorityThread : NormalPriorityThread, canvas);
             }
             return 0;
         }

@@ -12,17 +12,6 @@
 
 namespace shell {
 
-constexpr uint32_t kStatusIndicatorDialog = 600;
-constexpr uint16_t kStatusListBox = 101;
-constexpr uint16_t kStatusHeader = 601;
-constexpr uint16_t kNormalPriorityButton = 604;
-constexpr uint16_t kLowPriorityButton = 605;
-constexpr uint16_t kStatusCloseButton = 1;
-constexpr uint16_t kKillButton = 103;
-constexpr uint16_t kPauseButton = 104;
-constexpr uint16_t kResumeButton = 105;
-constexpr uint16_t kInformationButton = 603;
-
 // For message 4198 on the canvas frame's thread: brings the canvas's dialog to the top and
 // refreshes it, or creates it; the hand-shake event is posted either way.
 void ShowStatusIndicator(canvas::CanvasRecord* canvas);

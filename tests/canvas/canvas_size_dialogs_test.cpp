@@ -12,12 +12,16 @@
 #include "canvas/canvas_dialogs.h"
 #include "canvas/canvas_record.h"
 #include "platform/win/dialogs.h"
+#include "resources/dialog_ids.h"
 #include "shell/numeric_fields.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
 
 namespace {
 
 using namespace platform;
+namespace create = dlg::CreateCanvas;
+namespace units = dlg::Units;
+namespace resize = dlg::ResizeCanvas;
 
 class CanvasSizeDialogsTest : public dialogs_test::DialogTest {
   protected:
@@ -76,24 +80,24 @@ TEST_F(CanvasSizeDialogsTest, CreateNewCanvasShowsRangesByUnitAndRefusesResoluti
     const HWND dialog = WaitForCanvasDialog();
     ASSERT_NE(dialog, 0u);
     ExpectCentredAndActive(dialog);
-    EXPECT_EQ(Field(dialog, 120), "400.00");
-    EXPECT_EQ(Field(dialog, 125), "133.00");
-    EXPECT_EQ(Text(dialog, 123), "(100.00...12000.00)");
-    EXPECT_EQ(Text(dialog, 103), "Pixels Per Inch");
+    EXPECT_EQ(Field(dialog, create::kWidthField), "400.00");
+    EXPECT_EQ(Field(dialog, create::kResolutionXField), "133.00");
+    EXPECT_EQ(Text(dialog, create::kWidthRange), "(100.00...12000.00)");
+    EXPECT_EQ(Text(dialog, create::kResolutionLabel), "Pixels Per Inch");
 
-    Type(dialog, 125, "100");
-    Type(dialog, 126, "100");
-    Click(dialog, 109);  // Inches
-    EXPECT_EQ(Text(dialog, 123), "(1.01 ...119.99)");
-    EXPECT_EQ(Text(dialog, 124), "(1.01 ...119.99)");
-    EXPECT_EQ(Field(dialog, 120), "400.00");  // the numbers are not converted
-    Click(dialog, 110);                       // Centimeters
-    EXPECT_EQ(Text(dialog, 103), "Pixels Per Centimeter");
+    Type(dialog, create::kResolutionXField, "100");
+    Type(dialog, create::kResolutionYField, "100");
+    Click(dialog, create::kInches);
+    EXPECT_EQ(Text(dialog, create::kWidthRange), "(1.01 ...119.99)");
+    EXPECT_EQ(Text(dialog, create::kHeightRange), "(1.01 ...119.99)");
+    EXPECT_EQ(Field(dialog, create::kWidthField), "400.00");  // the numbers are not converted
+    Click(dialog, create::kCentimetres);
+    EXPECT_EQ(Text(dialog, create::kResolutionLabel), "Pixels Per Centimeter");
 
-    Type(dialog, 125, "0");
-    EXPECT_EQ(Text(dialog, 123), "(1.01 ...119.99)");  // kept while a resolution reads 0
-    Type(dialog, 120, "2.50");
-    Type(dialog, 119, "2.50");
+    Type(dialog, create::kResolutionXField, "0");
+    EXPECT_EQ(Text(dialog, create::kWidthRange), "(1.01 ...119.99)");  // kept while a resolution reads 0
+    Type(dialog, create::kWidthField, "2.50");
+    Type(dialog, create::kHeightField, "2.50");
     Click(dialog, DID_OK);
     EXPECT_TRUE(IsWindowVisible(dialog));  // refused: the dialog stays
     Click(dialog, DID_CANCEL);
@@ -116,22 +120,22 @@ TEST_F(CanvasSizeDialogsTest, SetUnitsConvertsTheResolutionsAndStoresThemOnOk) {
     char title[64] = "";
     QueryWindowText(dialog, sizeof title, title);
     EXPECT_STREQ(title, "Set Units of Measure - PHOTO.BMP");
-    EXPECT_EQ(Text(dialog, 304), "Pixels Per Inch");
+    EXPECT_EQ(Text(dialog, units::kUnitLabel), "Pixels Per Inch");
 
-    Click(dialog, 110);  // Centimeters
-    EXPECT_EQ(Field(dialog, 306), "51.95");
-    EXPECT_EQ(Text(dialog, 304), "Pixels Per Centimeter");
-    Click(dialog, 109);  // back to inches
-    EXPECT_EQ(Field(dialog, 306), "132.99");
-    Click(dialog, 108);  // pixels share the per-inch resolution
-    EXPECT_EQ(Field(dialog, 306), "132.99");
+    Click(dialog, units::kCentimetres);
+    EXPECT_EQ(Field(dialog, units::kXField), "51.95");
+    EXPECT_EQ(Text(dialog, units::kUnitLabel), "Pixels Per Centimeter");
+    Click(dialog, units::kInches);  // back to inches
+    EXPECT_EQ(Field(dialog, units::kXField), "132.99");
+    Click(dialog, units::kPixels);  // pixels share the per-inch resolution
+    EXPECT_EQ(Field(dialog, units::kXField), "132.99");
 
-    Type(dialog, 307, "0");
+    Type(dialog, units::kYField, "0");
     Click(dialog, DID_OK);
     EXPECT_TRUE(IsWindowVisible(dialog));  // a resolution of 0 is refused
     EXPECT_EQ(canvas.resolutionY, 100.0f);
 
-    Type(dialog, 307, "50");
+    Type(dialog, units::kYField, "50");
     Click(dialog, DID_OK);
     EXPECT_EQ(run.Join(), 0u);
     EXPECT_EQ(canvas.unit, canvas::kUnitPixels);
@@ -150,28 +154,28 @@ TEST_F(CanvasSizeDialogsTest, ResizeCanvasKeepsTheAspectRatioAndAppliesSizesInRa
     const HWND dialog = WaitForCanvasDialog();
     ASSERT_NE(dialog, 0u);
     ExpectCentredAndActive(dialog);
-    EXPECT_EQ(Text(dialog, 10613), "400.00");
-    EXPECT_EQ(Text(dialog, 10614), "200.00");
-    EXPECT_EQ(Text(dialog, 10611), "New Size - Pixels");
-    EXPECT_EQ(Text(dialog, 10610), "(2.00 ...12000.00)");
+    EXPECT_EQ(Text(dialog, resize::kOriginalWidth), "400.00");
+    EXPECT_EQ(Text(dialog, resize::kOriginalHeight), "200.00");
+    EXPECT_EQ(Text(dialog, resize::kNewGroup), "New Size - Pixels");
+    EXPECT_EQ(Text(dialog, resize::kWidthRange), "(2.00 ...12000.00)");
 
-    Type(dialog, 10607, "100");
-    EXPECT_EQ(Field(dialog, 10606), "50.00");
-    Type(dialog, 10607, "1");
+    Type(dialog, resize::kWidthField, "100");
+    EXPECT_EQ(Field(dialog, resize::kHeightField), "50.00");
+    Type(dialog, resize::kWidthField, "1");
     Click(dialog, DID_OK);
     EXPECT_TRUE(IsWindowVisible(dialog));  // 1 pixel is refused
-    Click(dialog, 10612);                  // aspect ratio off
-    Type(dialog, 10607, "12001");
-    Type(dialog, 10606, "2");
+    Click(dialog, resize::kFixedAspect);   // aspect ratio off
+    Type(dialog, resize::kWidthField, "12001");
+    Type(dialog, resize::kHeightField, "2");
     Click(dialog, DID_OK);
     EXPECT_TRUE(IsWindowVisible(dialog));
-    Type(dialog, 10607, "12000");
-    Click(dialog, 10615);  // bottom left
+    Type(dialog, resize::kWidthField, "12000");
+    Click(dialog, resize::kBottomLeft);
     Click(dialog, DID_OK);
     EXPECT_EQ(run.Join(), 1u);
     EXPECT_EQ(canvas.resultWidth, 12000);
     EXPECT_EQ(canvas.resultHeight, 2);
-    EXPECT_EQ(canvas.resizeCanvasPosition, 10615);
+    EXPECT_EQ(canvas.resizeCanvasPosition, resize::kBottomLeft);
 }
 
 TEST_F(CanvasSizeDialogsTest, ResizeCanvasInInchesShowsAndStoresPixels) {
@@ -184,15 +188,15 @@ TEST_F(CanvasSizeDialogsTest, ResizeCanvasInInchesShowsAndStoresPixels) {
         [&] { return static_cast<uint32_t>(canvas::ShowResizeCanvasDialog(owner, &canvas)); });
     const HWND dialog = WaitForCanvasDialog();
     ASSERT_NE(dialog, 0u);
-    EXPECT_EQ(Field(dialog, 10607), "3.00 ");
-    EXPECT_EQ(Text(dialog, 10601), "Original Size - Inches");
-    Type(dialog, 10607, "2.50");
-    EXPECT_EQ(Field(dialog, 10606), "1.25 ");
+    EXPECT_EQ(Field(dialog, resize::kWidthField), "3.00 ");
+    EXPECT_EQ(Text(dialog, resize::kOriginalGroup), "Original Size - Inches");
+    Type(dialog, resize::kWidthField, "2.50");
+    EXPECT_EQ(Field(dialog, resize::kHeightField), "1.25 ");
     Click(dialog, DID_OK);
     EXPECT_EQ(run.Join(), 1u);
     EXPECT_EQ(canvas.resultWidth, 250);
     EXPECT_EQ(canvas.resultHeight, 125);
-    EXPECT_EQ(canvas.resizeCanvasPosition, 6702);  // the middle box unless another is chosen
+    EXPECT_EQ(canvas.resizeCanvasPosition, resize::kMiddle);  // the middle box unless another is chosen
 }
 
 }  // namespace

@@ -23,8 +23,8 @@
 #include "platform/imgkit/imgkit.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/dialogs.h"
+#include "resources/dialog_ids.h"
 #include "shell/running_operations.h"
-#include "shell/status_indicator.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/platform/hlp/test_files.h"
 
@@ -180,10 +180,10 @@ class OperationThreadTest : public canvas_test::CanvasTest {
     static HWND StatusDialog(CanvasRecord* canvas) {
         return std::atomic_ref<HWND>(canvas->statusDialog).load();
     }
-    static HWND ListBoxOf(HWND dialog) { return QueryDialogItem(dialog, shell::kStatusListBox); }
+    static HWND ListBoxOf(HWND dialog) { return QueryDialogItem(dialog, dlg::StatusIndicator::kList); }
     static std::string Line(HWND dialog, int index) {
         char text[64] = {};
-        SendDialogItemMessage(dialog, shell::kStatusListBox, LM_QUERYITEMTEXT,
+        SendDialogItemMessage(dialog, dlg::StatusIndicator::kList, LM_QUERYITEMTEXT,
                               MakeParam(static_cast<uint16_t>(index), sizeof text),
                               reinterpret_cast<MPARAM>(text));
         return text;
@@ -315,11 +315,11 @@ TEST_F(OperationThreadTest, StatusIndicatorListsTheOperationAndItsButtonsAct) {
     ASSERT_NE(dialog, 0u);
     ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Line               Running"; })) << Line(dialog, 0);
     EXPECT_EQ(TextOf(dialog), "Status Indicator - " + std::string(canvas->name));
-    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kResumeButton)));
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, dlg::StatusIndicator::kResume)));
 
     PressButton(dialog, "~Pause");
     ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Line               Paused"; })) << Line(dialog, 0);
-    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kResumeButton)));
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, dlg::StatusIndicator::kResume)));
     PressButton(dialog, "~Resume");
     ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Line               Running"; })) << Line(dialog, 0);
 
@@ -334,7 +334,7 @@ TEST_F(OperationThreadTest, StatusIndicatorListsTheOperationAndItsButtonsAct) {
     ASSERT_TRUE(WaitFor([&] { return shell::FindCanvasOperation(canvas) == nullptr; }));
     EXPECT_TRUE(WaitFor([&] {
         return SendMessage(ListBoxOf(dialog), LM_QUERYITEMCOUNT, 0, 0) == 0 &&
-               !IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton));
+               !IsWindowEnabled(QueryDialogItem(dialog, dlg::StatusIndicator::kKill));
     }));
     PressButton(dialog, "~Close");
     EXPECT_TRUE(WaitFor([&] { return StatusDialog(canvas) == 0 && !IsWindow(dialog); }));
@@ -349,8 +349,8 @@ TEST_F(OperationThreadTest, StatusButtonBringsUpTheDialogEvenWithoutOperations) 
     const HWND dialog = StatusDialog(canvas);
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(SendMessage(ListBoxOf(dialog), LM_QUERYITEMCOUNT, 0, 0), 0);
-    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
-    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kPauseButton)));
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, dlg::StatusIndicator::kKill)));
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, dlg::StatusIndicator::kPause)));
 
     // Pressed again while the dialog is open: the same dialog, refreshed with the new operation.
     StartDrawing(canvas, shell::kToolFill);
@@ -362,7 +362,7 @@ TEST_F(OperationThreadTest, StatusButtonBringsUpTheDialogEvenWithoutOperations) 
     ASSERT_NE(WaitThreadEnd(thread, 10000), ERROR_TIMEOUT);
     EXPECT_EQ(StatusDialog(canvas), dialog);
     EXPECT_EQ(Line(dialog, 0), "Fill               Running");
-    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, dlg::StatusIndicator::kKill)));
 }
 
 TEST_F(OperationThreadTest, KillIsDisabledForACompressedCanvas) {
@@ -372,8 +372,8 @@ TEST_F(OperationThreadTest, KillIsDisabledForACompressedCanvas) {
     ASSERT_TRUE(WaitFor([&] { return probe.started.load() == 1 && StatusDialog(canvas) != 0; }));
     const HWND dialog = StatusDialog(canvas);
     ASSERT_TRUE(WaitFor([&] { return Line(dialog, 0) == "Circle             Running"; })) << Line(dialog, 0);
-    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, shell::kKillButton)));
-    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, shell::kPauseButton)));
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, dlg::StatusIndicator::kKill)));
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, dlg::StatusIndicator::kPause)));
 }
 
 TEST_F(OperationThreadTest, ClosingABusyCanvasStopsItsOperationBeforeTheCanvasGoes) {

@@ -20,6 +20,7 @@
 #include "platform/sys/sys.h"
 #include "platform/win/controls/spin_button.h"
 #include "platform/win/dialogs.h"
+#include "resources/dialog_ids.h"
 #include "shell/parameter_block.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/engine/pair_code.h"
@@ -30,6 +31,8 @@ namespace {
 
 using namespace platform;
 using canvas::CanvasRecord;
+namespace steps = dlg::UndoRedo;
+namespace settings = dlg::UndoRedoSettings;
 
 class UndoDialogsTest : public canvas_test::CanvasTest {
   protected:
@@ -98,7 +101,7 @@ class UndoDialogsTest : public canvas_test::CanvasTest {
     }
     // A click on the arrow at one end of the step bar.
     void ClickArrow(HWND dialog, bool towardsUndo) {
-        const HWND bar = QueryDialogItem(dialog, 102);
+        const HWND bar = QueryDialogItem(dialog, steps::kStepBar);
         RECTL r{};
         QueryWindowRect(bar, &r);
         ClickAt(bar, towardsUndo ? r.xRight - 2 : 1, r.yTop / 2);
@@ -106,14 +109,14 @@ class UndoDialogsTest : public canvas_test::CanvasTest {
     }
     // A line step with the arrow keys, which repeated clicks would turn into double clicks.
     void KeyStep(HWND dialog, bool towardsUndo) {
-        const HWND bar = QueryDialogItem(dialog, 102);
+        const HWND bar = QueryDialogItem(dialog, steps::kStepBar);
         ui.Run([bar] { SetFocus(bar); });
         ASSERT_TRUE(wintest::PressKey(towardsUndo ? VK_RIGHT : VK_LEFT));
         WaitForPaints(client);
     }
     // Drags the thumb from the Redo end to the Undo end and lets it go there.
     void DragThumbToUndoEnd(HWND dialog) {
-        const HWND bar = QueryDialogItem(dialog, 102);
+        const HWND bar = QueryDialogItem(dialog, steps::kStepBar);
         RECTL r{};
         QueryWindowRect(bar, &r);
         POINTL ends[2] = {{r.yTop + 2, r.yTop / 2}, {r.xRight - r.yTop - 2, r.yTop / 2}};
@@ -124,8 +127,10 @@ class UndoDialogsTest : public canvas_test::CanvasTest {
         WaitForPaints(client);
     }
     static std::string Text(HWND dialog, uint16_t id) { return TextOf(QueryDialogItem(dialog, id)); }
-    // Redo steps (104) and undo steps (103) as the dialog shows them.
-    static std::string Steps(HWND dialog) { return Text(dialog, 104) + "/" + Text(dialog, 103); }
+    // Redo steps and undo steps as the dialog shows them.
+    static std::string Steps(HWND dialog) {
+        return Text(dialog, steps::kRedoCount) + "/" + Text(dialog, steps::kUndoCount);
+    }
 
     std::vector<uint8_t> UndoCopy() const {
         engine::EngineImage* image = nullptr;
@@ -309,13 +314,13 @@ TEST_F(UndoDialogsTest, SettingsShowTheRecordsAndOkLowersTheLimitKeepingTheNewes
     const HWND dialog = Open([this] { canvas::ShowUndoRedoSettingsDialog(mainFrame, canvas); });
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(TextOf(dialog), std::string("Undo/Redo Settings - ") + canvas->name);
-    EXPECT_EQ(Text(dialog, 102), "5");
-    EXPECT_EQ(Text(dialog, 103), "5");
-    EXPECT_EQ(Text(dialog, 104), "17Kb");
-    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, 105)));
-    EXPECT_EQ(Text(dialog, 101), "5");
+    EXPECT_EQ(Text(dialog, settings::kLimit), "5");
+    EXPECT_EQ(Text(dialog, settings::kRecords), "5");
+    EXPECT_EQ(Text(dialog, settings::kMemory), "17Kb");
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, settings::kDelete)));
+    EXPECT_EQ(Text(dialog, settings::kLevels), "5");
 
-    const HWND spin = QueryDialogItem(dialog, 101);
+    const HWND spin = QueryDialogItem(dialog, settings::kLevels);
     ui.Run([&] { SendMessage(spin, SPBM_SPINDOWN, 3, 0); });
     CloseWith(dialog, DID_OK);
     EXPECT_EQ(canvas->undoLevels, 2);
@@ -332,11 +337,11 @@ TEST_F(UndoDialogsTest, DeleteEmptiesTheListAndOnlyOkChangesTheLimitOrTheHold) {
     shell::gOperationParameterBlock.engineContext->holdUndo = 1;
     HWND dialog = Open([this] { canvas::ShowUndoRedoSettingsDialog(mainFrame, canvas); });
     ASSERT_NE(dialog, 0u);
-    ui.Run([&] { SendMessage(QueryDialogItem(dialog, 101), SPBM_SPINUP, 1, 0); });
-    Click(dialog, 105);
-    EXPECT_EQ(Text(dialog, 103), "0");
-    EXPECT_EQ(Text(dialog, 104), "0KB");
-    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, 105)));
+    ui.Run([&] { SendMessage(QueryDialogItem(dialog, settings::kLevels), SPBM_SPINUP, 1, 0); });
+    Click(dialog, settings::kDelete);
+    EXPECT_EQ(Text(dialog, settings::kRecords), "0");
+    EXPECT_EQ(Text(dialog, settings::kMemory), "0KB");
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, settings::kDelete)));
     EXPECT_EQ(canvas::CountUndoRecords(canvas), 0);
     CloseWith(dialog, DID_CANCEL);
     EXPECT_EQ(canvas->undoLevels, 4);
@@ -344,8 +349,8 @@ TEST_F(UndoDialogsTest, DeleteEmptiesTheListAndOnlyOkChangesTheLimitOrTheHold) {
 
     dialog = Open([this] { canvas::ShowUndoRedoSettingsDialog(mainFrame, canvas); });
     ASSERT_NE(dialog, 0u);
-    EXPECT_EQ(Text(dialog, 104), "0Kb");
-    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, 105)));
+    EXPECT_EQ(Text(dialog, settings::kMemory), "0Kb");
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, settings::kDelete)));
     CloseWith(dialog, DID_OK);
     EXPECT_EQ(shell::gOperationParameterBlock.engineContext->holdUndo, 0);
 }
@@ -355,9 +360,9 @@ TEST_F(UndoDialogsTest, SettingsLeaveTheRecordsAloneWhileAnOperationRuns) {
     MakeRecords(3);
     const HWND dialog = Open([this] { canvas::ShowUndoRedoSettingsDialog(mainFrame, canvas); });
     ASSERT_NE(dialog, 0u);
-    ui.Run([&] { SendMessage(QueryDialogItem(dialog, 101), SPBM_SPINDOWN, 2, 0); });
+    ui.Run([&] { SendMessage(QueryDialogItem(dialog, settings::kLevels), SPBM_SPINDOWN, 2, 0); });
     ASSERT_EQ(RequestMutexSem(canvas->operationMutex, SEM_INDEFINITE_WAIT), NO_ERROR);
-    Click(dialog, 105);
+    Click(dialog, settings::kDelete);
     Click(dialog, DID_OK);
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(canvas::CountUndoRecords(canvas), 3);

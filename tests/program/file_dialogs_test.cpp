@@ -18,6 +18,7 @@
 #include "canvas/canvas_record.h"
 #include "canvas/popup_menu.h"
 #include "platform/stddlg/file_dialog.h"
+#include "resources/dialog_ids.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
 #include "shell/running_operations.h"
@@ -120,10 +121,10 @@ TEST_F(FileDialogsTest, OpenListsImageFilesByFormatShowsInformationAndLoadsIntoA
     ASSERT_TRUE(WaitUntilRunning());
     const HWND dialog = OpenDialog(kOpenCommand, "Open Image");
     ASSERT_NE(dialog, 0u);
-    EXPECT_EQ(ItemText(dialog, output::kFormatList), "All Formats");
+    EXPECT_EQ(ItemText(dialog, dlg::ImageFile::kFormatList), "All Formats");
     EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "All Formats");
     EXPECT_EQ(QueryDialogItem(dialog, DID_FILTER_CB), 0u) << "the standard filter list is gone";
-    EXPECT_EQ(ListItems(dialog, output::kFormatList).size(), 11u);
+    EXPECT_EQ(ListItems(dialog, dlg::ImageFile::kFormatList).size(), 11u);
 
     TypeName(dialog, images);
     Key(VK_NEWLINE);
@@ -131,22 +132,22 @@ TEST_F(FileDialogsTest, OpenListsImageFilesByFormatShowsInformationAndLoadsIntoA
         << "each readable pattern in turn, sorted within it, no EPS";
     EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "All Formats");
 
-    Press(dialog, output::kFormatList, VK_UP, 6);  // from "All Formats" up to "*.BMP"
+    Press(dialog, dlg::ImageFile::kFormatList, VK_UP, 6);  // from "All Formats" up to "*.BMP"
     EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "*.BMP");
     EXPECT_EQ(ListItems(dialog, DID_FILES_LB), (Items{"c.bmp", "small.bmp"}));
     EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.openFormatIndex, 4);
 
     Press(dialog, DID_FILES_LB, VK_END, 1);
     EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "small.bmp");
-    ClickWindow(QueryDialogItem(dialog, 4096));
+    ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kInformation));
     const HWND info = WaitForTitle("Image Information");
     ASSERT_NE(info, 0u);
     const std::string path = images + "/small.bmp";
-    EXPECT_EQ(fs::path(ItemText(info, 110)), fs::path(path));
-    EXPECT_EQ(ItemText(info, 111), "BMP - Bit Map image file format");
-    EXPECT_EQ(ItemText(info, 114), "120");
-    EXPECT_EQ(ItemText(info, 115), "110");
-    EXPECT_EQ(ItemText(info, 116), "Yes");
+    EXPECT_EQ(fs::path(ItemText(info, dlg::ImageInformation::kPath)), fs::path(path));
+    EXPECT_EQ(ItemText(info, dlg::ImageInformation::kFormat), "BMP - Bit Map image file format");
+    EXPECT_EQ(ItemText(info, dlg::ImageInformation::kWidth), "120");
+    EXPECT_EQ(ItemText(info, dlg::ImageInformation::kHeight), "110");
+    EXPECT_EQ(ItemText(info, dlg::ImageInformation::kDisplayable), "Yes");
     PressButton(info, "~OK");
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(info); }));
     EXPECT_TRUE(IsWindowVisible(dialog)) << "the file dialog stays open after the information";
@@ -258,28 +259,29 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
 
     HWND dialog = OpenDialog(kSaveAsCommand, std::string("Save Image - ") + canvas->name);
     ASSERT_NE(dialog, 0u);
-    EXPECT_EQ(ListItems(dialog, output::kFormatList),
+    EXPECT_EQ(ListItems(dialog, dlg::ImageFile::kFormatList),
               (Items{"*.TGA (TARGA)", "*.TIF (TIFF)", "*.PCX", "*.GIF (CompuServe)",
                      "*.BMP (Windows-OS/2 Bitmaps)", "*.JPG (JPEG)", "*.PCT (PICT)", "*.EPS (Postscript)"}));
-    EXPECT_EQ(ItemText(dialog, output::kFormatList), "*.EPS (Postscript)");
-    EXPECT_FALSE(IsWindowVisible(QueryDialogItem(dialog, 4099)));
-    EXPECT_FALSE(IsWindowVisible(QueryDialogItem(dialog, 4100)));
+    EXPECT_EQ(ItemText(dialog, dlg::ImageFile::kFormatList), "*.EPS (Postscript)");
+    EXPECT_FALSE(IsWindowVisible(QueryDialogItem(dialog, dlg::ImageFile::kCompression)));
+    EXPECT_FALSE(IsWindowVisible(QueryDialogItem(dialog, dlg::ImageFile::kCustomPalette)));
 
     // The settings: CMYK and LZW make a TIFF the program's CMYK TIFF.
-    ClickWindow(QueryDialogItem(dialog, 268));
+    ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
     const HWND settings = WaitForTitle("Save as File Format Settings");
     ASSERT_NE(settings, 0u);
-    EXPECT_EQ(SendDialogItemMessage(settings, 4106, BM_QUERYCHECK, 0, 0), 1u) << "24 bits to start";
-    ClickWindow(QueryDialogItem(settings, 9801));
-    ClickWindow(QueryDialogItem(settings, 4104));
+    EXPECT_EQ(SendDialogItemMessage(settings, dlg::SaveSettings::kTwentyFourBits, BM_QUERYCHECK, 0, 0), 1u)
+        << "24 bits to start";
+    ClickWindow(QueryDialogItem(settings, dlg::SaveSettings::kCmyk));
+    ClickWindow(QueryDialogItem(settings, dlg::SaveSettings::kLzw));
     PressButton(settings, "~OK");
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(settings); }));
     EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.saveCheckBoxes[output::kTiffCmykBox], 1);
     EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.saveCheckBoxes[output::kTiffLzwBox], 1);
-    Press(dialog, output::kFormatList, VK_UP, 6);  // "*.TIF"
+    Press(dialog, dlg::ImageFile::kFormatList, VK_UP, 6);  // "*.TIF"
     EXPECT_EQ(output::FormatCodeFromSelection(dialog), 1000);
 
-    Press(dialog, output::kFormatList, VK_UP, 1);  // "*.TGA"
+    Press(dialog, dlg::ImageFile::kFormatList, VK_UP, 1);  // "*.TGA"
     EXPECT_EQ(output::FormatCodeFromSelection(dialog), 3);
     TypeName(dialog, images + "/out.BMP");
     Key(VK_NEWLINE);
@@ -294,7 +296,7 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     // The same name again: the question, and No keeps the file and the dialog.
     dialog = OpenDialog(kSaveAsCommand, "Save Image - out.TGA");
     ASSERT_NE(dialog, 0u);
-    EXPECT_EQ(ItemText(dialog, output::kFormatList), "*.TGA (TARGA)") << "the last format chosen";
+    EXPECT_EQ(ItemText(dialog, dlg::ImageFile::kFormatList), "*.TGA (TARGA)") << "the last format chosen";
     EXPECT_EQ(ListItems(dialog, DID_FILES_LB), (Items{"out.TGA"})) << "the last folder";
     TypeName(dialog, "out.tga");
     Key(VK_NEWLINE);
@@ -330,20 +332,21 @@ TEST_F(FileDialogsTest, OpenRefusesFilesItCannotMakeACanvasOfAndSettingsKeepTheP
         EXPECT_TRUE(Canvases().empty());
     }
 
-    ClickWindow(QueryDialogItem(dialog, 268));
+    ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
     const HWND settings = WaitForTitle("Open File Settings");
     ASSERT_NE(settings, 0u);
-    EXPECT_EQ(SendDialogItemMessage(settings, 10405, BM_QUERYCHECK, 0, 0), 1u) << "the base size to start";
-    ClickWindow(QueryDialogItem(settings, 10403));
+    EXPECT_EQ(SendDialogItemMessage(settings, dlg::OpenSettings::kBase, BM_QUERYCHECK, 0, 0), 1u)
+        << "the base size to start";
+    ClickWindow(QueryDialogItem(settings, dlg::OpenSettings::kSize3072));
     PressButton(settings, "~OK");
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(settings); }));
     EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.photoCdResolution, 4);
     // Cancel of the settings keeps what was chosen.
-    ClickWindow(QueryDialogItem(dialog, 268));
+    ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
     const HWND again = WaitForTitle("Open File Settings");
     ASSERT_NE(again, 0u);
-    EXPECT_EQ(SendDialogItemMessage(again, 10403, BM_QUERYCHECK, 0, 0), 1u);
-    ClickWindow(QueryDialogItem(again, 10402));
+    EXPECT_EQ(SendDialogItemMessage(again, dlg::OpenSettings::kSize3072, BM_QUERYCHECK, 0, 0), 1u);
+    ClickWindow(QueryDialogItem(again, dlg::OpenSettings::kSize384));
     PressButton(again, "~Cancel");
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(again); }));
     EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.photoCdResolution, 4);

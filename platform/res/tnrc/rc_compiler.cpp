@@ -42,11 +42,11 @@ bool IsTopKeyword(const std::string& word) {
     return false;
 }
 
+}  // namespace
+
 std::string Where(const SourcePos& pos) {
     return pos.file + ":" + std::to_string(pos.line);
 }
-
-}  // namespace
 
 void ResourceCompiler::CompileFile(const std::string& path) {
     at_ = SourcePos{path, 0};
@@ -156,6 +156,7 @@ void ResourceCompiler::EndBlock() {
             break;
         case Block::Dialog:
             Emit(ResourceType::Dialog, dialog_);
+            if (!namedDialog_.name.empty()) namedDialogs_.push_back(std::move(namedDialog_));
             break;
         case Block::HelpTable:
             Emit(ResourceType::HelpTable, helpTable_);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,21 @@ struct SourcePos {
     std::string file;
     int line = 0;
 };
+// "file:line".
+std::string Where(const SourcePos& pos);
+
+// A dialog the scripts name, with the controls they name in it, for the id header. The dialog's
+// own id goes out under kDialogIdName, which no control may take.
+struct NamedControl {
+    std::string name;
+    uint16_t id;
+};
+struct NamedDialog {
+    std::string name;
+    uint32_t id = 0;
+    std::vector<NamedControl> controls;
+};
+inline constexpr const char* kDialogIdName = "Dialog";
 
 class ResourceCompiler {
   public:
@@ -32,6 +48,8 @@ class ResourceCompiler {
     const std::vector<platform::res::BundleEntry>& Entries() const { return entries_; }
     // Every file read, scripts and images, for the build's dependency list.
     const std::vector<std::string>& Inputs() const { return inputs_; }
+    // The named dialogs in the order they are defined.
+    const std::vector<NamedDialog>& NamedDialogs() const { return namedDialogs_; }
 
   private:
     enum class Block { None, StringTable, Menu, AccelTable, Dialog, HelpTable, HelpSubtable, Image };
@@ -63,8 +81,13 @@ class ResourceCompiler {
     // rc_dialogs.cpp
     void StartDialog(const Tokens& t);
     void ControlLine(const Tokens& t);
+    void IdLine(const Tokens& t);
+    bool TakeControlId(int32_t id);
     bool ControlOptions(const Tokens& t, size_t from, platform::ControlTemplate* control);
     bool Rectangle(const Tokens& t, size_t i, int32_t* x, int32_t* y, int32_t* cx, int32_t* cy);
+    bool OptionalName(const Tokens& t, size_t* i, std::string* name);
+    void NameDialog(const std::string& name);
+    bool NameControl(const std::string& name, int32_t id);
 
     // rc_images.cpp
     void StartImage(platform::ResourceType type, const Tokens& t);
@@ -91,6 +114,11 @@ class ResourceCompiler {
     std::map<uint32_t, int> menuItemLines_;
     platform::AccelTable accel_;
     platform::DialogTemplate dialog_;
+    NamedDialog namedDialog_;  // its name empty for an unnamed dialog
+    std::map<std::string, int> controlNameLines_;
+    std::set<int32_t> controlIds_;
+    std::map<std::string, SourcePos> dialogNames_;
+    std::vector<NamedDialog> namedDialogs_;
     platform::HelpTable helpTable_;
     platform::HelpSubtable helpSubtable_;
 

@@ -1,4 +1,4 @@
-// Dialog templates and their controls.
+// Dialog templates and their controls, and the names the id header gives them.
 #include <algorithm>
 
 #include "platform/res/tnrc/rc_compiler.h"
@@ -33,31 +33,76 @@ bool ResourceCompiler::Rectangle(const Tokens& t, size_t i, int32_t* x, int32_t*
     return true;
 }
 
-// DIALOG id "title" x y cx cy [STYLE ...]
+// Reads the optional name at t[*i], a word where the grammar has a text next, and moves *i past
+// it. A word that is no name is reported, and still kept, so that the controls named after it
+// bring no further errors.
+bool ResourceCompiler::OptionalName(const Tokens& t, size_t* i, std::string* name) {
+    if (*i >= t.size() || t[*i].kind != Token::Kind::Word) return true;
+    *name = t[(*i)++].value;
+    if (IsName(*name)) return true;
+    Error("'" + *name + "' is not a name (a capital letter, then letters and digits)");
+    return false;
+}
+
+void ResourceCompiler::NameDialog(const std::string& name) {
+    const auto [it, added] = dialogNames_.emplace(name, at_);
+    if (!added) Error("duplicate dialog name " + name + " (first at " + Where(it->second) + ")");
+}
+
+bool ResourceCompiler::NameControl(const std::string& name, int32_t id) {
+    std::string fault;
+    if (namedDialog_.name.empty()) {
+        fault = "control " + name + " is named, but " + blockName_ + " has no name";
+    } else if (id < 0) {
+        fault = "control " + name + " has no id to name";
+    } else if (name == kDialogIdName) {
+        fault = std::string("the name ") + kDialogIdName + " is the dialog's own id";
+    } else if (const auto it = controlNameLines_.find(name); it != controlNameLines_.end()) {
+        fault = "duplicate control name " + name + " in " + blockName_ + " (first at line " +
+                std::to_string(it->second) + ")";
+    }
+    if (!fault.empty()) {
+        Error(fault);
+        return false;
+    }
+    controlNameLines_.emplace(name, at_.line);
+    namedDialog_.controls.push_back(NamedControl{name, static_cast<uint16_t>(id)});
+    return true;
+}
+
+// DIALOG id [Name] "title" x y cx cy [STYLE ...]
 void ResourceCompiler::StartDialog(const Tokens& t) {
     dialog_ = platform::DialogTemplate{};
+    namedDialog_ = NamedDialog{};
+    controlNameLines_.clear();
+    controlIds_.clear();
     block_ = Block::Dialog;
-    if (!ResourceId(t, 1, &dialog_.id) || !TextAt(t, 2, "the dialog's title", &dialog_.title) ||
-        !Rectangle(t, 3, &dialog_.x, &dialog_.y, &dialog_.cx, &dialog_.cy)) {
+    size_t at = 2;
+    const bool named = OptionalName(t, &at, &namedDialog_.name);
+    if (!ResourceId(t, 1, &dialog_.id) || !named || !TextAt(t, at, "the dialog's title", &dialog_.title) ||
+        !Rectangle(t, at + 1, &dialog_.x, &dialog_.y, &dialog_.cx, &dialog_.cy)) {
         return;
     }
-    for (size_t i = 7; i < t.size(); ++i) {
+    for (size_t i = at + 5; i < t.size(); ++i) {
         if (t[i].kind != Token::Kind::Word || !IsStyleWord(t[i].value)) {
             return Error("'" + t[i].value + "' is not a style word");
         }
         dialog_.styles.push_back(t[i].value);
     }
-    Define(ResourceType::Dialog, dialog_.id);
+    if (!Define(ResourceType::Dialog, dialog_.id)) return;
+    namedDialog_.id = dialog_.id;
+    if (!namedDialog_.name.empty()) NameDialog(namedDialog_.name);
 }
 
-// CONTROL class id "text" x y cx cy [STYLE ...] [key=value ...]
+// CONTROL class id [Name] "text" x y cx cy [STYLE ...] [key=value ...]
 void ResourceCompiler::ControlLine(const Tokens& t) {
     if (t[0].kind == Token::Kind::Word && t[0].value == "END") {
         if (Arity(t, 1)) EndBlock();
         return;
     }
+    if (t[0].kind == Token::Kind::Word && t[0].value == "ID") return IdLine(t);
     if (t[0].kind != Token::Kind::Word || t[0].value != "CONTROL") {
-        return Error("unknown dialog keyword '" + t[0].value + "' (CONTROL or END)");
+        return Error("unknown dialog keyword '" + t[0].value + "' (CONTROL, ID or END)");
     }
     platform::ControlTemplate control;
     if (t.size() < 2) return Error("missing the control's class");
@@ -68,18 +113,35 @@ void ResourceCompiler::ControlLine(const Tokens& t) {
     }
     if (control.className.empty()) return Error("empty control class");
     int64_t id = 0;
-    if (!Number(t, 2, -1, 65535, "the control id", &id) ||
-        !TextAt(t, 3, "the control's text", &control.text) ||
-        !Rectangle(t, 4, &control.x, &control.y, &control.cx, &control.cy)) {
+    size_t at = 3;
+    std::string name;
+    if (!Number(t, 2, -1, 65535, "the control id", &id) || !OptionalName(t, &at, &name) ||
+        !TextAt(t, at, "the control's text", &control.text) ||
+        !Rectangle(t, at + 1, &control.x, &control.y, &control.cx, &control.cy)) {
         return;
     }
     control.id = static_cast<int32_t>(id);
-    if (!ControlOptions(t, 8, &control)) return;
-    const auto same = [&](const platform::ControlTemplate& c) { return c.id == control.id; };
-    if (control.id >= 0 && std::any_of(dialog_.controls.begin(), dialog_.controls.end(), same)) {
-        return Error("duplicate control id " + std::to_string(control.id) + " in " + blockName_);
-    }
+    if (!ControlOptions(t, at + 5, &control) || !TakeControlId(control.id)) return;
+    if (!name.empty() && !NameControl(name, control.id)) return;
     dialog_.controls.push_back(std::move(control));
+}
+
+// ID id Name: the id of a control the program makes itself, such as a numeric field over its
+// frame, named like the template's controls and unique among them.
+void ResourceCompiler::IdLine(const Tokens& t) {
+    int64_t id = 0;
+    size_t at = 2;
+    std::string name;
+    if (!Number(t, 1, 0, 65535, "the id", &id) || !OptionalName(t, &at, &name) || !Arity(t, at)) return;
+    if (name.empty()) return Error("ID " + t[1].value + " needs a name");
+    if (TakeControlId(static_cast<int32_t>(id))) NameControl(name, static_cast<int32_t>(id));
+}
+
+// Ids other than -1 are unique in a dialog.
+bool ResourceCompiler::TakeControlId(int32_t id) {
+    if (id < 0 || controlIds_.insert(id).second) return true;
+    Error("duplicate control id " + std::to_string(id) + " in " + blockName_);
+    return false;
 }
 
 // Style words and key=value control data, in any order.

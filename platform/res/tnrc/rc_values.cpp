@@ -47,6 +47,10 @@ bool IsStyleWord(const std::string& word) {
     return !word.empty() && std::isupper(static_cast<unsigned char>(word[0])) && AllOf(word, 1, IsStyleChar);
 }
 
+bool IsName(const std::string& word) {
+    return !word.empty() && std::isupper(static_cast<unsigned char>(word[0])) && AllOf(word, 1, std::isalnum);
+}
+
 bool IsDataKey(const std::string& word) {
     return !word.empty() && std::islower(static_cast<unsigned char>(word[0])) && AllOf(word, 1, std::isalnum);
 }
