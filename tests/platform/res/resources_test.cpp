@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/res/sample_ids.h"
+
 namespace platform {
 namespace {
 
@@ -133,6 +135,20 @@ TEST(ResourceDialogTest, LoadsTitleFrameAndControlsInOrder) {
     ASSERT_TRUE(LoadDialogTemplate(0, 8500, &empty));
     EXPECT_TRUE(empty.title.empty());
     EXPECT_TRUE(empty.controls.empty());
+}
+
+// The names the script gives reach the header with the ids of the template as loaded; an ID line
+// names an id without adding a control.
+TEST(ResourceDialogTest, TheIdHeaderNamesTheTemplatesOwnIds) {
+    DialogTemplate dialog;
+    ASSERT_TRUE(LoadDialogTemplate(0, dlg::MergeControl::kDialog, &dialog));
+    EXPECT_EQ(dialog.title, "Floating Image Merge Control");
+    ASSERT_EQ(dialog.controls.size(), 7u);
+    EXPECT_EQ(dialog.controls[0].id, dlg::MergeControl::kStrength);
+    EXPECT_EQ(dialog.controls[2].id, dlg::MergeControl::kEdges);
+    EXPECT_EQ(dialog.controls[2].text, "Edges");
+    EXPECT_EQ(dialog.controls[6].id, dlg::MergeControl::kOk);
+    for (const ControlTemplate& control : dialog.controls) EXPECT_NE(control.id, dlg::MergeControl::kReadout);
 }
 
 TEST(ResourceHelpTest, LoadsTablesAndSubtables) {

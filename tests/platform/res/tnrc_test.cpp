@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,27 @@ TEST_F(TnrcTest, ReportsEachFaultWithItsFileAndLine) {
          "'min' given twice"},
         {"DIALOG 1 \"t\" 0 0 9 9\n  CONTROL slider 1 \"\" 0 0 1\nEND\n", 2, "missing the height"},
         {"DIALOG 1 \"t\" 0 0 9 9\n  ITEM 1 \"\"\nEND\n", 2, "unknown dialog keyword 'ITEM'"},
+        {"DIALOG 1 box \"t\" 0 0 9 9\nEND\n", 1,
+         "'box' is not a name (a capital letter, then letters and digits)"},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n  CONTROL button 1 ok_button \"\" 0 0 1 1\nEND\n", 2,
+         "'ok_button' is not a name"},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\nEND\nDIALOG 2 Box \"u\" 0 0 9 9\nEND\n", 3,
+         "duplicate dialog name Box (first at "},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n  CONTROL button 1 Ok \"\" 0 0 1 1\n  CONTROL button 2 Ok \"\" 0 0 1 "
+         "1\nEND\n",
+         3, "duplicate control name Ok in DIALOG 1 (first at line 2)"},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n  CONTROL static 5 Frame \"\" 0 0 1 1\n  ID 6 Frame\nEND\n", 3,
+         "duplicate control name Frame in DIALOG 1 (first at line 2)"},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n  CONTROL static 5 Frame \"\" 0 0 1 1\n  ID 5 Field\nEND\n", 3,
+         "duplicate control id 5 in DIALOG 1"},
+        {"DIALOG 1 \"t\" 0 0 9 9\n  CONTROL button 1 Ok \"\" 0 0 1 1\nEND\n", 2,
+         "control Ok is named, but DIALOG 1 has no name"},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n  CONTROL static -1 Label \"\" 0 0 1 1\nEND\n", 2,
+         "control Label has no id to name"},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n  CONTROL button 1 Dialog \"\" 0 0 1 1\nEND\n", 2,
+         "the name Dialog is the dialog's own id"},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n  ID 120\nEND\n", 2, "ID 120 needs a name"},
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n  ID 120 Field extra\nEND\n", 2, "unexpected 'extra' after ID"},
         {"HELPTABLE 819\n  1 999 821\nEND\n", 2,
          "HELPTABLE 819 (window 1) names help subtable 999, which is not defined"},
         {"HELPSUBTABLE 2\n  101 3\n  101 4\nEND\n", 3, "duplicate item id 101 in HELPSUBTABLE 2"},
@@ -145,12 +167,54 @@ TEST_F(TnrcTest, AFaultyLineGivesOneErrorAndNoFollowingOnes) {
         "MENU x\n  ITEM 1 \"a\"\nEND\nSTRINGTABLE\nEND\n",
         "POINTER 1 HOTSPOT 9\n  COLOR \".\" 000000\n  \".\"\nEND\n",
         "DIALOG 5 \"t\" 0 0\n  CONTROL button 1 \"\" 0 0 1 1\nEND\n",
+        "DIALOG x Box \"t\" 0 0 9 9\n  CONTROL button 1 Ok \"\" 0 0 1 1\nEND\n",
+        "DIALOG 5 box \"t\" 0 0 9 9\n  CONTROL button 1 Ok \"\" 0 0 1 1\n  ID 7 Field\nEND\n",
     };
     for (const char* text : scripts) {
         std::string output;
         EXPECT_EQ(Run(Write("bad.rc", text), &output), 1) << text;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << text << "\ngot: " << output;
     }
+}
+
+// Only named dialogs and named controls reach the header; an unchanged header keeps its time, so
+// that what includes it is not rebuilt for other changes in the scripts.
+TEST_F(TnrcTest, WritesTheIdHeaderOfTheNamedDialogsAndKeepsItWhenUnchanged) {
+    const std::string dialogs =
+        "DIALOG 100 Sizes \"Sizes\" 0 0 90 90\n"
+        "  CONTROL static 106 WidthFrame \"\" 0 0 10 10 SS_FGNDFRAME\n"
+        "  CONTROL static -1 \"Width\" 0 0 10 10\n"
+        "  CONTROL button 1 \"~OK\" 0 0 10 10\n"
+        "  ID 120 WidthField\n"
+        "END\n"
+        "DIALOG 200 \"Plain\" 0 0 90 90\n"
+        "  CONTROL button 5 \"\" 0 0 10 10\n"
+        "END\n";
+    const fs::path header = dir_ / "ids.h";
+    const auto run = [&](const std::string& text) {
+        std::string output;
+        EXPECT_EQ(Run("-i " + header.string() + " " + Write("named.rc", text), &output), 0) << output;
+        std::ifstream in(header);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string text = run(dialogs);
+    EXPECT_NE(text.find("namespace dlg {"), std::string::npos) << text;
+    EXPECT_NE(text.find("namespace Sizes {\n"
+                        "inline constexpr uint32_t kDialog = 100;\n"
+                        "inline constexpr uint16_t kWidthFrame = 106;\n"
+                        "inline constexpr uint16_t kWidthField = 120;\n"
+                        "}"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("200"), std::string::npos) << "an unnamed dialog has no ids in the header";
+
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(header, old);
+    EXPECT_EQ(run(dialogs + "STRINGTABLE\n  1 \"new\"\nEND\n"), text);
+    EXPECT_EQ(fs::last_write_time(header), old);
+    std::string renamed = dialogs;
+    renamed.replace(renamed.find("WidthField"), 10, "SideField");
+    EXPECT_NE(run(renamed).find("kSideField = 120;"), std::string::npos);
 }
 
 TEST_F(TnrcTest, WritesTheSourceAndADependencyFileNamingTheImages) {
