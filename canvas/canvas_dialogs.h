@@ -8,13 +8,13 @@
 
 namespace canvas {
 
-// Create New Canvas, dialog 100.
+// Create New Canvas.
 void ShowCreateCanvasDialog(platform::HWND owner);
-// Set Units of Measure, dialog 300.
+// Set Units of Measure.
 void ShowUnitsDialog(platform::HWND owner, CanvasRecord* canvas);
 // Tools Settings, dialog 500, for a tool id.
 void ShowToolsSettingsDialog(int32_t toolId);
-// Undo/Redo, dialog 2700, and Undo/Redo Settings, dialog 2900.
+// Undo/Redo, and Undo/Redo Settings.
 void ShowUndoRedoDialog(platform::HWND owner);
 void ShowUndoRedoSettingsDialog(platform::HWND owner, CanvasRecord* canvas);
 // Ruler Settings, dialog 3000.

@@ -1,4 +1,4 @@
-// The window side of Create New Canvas (dialog 100) and Set Units of Measure (dialog 300).
+// The window side of Create New Canvas (dlg::CreateCanvas) and Set Units of Measure (dlg::Units).
 #include <cstdio>
 #include <string>
 

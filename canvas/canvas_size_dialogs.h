@@ -1,6 +1,5 @@
-// Canvas size, units and resize dialogs: Create New Canvas (dialog 100), Set Units of Measure (dialog
-// 300) and Resize Canvas (dialog 10600), with the resolution conversions every part uses. One inch
-// counts as 25.6 millimetres throughout.
+// Canvas size, units and resize dialogs: Create New Canvas, Set Units of Measure and Resize Canvas,
+// with the resolution conversions every part uses. One inch counts as 25.6 millimetres throughout.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +55,7 @@ struct ResizeRange {
 ResizeRange ComputeResizeRange(uint8_t unit, float resolutionX, float resolutionY);
 bool AcceptResizeSize(float width, float height, const ResizeRange& range);
 
-// Resize Canvas, dialog 10600: 1 when a valid size was applied (the canvas's transform fields then
+// Resize Canvas: 1 when a valid size was applied (the canvas's transform fields then
 // hold the new size in pixels and the chosen position box), 2 on Cancel.
 int32_t ShowResizeCanvasDialog(platform::HWND owner, CanvasRecord* canvas);
 

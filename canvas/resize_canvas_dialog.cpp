@@ -1,4 +1,4 @@
-// The window side of Resize Canvas (dialog 10600): the new size in the canvas's unit, the fixed
+// The window side of Resize Canvas (dlg::ResizeCanvas): the new size in the canvas's unit, the fixed
 // aspect ratio and the nine boxes of where the old image goes.
 #include <array>
 #include <string>

@@ -1,5 +1,5 @@
-// The Undo/Redo dialog (2700), which walks the active canvas through its undo records, and the
-// Undo/Redo Settings dialog (2900), which sets a canvas's level limit and deletes its records.
+// The Undo/Redo dialog, which walks the active canvas through its undo records, and the
+// Undo/Redo Settings dialog, which sets a canvas's level limit and deletes its records.
 #include <cstdint>
 #include <string>
 

@@ -1,4 +1,4 @@
-// The Open and Save As dialog: the standard file dialog with the program's template 256, its
+// The Open and Save As dialog: the standard file dialog with the program's template, its
 // format list, option check boxes, "Settings..." and "Information...".
 #include "output/file_dialogs.h"
 

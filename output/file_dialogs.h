@@ -58,8 +58,8 @@ void ListImageFiles(const char* directoryAndPattern, platform::HWND dialog, uint
                     const char* pattern);
 
 // Reads the header of the named file into the record (stopFlag -1): for OK the dialog's full file
-// name, else the dialog's directory and the name field; shows an error, else (not OK) dialog 200.
-// 0 or the error code.
+// name, else the dialog's directory and the name field; shows an error, else (not OK) the image
+// information. 0 or the error code.
 int32_t ReadImageHeaderForDialog(platform::HWND dialog, uint16_t command, shell::ImageFileRecord* record);
 
 // ---- Starting loads and saves --------------------------------------------------------------------

@@ -1,5 +1,4 @@
-// The file dialog's sub-dialogs: the save options (9800), the Photo CD size (10400) and the image
-// information (200).
+// The file dialog's sub-dialogs: the save options, the Photo CD size and the image information.
 #include <iterator>
 
 #include "canvas/window_routines.h"

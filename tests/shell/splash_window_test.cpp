@@ -14,6 +14,7 @@
 
 #include "platform/display/display.h"
 #include "platform/win/win.h"
+#include "resources/dialog_ids.h"
 #include "shell/program_profiles.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/platform/win/ui_thread.h"
@@ -183,7 +184,8 @@ TEST_F(SplashWindowTest, ShiftShowsTheCreditsFirstAndTheSplashClosesAfterThem) {
     Inject(display::InputKind::KeyDown, 0, 0, VK_SHIFT, display::kShift);
     WaitUntilIdle(5000);
     const HWND credits = wintest::FindTopWindow([client](HWND w) {
-        return QueryWindowId(w) == 8100 && IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == client;
+        return QueryWindowId(w) == dlg::Credits::kDialog && IsWindowVisible(w) &&
+               QueryWindow(w, QW_OWNER) == client;
     });
     ASSERT_NE(credits, 0u) << "the credits dialog, owned by the splash";
     EXPECT_TRUE(IsWindowVisible(frame)) << "the splash waits for the credits";
