@@ -94,8 +94,8 @@ TEST_F(TnrcTest, ReportsEachFaultWithItsFileAndLine) {
          "'ok_button' is not a name"},
         {"DIALOG 1 Box \"t\" 0 0 9 9\nEND\nDIALOG 2 Box \"u\" 0 0 9 9\nEND\n", 3,
          "duplicate dialog name Box (first at "},
-        {"DIALOG 1 Box \"t\" 0 0 9 9\n  CONTROL button 1 Ok \"\" 0 0 1 1\n  CONTROL button 2 Ok \"\" 0 0 1 "
-         "1\nEND\n",
+        {"DIALOG 1 Box \"t\" 0 0 9 9\n"
+         "  CONTROL button 1 Ok \"\" 0 0 1 1\n  CONTROL button 2 Ok \"\" 0 0 1 1\nEND\n",
          3, "duplicate control name Ok in DIALOG 1 (first at line 2)"},
         {"DIALOG 1 Box \"t\" 0 0 9 9\n  CONTROL static 5 Frame \"\" 0 0 1 1\n  ID 6 Frame\nEND\n", 3,
          "duplicate control name Frame in DIALOG 1 (first at line 2)"},
