@@ -54,7 +54,6 @@ void InitializeSaveSettings(HWND dialog) {
     ShowDialog(dialog);
 }
 
-// OK: the dialog goes, and its settings are stored.
 void AcceptSaveSettings(HWND dialog) {
     platform::DismissDialog(dialog, platform::DID_OK);
     shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
@@ -74,7 +73,8 @@ void AcceptSaveSettings(HWND dialog) {
     block.imageFiles.saveCheckBoxes[kTiffCmykBox] = canvas::IsButtonChecked(dialog, save::kCmyk) ? 1 : 0;
 }
 
-// OK dismisses with 1 and stores; Cancel and the close control dismiss with 2.
+// OK calls accept, which dismisses with 1 and stores the settings; Cancel and the close control
+// dismiss with 2.
 MRESULT SettingsDialog(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2, void (*initialize)(HWND),
                        void (*accept)(HWND)) {
     if (msg == platform::WM_INITDLG) {

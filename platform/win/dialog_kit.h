@@ -50,8 +50,7 @@ struct DialogCommand {
 };
 
 // The end of a dialog procedure: WM_COMMAND of one of the commands calls its act and answers 0;
-// anything else goes to DefaultDialogProc (so a command not listed dismisses as a push button's
-// does).
+// anything else, Cancel among it unless listed, goes to DefaultDialogProc.
 MRESULT HandleDialogCommands(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2,
                              std::initializer_list<DialogCommand> commands);
 
