@@ -101,7 +101,8 @@ void SetDialogHelpHook(DialogHelpHook hook);
 
 // ---- Dialog items ---------------------------------------------------------------------------------------
 // An item is a child of the dialog by id; a missing item gives 0 and every call on it fails
-// harmlessly. The dialog's word 0 (SetWindowPtr, QueryWindowPtr) is left to the program.
+// harmlessly. The dialog's word 0 (SetWindowPtr, QueryWindowPtr) is left to the program, whose
+// dialog kit (platform/win/dialog_kit.h) keeps the dialog's data there.
 
 HWND QueryDialogItem(HWND dialog, uint16_t id);
 bool SetDialogItemText(HWND dialog, uint16_t id, const char* text);
