@@ -12,6 +12,7 @@
 #include "platform/win/dialog_kit.h"
 #include "platform/win/win.h"
 #include "resources/dialog_ids.h"
+#include "shell/error_reporter.h"
 #include "shell/numeric_fields.h"
 #include "shell/shell_state.h"
 
@@ -64,11 +65,6 @@ uint8_t CheckedUnit(HWND dialog) {
     return kUnitPixels;
 }
 
-void ShowOutOfRange() {
-    // The out-of-range message box comes with the services of the adjustment dialogs; the dialog
-    // stays open with the values as typed.
-}
-
 // ---- Create New Canvas ----------------------------------------------------------------------------
 
 CanvasSizeRange* RangesOf(HWND dialog) {
@@ -109,7 +105,7 @@ void AcceptCreateCanvas(HWND dialog) {
     const float width = shell::QueryNumericFieldValue(dialog, create::kWidthField);
     const float height = shell::QueryNumericFieldValue(dialog, create::kHeightField);
     if (!AcceptCreateCanvasSize(resolutionX, resolutionY, width, height, *RangesOf(dialog))) {
-        ShowOutOfRange();
+        shell::ShowOutOfRangeMessage();
         return;
     }
     const uint8_t unit = CheckedUnit(dialog);
@@ -192,7 +188,7 @@ void AcceptUnits(HWND dialog) {
     const float resolutionX = shell::QueryNumericFieldValue(dialog, units::kXField);
     const float resolutionY = shell::QueryNumericFieldValue(dialog, units::kYField);
     if (!AcceptUnitsResolution(resolutionX, resolutionY)) {
-        ShowOutOfRange();
+        shell::ShowOutOfRangeMessage();
         return;
     }
     data.canvas->resolutionX = resolutionX;

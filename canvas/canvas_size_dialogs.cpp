@@ -14,6 +14,7 @@ constexpr float kMillimetresPerInch = 25.6f;
 constexpr float kMillimetresPerCentimetre = 10.0f;
 constexpr float kSmallestNewSide = 100.0f;
 constexpr float kLargestSide = 12000.0f;
+constexpr int32_t kLargestNewResolution = 9999;
 constexpr float kSmallestResizedSide = 2.0f;
 constexpr float kInsideMargin = 0.01f;
 
@@ -119,7 +120,9 @@ bool ComputeCreateCanvasRanges(uint8_t unit, int32_t resolutionX, int32_t resolu
 
 bool AcceptCreateCanvasSize(int32_t resolutionX, int32_t resolutionY, float width, float height,
                             const CanvasSizeRange& range) {
-    return resolutionX > 0 && resolutionY > 0 && Within(width, range.minimumWidth, range.maximumWidth) &&
+    const auto resolutionFits = [](int32_t r) { return r > 0 && r <= kLargestNewResolution; };
+    return resolutionFits(resolutionX) && resolutionFits(resolutionY) &&
+           Within(width, range.minimumWidth, range.maximumWidth) &&
            Within(height, range.minimumHeight, range.maximumHeight);
 }
 

@@ -41,6 +41,8 @@ struct CanvasSizeRange {
 // ranges left as they are, when either resolution is 0.
 bool ComputeCreateCanvasRanges(uint8_t unit, int32_t resolutionX, int32_t resolutionY,
                                CanvasSizeRange& range);
+// Accepts sizes inside the ranges and resolutions of 1 to 9,999, the range the dialog shows (the
+// canvas keeps them in 16 bits).
 bool AcceptCreateCanvasSize(int32_t resolutionX, int32_t resolutionY, float width, float height,
                             const CanvasSizeRange& range);
 

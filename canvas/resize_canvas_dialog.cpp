@@ -12,6 +12,7 @@
 #include "platform/win/dialog_kit.h"
 #include "platform/win/win.h"
 #include "resources/dialog_ids.h"
+#include "shell/error_reporter.h"
 #include "shell/numeric_fields.h"
 
 namespace canvas {
@@ -118,8 +119,7 @@ void ApplyResize(HWND dialog) {
     float width = shell::QueryNumericFieldValue(dialog, ids::kWidthField);
     float height = shell::QueryNumericFieldValue(dialog, ids::kHeightField);
     if (!AcceptResizeSize(width, height, data.range)) {
-        // The out-of-range message box comes with the services of the adjustment dialogs; the
-        // dialog stays open with the values as typed.
+        shell::ShowOutOfRangeMessage();  // the dialog stays open with the values as typed
         return;
     }
     CanvasRecord& canvas = *data.canvas;

@@ -10,6 +10,8 @@ namespace shell {
 
 namespace {
 
+constexpr uint32_t kOutOfRangeString = 404;
+
 uint32_t IconStyle(ErrorIcon icon) {
     return icon == ErrorIcon::Warning ? platform::MB_WARNING : platform::MB_ERROR;
 }
@@ -28,6 +30,10 @@ void ShowStringMessage(uint32_t stringId) {
     platform::LoadStringResource(0, stringId, text, sizeof(text));
     platform::MessageBox(platform::HWND_DESKTOP, gShell.mainFrame, text, nullptr, 0,
                          platform::MB_OK | platform::MB_ERROR | platform::MB_MOVEABLE);
+}
+
+void ShowOutOfRangeMessage() {
+    ShowStringMessage(kOutOfRangeString);
 }
 
 void ShowErrorFromWorker(int32_t code) {

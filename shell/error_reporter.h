@@ -14,6 +14,8 @@ namespace shell {
 void ShowErrorMessage(int32_t code);
 // Shows one string of the string table without a title, with the error icon.
 void ShowStringMessage(uint32_t stringId);
+// "A input value is out of range.": a typed size or resolution outside its range.
+void ShowOutOfRangeMessage();
 // The box of an error code, shown from a thread without a message queue of its own.
 void ShowErrorFromWorker(int32_t code);
 

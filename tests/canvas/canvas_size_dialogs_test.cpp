@@ -14,7 +14,9 @@
 #include "platform/win/dialogs.h"
 #include "resources/dialog_ids.h"
 #include "shell/numeric_fields.h"
+#include "shell/shell_state.h"
 #include "tests/platform/win/dialogs/dialog_fixture.h"
+#include "tests/platform/win/top_windows.h"
 
 namespace {
 
@@ -28,6 +30,32 @@ class CanvasSizeDialogsTest : public dialogs_test::DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         ASSERT_TRUE(shell::RegisterNumericFieldClass(0));
+        shell::gShell.mainFrame = owner;
+    }
+    void TearDown() override {
+        shell::gShell.mainFrame = 0;
+        DialogTest::TearDown();
+    }
+
+    // A refused OK shows the out-of-range box (no title, OK only), owned by the main frame, over
+    // the dialog, which stays open; Enter dismisses the box.
+    void AnswerOutOfRange(HWND dialog) {
+        const HWND box = wintest::WaitForTopWindow([this, dialog](HWND w) {
+            return w != dialog && IsWindowVisible(w) && QueryWindow(w, QW_OWNER) == owner;
+        });
+        ASSERT_NE(box, 0u);
+        char title[64] = "?";
+        QueryWindowText(box, sizeof title, title);
+        EXPECT_STREQ(title, "");  // the message box has no title of its own
+        EXPECT_NE(wintest::FindChildWithText(box, "~OK"), 0u);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        Idle();
+        Key(VK_NEWLINE);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (IsWindow(box) && IsWindowVisible(box) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(IsWindow(box) && IsWindowVisible(box));
+        Idle();
     }
 
     // The dialog the modal thread shows: the topmost desktop window owned by the owner.
@@ -99,7 +127,10 @@ TEST_F(CanvasSizeDialogsTest, CreateNewCanvasShowsRangesByUnitAndRefusesResoluti
     Type(dialog, create::kWidthField, "2.50");
     Type(dialog, create::kHeightField, "2.50");
     Click(dialog, DID_OK);
-    EXPECT_TRUE(IsWindowVisible(dialog));  // refused: the dialog stays
+    AnswerOutOfRange(dialog);
+    Type(dialog, create::kResolutionXField, "10000");  // above the "(1...9,999)" shown
+    Click(dialog, DID_OK);
+    AnswerOutOfRange(dialog);
     Click(dialog, DID_CANCEL);
     EXPECT_EQ(run.Join(), 0u);
 }
@@ -132,7 +163,7 @@ TEST_F(CanvasSizeDialogsTest, SetUnitsConvertsTheResolutionsAndStoresThemOnOk) {
 
     Type(dialog, units::kYField, "0");
     Click(dialog, DID_OK);
-    EXPECT_TRUE(IsWindowVisible(dialog));  // a resolution of 0 is refused
+    AnswerOutOfRange(dialog);  // a resolution of 0 is refused
     EXPECT_EQ(canvas.resolutionY, 100.0f);
 
     Type(dialog, units::kYField, "50");
@@ -163,12 +194,12 @@ TEST_F(CanvasSizeDialogsTest, ResizeCanvasKeepsTheAspectRatioAndAppliesSizesInRa
     EXPECT_EQ(Field(dialog, resize::kHeightField), "50.00");
     Type(dialog, resize::kWidthField, "1");
     Click(dialog, DID_OK);
-    EXPECT_TRUE(IsWindowVisible(dialog));  // 1 pixel is refused
-    Click(dialog, resize::kFixedAspect);   // aspect ratio off
+    AnswerOutOfRange(dialog);             // 1 pixel is refused
+    Click(dialog, resize::kFixedAspect);  // aspect ratio off
     Type(dialog, resize::kWidthField, "12001");
     Type(dialog, resize::kHeightField, "2");
     Click(dialog, DID_OK);
-    EXPECT_TRUE(IsWindowVisible(dialog));
+    AnswerOutOfRange(dialog);
     Type(dialog, resize::kWidthField, "12000");
     Click(dialog, resize::kBottomLeft);
     Click(dialog, DID_OK);

@@ -18,13 +18,17 @@ TEST(CanvasSizeTest, CreateRangesInPixelsAndInches) {
     EXPECT_EQ(FormatSizeRange(range.minimumHeight, range.maximumHeight), "(2.01 ...239.99)");
 }
 
-TEST(CanvasSizeTest, ResolutionOfZeroKeepsTheRangesAndIsRefused) {
+TEST(CanvasSizeTest, ResolutionOfZeroKeepsTheRangesAndResolutionsOutsideOneTo9999AreRefused) {
     CanvasSizeRange range{1.0f, 2.0f, 3.0f, 4.0f};
     EXPECT_FALSE(ComputeCreateCanvasRanges(kUnitInches, 0, 100, range));
     EXPECT_EQ(range.minimumWidth, 1.0f);
     EXPECT_EQ(range.maximumHeight, 4.0f);
     EXPECT_FALSE(AcceptCreateCanvasSize(0, 100, 1.5f, 3.5f, range));
     EXPECT_TRUE(AcceptCreateCanvasSize(1, 100, 1.5f, 3.5f, range));
+    // Above the dialog's "(1...9,999)" a resolution would not fit the canvas's 16 bits.
+    EXPECT_TRUE(AcceptCreateCanvasSize(9999, 100, 1.5f, 3.5f, range));
+    EXPECT_FALSE(AcceptCreateCanvasSize(10000, 100, 1.5f, 3.5f, range));
+    EXPECT_FALSE(AcceptCreateCanvasSize(100, 40000, 1.5f, 3.5f, range));
     EXPECT_FALSE(AcceptUnitsResolution(0.0f, 100.0f));
     EXPECT_FALSE(AcceptUnitsResolution(100.0f, -1.0f));
     EXPECT_FALSE(AcceptUnitsResolution(NAN, 100.0f));

@@ -40,18 +40,6 @@ HWND FirstShownTopWindow(HWND except) {
     return wintest::FindTopWindow([except](HWND w) { return w != except && IsWindowVisible(w); });
 }
 
-HWND FindChildWithText(HWND window, const char* wanted) {
-    const HENUM e = BeginEnumWindows(window);
-    HWND found = 0;
-    for (HWND child = GetNextWindow(e); child != 0 && found == 0; child = GetNextWindow(e)) {
-        char text[256] = {};
-        QueryWindowText(child, sizeof(text), text);
-        found = std::string(text) == wanted ? child : FindChildWithText(child, wanted);
-    }
-    EndEnumWindows(e);
-    return found;
-}
-
 // The first top-level frame whose client runs that window procedure, else 0.
 HWND FindFrameWithClientProcedure(WindowProc procedure) {
     return wintest::FindTopWindow(
@@ -274,7 +262,7 @@ bool ProgramTest::ShowsMessage(HWND box, const char* title, const char* text, ui
 }
 
 void ProgramTest::PressButton(HWND box, const char* text) {
-    const HWND button = FindChildWithText(box, text);
+    const HWND button = wintest::FindChildWithText(box, text);
     ASSERT_NE(button, 0u) << text;
     ClickWindow(button);
 }
