@@ -3,11 +3,13 @@
 
 #include <atomic>
 
+#include "canvas/operation_thread.h"
 #include "canvas/processor_bands.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
+#include "engine/undo_copy.h"
 #include "platform/sys/sys.h"
 #include "shell/error_reporter.h"
 #include "shell/operation_context.h"
@@ -37,10 +39,84 @@ void RecordLastDrawing(const shell::OperationParameterBlock* block, CanvasRecord
     canvas->lastDrawOriginY = privateCanvas->viewOriginY;
 }
 
+// Mask painting is never feathered.
+void ClearFeatherInMaskPainting(shell::OperationParameterBlock* block) {
+    const shell::FloatMaskState& mask = block->floatMask;
+    if (mask.maskMode == 1 && mask.noFloat == 1) block->floatMask.blendFilledEdges = 0;
+}
+
+// The curve tool draws from copies of the global point and sharpness arrays, which the operation
+// owns; without them (another tool, or no memory) its pointers are null.
+void CopyCurveArrays(shell::OperationParameterBlock* block) {
+    shell::ToolSettings& tools = block->tools;
+    const shell::ToolSettings& global = shell::gOperationParameterBlock.tools;
+    tools.curvePoints = nullptr;
+    tools.curveSharpness = nullptr;
+    if (block->currentTool != shell::kToolCurve || global.curvePointCount <= 0 ||
+        global.curvePoints == nullptr || global.curveSharpness == nullptr)
+        return;
+    const auto count = static_cast<size_t>(global.curvePointCount);
+    auto* points = static_cast<platform::POINTL*>(engine::AllocateMemory(count * sizeof(platform::POINTL)));
+    auto* sharpness = static_cast<int32_t*>(engine::AllocateMemory(count * sizeof(int32_t)));
+    if (points == nullptr || sharpness == nullptr) {
+        engine::FreeMemory(&points);
+        engine::FreeMemory(&sharpness);
+        return;
+    }
+    engine::CopyMemoryBytes(global.curvePoints, points, count * sizeof(platform::POINTL));
+    engine::CopyMemoryBytes(global.curveSharpness, sharpness, count * sizeof(int32_t));
+    tools.curvePoints = points;
+    tools.curveSharpness = sharpness;
+}
+
+// In mask mode every kind but load and save works on the current mask: the main context's image
+// gets its mask plane and undo copy, and the canvas then shows its mask overlay.
+int PrepareMaskPlane(const shell::OperationParameterBlock* block, CanvasRecord* canvas) {
+    const int32_t kind = block->operationKind;
+    if (block->floatMask.maskMode == 0 || kind == kOperationLoad || kind == kOperationSave ||
+        canvas->maskOverlayShown != 0)
+        return engine::kOk;
+    const int rc = engine::AllocateMaskAndUndoBuffers(shell::gOperationParameterBlock.engineContext);
+    if (rc == engine::kOk) canvas->maskOverlayShown = 1;
+    return rc;
+}
+
+// The maps an armed texture, fade or displacement reads, each copied for the operation (the
+// private context keeps no other map); Free Draw reads the main context's maps. An effect whose
+// map cannot be copied is off for this operation.
+void CopyArmedMaps(engine::EffectSettings& effects, const shell::OperationParameterBlock* block) {
+    if (block->currentTool == shell::kToolFreeDraw) return;
+    const auto copy = [](uint8_t& active, engine::LoadedGreyMap& map) {
+        const uint8_t* source = map.data;
+        map.data = nullptr;  // an effect that is not armed reads no map
+        if (active != 1 || source == nullptr) return;
+        const size_t bytes = static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
+        auto* data = static_cast<uint8_t*>(engine::AllocateMemory(bytes));
+        if (data != nullptr) engine::CopyMemoryBytes(source, data, bytes);
+        map.data = data;
+        if (data == nullptr) active = 0;
+    };
+    copy(effects.texture.textureActive, effects.texture.textureMap);
+    copy(effects.density.densityActive, effects.density.densityMap);
+    copy(effects.displacement.displacementActive, effects.displacement.displacementMap);
+}
+
+// The map copies CopyArmedMaps made.
+void FreeArmedMaps(engine::EffectSettings& effects, const shell::OperationParameterBlock* block) {
+    if (block->currentTool == shell::kToolFreeDraw) return;
+    for (uint8_t** data : {&effects.texture.textureMap.data, &effects.density.densityMap.data,
+                           &effects.displacement.displacementMap.data})
+        engine::FreeMemory(data);
+}
+
 // Fills the private context under the engine mutex; 0 or the error code to show.
 int FillPrivateContext(shell::OperationParameterBlock* block, CanvasRecord* canvas) {
     engine::EngineContext* privateContext = shell::InitializeOperationContext(block);
     if (privateContext == nullptr) return engine::kOutOfMemory;
+    if (const int rc = PrepareMaskPlane(block, canvas); rc != engine::kOk) {
+        DestroyPrivateContext(block);
+        return rc;
+    }
     const engine::EngineContext* mainContext = shell::gOperationParameterBlock.engineContext;
     CopyEffectSettingsToWorker(privateContext, mainContext, canvas, block);
     engine::SelectImageByBuffer(privateContext, canvas->pixelRows);
@@ -74,9 +150,15 @@ uint32_t* CopyDrawingPalette() {
 
 void CopyEffectSettingsToWorker(engine::EngineContext* privateContext,
                                 const engine::EngineContext* mainContext, const CanvasRecord* canvas,
-                                const shell::OperationParameterBlock* /*privateBlock*/) {
+                                const shell::OperationParameterBlock* privateBlock) {
     engine::CopyEngineContextSettings(privateContext, mainContext);
     engine::EffectSettings& effects = privateContext->effects;
+    CopyArmedMaps(effects, privateBlock);
+    if (effects.clone.active == 1) {
+        effects.clone.sourceOffsetX = canvas->cloneOffsetX;
+        effects.clone.sourceOffsetY = canvas->cloneOffsetY;
+        effects.clone.anchorCanvas = const_cast<CanvasRecord*>(canvas);
+    }
     effects.toneShadowLimit = canvas->toneShadowLimit;
     effects.toneHighlightLimit = canvas->toneHighlightLimit;
     effects.gammaRed = canvas->gammaRed;
@@ -93,7 +175,9 @@ int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, Canva
                              CanvasRecord* privateCanvas) {
     *privateBlock = shell::gOperationParameterBlock;
     CopyCanvasRecord(privateCanvas, canvas);
+    ClearFeatherInMaskPainting(privateBlock);
     ApplyReapply(privateBlock, canvas, privateCanvas);
+    CopyCurveArrays(privateBlock);
     RecordLastDrawing(privateBlock, canvas, privateCanvas);
 
     platform::RequestMutexSem(privateBlock->engineMutex, platform::SEM_INDEFINITE_WAIT);
@@ -107,9 +191,12 @@ int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, Canva
 }
 
 void DestroyPrivateContext(shell::OperationParameterBlock* privateBlock) {
+    engine::FreeMemory(&privateBlock->tools.curvePoints);
+    engine::FreeMemory(&privateBlock->tools.curveSharpness);
     engine::EngineContext* context = privateBlock->engineContext;
     if (context == nullptr) return;
     engine::FreeMemory(&context->effects.gradientColors);
+    FreeArmedMaps(context->effects, privateBlock);
     engine::DestroyEngineContext(context, 0);
     privateBlock->engineContext = nullptr;
 }

@@ -23,7 +23,8 @@ int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, Canva
 void CopyEffectSettingsToWorker(engine::EngineContext* privateContext,
                                 const engine::EngineContext* mainContext, const CanvasRecord* canvas,
                                 const shell::OperationParameterBlock* privateBlock);
-// Frees the private context and its palette copy and clears the block's pointer to it.
+// Frees what the snapshot made for the operation (the private context with its palette and map
+// copies, the curve arrays) and clears the block's pointers to them.
 void DestroyPrivateContext(shell::OperationParameterBlock* privateBlock);
 // The end of an operation's snapshot: a one-processor operation's own image state written back
 // and freed, then the private context.

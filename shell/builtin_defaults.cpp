@@ -61,6 +61,7 @@ void SetOperationDefaults() {
 void SetFileAndToolStateDefaults() {
     OperationParameterBlock& b = gOperationParameterBlock;
     b.print.printing = 0;
+    b.tools.curvePointCount = 0;
     b.tools.curvePoints = nullptr;
     b.tools.curveSharpness = nullptr;
     b.floatMask.blendFilledEdges = 0;

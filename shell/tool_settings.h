@@ -139,8 +139,9 @@ struct ToolSettings {
     ToolGroups defaults;
     TextToolSettings text;
     CurveToolSettings curve;
+    int32_t curvePointCount;
     platform::POINTL* curvePoints;  // the curve tool's point array, or null
-    uint8_t* curveSharpness;        // its sharpness array, or null
+    int32_t* curveSharpness;        // a sharpness a point, fixed point with 1.0 = 65536, or null
 };
 
 // ---- Brushes and drawing colour ----------------------------------------------------------------

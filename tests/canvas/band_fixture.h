@@ -34,6 +34,12 @@ class BandCanvas {
     std::vector<uint8_t> Pixels();
     canvas::ChangeArea WholeImage() const { return {0, 0, shape_.width - 1, shape_.height - 1}; }
 
+    // The private block and canvas copy of one operation.
+    struct Frame {
+        shell::OperationParameterBlock block{};
+        canvas::CanvasRecord canvas{};
+    };
+
     canvas::CanvasRecord canvas{};
     shell::OperationParameterBlock block{};
     canvas::CanvasRecord privateCanvas{};

@@ -1,10 +1,14 @@
 // The operation snapshot: private copies that later changes to the global block, the main context
-// and the canvas do not reach, Reapply and its record, and the gradient's private settings.
+// and the canvas do not reach, Reapply and its record, mask painting, the curve arrays, the maps
+// and the clone, and the gradient's private settings.
 #include "canvas/operation_snapshot.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "band_fixture.h"
+#include "canvas/operation_thread.h"
 
 namespace {
 
@@ -87,6 +91,119 @@ TEST(OperationSnapshot, GradientGetsItsJitterAndItsOwnPalette) {
     shell::gDrawingPalette.entries[7] = 0;
     EXPECT_EQ(effects.gradientColors[7], 0x123456u);
     EXPECT_EQ(Global().engineContext->effects.gradient.gradientNoise, 400.0f);
+}
+
+TEST(OperationSnapshot, MaskPaintingIsNeverFeatheredAndGetsTheMaskPlane) {
+    struct Case {
+        const char* name;
+        uint8_t maskMode, noFloat;
+        int32_t kind;
+        uint8_t feather;  // the private block's feathered-edges byte
+        bool maskPlane;   // the main image gets a mask plane and the canvas shows its overlay
+    } cases[] = {
+        {"mask painting", 1, 1, canvas::kOperationDraw, 0, true},
+        {"mask mode with a floating image", 1, 0, canvas::kOperationDraw, 3, true},
+        {"a load in mask mode", 1, 1, canvas::kOperationLoad, 0, false},
+        {"outside mask mode", 0, 1, canvas::kOperationDraw, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandCanvas image(BandImageShape{20, 20, 0, 0});
+        ASSERT_TRUE(image.ready());
+        Global().floatMask = {};
+        Global().floatMask.maskMode = c.maskMode;
+        Global().floatMask.noFloat = c.noFloat;
+        Global().floatMask.blendFilledEdges = 3;
+        Global().operationKind = c.kind;
+        ASSERT_EQ(image.Snapshot(1), 0);
+        EXPECT_EQ(image.block.floatMask.blendFilledEdges, c.feather);
+        EXPECT_EQ(Global().floatMask.blendFilledEdges, 3);
+        EXPECT_EQ(Global().engineContext->currentImage->currentMask != nullptr, c.maskPlane);
+        EXPECT_EQ(image.canvas.maskOverlayShown, c.maskPlane ? 1 : 0);
+    }
+}
+
+TEST(OperationSnapshot, TheCurveToolDrawsFromItsOwnCopiesOfThePointArrays) {
+    std::vector<platform::POINTL> points = {{1, 2}, {3, 4}, {5, 6}};
+    std::vector<int32_t> sharpness = {65536, 0, 32768};
+    for (int32_t tool : {shell::kToolCurve, shell::kToolLine}) {
+        SCOPED_TRACE(tool);
+        BandCanvas image(BandImageShape{20, 20, 0, 0});
+        ASSERT_TRUE(image.ready());
+        Global().currentTool = tool;
+        Global().tools.curvePointCount = 3;
+        Global().tools.curvePoints = points.data();
+        Global().tools.curveSharpness = sharpness.data();
+        ASSERT_EQ(image.Snapshot(1), 0);
+        const shell::ToolSettings& own = image.block.tools;
+        if (tool != shell::kToolCurve) {
+            // Only the curve tool reads them; the copy never points at the global arrays.
+            EXPECT_EQ(own.curvePoints, nullptr);
+            EXPECT_EQ(own.curveSharpness, nullptr);
+            continue;
+        }
+        ASSERT_NE(own.curvePoints, nullptr);
+        ASSERT_NE(own.curveSharpness, nullptr);
+        EXPECT_NE(own.curvePoints, points.data());
+        points[2] = {0, 0};
+        sharpness[0] = 0;
+        EXPECT_EQ(own.curvePoints[2].x, 5);
+        EXPECT_EQ(own.curvePoints[2].y, 6);
+        EXPECT_EQ(own.curveSharpness[0], 65536);
+        points[2] = {5, 6};
+        sharpness[0] = 65536;
+    }
+}
+
+TEST(OperationSnapshot, ArmedMapsAreCopiedForEachOperationButNotForFreeDraw) {
+    std::vector<uint8_t> map(6 * 4);
+    for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<uint8_t>(i * 9);
+    for (int32_t tool : {shell::kToolRectangle, shell::kToolFreeDraw}) {
+        SCOPED_TRACE(tool);
+        BandCanvas image(BandImageShape{20, 20, 0, 0});
+        ASSERT_TRUE(image.ready());
+        engine::EffectSettings& main = Global().engineContext->effects;
+        main.texture.textureActive = 1;
+        main.texture.textureMap = {map.data(), 6, 4, 0};
+        main.displacement.displacementActive = 0;  // not armed: the operation reads no map
+        main.displacement.displacementMap = {map.data(), 6, 4, 0};
+        Global().currentTool = tool;
+        ASSERT_EQ(image.Snapshot(1), 0);
+        // A second operation (a band) takes its own snapshot beside the first.
+        BandCanvas::Frame second;
+        ASSERT_EQ(canvas::PrepareOperationSnapshot(&second.block, &image.canvas, &second.canvas), 0);
+        const engine::EffectSettings& first = image.block.engineContext->effects;
+        const engine::EffectSettings& other = second.block.engineContext->effects;
+        if (tool == shell::kToolFreeDraw) {
+            EXPECT_EQ(first.texture.textureMap.data, map.data());
+        } else {
+            ASSERT_NE(first.texture.textureMap.data, nullptr);
+            EXPECT_NE(first.texture.textureMap.data, map.data());
+            EXPECT_NE(first.texture.textureMap.data, other.texture.textureMap.data);
+            EXPECT_EQ(std::vector<uint8_t>(first.texture.textureMap.data,
+                                           first.texture.textureMap.data + map.size()),
+                      map);
+            EXPECT_EQ(first.displacement.displacementMap.data, nullptr);
+        }
+        EXPECT_EQ(first.texture.textureActive, 1);
+        main.texture = {};
+        main.displacement = {};
+        canvas::ReleaseOperationContext(&second.block);
+    }
+}
+
+TEST(OperationSnapshot, AnArmedCloneReadsTheCanvasOffsetAndAnchorsOnTheCanvas) {
+    BandCanvas image(BandImageShape{20, 20, 0, 0});
+    ASSERT_TRUE(image.ready());
+    Global().engineContext->effects.clone.active = 1;
+    Global().engineContext->effects.clone.sourceOffsetX = 1;
+    image.canvas.cloneOffsetX = -7;
+    image.canvas.cloneOffsetY = 11;
+    ASSERT_EQ(image.Snapshot(1), 0);
+    const engine::CloneSettings& clone = image.block.engineContext->effects.clone;
+    EXPECT_EQ(clone.sourceOffsetX, -7);
+    EXPECT_EQ(clone.sourceOffsetY, 11);
+    EXPECT_EQ(clone.anchorCanvas, &image.canvas);
 }
 
 }  // namespace
