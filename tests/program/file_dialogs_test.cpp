@@ -4,6 +4,7 @@
 #include "output/file_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -308,6 +309,54 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     EXPECT_EQ(fs::file_size(saved), size);
     Key(VK_ESC);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    ExitProgram();
+}
+
+// A file-size limit stops the write half-way, as a full disk does: the save fails with the disk
+// space message, the old file stays whole, and the canvas keeps its name, title and format.
+TEST_F(FileDialogsTest, ASaveAsPastTheFileSizeLimitFailsLikeAFullDiskAndTheCanvasKeepsItsName) {
+    const std::string old = images + "/old.BMP";
+    std::ofstream(old) << "old contents";
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
+    const HWND create = WaitForTopWindow();
+    ASSERT_NE(create, 0u);
+    PressButton(create, "~OK");
+    ASSERT_TRUE(WaitFor([] { return Canvases().size() == 1; }));
+    canvas::CanvasRecord* canvas = Canvases().front();
+    const std::string name = canvas->name, title = WindowTitle(canvas->frameWindow);
+
+    const HWND dialog = OpenDialog(kSaveAsCommand, "Save Image - " + name);
+    ASSERT_NE(dialog, 0u);
+    Press(dialog, output::kFormatList, VK_UP, 3);  // "*.BMP"
+    EXPECT_EQ(output::FormatCodeFromSelection(dialog), 1);
+    TypeName(dialog, old);
+    Key(VK_NEWLINE);
+    const HWND question = WaitForTitle("Warning");
+    ASSERT_NE(question, 0u);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    PressButton(question, "~Yes");
+    const HWND box = WaitForTitle("Tintora has encountered an error.");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(ShowsMessage(box, "Tintora has encountered an error.",
+                             "Error trying saving image, probably insufficient disk space.",
+                             MB_OK | MB_ERROR | MB_MOVEABLE));
+    PressButton(box, "~OK");
+    ASSERT_TRUE(WaitFor([] { return !FileOperationRunning(); }));
+    std::ifstream kept(old);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(images), fs::directory_iterator()), 1)
+        << "nothing is left beside the old file";
+    EXPECT_EQ(std::string(canvas->name), name);
+    EXPECT_EQ(std::string(canvas->path), "");
+    EXPECT_EQ(canvas->fileFormat, canvas::kNeverSavedFormat);
+    EXPECT_EQ(WindowTitle(canvas->frameWindow), title);
     ExitProgram();
 }
 
