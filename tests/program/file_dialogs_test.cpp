@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -363,12 +364,13 @@ TEST_F(FileDialogsTest, ASaveAsPastTheFileSizeLimitFailsLikeAFullDiskAndTheCanva
 TEST_F(FileDialogsTest, OpenRefusesFilesItCannotMakeACanvasOfAndSettingsKeepThePhotoCdSize) {
     Touch("fake.bmp");
     ASSERT_EQ(std::system(("gm convert -size 12001x2 xc:red '" + images + "/wide.bmp'").c_str()), 0);
+    ASSERT_EQ(mkfifo((images + "/pipe.bmp").c_str(), 0600), 0);
     Start();
     ASSERT_TRUE(WaitUntilRunning());
     const HWND dialog = OpenDialog(kOpenCommand, "Open Image");
     ASSERT_NE(dialog, 0u);
-    // No image, and an image wider than a canvas may be.
-    for (const char* name : {"/fake.bmp", "/wide.bmp"}) {
+    // No image, an image wider than a canvas may be, and a named pipe (refused, never waited on).
+    for (const char* name : {"/fake.bmp", "/wide.bmp", "/pipe.bmp"}) {
         TypeName(dialog, images + name);
         Key(VK_NEWLINE);
         const HWND box = WaitForTitle("Tintora has encountered an error.");
