@@ -11,8 +11,10 @@ namespace shell {
 ProgramProfile::ProgramProfile(const char* name) {
     char path[kPathBufferBytes];
     if (BuildProgramFilePath(name, ".INI", path)) handle_ = platform::OpenProfile(path);
+    if (handle_ != 0) platform::HoldProfileWrites(handle_);
 }
 
+// Closing releases the hold: the profile's changes are written here.
 ProgramProfile::~ProgramProfile() {
     if (handle_ != 0) platform::CloseProfile(handle_);
 }

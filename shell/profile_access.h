@@ -7,7 +7,8 @@
 
 namespace shell {
 
-// A profile beside the program, open for the lifetime of the object.
+// A profile beside the program, open for the lifetime of the object. Its writes are held
+// meanwhile, so that all it changes is written to the file once, when it closes.
 class ProgramProfile {
   public:
     // name without extension: "TN" or "RECALL". The handle is 0 when the path is refused or the

@@ -1,6 +1,8 @@
 // TN.INI: every key written with its size and read back, values of another size ignored, damaged
 // files, and the ranges every value read is limited to.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -141,6 +143,35 @@ TEST_F(TnIniTest, WritesEveryKeyInOrderWithItsSize) {
     ASSERT_TRUE(platform::QueryProfileData(ini, "TNVIEWS", "TOOLSWINDOWPOS", &tools, &length));
     EXPECT_EQ(tools.cy, 768);
     platform::CloseProfile(ini);
+}
+
+// How often a file of that name was put in place in the folder since the watch began.
+int CountFilesPutInPlace(int watch, const char* name) {
+    alignas(inotify_event) char buffer[64 * 1024];
+    int count = 0;
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && std::strcmp(event->name, name) == 0) ++count;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    return count;
+}
+
+// Exit writes the whole profile in one replacement of the file, not one per value.
+TEST_F(TnIniTest, TheWholeProfileIsWrittenInOneReplacement) {
+    shell::WriteProgramProfile(Snapshot(1024, 768));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    gOperationParameterBlock.settings.undoLevels = 9;
+    shell::WriteProgramProfile(Snapshot(1024, 768));
+    EXPECT_EQ(CountFilesPutInPlace(watch, "TN.INI"), 1);
+    close(watch);
+    shell::SetBuiltInDefaults();
+    shell::ReadCanvasCreationProfile();
+    EXPECT_EQ(gOperationParameterBlock.settings.undoLevels, 9);
 }
 
 TEST_F(TnIniTest, SettingsSurviveAWriteAndARead) {
