@@ -19,6 +19,11 @@ ProgramProfile::~ProgramProfile() {
     if (handle_ != 0) platform::CloseProfile(handle_);
 }
 
+bool ReadStoredValue(platform::HINI ini, const char* app, const char* key, void* buffer, uint32_t size) {
+    uint32_t length = size;
+    return platform::QueryProfileData(ini, app, key, buffer, &length);
+}
+
 bool ReadExactValue(platform::HINI ini, const char* app, const char* key, void* buffer, uint32_t size) {
     uint32_t stored = 0;
     if (!platform::QueryProfileSize(ini, app, key, &stored) || stored != size) return false;

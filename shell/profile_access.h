@@ -25,6 +25,10 @@ class ProgramProfile {
     platform::HINI handle_ = 0;
 };
 
+// Copies at most size bytes of the value of (app, key) into buffer: a shorter value fills the
+// buffer's first bytes and leaves the rest as it was. False (buffer unchanged) when it is absent.
+bool ReadStoredValue(platform::HINI ini, const char* app, const char* key, void* buffer, uint32_t size);
+
 // Copies the value of (app, key) into buffer when it holds exactly size bytes; otherwise false
 // with the buffer unchanged.
 bool ReadExactValue(platform::HINI ini, const char* app, const char* key, void* buffer, uint32_t size);

@@ -1,5 +1,6 @@
-// TN.INI: every key written with its size and read back, values of another size ignored, damaged
-// files, and the ranges every value read is limited to.
+// TN.INI: every key written with its size and read back in one replacement of the file, values of
+// another size read as far as their field goes, damaged files, and the ranges every value read is
+// limited to.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -258,22 +259,6 @@ TEST_F(TnIniTest, AbsentFileLeavesEveryDefault) {
     ExpectBlockUnchanged(before);
 }
 
-TEST_F(TnIniTest, SettingValuesOfAnotherSizeAreIgnored) {
-    // Two fillings, so that a value taken by mistake differs from its default under at least one.
-    for (uint8_t fill : {uint8_t{0x00}, uint8_t{0x03}}) {
-        for (const StoredKey& k : kTnIniKeys) {
-            if (std::strcmp(k.app, "TNVIEWS") == 0 || std::strcmp(k.app, "SCREENINFO") == 0) continue;
-            for (uint32_t size : {k.size - 1, k.size + 1}) {
-                const std::vector<uint8_t> value(size, fill);
-                WriteRaw(k.app, k.key, value.data(), size);
-                const std::vector<uint8_t> before = BlockBytes();
-                ReadSettings();
-                ExpectBlockUnchanged(before);
-            }
-        }
-    }
-}
-
 TEST_F(TnIniTest, DamagedFileNeverStopsTheReaders) {
     {
         static const char kDamaged[] =
@@ -408,6 +393,48 @@ TEST_F(TnIniTest, EveryValueReadIsLimitedToItsRange) {
         WriteRaw(c.app, c.key, c.stored.data(), static_cast<uint32_t>(c.stored.size()));
         ReadSettings();
         EXPECT_EQ(c.field(), c.expected) << c.key;
+        std::filesystem::remove(IniPath());
+    }
+}
+
+// A value of another size than its field: a shorter one fills the field's first bytes and
+// leaves the rest as it was, a longer one gives only the field's size; both are still limited.
+std::vector<ClampCase> SizeCases() {
+    const std::vector<uint8_t> redPoints = Bytes<int32_t>({10, 200});
+    const std::vector<uint8_t> wideRedPoints = Bytes<int32_t>({-5, 300});
+    const std::vector<uint8_t> sevenPoints = Bytes<int32_t>({1, 2, 3, 4, 5, 6, 7});
+    std::vector<uint8_t> separation = Bytes<float>({0.0f, 1.5f, 2.5f});
+    separation[0] = 1;  // display plates in colour, then the grey-balance and dot-gain powers
+    return {
+        {"CANVASCREATION", "MONITORTONE", redPoints, [] { return S().monitorTone.redBlack; }, 10},
+        {"CANVASCREATION", "MONITORTONE", redPoints, [] { return S().monitorTone.redWhite; }, 200},
+        {"CANVASCREATION", "MONITORTONE", redPoints, [] { return S().monitorTone.greenBlack; }, 0},
+        {"CANVASCREATION", "MONITORTONE", redPoints, [] { return S().monitorTone.blueWhite; }, 255},
+        {"CANVASCREATION", "MONITORTONE", wideRedPoints, [] { return S().monitorTone.redBlack; }, 0},
+        {"CANVASCREATION", "MONITORTONE", wideRedPoints, [] { return S().monitorTone.redWhite; }, 255},
+        {"CANVASCREATION", "MONITORTONE", sevenPoints, [] { return S().monitorTone.blueWhite; }, 6},
+        {"CANVASCREATION", "NUMUNDOS", Bytes<uint8_t>({7, 99}), [] { return S().undoLevels; }, 7},
+        {"CANVASCREATION", "GAMMAREDLOC", Bytes<uint16_t>({40}), [] { return S().redGammaSlider; }, 40},
+        {"CANVASCREATION", "GAMMARED", Bytes<float>({2.0f, kNaN}), [] { return S().redGamma; }, 2.0f},
+        {"PROGRAMOP", "PRESSURECURVE", Bytes<int32_t>({100, 300}),
+         [] { return gOperationParameterBlock.pen.pressureCurve[0]; }, 100},
+        {"PROGRAMOP", "PRESSURECURVE", Bytes<int32_t>({100, 300}),
+         [] { return gOperationParameterBlock.pen.pressureCurve[1]; }, 255},
+        {"PROGRAMOP", "PRESSURECURVE", Bytes<int32_t>({100, 300}),
+         [] { return gOperationParameterBlock.pen.pressureCurve[2]; }, 2},
+        {"SEPARATION", "SETUP", separation, [] { return gOperationParameterBlock.separation.dotGainPower; },
+         2.5f},
+        {"SEPARATION", "SETUP", separation, [] { return gOperationParameterBlock.separation.colorBoost; },
+         25},
+    };
+}
+
+TEST_F(TnIniTest, AValueOfAnotherSizeFillsTheFieldsFirstBytesAndIsStillLimited) {
+    for (const ClampCase& c : SizeCases()) {
+        shell::SetBuiltInDefaults();
+        WriteRaw(c.app, c.key, c.stored.data(), static_cast<uint32_t>(c.stored.size()));
+        ReadSettings();
+        EXPECT_EQ(c.field(), c.expected) << c.key << ", " << c.stored.size() << " bytes";
         std::filesystem::remove(IniPath());
     }
 }
