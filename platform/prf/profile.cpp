@@ -112,6 +112,17 @@ bool Change(HINI ini, const std::function<bool(ProfileContents&)>& change) {
     return true;
 }
 
+// Counts a hold taken (+1) or given up (-1) through the handle; the file, or null for an unknown
+// handle or one that holds nothing to give up.
+std::shared_ptr<ProfileFile> CountHold(HINI ini, int step) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(ini);
+    if (it == registry.handles.end() || it->second.holds + step < 0) return nullptr;
+    it->second.holds += step;
+    return it->second.file;
+}
+
 void HoldFile(ProfileFile& file) {
     std::lock_guard lock(file.mutex);
     if (file.holds++ == 0) file.written = file.contents;
@@ -176,30 +187,15 @@ bool CloseProfile(HINI ini) {
 }
 
 bool HoldProfileWrites(HINI ini) {
-    std::shared_ptr<ProfileFile> file;
-    {
-        Registry& registry = TheRegistry();
-        std::lock_guard lock(registry.mutex);
-        auto it = registry.handles.find(ini);
-        if (it == registry.handles.end()) return false;
-        ++it->second.holds;
-        file = it->second.file;
-    }
+    std::shared_ptr<ProfileFile> file = CountHold(ini, +1);
+    if (!file) return false;
     HoldFile(*file);
     return true;
 }
 
 bool ReleaseProfileWrites(HINI ini) {
-    std::shared_ptr<ProfileFile> file;
-    {
-        Registry& registry = TheRegistry();
-        std::lock_guard lock(registry.mutex);
-        auto it = registry.handles.find(ini);
-        if (it == registry.handles.end() || it->second.holds == 0) return false;
-        --it->second.holds;
-        file = it->second.file;
-    }
-    return ReleaseFile(*file);
+    std::shared_ptr<ProfileFile> file = CountHold(ini, -1);
+    return file && ReleaseFile(*file);
 }
 
 bool WriteProfileData(HINI ini, const char* app, const char* key, const void* data, uint32_t length) {

@@ -4,7 +4,6 @@
 #include "output/file_dialogs.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/photo.h"
 
 namespace program_test {
@@ -106,6 +106,14 @@ class FileDialogsTest : public ProgramTest {
         FocusDialogItem(dialog, id);
         Idle();
         for (int i = 0; i < times; ++i) Key(key);
+    }
+    // File > New with the dialog's sizes: the new canvas, or null.
+    canvas::CanvasRecord* NewCanvas() {
+        ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
+        const HWND create = WaitForTopWindow();
+        if (create == 0) return nullptr;
+        PressButton(create, "~OK");
+        return WaitFor([] { return Canvases().size() == 1; }) ? Canvases().front() : nullptr;
     }
     void ExitProgram() {
         Key(0, 'x', display::kCtrl);
@@ -251,12 +259,8 @@ TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
 TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());
-    ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
-    const HWND create = WaitForTopWindow();
-    ASSERT_NE(create, 0u);
-    PressButton(create, "~OK");
-    ASSERT_TRUE(WaitFor([] { return Canvases().size() == 1; }));
-    canvas::CanvasRecord* canvas = Canvases().front();
+    canvas::CanvasRecord* canvas = NewCanvas();
+    ASSERT_NE(canvas, nullptr);
 
     HWND dialog = OpenDialog(kSaveAsCommand, std::string("Save Image - ") + canvas->name);
     ASSERT_NE(dialog, 0u);
@@ -320,12 +324,8 @@ TEST_F(FileDialogsTest, ASaveAsPastTheFileSizeLimitFailsLikeAFullDiskAndTheCanva
     std::ofstream(old) << "old contents";
     Start();
     ASSERT_TRUE(WaitUntilRunning());
-    ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
-    const HWND create = WaitForTopWindow();
-    ASSERT_NE(create, 0u);
-    PressButton(create, "~OK");
-    ASSERT_TRUE(WaitFor([] { return Canvases().size() == 1; }));
-    canvas::CanvasRecord* canvas = Canvases().front();
+    canvas::CanvasRecord* canvas = NewCanvas();
+    ASSERT_NE(canvas, nullptr);
     const std::string name = canvas->name, title = WindowTitle(canvas->frameWindow);
 
     const HWND dialog = OpenDialog(kSaveAsCommand, "Save Image - " + name);
@@ -336,14 +336,12 @@ TEST_F(FileDialogsTest, ASaveAsPastTheFileSizeLimitFailsLikeAFullDiskAndTheCanva
     Key(VK_NEWLINE);
     const HWND question = WaitForTitle("Warning");
     ASSERT_NE(question, 0u);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    PressButton(question, "~Yes");
-    const HWND box = WaitForTitle("Tintora has encountered an error.");
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    HWND box = 0;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        PressButton(question, "~Yes");
+        box = WaitForTitle("Tintora has encountered an error.");
+    }
     ASSERT_NE(box, 0u);
     EXPECT_TRUE(ShowsMessage(box, "Tintora has encountered an error.",
                              "Error trying saving image, probably insufficient disk space.",

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/prf/prf.h"
+#include "tests/support/file_size_limit.h"
 
 namespace platform {
 namespace {
@@ -297,14 +297,12 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileAndTheOldContents) {
     // A file size limit below the new contents makes the write of the temporary file fail
     // half-way, even for a process that may write anywhere.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = before.size() + 50;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::vector<uint8_t> bigger = Pattern(5000, 2);
-    const bool written = WriteProfileData(ini, "APP", "KEY", bigger.data(), bigger.size());
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool written;
+    {
+        const testsupport::FileSizeLimit limit(before.size() + 50);
+        written = WriteProfileData(ini, "APP", "KEY", bigger.data(), bigger.size());
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(FileBytes(), before);
@@ -359,13 +357,11 @@ TEST_F(ProfileTest, HeldWritesThatCannotBeWrittenGoBackToTheFile) {
     ASSERT_TRUE(WriteProfileData(ini, "APP", "KEY", bigger.data(), bigger.size()));
     ASSERT_TRUE(WriteProfileData(ini, "APP", "NEW", old.data(), old.size()));
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = before.size() + 50;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = ReleaseProfileWrites(ini);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool written;
+    {
+        const testsupport::FileSizeLimit limit(before.size() + 50);
+        written = ReleaseProfileWrites(ini);
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(ReadValue(ini, "APP", "KEY"), old);
