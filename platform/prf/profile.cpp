@@ -27,7 +27,7 @@ struct ProfileFile {
     ProfileContents contents;
     int holds = 0;             // writes are held while above 0
     bool heldChanges = false;  // contents differ from the file
-    ProfileContents written;   // what the file holds, while writes are held
+    ProfileContents written;   // what the file holds, while there are held changes
 };
 
 struct OpenHandle {
@@ -102,6 +102,8 @@ bool Change(HINI ini, const std::function<bool(ProfileContents&)>& change) {
     if (!file) return false;
     std::lock_guard lock(file->mutex);
     if (file->holds > 0) {
+        // The first held change keeps what the file holds, for a release that cannot write.
+        if (!file->heldChanges) file->written = file->contents;
         if (!change(file->contents)) return false;
         file->heldChanges = true;
         return true;
@@ -125,7 +127,7 @@ std::shared_ptr<ProfileFile> CountHold(HINI ini, int step) {
 
 void HoldFile(ProfileFile& file) {
     std::lock_guard lock(file.mutex);
-    if (file.holds++ == 0) file.written = file.contents;
+    ++file.holds;
 }
 
 // The last release writes what was held; when that fails the contents go back to the file's.
