@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/sys/files.h"
 #include "platform/sys/sys.h"
 
 namespace engine {
@@ -30,10 +31,16 @@ int SystemOpenFlags(int flags) {
     return system;
 }
 
+// A file opened only to be read, never created or changed.
+bool OnlyReads(int flags) {
+    return (flags & (kOpenReadWrite | kOpenWriteOnly | kOpenAppend | kOpenTruncate | kOpenCreate)) == 0;
+}
+
 }  // namespace
 
 int OpenFileHandle(const char* path, int flags, int permission) {
     const std::string native = platform::NativePath(path);
+    if (OnlyReads(flags)) return platform::OpenFileForReading(native.c_str());
     const mode_t mode = (flags & kOpenCreate) ? 0666 : static_cast<mode_t>(permission);
     int handle;
     do {

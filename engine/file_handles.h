@@ -17,7 +17,8 @@ constexpr int kOpenBinary = 64;
 constexpr int kOpenText = 128;  // no line-end translation exists on this system
 constexpr int kOpenCreate = 256;
 
-// Returns a handle, or -1. A created file is readable and writable whatever the permission.
+// Returns a handle, or -1. A created file is readable and writable whatever the permission. A
+// file opened only for reading must be a regular one, and the open never blocks.
 int OpenFileHandle(const char* path, int flags, int permission);
 // Bytes read (fewer at end of file), or -1.
 int64_t ReadFileHandle(int handle, void* buffer, size_t bytes);

@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "canvas/canvas_creation.h"
 #include "canvas/window_routines.h"
-#include "canvas/zoom_view.h"
 #include "output/image_files.h"
 #include "platform/gpi/gpi.h"
 #include "platform/hlp/help.h"
@@ -209,7 +207,8 @@ bool ConfirmOverwrite(HWND dialog, const char* path) {
            platform::MBID_YES;
 }
 
-// The old file stays until the save has written its replacement.
+// The old file stays until the save has written its replacement, and the canvas takes the new
+// name, path and format only from a save that succeeded.
 void AcceptSave(HWND dialog, const char* fullFile) {
     canvas::CanvasRecord* canvas = shell::GetActiveCanvas();
     if (canvas == nullptr) return;
@@ -224,10 +223,6 @@ void AcceptSave(HWND dialog, const char* fullFile) {
     record.saveFormatCode = FormatCodeFromSelection(dialog);
     platform::DismissDialog(dialog, platform::DID_OK);
     platform::IMGLOW_set_comp_quality(shell::gOperationParameterBlock.imageFiles.jpegQuality);
-    canvas->fileFormat = record.saveFormatCode;
-    canvas::SetCanvasNameFromPath(canvas, path);
-    std::strcpy(canvas->path, path);
-    canvas::SetCanvasTitle(*canvas);
     record.canvas = canvas;
     StartSaveOperation(path, canvas, &record);
 }

@@ -1,10 +1,13 @@
 #include "output/file_operations.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "canvas/canvas_close.h"
+#include "canvas/canvas_creation.h"
 #include "canvas/operation_thread.h"
 #include "canvas/window_routines.h"
+#include "canvas/zoom_view.h"
 #include "engine/row_access.h"
 #include "output/file_dialogs.h"
 #include "output/image_files.h"
@@ -38,6 +41,14 @@ void LoadBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord
     LoadImageOperation(block, canvas);
 }
 
+// The canvas is known by the file it was saved to: its name, title, path and save format.
+void TakeSavedFile(CanvasRecord* canvas, const shell::ImageFileRecord& file) {
+    canvas->fileFormat = file.saveFormatCode;
+    canvas::SetCanvasNameFromPath(canvas, file.path);
+    std::strcpy(canvas->path, file.path);
+    canvas::SetCanvasTitle(*canvas);
+}
+
 }  // namespace
 
 void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
@@ -67,8 +78,11 @@ void SaveImageOperation(shell::OperationParameterBlock* privateBlock, CanvasReco
         shell::ShowErrorFromWorker(kImageSaveFailed);
         return;
     }
-    // Only a save that succeeded leaves the canvas without unsaved changes.
+    // Only a save that succeeded leaves the canvas without unsaved changes, and gives it the
+    // file's name and format.
     std::atomic_ref<int32_t>(canvas->changeCount).store(0);
+    if (std::strcmp(canvas->path, file.path) != 0 || canvas->fileFormat != file.saveFormatCode)
+        TakeSavedFile(canvas, file);
 }
 
 void SaveCanvasChanges(CanvasRecord* canvas) {

@@ -1,11 +1,8 @@
 #include "output/image_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +11,8 @@
 #include <utility>
 
 #include "engine/row_access.h"
-#include "output/file_replacement.h"
 #include "output/operation_progress.h"
+#include "platform/sys/files.h"
 #include "platform/sys/sys.h"
 #include "shell/error_reporter.h"
 
@@ -111,20 +108,6 @@ int32_t PercentOf(int32_t done, int32_t total) {
 void ShowStepProgress(ImageFileRecord* record, int32_t done, int32_t total) {
     const int32_t percent = PercentOf(done, total);
     if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, record->canvas);
-}
-
-int OpenForReading(const char* path) {
-    int fd;
-    do {
-        fd = open(path, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 void FreeLoadBuffers(ImageFileRecord* record) {
@@ -296,7 +279,7 @@ int32_t WriteWithKit(ImageFileRecord* record, int fd) {
 // ---- Reading -------------------------------------------------------------------------------------
 
 int32_t ReadImageFile(const char* path, ImageFileRecord* record, int* fileHandle) {
-    *fileHandle = OpenForReading(path);
+    *fileHandle = platform::OpenFileForReading(path);
     if (*fileHandle < 0) return kImageCannotOpen;
     int32_t photoCdSize = 0;
     const int32_t identified = IdentifyImageFile(*fileHandle, path, record, &photoCdSize);
@@ -405,7 +388,7 @@ int32_t SaveImageFile(ImageFileRecord* record) {
         return kImageSaveFailed;
     record->savePalette = record->colorCache = record->currentRow = record->nextRow = nullptr;
     if (strnlen(record->path, sizeof record->path) == sizeof record->path) return kImageCannotOpen;
-    FileReplacement file;
+    platform::FileReplacement file;
     if (!file.Open(record->path)) return kImageCannotOpen;
     int32_t result;
     try {

@@ -7,7 +7,8 @@
 
 namespace shell {
 
-// A profile beside the program, open for the lifetime of the object.
+// A profile beside the program, open for the lifetime of the object. Its writes are held
+// meanwhile, so that all it changes is written to the file once, when it closes.
 class ProgramProfile {
   public:
     // name without extension: "TN" or "RECALL". The handle is 0 when the path is refused or the
@@ -23,6 +24,10 @@ class ProgramProfile {
   private:
     platform::HINI handle_ = 0;
 };
+
+// Copies at most size bytes of the value of (app, key) into buffer: a shorter value fills the
+// buffer's first bytes and leaves the rest as it was. False (buffer unchanged) when it is absent.
+bool ReadStoredValue(platform::HINI ini, const char* app, const char* key, void* buffer, uint32_t size);
 
 // Copies the value of (app, key) into buffer when it holds exactly size bytes; otherwise false
 // with the buffer unchanged.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 
 #include "canvas/canvas_close.h"
@@ -231,6 +232,8 @@ void ExitApplicationThread(void* /*unused*/) {
 }
 
 int RunTintora(int argc, char** argv) {
+    // A write past the file-size limit fails as on a full disk instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     gShell = ShellState{};
     gShell.programPath = argc > 0 ? argv[0] : "";
     // The canvas library reaches the running-operations list and the file work through these.

@@ -103,8 +103,9 @@ void ReadSettingKeys(const char* app, const std::vector<SettingKey>& keys) {
     if (!profile) return;
     std::vector<uint8_t> value;
     for (const SettingKey& key : keys) {
-        value.resize(key.size);
-        if (!ReadExactValue(profile.handle(), app, key.key, value.data(), key.size)) continue;
+        const auto* field = static_cast<const uint8_t*>(key.field);
+        value.assign(field, field + key.size);
+        if (!ReadStoredValue(profile.handle(), app, key.key, value.data(), key.size)) continue;
         if (LimitValue(key, value.data())) std::memcpy(key.field, value.data(), key.size);
     }
 }
@@ -160,14 +161,14 @@ void ReadProgramOperationProfile() {
 void ReadSeparationAndPostScriptProfile() {
     ProgramProfile profile("TN");
     if (!profile) return;
-    SeparationSetup separation;
-    if (ReadExactValue(profile.handle(), kSeparation, kSeparationKey, &separation, sizeof(separation))) {
+    SeparationSetup separation = gOperationParameterBlock.separation;
+    if (ReadStoredValue(profile.handle(), kSeparation, kSeparationKey, &separation, sizeof(separation))) {
         LimitSeparationSetup(&separation);
         gOperationParameterBlock.separation = separation;
     }
-    PostScriptOptions postScript;
-    if (ReadExactValue(profile.handle(), kCustomPostScript, kPostScriptKey, &postScript,
-                       sizeof(postScript))) {
+    PostScriptOptions postScript = gOperationParameterBlock.postScript;
+    if (ReadStoredValue(profile.handle(), kCustomPostScript, kPostScriptKey, &postScript,
+                        sizeof(postScript))) {
         LimitPostScriptOptions(&postScript);
         gOperationParameterBlock.postScript = postScript;
     }

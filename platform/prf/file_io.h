@@ -14,8 +14,8 @@ enum class ReadResult { Read, Missing, Unreadable };
 // not a regular file or cannot be opened or read.
 ReadResult ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes);
 
-// Writes bytes to a new file beside path, flushes it to disk and renames it over path, then
-// flushes the directory. On any failure the temporary file is removed and path is untouched.
+// Replaces the file at path by bytes through a FileReplacement: on any failure path is untouched
+// and nothing is left beside it.
 bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace platform::prf

@@ -3,9 +3,10 @@
 //
 // A profile is opened by path; a file that does not exist yet opens as an empty profile and is
 // created by the first change. Every change is written to the file at once, crash-safe: the new
-// contents go to a temporary file beside it, which is flushed to disk and renamed over the old
-// one, so a failed write leaves the old file as it was. A damaged file (truncated, garbage, a
-// wrong magic, lengths that run past its end) is read as far as it is sound.
+// contents are written beside it, flushed to disk and only then put in its place, so a failed
+// write leaves the old file as it was. A batch of changes is written once by holding the
+// profile's writes around it. A damaged file (truncated, garbage, a wrong magic, lengths that run
+// past its end) is read as far as it is sound.
 //
 // Application and key names are compared exactly (case matters). Handles are never reused; a
 // closed or unknown handle is refused. Every call is safe from any thread; handles that name the
@@ -37,12 +38,22 @@ std::string QueryUserProfilePath();
 // NativePath takes it). Returns 0 when the path is empty or names something that cannot be
 // read as a file (a directory, a file without read permission).
 HINI OpenProfile(const char* path);
-// Closes the handle; false for an unknown handle. HINI_USERPROFILE needs no closing.
+// Closes the handle, releasing the holds taken through it; false for an unknown handle, or when
+// the writes it held could not be written. HINI_USERPROFILE needs no closing.
 bool CloseProfile(HINI ini);
+
+// While a profile's writes are held, changes through any of its handles change what they read
+// but not the file; the last release writes the file once with all of them. Holds nest. False
+// for an unknown handle (HINI_USERPROFILE cannot be held).
+bool HoldProfileWrites(HINI ini);
+// False for a handle that holds nothing, or when the held changes could not be written: the
+// profile then holds again what its file holds.
+bool ReleaseProfileWrites(HINI ini);
 
 // Stores length bytes as the value of (app, key), creating the application and key as needed.
 // Names must be non-empty and shorter than 65,536 bytes. False when the arguments are refused
-// or the file could not be written; the profile then keeps its previous contents.
+// or the file could not be written; the profile then keeps its previous contents. While the
+// profile's writes are held, the file is written at the release.
 bool WriteProfileData(HINI ini, const char* app, const char* key, const void* data, uint32_t length);
 
 // Copies the value of (app, key) into buffer: *length gives the buffer's size on entry and gets

@@ -23,14 +23,22 @@ constexpr size_t kMaxProfileBytes = 256 * 1024 * 1024;
 
 struct ProfileFile {
     std::string path;
-    std::mutex mutex;  // guards contents and the file on disk
+    std::mutex mutex;  // guards everything below and the file on disk
     ProfileContents contents;
+    int holds = 0;             // writes are held while above 0
+    bool heldChanges = false;  // contents differ from the file
+    ProfileContents written;   // what the file holds, while there are held changes
+};
+
+struct OpenHandle {
+    std::shared_ptr<ProfileFile> file;
+    int holds = 0;  // the holds taken through this handle
 };
 
 struct Registry {
     std::mutex mutex;
     std::unordered_map<std::string, std::weak_ptr<ProfileFile>> files;  // by absolute path
-    std::unordered_map<HINI, std::shared_ptr<ProfileFile>> handles;
+    std::unordered_map<HINI, OpenHandle> handles;
     HINI next = 1;
     std::string userProfilePath;
 };
@@ -74,25 +82,63 @@ std::shared_ptr<ProfileFile> Resolve(HINI ini) {
         return path.empty() ? nullptr : AttachLocked(registry, path);
     }
     auto it = registry.handles.find(ini);
-    return it == registry.handles.end() ? nullptr : it->second;
+    return it == registry.handles.end() ? nullptr : it->second.file;
 }
 
 bool ValidName(const char* name) {
     return name != nullptr && name[0] != '\0' && std::strlen(name) <= prf::kMaxNameBytes;
 }
 
+// Writes the contents to the file in one replacement. File locked.
+bool WriteContents(const ProfileFile& file, const ProfileContents& contents) {
+    const std::vector<uint8_t> bytes = prf::SerializeProfile(contents);
+    return bytes.size() <= kMaxProfileBytes && prf::ReplaceFile(file.path, bytes);
+}
+
 // Applies change to a copy of the contents and makes it the profile's only when the file has
-// been written, so memory and disk never disagree.
+// been written, so memory and disk never disagree; while writes are held, to the contents alone.
 bool Change(HINI ini, const std::function<bool(ProfileContents&)>& change) {
     std::shared_ptr<ProfileFile> file = Resolve(ini);
     if (!file) return false;
     std::lock_guard lock(file->mutex);
+    if (file->holds > 0) {
+        // The first held change keeps what the file holds, for a release that cannot write.
+        if (!file->heldChanges) file->written = file->contents;
+        if (!change(file->contents)) return false;
+        file->heldChanges = true;
+        return true;
+    }
     ProfileContents changed = file->contents;
-    if (!change(changed)) return false;
-    const std::vector<uint8_t> bytes = prf::SerializeProfile(changed);
-    if (bytes.size() > kMaxProfileBytes || !prf::ReplaceFile(file->path, bytes)) return false;
+    if (!change(changed) || !WriteContents(*file, changed)) return false;
     file->contents = std::move(changed);
     return true;
+}
+
+// Counts a hold taken (+1) or given up (-1) through the handle; the file, or null for an unknown
+// handle or one that holds nothing to give up.
+std::shared_ptr<ProfileFile> CountHold(HINI ini, int step) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.handles.find(ini);
+    if (it == registry.handles.end() || it->second.holds + step < 0) return nullptr;
+    it->second.holds += step;
+    return it->second.file;
+}
+
+void HoldFile(ProfileFile& file) {
+    std::lock_guard lock(file.mutex);
+    ++file.holds;
+}
+
+// The last release writes what was held; when that fails the contents go back to the file's.
+bool ReleaseFile(ProfileFile& file) {
+    std::lock_guard lock(file.mutex);
+    if (--file.holds > 0) return true;
+    const bool written = !file.heldChanges || WriteContents(file, file.contents);
+    if (!written) file.contents = std::move(file.written);
+    file.written = ProfileContents{};
+    file.heldChanges = false;
+    return written;
 }
 
 }  // namespace
@@ -118,20 +164,40 @@ HINI OpenProfile(const char* path) {
     std::shared_ptr<ProfileFile> file = AttachLocked(registry, absolute);
     if (!file) return 0;
     const HINI ini = registry.next++;
-    registry.handles.emplace(ini, std::move(file));
+    registry.handles.emplace(ini, OpenHandle{std::move(file), 0});
     return ini;
 }
 
 bool CloseProfile(HINI ini) {
     if (ini == HINI_USERPROFILE) return true;
     Registry& registry = TheRegistry();
+    OpenHandle closed;
+    {
+        std::lock_guard lock(registry.mutex);
+        auto it = registry.handles.find(ini);
+        if (it == registry.handles.end()) return false;
+        closed = std::move(it->second);
+        registry.handles.erase(it);
+    }
+    bool written = true;
+    for (; closed.holds > 0; --closed.holds) written = ReleaseFile(*closed.file) && written;
+    const std::string path = closed.file->path;
+    closed.file.reset();
     std::lock_guard lock(registry.mutex);
-    auto it = registry.handles.find(ini);
-    if (it == registry.handles.end()) return false;
-    const std::string path = it->second->path;
-    registry.handles.erase(it);
     if (registry.files[path].expired()) registry.files.erase(path);
+    return written;
+}
+
+bool HoldProfileWrites(HINI ini) {
+    std::shared_ptr<ProfileFile> file = CountHold(ini, +1);
+    if (!file) return false;
+    HoldFile(*file);
     return true;
+}
+
+bool ReleaseProfileWrites(HINI ini) {
+    std::shared_ptr<ProfileFile> file = CountHold(ini, -1);
+    return file && ReleaseFile(*file);
 }
 
 bool WriteProfileData(HINI ini, const char* app, const char* key, const void* data, uint32_t length) {

@@ -150,6 +150,7 @@ constexpr uint32_t MBID_ERROR = 0xFFFF;
 // Shows text (wrapped to fit) in a box with the title (null: none) and the buttons and icon of
 // style, modal to owner, run on the calling thread, which needs a queue (a worker's will do).
 // Returns the MBID_* of the button pressed (MBID_CANCEL when closed), MBID_ERROR on failure.
+// On the headless display the title and text also go to the standard error stream.
 uint32_t MessageBox(HWND parent, HWND owner, const char* text, const char* title, uint16_t id,
                     uint32_t style);
 

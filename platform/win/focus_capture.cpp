@@ -16,6 +16,31 @@ bool IsRoot(HWND hwnd) {
     return hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT;
 }
 
+// The window itself or one of its descendants.
+bool IsWithin(const Lock& held, HWND hwnd, HWND ancestor) {
+    for (const Window* at = FindWindow(held, hwnd); at != nullptr; at = FindWindow(held, at->parent)) {
+        if (at->handle == ancestor) return true;
+    }
+    return false;
+}
+
+bool TakesInput(const Lock& held, const Window* w) {
+    return w != nullptr && !w->destroying && IsShowing(held, *w) && IsEnabledChain(held, *w);
+}
+
+// Where activation goes from a hidden top-level window: its owner, or for a window without one the
+// topmost other top-level window that takes input. 0 leaves it where it is: an owner that takes
+// no input now (a modal dialog's) gets it back from what disabled it.
+HWND HandBackTarget(const Lock& held, const Window& hidden) {
+    if (hidden.owner != NULLHANDLE) {
+        return TakesInput(held, FindWindow(held, hidden.owner)) ? hidden.owner : NULLHANDLE;
+    }
+    for (HWND top : FindWindow(held, HWND_DESKTOP)->children) {
+        if (top != hidden.handle && TakesInput(held, FindWindow(held, top))) return top;
+    }
+    return NULLHANDLE;
+}
+
 }  // namespace
 
 void ForgetInputWindow(const Lock&, HWND hwnd) {
@@ -23,6 +48,19 @@ void ForgetInputWindow(const Lock&, HWND hwnd) {
     if (m.focus == hwnd) m.focus = NULLHANDLE;
     if (m.active == hwnd) m.active = NULLHANDLE;
     if (m.capture == hwnd) m.capture = NULLHANDLE;
+}
+
+void HandBackInput(HWND hidden) {
+    HWND target = NULLHANDLE;
+    {
+        Lock held(Manager().lock);
+        const WindowManager& m = Manager();
+        const Window* w = FindWindow(held, hidden);
+        if (w == nullptr || w->parent != HWND_DESKTOP || IsShowing(held, *w)) return;
+        if (m.active != hidden && !IsWithin(held, m.focus, hidden)) return;
+        target = HandBackTarget(held, *w);
+    }
+    if (target != NULLHANDLE) SetFocus(target);
 }
 
 }  // namespace platform::win

@@ -181,6 +181,8 @@ POINTL PointerPosition(const Lock& held);
 MRESULT RunOnOwnerThread(HWND hwnd, std::function<MRESULT()> action);
 // Delivers a notification: a direct call on the owner's thread, else posted.
 void Notify(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2);
+// A hidden top-level window that was active or held the focus hands both back, to its owner.
+void HandBackInput(HWND hidden);
 // Handles one message sent from another thread; the lock is released meanwhile.
 void HandleSent(Lock& held, Queue& queue);
 // Calls the input hooks of the queue for a message.

@@ -167,7 +167,9 @@ static_assert(sizeof(SWP) == 36, "the position record is stored as 36 bytes");
 
 // Moves, sizes, restacks, shows or hides in one call; x, y relative to the parent. The window
 // gets WM_SIZE, WM_MOVE and WM_SHOW on its own thread (queued when the caller is another
-// thread, so that the call never waits on the owner); what it uncovers is repainted.
+// thread, so that the call never waits on the owner); what it uncovers is repainted. A hidden
+// top-level window that was active or held the focus hands both to its owner (when that takes
+// input; without an owner, to the topmost top-level window that does).
 bool SetWindowPos(HWND window, HWND insertBehind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                   uint32_t flags);
 // fl holds SWP_SHOW or SWP_HIDE; hwndInsertBehind the sibling above (HWND_TOP when topmost).

@@ -105,6 +105,7 @@ bool SetWindowPos(HWND window, HWND insertBehind, int32_t x, int32_t y, int32_t 
     }
     SendPositionNotes(window, change, newCx, newCy);
     RunDeferred(later);
+    if (change.hidden) HandBackInput(window);
     if (flags & SWP_ACTIVATE) SetActiveWindow(window);
     return true;
 }

@@ -122,4 +122,13 @@ TEST_F(FileWrappers, AppendExclusiveWriteOnlyAndBackslashPaths) {
     EXPECT_EQ(engine::SeekFileHandle(-1, 0, 0), -1);
 }
 
+// A file only read must be a regular one: a named pipe with no writer would block the open.
+TEST_F(FileWrappers, ReadOnlyOpenOfSomethingElseThanAFileFailsAtOnce) {
+    const std::string pipe = folder + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(engine::OpenFileHandle(pipe.c_str(), 68, 0), -1);
+    EXPECT_EQ(engine::OpenFileHandle(folder.c_str(), 68, 0), -1);
+    std::remove(pipe.c_str());
+}
+
 }  // namespace

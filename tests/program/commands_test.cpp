@@ -144,5 +144,26 @@ TEST_F(CommandsTest, F1AndTheHelpCommandsOpenTheHelpWindow) {
         << "the contents replace the panel F1 showed";
 }
 
+// Escape hides the help window, which hands activation and the focus back to the main frame, so
+// its accelerators work again at once.
+TEST_F(CommandsTest, HelpWindowHiddenByEscapeGivesTheKeysBackToTheMainFrame) {
+    StartProgram();
+    const HWND help = HelpInstance();
+    ASSERT_NE(help, 0u);
+    Key(VK_F10);
+    Key(0, 'h');
+    Key(0, 'c');  // Help Contents
+    ASSERT_TRUE(
+        WaitFor([&] { return QueryHelpViewer(help) != 0 && IsWindowVisible(QueryHelpViewer(help)); }));
+    const HWND viewer = QueryHelpViewer(help);
+    ASSERT_EQ(QueryActiveWindow(), viewer);
+    Key(VK_ESC);
+    EXPECT_FALSE(IsWindowVisible(viewer));
+    EXPECT_EQ(QueryActiveWindow(), MainFrame());
+    EXPECT_TRUE(IsChildOf(QueryFocus(), MainFrame()) || QueryFocus() == MainFrame());
+    Key(0, 't', display::kCtrl);  // Show/Hide Tintora Title Bar, Ctrl+T
+    AnswerNotAvailableBox();
+}
+
 }  // namespace
 }  // namespace program_test

@@ -4,6 +4,7 @@
 #include "output/file_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,7 @@
 #include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/photo.h"
 
 namespace program_test {
@@ -105,6 +107,14 @@ class FileDialogsTest : public ProgramTest {
         FocusDialogItem(dialog, id);
         Idle();
         for (int i = 0; i < times; ++i) Key(key);
+    }
+    // File > New with the dialog's sizes: the new canvas, or null.
+    canvas::CanvasRecord* NewCanvas() {
+        ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
+        const HWND create = WaitForTopWindow();
+        if (create == 0) return nullptr;
+        PressButton(create, "~OK");
+        return WaitFor([] { return Canvases().size() == 1; }) ? Canvases().front() : nullptr;
     }
     void ExitProgram() {
         Key(0, 'x', display::kCtrl);
@@ -250,12 +260,8 @@ TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
 TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());
-    ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
-    const HWND create = WaitForTopWindow();
-    ASSERT_NE(create, 0u);
-    PressButton(create, "~OK");
-    ASSERT_TRUE(WaitFor([] { return Canvases().size() == 1; }));
-    canvas::CanvasRecord* canvas = Canvases().front();
+    canvas::CanvasRecord* canvas = NewCanvas();
+    ASSERT_NE(canvas, nullptr);
 
     HWND dialog = OpenDialog(kSaveAsCommand, std::string("Save Image - ") + canvas->name);
     ASSERT_NE(dialog, 0u);
@@ -313,15 +319,58 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     ExitProgram();
 }
 
+// A file-size limit stops the write half-way, as a full disk does: the save fails with the disk
+// space message, the old file stays whole, and the canvas keeps its name, title and format.
+TEST_F(FileDialogsTest, ASaveAsPastTheFileSizeLimitFailsLikeAFullDiskAndTheCanvasKeepsItsName) {
+    const std::string old = images + "/old.BMP";
+    std::ofstream(old) << "old contents";
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas();
+    ASSERT_NE(canvas, nullptr);
+    const std::string name = canvas->name, title = WindowTitle(canvas->frameWindow);
+
+    const HWND dialog = OpenDialog(kSaveAsCommand, "Save Image - " + name);
+    ASSERT_NE(dialog, 0u);
+    Press(dialog, output::kFormatList, VK_UP, 3);  // "*.BMP"
+    EXPECT_EQ(output::FormatCodeFromSelection(dialog), 1);
+    TypeName(dialog, old);
+    Key(VK_NEWLINE);
+    const HWND question = WaitForTitle("Warning");
+    ASSERT_NE(question, 0u);
+    HWND box = 0;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        PressButton(question, "~Yes");
+        box = WaitForTitle("Tintora has encountered an error.");
+    }
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(ShowsMessage(box, "Tintora has encountered an error.",
+                             "Error trying saving image, probably insufficient disk space.",
+                             MB_OK | MB_ERROR | MB_MOVEABLE));
+    PressButton(box, "~OK");
+    ASSERT_TRUE(WaitFor([] { return !FileOperationRunning(); }));
+    std::ifstream kept(old);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(images), fs::directory_iterator()), 1)
+        << "nothing is left beside the old file";
+    EXPECT_EQ(std::string(canvas->name), name);
+    EXPECT_EQ(std::string(canvas->path), "");
+    EXPECT_EQ(canvas->fileFormat, canvas::kNeverSavedFormat);
+    EXPECT_EQ(WindowTitle(canvas->frameWindow), title);
+    ExitProgram();
+}
+
 TEST_F(FileDialogsTest, OpenRefusesFilesItCannotMakeACanvasOfAndSettingsKeepThePhotoCdSize) {
     Touch("fake.bmp");
     ASSERT_EQ(std::system(("gm convert -size 12001x2 xc:red '" + images + "/wide.bmp'").c_str()), 0);
+    ASSERT_EQ(mkfifo((images + "/pipe.bmp").c_str(), 0600), 0);
     Start();
     ASSERT_TRUE(WaitUntilRunning());
     const HWND dialog = OpenDialog(kOpenCommand, "Open Image");
     ASSERT_NE(dialog, 0u);
-    // No image, and an image wider than a canvas may be.
-    for (const char* name : {"/fake.bmp", "/wide.bmp"}) {
+    // No image, an image wider than a canvas may be, and a named pipe (refused, never waited on).
+    for (const char* name : {"/fake.bmp", "/wide.bmp", "/pipe.bmp"}) {
         TypeName(dialog, images + name);
         Key(VK_NEWLINE);
         const HWND box = WaitForTitle("Tintora has encountered an error.");

@@ -1,13 +1,15 @@
 // Start-up as the user sees it: the splash, the main frame over the desktop less its bottom row
 // with its menu bar, accelerators and window-list entry, and the boxes of a missing or damaged
-// splash file and of a missing help library.
+// splash file and of a missing help library; on the headless screen the boxes are printed too.
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -121,9 +123,13 @@ class SplashFaultTest : public ProgramTest, public ::testing::WithParamInterface
 
 TEST_P(SplashFaultTest, StopsStartupWithTheFilesMessageAndStatus1) {
     GetParam().damage(this);
+    testing::internal::CaptureStderr();
     Start();
     const HWND box = WaitForTopWindow();
+    const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_NE(box, 0u);
+    EXPECT_NE(printed.find(GetParam().message), std::string::npos)
+        << "nobody sees the headless screen, so the message is printed too: " << printed;
     EXPECT_EQ(QueryWindow(box, QW_OWNER), MainFrame());
     EXPECT_TRUE(ShowsMessage(box, "Tintora has encountered an error.", GetParam().message,
                              MB_OK | MB_ERROR | MB_MOVEABLE));
@@ -140,6 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SplashFaultTest,
     ::testing::Values(
         SplashFault{"Missing", [](ProgramTest* t) { std::filesystem::remove(t->FolderPath("tnipeng.dll")); },
+                    kMissing},
+        // A named pipe where the file should be is refused at once, never waited on.
+        SplashFault{"NamedPipe",
+                    [](ProgramTest* t) {
+                        std::filesystem::remove(t->FolderPath("tnipeng.dll"));
+                        ASSERT_EQ(mkfifo(t->FolderPath("tnipeng.dll").c_str(), 0600), 0);
+                    },
                     kMissing},
         SplashFault{"OneRowShort", [](ProgramTest* t) { t->WriteSplashFile(450, 247); }, kDamaged},
         SplashFault{"OneColumnWide", [](ProgramTest* t) { t->WriteSplashFile(451, 248); }, kDamaged}),

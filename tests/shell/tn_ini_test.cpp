@@ -1,6 +1,9 @@
-// TN.INI: every key written with its size and read back, values of another size ignored, damaged
-// files, and the ranges every value read is limited to.
+// TN.INI: every key written with its size and read back in one replacement of the file, values of
+// another size read as far as their field goes, damaged files, and the ranges every value read is
+// limited to.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -143,6 +146,35 @@ TEST_F(TnIniTest, WritesEveryKeyInOrderWithItsSize) {
     platform::CloseProfile(ini);
 }
 
+// How often a file of that name was put in place in the folder since the watch began.
+int CountFilesPutInPlace(int watch, const char* name) {
+    alignas(inotify_event) char buffer[64 * 1024];
+    int count = 0;
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && std::strcmp(event->name, name) == 0) ++count;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    return count;
+}
+
+// Exit writes the whole profile in one replacement of the file, not one per value.
+TEST_F(TnIniTest, TheWholeProfileIsWrittenInOneReplacement) {
+    shell::WriteProgramProfile(Snapshot(1024, 768));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    gOperationParameterBlock.settings.undoLevels = 9;
+    shell::WriteProgramProfile(Snapshot(1024, 768));
+    EXPECT_EQ(CountFilesPutInPlace(watch, "TN.INI"), 1);
+    close(watch);
+    shell::SetBuiltInDefaults();
+    shell::ReadCanvasCreationProfile();
+    EXPECT_EQ(gOperationParameterBlock.settings.undoLevels, 9);
+}
+
 TEST_F(TnIniTest, SettingsSurviveAWriteAndARead) {
     shell::ProgramSettings& s = gOperationParameterBlock.settings;
     s.undoLevels = 9;
@@ -225,22 +257,6 @@ TEST_F(TnIniTest, AbsentFileLeavesEveryDefault) {
     const std::vector<uint8_t> before = BlockBytes();
     ReadSettings();
     ExpectBlockUnchanged(before);
-}
-
-TEST_F(TnIniTest, SettingValuesOfAnotherSizeAreIgnored) {
-    // Two fillings, so that a value taken by mistake differs from its default under at least one.
-    for (uint8_t fill : {uint8_t{0x00}, uint8_t{0x03}}) {
-        for (const StoredKey& k : kTnIniKeys) {
-            if (std::strcmp(k.app, "TNVIEWS") == 0 || std::strcmp(k.app, "SCREENINFO") == 0) continue;
-            for (uint32_t size : {k.size - 1, k.size + 1}) {
-                const std::vector<uint8_t> value(size, fill);
-                WriteRaw(k.app, k.key, value.data(), size);
-                const std::vector<uint8_t> before = BlockBytes();
-                ReadSettings();
-                ExpectBlockUnchanged(before);
-            }
-        }
-    }
 }
 
 TEST_F(TnIniTest, DamagedFileNeverStopsTheReaders) {
@@ -377,6 +393,48 @@ TEST_F(TnIniTest, EveryValueReadIsLimitedToItsRange) {
         WriteRaw(c.app, c.key, c.stored.data(), static_cast<uint32_t>(c.stored.size()));
         ReadSettings();
         EXPECT_EQ(c.field(), c.expected) << c.key;
+        std::filesystem::remove(IniPath());
+    }
+}
+
+// A value of another size than its field: a shorter one fills the field's first bytes and
+// leaves the rest as it was, a longer one gives only the field's size; both are still limited.
+std::vector<ClampCase> SizeCases() {
+    const std::vector<uint8_t> redPoints = Bytes<int32_t>({10, 200});
+    const std::vector<uint8_t> wideRedPoints = Bytes<int32_t>({-5, 300});
+    const std::vector<uint8_t> sevenPoints = Bytes<int32_t>({1, 2, 3, 4, 5, 6, 7});
+    std::vector<uint8_t> separation = Bytes<float>({0.0f, 1.5f, 2.5f});
+    separation[0] = 1;  // display plates in colour, then the grey-balance and dot-gain powers
+    return {
+        {"CANVASCREATION", "MONITORTONE", redPoints, [] { return S().monitorTone.redBlack; }, 10},
+        {"CANVASCREATION", "MONITORTONE", redPoints, [] { return S().monitorTone.redWhite; }, 200},
+        {"CANVASCREATION", "MONITORTONE", redPoints, [] { return S().monitorTone.greenBlack; }, 0},
+        {"CANVASCREATION", "MONITORTONE", redPoints, [] { return S().monitorTone.blueWhite; }, 255},
+        {"CANVASCREATION", "MONITORTONE", wideRedPoints, [] { return S().monitorTone.redBlack; }, 0},
+        {"CANVASCREATION", "MONITORTONE", wideRedPoints, [] { return S().monitorTone.redWhite; }, 255},
+        {"CANVASCREATION", "MONITORTONE", sevenPoints, [] { return S().monitorTone.blueWhite; }, 6},
+        {"CANVASCREATION", "NUMUNDOS", Bytes<uint8_t>({7, 99}), [] { return S().undoLevels; }, 7},
+        {"CANVASCREATION", "GAMMAREDLOC", Bytes<uint16_t>({40}), [] { return S().redGammaSlider; }, 40},
+        {"CANVASCREATION", "GAMMARED", Bytes<float>({2.0f, kNaN}), [] { return S().redGamma; }, 2.0f},
+        {"PROGRAMOP", "PRESSURECURVE", Bytes<int32_t>({100, 300}),
+         [] { return gOperationParameterBlock.pen.pressureCurve[0]; }, 100},
+        {"PROGRAMOP", "PRESSURECURVE", Bytes<int32_t>({100, 300}),
+         [] { return gOperationParameterBlock.pen.pressureCurve[1]; }, 255},
+        {"PROGRAMOP", "PRESSURECURVE", Bytes<int32_t>({100, 300}),
+         [] { return gOperationParameterBlock.pen.pressureCurve[2]; }, 2},
+        {"SEPARATION", "SETUP", separation, [] { return gOperationParameterBlock.separation.dotGainPower; },
+         2.5f},
+        {"SEPARATION", "SETUP", separation, [] { return gOperationParameterBlock.separation.colorBoost; },
+         25},
+    };
+}
+
+TEST_F(TnIniTest, AValueOfAnotherSizeFillsTheFieldsFirstBytesAndIsStillLimited) {
+    for (const ClampCase& c : SizeCases()) {
+        shell::SetBuiltInDefaults();
+        WriteRaw(c.app, c.key, c.stored.data(), static_cast<uint32_t>(c.stored.size()));
+        ReadSettings();
+        EXPECT_EQ(c.field(), c.expected) << c.key << ", " << c.stored.size() << " bytes";
         std::filesystem::remove(IniPath());
     }
 }

@@ -1,9 +1,12 @@
 // Message boxes: a dialog of the layer's own, laid out to its text, run modally on the calling
 // thread.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/win/controls/look.h"
 #include "platform/win/dialogs/dialog_internal.h"
 #include "platform/win/frames.h"
@@ -263,6 +266,15 @@ void CentreInParent(HWND box) {
     SetWindowPos(box, 0, x, y, 0, 0, SWP_MOVE);
 }
 
+// Nobody sees the headless screen, so its boxes also go to the standard error stream.
+void EchoOnHeadlessScreen(const char* title, const std::string& text) {
+    if (std::strcmp(display::QueryDisplayKind(), "headless") != 0) return;
+    if (title != nullptr && title[0] != '\0')
+        std::fprintf(stderr, "%s: %s\n", title, text.c_str());
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 }  // namespace
 
 uint32_t MessageBox(HWND parent, HWND owner, const char* text, const char* title, uint16_t id,
@@ -271,6 +283,7 @@ uint32_t MessageBox(HWND parent, HWND owner, const char* text, const char* title
     BoxContent content;
     content.text = text != nullptr ? text : "";
     content.style = style;
+    EchoOnHeadlessScreen(title, content.text);
     const BoxLayout layout = LayOut(content, title, id);
     const HWND box = dialogs::LoadDialogFromTemplate(parent, owner, MessageBoxProc, layout.dialog, &content);
     if (box == 0) return MBID_ERROR;

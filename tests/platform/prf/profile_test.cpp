@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/prf/prf.h"
+#include "tests/support/file_size_limit.h"
 
 namespace platform {
 namespace {
@@ -297,18 +297,75 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileAndTheOldContents) {
     // A file size limit below the new contents makes the write of the temporary file fail
     // half-way, even for a process that may write anywhere.
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = before.size() + 50;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::vector<uint8_t> bigger = Pattern(5000, 2);
-    const bool written = WriteProfileData(ini, "APP", "KEY", bigger.data(), bigger.size());
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool written;
+    {
+        const testsupport::FileSizeLimit limit(before.size() + 50);
+        written = WriteProfileData(ini, "APP", "KEY", bigger.data(), bigger.size());
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(ReadValue(ini, "APP", "KEY"), old);
+    EXPECT_TRUE(TemporaryFilesLeft().empty());
+    CloseProfile(ini);
+}
+
+// Held writes change what every handle reads at once and the file only at the last release.
+TEST_F(ProfileTest, HeldWritesReachTheFileOnceAtTheLastRelease) {
+    HINI ini = OpenProfile(path_.c_str());
+    HINI other = OpenProfile(path_.c_str());
+    const std::vector<uint8_t> first = Pattern(30, 1), second = Pattern(40, 2);
+    ASSERT_TRUE(WriteProfileData(ini, "APP", "OLD", first.data(), first.size()));
+    const std::vector<uint8_t> before = FileBytes();
+    ASSERT_TRUE(HoldProfileWrites(ini));
+    ASSERT_TRUE(HoldProfileWrites(ini));
+    ASSERT_TRUE(WriteProfileData(ini, "APP", "ONE", first.data(), first.size()));
+    ASSERT_TRUE(WriteProfileData(other, "APP", "TWO", second.data(), second.size()));
+    ASSERT_TRUE(DeleteProfileKey(ini, "APP", "OLD"));
+    EXPECT_EQ(ReadValue(other, "APP", "ONE"), first);
+    EXPECT_TRUE(ReadValue(ini, "APP", "OLD").empty());
+    EXPECT_TRUE(ReleaseProfileWrites(ini));
+    EXPECT_EQ(FileBytes(), before) << "an inner release writes nothing";
+    EXPECT_TRUE(ReleaseProfileWrites(ini));
+    EXPECT_FALSE(ReleaseProfileWrites(ini)) << "nothing is held any more";
+    EXPECT_NE(FileBytes(), before);
+    CloseProfile(ini);
+    CloseProfile(other);
+    HINI reopened = OpenProfile(path_.c_str());
+    EXPECT_EQ(ReadValue(reopened, "APP", "ONE"), first);
+    EXPECT_EQ(ReadValue(reopened, "APP", "TWO"), second);
+    EXPECT_TRUE(ReadValue(reopened, "APP", "OLD").empty());
+
+    // Closing a handle that holds writes releases them.
+    ASSERT_TRUE(HoldProfileWrites(reopened));
+    ASSERT_TRUE(WriteProfileData(reopened, "APP", "THREE", first.data(), first.size()));
+    const std::vector<uint8_t> held = FileBytes();
+    EXPECT_TRUE(CloseProfile(reopened));
+    EXPECT_NE(FileBytes(), held);
+    EXPECT_FALSE(HoldProfileWrites(reopened));
+    EXPECT_FALSE(HoldProfileWrites(HINI_USERPROFILE));
+}
+
+TEST_F(ProfileTest, HeldWritesThatCannotBeWrittenGoBackToTheFile) {
+    HINI ini = OpenProfile(path_.c_str());
+    const std::vector<uint8_t> old = Pattern(100, 1);
+    ASSERT_TRUE(WriteProfileData(ini, "APP", "KEY", old.data(), old.size()));
+    const std::vector<uint8_t> before = FileBytes();
+    ASSERT_TRUE(HoldProfileWrites(ini));
+    const std::vector<uint8_t> bigger = Pattern(5000, 2);
+    ASSERT_TRUE(WriteProfileData(ini, "APP", "KEY", bigger.data(), bigger.size()));
+    ASSERT_TRUE(WriteProfileData(ini, "APP", "NEW", old.data(), old.size()));
+    std::signal(SIGXFSZ, SIG_IGN);
+    bool written;
+    {
+        const testsupport::FileSizeLimit limit(before.size() + 50);
+        written = ReleaseProfileWrites(ini);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(ReadValue(ini, "APP", "KEY"), old);
+    EXPECT_TRUE(ReadValue(ini, "APP", "NEW").empty());
     EXPECT_TRUE(TemporaryFilesLeft().empty());
     CloseProfile(ini);
 }

@@ -139,6 +139,35 @@ TEST_F(FrameTest, TheTitleBarHighlightFollowsActivation) {
     EXPECT_FALSE(Got(Client(b), {WM_ACTIVATE}).empty()) << "the frame passes its activation to the client";
 }
 
+// Hiding the active frame hands activation and the focus back, as closing a window does: to its
+// owner, or for a frame without one to the topmost frame left.
+TEST_F(FrameTest, AHiddenActiveFrameHandsActivationAndFocusBack) {
+    HWND main = MakeFrame(kCanvasFlags, 10, 10, 180, 150, HWND_DESKTOP, "Main");
+    HWND other = MakeFrame(kCanvasFlags, 200, 10, 180, 150, HWND_DESKTOP, "Other");
+    HWND help = MakeFrame(kCanvasFlags, 100, 100, 180, 150, HWND_DESKTOP, "Help");
+    ASSERT_TRUE(SetOwner(help, main));
+    ClickWindow(Client(other));
+    ClickWindow(Client(help));
+    ASSERT_EQ(QueryActiveWindow(), help);
+    ui.Run([&] { ShowWindow(help, false); });
+    Settle();
+    EXPECT_EQ(QueryActiveWindow(), main) << "the owner, not the frame last active";
+    EXPECT_EQ(QueryFocus(), Client(main));
+    EXPECT_EQ(Send(WindowFromID(main, FID_TITLEBAR), TBM_QUERYHILITE), 1u);
+    EXPECT_EQ(Send(WindowFromID(help, FID_TITLEBAR), TBM_QUERYHILITE), 0u);
+
+    ClickWindow(Client(other));
+    ui.Run([&] { ShowWindow(other, false); });
+    Settle();
+    EXPECT_EQ(QueryActiveWindow(), main);
+    EXPECT_EQ(QueryFocus(), Client(main));
+    // A frame that is neither active nor holds the focus leaves both alone.
+    ui.Run([&] { ShowWindow(other, true); });
+    ui.Run([&] { ShowWindow(other, false); });
+    Settle();
+    EXPECT_EQ(QueryFocus(), Client(main));
+}
+
 TEST_F(FrameTest, TheTitleBarShowsTheFramesTextAsItChanges) {
     HWND frame = MakeFrame(kCanvasFlags, 10, 10, 300, 150, HWND_DESKTOP, "");
     const RECTL r = DesktopRect(WindowFromID(frame, FID_TITLEBAR));
