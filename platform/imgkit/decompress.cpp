@@ -22,7 +22,7 @@ template <typename RowAt>
 int32_t DeliverRows(int32_t height, RowAt rowAt, const LoadCallbacks& callbacks) {
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = rowAt(y);
-        if (row == nullptr) return IMGLOW_ERROR_NOT_RECOGNISED;
+        if (row == nullptr) return IMGLOW_ERROR_DAMAGED;
         if (!callbacks.ShowRow(row, y)) return IMGLOW_STOPPED;
     }
     return IMGLOW_OK;
