@@ -34,7 +34,8 @@ int32_t DecompressIlbm(std::vector<uint8_t>& file, const LoadCallbacks& callback
     std::vector<uint8_t>().swap(file);  // the encoded bytes are not needed while the rows go out
     if (result != IMGLOW_OK) return result;
     if (!callbacks.ShowHeader(picture)) return IMGLOW_STOPPED;
-    return DeliverRows(picture.height, [&picture](int32_t y) { return picture.Row(y); }, callbacks);
+    return DeliverRows(
+        picture.height, [&picture](int32_t y) { return picture.Row(y); }, callbacks);
 }
 
 // The picture is described once decoded; the rows go out one at a time from the decoded image.
@@ -93,7 +94,8 @@ int32_t IMGLOW_decompress_bitmap(int fd, int32_t /*reserved*/, int32_t sizeIndex
                                  void* userData, ImageHeaderCallback headerCallback) {
     if (rowCallback == nullptr || headerCallback == nullptr) return IMGLOW_ERROR_INVALID;
     try {
-        return imgkit::Decompress(fd, sizeIndex, imgkit::LoadCallbacks(rowCallback, headerCallback, userData));
+        return imgkit::Decompress(fd, sizeIndex,
+                                  imgkit::LoadCallbacks(rowCallback, headerCallback, userData));
     } catch (const std::bad_alloc&) {
         return IMGLOW_ERROR_NO_MEMORY;
     }

@@ -150,7 +150,8 @@ int32_t GmPicture::Decode(const std::vector<uint8_t>& file, int32_t type, int32_
 bool GmPicture::ReadRow(int32_t y, uint8_t* row) {
     if (description_.bitsPerPixel < 24) return ReadIndexedRow(y, row);
     GmException exception;
-    return DispatchImage(image_.get(), 0, y, image_->columns, 1, channels_, CharPixel, row, exception.get()) != 0;
+    return DispatchImage(image_.get(), 0, y, image_->columns, 1, channels_, CharPixel, row,
+                         exception.get()) != 0;
 }
 
 bool GmPicture::ReadIndexedRow(int32_t y, uint8_t* row) {

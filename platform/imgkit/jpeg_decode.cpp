@@ -96,7 +96,7 @@ class JpegDecoder {
     JpegErrors errors_{};
     FileSource source_{};
     std::vector<JOCTET> buffer_;
-    KitPicture picture_;  // a member: nothing that needs destroying may live in Run's frame
+    KitPicture picture_;                 // a member: nothing that needs destroying may live in Run's frame
     volatile bool headerShown_ = false;  // read after a fatal error jumps back
 };
 

@@ -51,7 +51,10 @@ UINT16 DensityOf(int32_t resolution) {
 class JpegEncoder {
   public:
     JpegEncoder(const KitPicture& picture, const SaveRowSource& source, int fd)
-        : picture_(picture), source_(source), buffer_(kWriteChunk), row_(picture.RowBytesFor(picture.width, 24)) {
+        : picture_(picture),
+          source_(source),
+          buffer_(kWriteChunk),
+          row_(picture.RowBytesFor(picture.width, 24)) {
         destination_.manager.init_destination = StartDestination;
         destination_.manager.empty_output_buffer = EmptyDestination;
         destination_.manager.term_destination = EndDestination;
@@ -88,7 +91,8 @@ void JpegEncoder::SetUp(int32_t quality) {
     codec_.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&codec_);
     jpeg_set_quality(&codec_, quality, TRUE);
-    if (quality >= kFullColorQuality) codec_.comp_info[0].h_samp_factor = codec_.comp_info[0].v_samp_factor = 1;
+    if (quality >= kFullColorQuality)
+        codec_.comp_info[0].h_samp_factor = codec_.comp_info[0].v_samp_factor = 1;
     codec_.density_unit = 1;  // dots per inch
     codec_.X_density = DensityOf(picture_.resolutionX);
     codec_.Y_density = DensityOf(picture_.resolutionY);

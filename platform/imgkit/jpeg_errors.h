@@ -7,9 +7,8 @@
 #include <cstdio>
 
 // jpeglib.h needs stdio's declarations first, and jerror.h needs jpeglib.h's.
-#include <jpeglib.h>
-
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace platform::imgkit {
 

@@ -83,7 +83,8 @@ int32_t DeliverRows(TIFF* tiff, const TiffStream& stream, Layout layout, const K
     const size_t needed = static_cast<size_t>(picture.width) * (layout == Layout::kRgb ? 3 : 1);
     if (samples.size() < needed) return IMGLOW_ERROR_DAMAGED;
     for (int32_t y = 0; y < picture.height; ++y) {
-        if (TIFFReadScanline(tiff, samples.data(), static_cast<uint32_t>(y), 0) < 0) return IMGLOW_ERROR_DAMAGED;
+        if (TIFFReadScanline(tiff, samples.data(), static_cast<uint32_t>(y), 0) < 0)
+            return IMGLOW_ERROR_DAMAGED;
         ToBlueGreenRed(layout, samples.data(), picture.width, row.data());
         if (!callbacks.ShowRow(row.data(), y)) return IMGLOW_STOPPED;
     }

@@ -22,8 +22,8 @@ tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t size) {
     auto* out = static_cast<uint8_t*>(buffer);
     tmsize_t done = 0;
     while (done < size) {
-        const ssize_t got = pread(stream.fd, out + done, static_cast<size_t>(size - done),
-                                  static_cast<off_t>(stream.offset));
+        const ssize_t got =
+            pread(stream.fd, out + done, static_cast<size_t>(size - done), static_cast<off_t>(stream.offset));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) stream.failed = true;
         if (got <= 0) break;
@@ -38,8 +38,8 @@ tmsize_t WriteStream(thandle_t handle, void* buffer, tmsize_t size) {
     const auto* in = static_cast<const uint8_t*>(buffer);
     tmsize_t done = 0;
     while (done < size) {
-        const ssize_t put = pwrite(stream.fd, in + done, static_cast<size_t>(size - done),
-                                   static_cast<off_t>(stream.offset));
+        const ssize_t put =
+            pwrite(stream.fd, in + done, static_cast<size_t>(size - done), static_cast<off_t>(stream.offset));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
             stream.failed = true;

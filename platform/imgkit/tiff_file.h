@@ -18,8 +18,8 @@ using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 struct TiffStream {
     int fd = -1;
     uint64_t offset = 0;
-    uint64_t size = 0;     // the file's size: as found when reading, as written so far when writing
-    bool failed = false;   // a read or write of the descriptor failed, or libtiff reported an error
+    uint64_t size = 0;    // the file's size: as found when reading, as written so far when writing
+    bool failed = false;  // a read or write of the descriptor failed, or libtiff reported an error
 };
 
 // Opens a handle in libtiff's mode ("r" to read, "w" plus a byte order to write); null on failure.

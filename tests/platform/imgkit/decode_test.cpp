@@ -126,8 +126,9 @@ TEST(ImgkitForeignHeaders, ResolutionsInCentimetresComeOutPerInch) {
     TempDirectory dir;
     for (const char* format : {"JPEG:", "-type TrueColor TIFF:", "-colorspace CMYK JPEG:"}) {
         const auto file = dir / "red";
-        ASSERT_EQ(RunCommand(std::string("gm convert -size 8x6 xc:red -units PixelsPerCentimeter -density 100x50 ") +
-                             format + "'" + file.string() + "'"),
+        ASSERT_EQ(RunCommand(
+                      std::string("gm convert -size 8x6 xc:red -units PixelsPerCentimeter -density 100x50 ") +
+                      format + "'" + file.string() + "'"),
                   0);
         const LoadResult load = LoadPicture(file);
         ASSERT_EQ(load.result, IMGLOW_OK) << format;
@@ -217,7 +218,7 @@ TEST(ImgkitSunRaster, RunLengthTrueColorRastersReadLikeStandardOnes) {
     TestPicture picture = MakeTrueColorPicture(37, 9);  // an odd width: 24-bit rows are padded
     for (Bytes& row : picture.rows) {
         std::fill(row.begin(), row.begin() + 60, 0x80);  // long runs, of the byte that is the escape
-        row[70] = 0x80;                                    // and a single one
+        row[70] = 0x80;                                  // and a single one
     }
     for (uint32_t depth : {24u, 32u}) {
         const Bytes standard = SunStandard(picture, depth);
@@ -380,12 +381,23 @@ Bytes DirectoryFirstTiff(const TestPicture& picture) {
     auto entry = [](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
         return Concat({Le16(tag), Le16(type), Le32(count), Le32(value)});
     };
-    Bytes file = Concat({{'I', 'I', 42, 0}, Le32(8), Le16(kEntries),
-                         entry(256, kLong, 1, picture.width), entry(257, kLong, 1, rows),
-                         entry(258, kShort, 3, kBitsAt), entry(259, kShort, 1, 1), entry(262, kShort, 1, 2),
-                         entry(273, kLong, rows, kOffsetsAt), entry(277, kShort, 1, 3),
-                         entry(278, kLong, 1, 1), entry(279, kLong, rows, countsAt), entry(284, kShort, 1, 1),
-                         Le32(0), Le16(8), Le16(8), Le16(8)});
+    Bytes file = Concat({{'I', 'I', 42, 0},
+                         Le32(8),
+                         Le16(kEntries),
+                         entry(256, kLong, 1, picture.width),
+                         entry(257, kLong, 1, rows),
+                         entry(258, kShort, 3, kBitsAt),
+                         entry(259, kShort, 1, 1),
+                         entry(262, kShort, 1, 2),
+                         entry(273, kLong, rows, kOffsetsAt),
+                         entry(277, kShort, 1, 3),
+                         entry(278, kLong, 1, 1),
+                         entry(279, kLong, rows, countsAt),
+                         entry(284, kShort, 1, 1),
+                         Le32(0),
+                         Le16(8),
+                         Le16(8),
+                         Le16(8)});
     for (uint32_t y = 0; y < rows; ++y) file = Concat({file, Le32(pixelsAt + y * rowBytes)});
     for (uint32_t y = 0; y < rows; ++y) file = Concat({file, Le32(rowBytes)});
     for (const Bytes& row : picture.rows)
@@ -412,8 +424,8 @@ TEST_F(ImgkitUntrustedInput, JpegFilesCutShortAreReportedDamaged) {
     };
     std::vector<Case> cases = {{"baseline.jpg", 0}};
     if (HaveCommand("gm")) {
-        ASSERT_EQ(RunCommand("gm convert '" + (dir / "baseline.jpg").string() + "' -interlace Line 'JPEG:" +
-                             (dir / "progressive.jpg").string() + "'"),
+        ASSERT_EQ(RunCommand("gm convert '" + (dir / "baseline.jpg").string() +
+                             "' -interlace Line 'JPEG:" + (dir / "progressive.jpg").string() + "'"),
                   0);
         cases.push_back({"progressive.jpg", 1});
     }
