@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// jpeglib.h needs stdio's declarations first, and jerror.h needs jpeglib.h's.
+// jpeglib.h needs the declarations of <cstdio> before it.
 #include <jerror.h>
 #include <jpeglib.h>
 
