@@ -18,8 +18,8 @@ namespace platform::imgkit {
 int32_t DecodeJpeg(int fd, uint64_t size, const LoadCallbacks& callbacks);
 
 // Encodes the 24-bit or 8-bit picture described by picture (no pixels) from the rows of source at
-// the quality given (1..100) and writes the file to fd. IMGLOW_OK, IMGLOW_STOPPED or
-// IMGLOW_ERROR_WRITE.
+// the quality given (1..100) and writes the file to fd. IMGLOW_OK, IMGLOW_STOPPED,
+// IMGLOW_ERROR_NO_MEMORY or IMGLOW_ERROR_WRITE.
 int32_t EncodeJpeg(const KitPicture& picture, const SaveRowSource& source, int32_t quality, int fd);
 
 }  // namespace platform::imgkit
