@@ -139,7 +139,7 @@ ProcessRun RunProcess(const std::vector<std::string>& command) {
             return run;
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count());
-        run.peakMegabytes = std::max(run.peakMegabytes, usage.ru_maxrss / 1024.0);  // ru_maxrss is in KiB
+        run.peakMegabytes = std::max(run.peakMegabytes, usage.ru_maxrss * 1024 / 1e6);  // ru_maxrss is in KiB
     }
     run.milliseconds = best;
     return run;
@@ -160,14 +160,18 @@ int main(int argc, char** argv) {
         std::printf("%s is missing: run scripts/photo\n", photo.c_str());
         return 1;
     }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tn_bench_files";
+    // The files are written to memory (tmpfs) where there is one, so that the disk's pace does not hide
+    // the codecs'.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = base / "tn_bench_files";
     std::filesystem::create_directories(folder);
     const std::string ours = (folder / "ours.tif").string(), vips = (folder / "vips.tif").string(),
                       gm = (folder / "gm.tif").string();
 
     // The canvas the photograph opens into: 3 bytes a pixel, rows one pixel longer (as the engine
     // lays them out).
-    const double canvasMegabytes = 3.0 * (6000 + 1) * 4000 / (1024 * 1024);
+    const double canvasMegabytes = 3.0 * (6000 + 1) * 4000 / 1e6;
     const ProcessRun tintora = RunProcess({"/proc/self/exe", "--open-and-save", photo, ours});
     const ProcessRun libvips = RunProcess({"vips", "copy", photo, vips});
     const ProcessRun magick = RunProcess({"gm", "convert", photo, "-compress", "None", gm});
@@ -177,8 +181,8 @@ int main(int argc, char** argv) {
     const double load = BestOf([&] { return canvas.Load(photo); });
     const double save = BestOf([&] { return canvas.SaveTiff(ours); });
 
-    std::printf("open %s and save as TIFF, whole processes (best of %d; canvas %.1f MB)\n", photo.c_str(),
-                kRepeats, canvasMegabytes);
+    std::printf("open %s and save as TIFF in %s, whole processes (best of %d; canvas %.1f MB)\n",
+                photo.c_str(), folder.c_str(), kRepeats, canvasMegabytes);
     PrintRun("ours (open + save)", tintora, canvasMegabytes);
     PrintRun("vips copy", libvips, canvasMegabytes);
     PrintRun("gm convert", magick, canvasMegabytes);
