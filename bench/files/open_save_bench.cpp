@@ -28,7 +28,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;
 
 // The best of a few runs in milliseconds; negative when a run fails.
 double BestOf(const std::function<bool()>& run) {
