@@ -58,7 +58,8 @@ void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasReco
     shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
     file.operationBlock = privateBlock;
     const int32_t result = ReadImageFile(canvas->path, &file, &canvas->loadFile);
-    if (result != kImageFileOk) {
+    // A damaged file is shown as far as it could be read, and then reported.
+    if (result != kImageFileOk && result != kImageDamaged) {
         shell::ShowErrorFromWorker(result);
         return;
     }
@@ -67,6 +68,7 @@ void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasReco
     // Building and selecting an optimized display palette, and the palette repaint of a canvas
     // with a custom palette, come with the palette dialogs.
     canvas::InvalidateCanvasViews(canvas, nullptr);
+    if (result == kImageDamaged) shell::ShowErrorFromWorker(result);
 }
 
 void SaveImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {

@@ -292,15 +292,16 @@ int32_t ReadImageFile(const char* path, ImageFileRecord* record, int* fileHandle
     record->runningOperation = nullptr;
     record->filePalette = record->rowBuffer = nullptr;
     record->bitsPerPixel = 0;  // stays 0 when the kit never reaches the header
-    platform::IMGLOW_decompress_bitmap(*fileHandle, 0, photoCdSize, LoadRowCallback, record,
-                                       ImageHeaderCallback);
+    const int32_t decoded = platform::IMGLOW_decompress_bitmap(*fileHandle, 0, photoCdSize, LoadRowCallback,
+                                                               record, ImageHeaderCallback);
     const bool headerRead = record->bitsPerPixel != 0;
     if (record->bitsPerPixel < 24) FreeLoadBuffers(record);
     close(*fileHandle);
     *fileHandle = -1;
     // A file whose header cannot be decoded is no image; a failure after the header keeps the rows
-    // stored so far.
-    return headerRead ? kImageFileOk : kImageNotRecognised;
+    // stored so far, and a damaged file is never taken for a sound one.
+    if (!headerRead) return kImageNotRecognised;
+    return decoded == platform::IMGLOW_ERROR_DAMAGED ? kImageDamaged : kImageFileOk;
 }
 
 int32_t IdentifyImageFile(int fileHandle, const char* path, ImageFileRecord* record, int32_t* photoCdSize) {

@@ -20,6 +20,7 @@ namespace output {
 constexpr int32_t kImageFileOk = 0;
 constexpr int32_t kImageNoMemory = -2;
 constexpr int32_t kImageCannotOpen = -6;
+constexpr int32_t kImageDamaged = -7;  // read as far as the file's data allowed, then reported
 constexpr int32_t kImageNotRecognised = -11;
 constexpr int32_t kImageSaveFailed = -17;  // how the save operation shows any failed save
 
@@ -44,9 +45,10 @@ constexpr uint8_t kEmptyCacheCell = 255;
 
 // Reads the file at path into the record: with stopFlag kReadHeaderOnly only its header (size,
 // depth, resolution and the texts the dialogs show), with kReadWholeImage the picture into the
-// record's canvas, rows bottom-up. 0, -6 (cannot be opened) or -11 (type not recognised); a failed
-// or stopped decode keeps the rows stored so far. fileHandle receives the descriptor while the
-// file is open (-1 afterwards).
+// record's canvas, rows bottom-up. 0, -6 (cannot be opened), -11 (type not recognised) or -7 (a
+// damaged file, whose rows that could be read, or made up by the decoder, were stored); a failed or
+// stopped decode keeps the rows stored so far. fileHandle receives the descriptor while the file is
+// open (-1 afterwards).
 int32_t ReadImageFile(const char* path, shell::ImageFileRecord* record, int* fileHandle);
 // Asks the kit for the file's type and fills the record's format fields; photoCdSize receives the
 // Photo CD size index for type 39. 0 or -11.

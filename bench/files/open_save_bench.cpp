@@ -1,13 +1,21 @@
 // Opening a 6000 x 4000 JPEG photograph into a canvas and saving it as TIFF, end to end through
-// ReadImageFile and SaveImageFile, against `gm convert` doing the same in the same run.
+// ReadImageFile and SaveImageFile, against `vips copy` and `gm convert` doing the same in the same
+// run. Each is timed as a whole process (this program runs itself as the child that opens and
+// saves), with the process's peak memory beside the canvas's size.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_record.h"
 #include "engine/engine_context.h"
@@ -16,9 +24,11 @@
 #include "shell/parameter_block.h"
 #include "tests/support/photo.h"
 
+extern char** environ;
+
 namespace {
 
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;
 
 // The best of a few runs in milliseconds; negative when a run fails.
 double BestOf(const std::function<bool()>& run) {
@@ -100,34 +110,87 @@ class Canvas {
     engine::CompressedRowPair** pairs_ = nullptr;
 };
 
+// One open and save of the photograph, as the program does it: the dialog's header read, a canvas
+// of that size, the load into it, the save as TIFF.
+bool OpenAndSave(const std::string& photo, const std::string& tiff) {
+    Canvas canvas;
+    return canvas.ReadHeader(photo) && canvas.Load(photo) && canvas.SaveTiff(tiff);
+}
+
+struct ProcessRun {
+    double milliseconds = -1;  // the best of the runs; negative when a run failed
+    double peakMegabytes = 0;  // the largest peak resident size of the runs
+};
+
+// Runs the command as a child process kRepeats times: its wall time and peak resident memory.
+ProcessRun RunProcess(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    ProcessRun run;
+    double best = 1e30;
+    for (int i = 0; i < kRepeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+        int status = 0;
+        struct rusage usage {};
+        if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return run;
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+        run.peakMegabytes = std::max(run.peakMegabytes, usage.ru_maxrss * 1024 / 1e6);  // ru_maxrss is in KiB
+    }
+    run.milliseconds = best;
+    return run;
+}
+
+void PrintRun(const char* name, const ProcessRun& run, double canvasMegabytes) {
+    std::printf("%-28s %8.1f ms   peak %6.1f MB (%.2f x the canvas)\n", name, run.milliseconds,
+                run.peakMegabytes, run.peakMegabytes / canvasMegabytes);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--open-and-save") == 0)
+        return OpenAndSave(argv[2], argv[3]) ? 0 : 1;
     const std::string photo = test_support::PhotoPath("coffee-6000x4000.jpg");
     if (!std::filesystem::exists(photo)) {
         std::printf("%s is missing: run scripts/photo\n", photo.c_str());
         return 1;
     }
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tn_bench_files";
+    // The files are written to memory (tmpfs) where there is one, so that the disk's pace does not hide
+    // the codecs'.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = base / "tn_bench_files";
     std::filesystem::create_directories(folder);
-    const std::string ours = (folder / "ours.tif").string(), theirs = (folder / "gm.tif").string();
+    const std::string ours = (folder / "ours.tif").string(), vips = (folder / "vips.tif").string(),
+                      gm = (folder / "gm.tif").string();
 
-    const double tintora = BestOf([&] {
-        Canvas canvas;
-        return canvas.ReadHeader(photo) && canvas.Load(photo) && canvas.SaveTiff(ours);
-    });
-    // The parts: the dialog's header read decodes the file once more than gm does.
+    // The canvas the photograph opens into: 3 bytes a pixel, rows one pixel longer (as the engine
+    // lays them out).
+    const double canvasMegabytes = 3.0 * (6000 + 1) * 4000 / 1e6;
+    const ProcessRun tintora = RunProcess({"/proc/self/exe", "--open-and-save", photo, ours});
+    const ProcessRun libvips = RunProcess({"vips", "copy", photo, vips});
+    const ProcessRun magick = RunProcess({"gm", "convert", photo, "-compress", "None", gm});
+    // The parts, in this process: the dialog's header read decodes only the header.
     Canvas canvas;
     const double header = BestOf([&] { return canvas.ReadHeader(photo); });
     const double load = BestOf([&] { return canvas.Load(photo); });
     const double save = BestOf([&] { return canvas.SaveTiff(ours); });
-    const std::string command = "gm convert '" + photo + "' -compress None '" + theirs + "'";
-    const double gm = BestOf([&] { return std::system(command.c_str()) == 0; });
-    std::printf("open %s and save as TIFF (best of %d)\n", photo.c_str(), kRepeats);
-    std::printf("ReadImageFile + SaveImageFile: %8.1f ms\n", tintora);
-    std::printf("  header read %.1f ms, load %.1f ms, save %.1f ms\n", header, load, save);
-    std::printf("gm convert:                    %8.1f ms\n", gm);
-    if (tintora > 0 && gm > 0) std::printf("ratio (ours / gm):             %8.2f\n", tintora / gm);
+
+    std::printf("open %s and save as TIFF in %s, whole processes (best of %d; canvas %.1f MB)\n",
+                photo.c_str(), folder.c_str(), kRepeats, canvasMegabytes);
+    PrintRun("ours (open + save)", tintora, canvasMegabytes);
+    PrintRun("vips copy", libvips, canvasMegabytes);
+    PrintRun("gm convert", magick, canvasMegabytes);
+    std::printf("  ours in process: header read %.1f ms, load %.1f ms, save %.1f ms\n", header, load, save);
+    if (tintora.milliseconds > 0 && libvips.milliseconds > 0)
+        std::printf("time ratio (ours / vips): %.2f\n", tintora.milliseconds / libvips.milliseconds);
+    if (tintora.milliseconds > 0 && magick.milliseconds > 0)
+        std::printf("time ratio (ours / gm):   %.2f\n", tintora.milliseconds / magick.milliseconds);
     std::filesystem::remove_all(folder);
-    return tintora > 0 && gm > 0 ? 0 : 1;
+    return tintora.milliseconds > 0 && libvips.milliseconds > 0 && magick.milliseconds > 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "platform/imgkit/file_bytes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,11 @@ int32_t QueryFileSize(int fd, uint64_t* size) {
     if (static_cast<uint64_t>(status.st_size) > kMaxFileBytes) return IMGLOW_ERROR_NO_MEMORY;
     *size = static_cast<uint64_t>(status.st_size);
     return IMGLOW_OK;
+}
+
+bool IsOpenForReading(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_WRONLY;
 }
 
 bool ReadFileRange(int fd, uint64_t offset, void* destination, size_t n) {
@@ -43,8 +49,6 @@ int32_t ReadWholeFile(int fd, std::vector<uint8_t>& bytes) {
     return ReadFileRange(fd, 0, bytes.data(), bytes.size()) ? IMGLOW_OK : IMGLOW_ERROR_FILE;
 }
 
-namespace {
-
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         ssize_t put = write(fd, data, size);
@@ -55,6 +59,8 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     }
     return true;
 }
+
+namespace {
 
 // Cuts a regular file at its file position; other files are left as they are.
 int32_t CutAtPosition(int fd) {

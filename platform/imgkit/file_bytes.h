@@ -14,11 +14,17 @@ constexpr uint64_t kMaxFileBytes = uint64_t{1} << 31;
 // failed) or IMGLOW_ERROR_NO_MEMORY (larger than kMaxFileBytes).
 int32_t QueryFileSize(int fd, uint64_t* size);
 
+// True when fd is open for reading.
+bool IsOpenForReading(int fd);
+
 // Reads exactly n bytes at offset without moving the file position. False on a short read or error.
 bool ReadFileRange(int fd, uint64_t offset, void* destination, size_t n);
 
 // The whole file, read from its start. IMGLOW_OK or the failure of QueryFileSize / the read.
 int32_t ReadWholeFile(int fd, std::vector<uint8_t>& bytes);
+
+// Writes all size bytes at the file position. False when a write fails.
+bool WriteAll(int fd, const uint8_t* data, size_t size);
 
 // Writes size bytes at the file position and, for a regular file, cuts it there. IMGLOW_OK or
 // IMGLOW_ERROR_WRITE.

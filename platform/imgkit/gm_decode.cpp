@@ -1,18 +1,15 @@
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "platform/imgkit/byte_reader.h"
 #include "platform/imgkit/gm_codec.h"
 #include "platform/imgkit/gm_library.h"
 #include "platform/imgkit/indexed_layout.h"
 #include "platform/imgkit/photo_cd.h"
+#include "platform/imgkit/resolution.h"
 
 namespace platform::imgkit {
 
 namespace {
-
-constexpr int32_t kMostResolution = std::numeric_limits<int32_t>::max();
 
 const char* DecoderFor(int32_t type) {
     switch (type) {
@@ -41,14 +38,30 @@ const char* DecoderFor(int32_t type) {
     }
 }
 
-// Pixels per inch; 0 when the file gives no resolution (none at all, 0, or a value without a
-// unit, which is only an aspect ratio), so that the caller can choose its own.
-int32_t ToPixelsPerInch(double resolution, ResolutionType units) {
-    if (units == UndefinedResolution) return 0;
-    if (units == PixelsPerCentimeterResolution) resolution *= 2.54;
-    if (!(resolution >= 0.5)) return 0;
-    if (resolution >= kMostResolution) return kMostResolution;
-    return static_cast<int32_t>(std::lround(resolution));
+int32_t GmPixelsPerInch(double resolution, ResolutionType units) {
+    switch (units) {
+        case PixelsPerInchResolution:
+            return ToPixelsPerInch(resolution, ResolutionUnit::kInch);
+        case PixelsPerCentimeterResolution:
+            return ToPixelsPerInch(resolution, ResolutionUnit::kCentimetre);
+        default:
+            return ToPixelsPerInch(resolution, ResolutionUnit::kNone);
+    }
+}
+
+// GraphicsMagick's Sun raster decoder gives run-length encoded true-colour rasters (type 2, 24 or 32
+// bits) with red and blue exchanged; their bytes are in the same blue, green, red order as those of
+// a standard raster.
+bool SunRasterSwapsRedAndBlue(const std::vector<uint8_t>& file) {
+    auto be32 = [&file](size_t at) {
+        return at + 4 <= file.size() ? uint32_t{file[at]} << 24 | uint32_t{file[at + 1]} << 16 |
+                                           uint32_t{file[at + 2]} << 8 | file[at + 3]
+                                     : 0;
+    };
+    constexpr size_t kDepthOffset = 12, kTypeOffset = 20;
+    constexpr uint32_t kRunLengthType = 2;
+    const uint32_t depth = be32(kDepthOffset);
+    return (depth == 24 || depth == 32) && be32(kTypeOffset) == kRunLengthType;
 }
 
 // GraphicsMagick turns a Photo CD picture upright as it reads it; the caller wants it as stored.
@@ -74,10 +87,16 @@ int32_t FailureOf(const ExceptionInfo* exception) {
     return exception->severity == ResourceLimitError ? IMGLOW_ERROR_NO_MEMORY : IMGLOW_ERROR_NOT_RECOGNISED;
 }
 
-// Reads the first picture (or, when pinging, only its description) into image, upright as the
-// file stores it and in RGB. IMGLOW_OK or the failure.
-int32_t ReadWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex, bool ping,
-                               ImagePtr& image) {
+// Decoders report data they could not read (a file cut short, a broken stream) as a corrupt-image
+// warning, on the image or on the read's exception, and make up the pixels that are missing.
+bool ReportsDamage(const Image* image, const ExceptionInfo* exception) {
+    return image->exception.severity == CorruptImageWarning || exception->severity == CorruptImageWarning;
+}
+
+// Reads the first picture into image, upright as the file stores it and in RGB. IMGLOW_OK or the
+// failure; damaged tells whether the decoder met damaged data.
+int32_t ReadWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex,
+                               ImagePtr& image, bool& damaged) {
     const char* decoder = DecoderFor(type);
     if (decoder == nullptr || file.empty()) return IMGLOW_ERROR_NOT_RECOGNISED;
     EnsureGraphicsMagick();
@@ -88,11 +107,10 @@ int32_t ReadWithGraphicsMagick(const std::vector<uint8_t>& file, int32_t type, i
                          : 0;
     info->subrange = 1;
     GmException exception;
-    image.reset(ping ? PingBlob(info.get(), file.data(), file.size(), exception.get())
-                     : BlobToImage(info.get(), file.data(), file.size(), exception.get()));
+    image.reset(BlobToImage(info.get(), file.data(), file.size(), exception.get()));
     if (!image || exception.get()->severity >= ErrorException) return FailureOf(exception.get());
     if (!IsPictureSizeSane(image->columns, image->rows)) return IMGLOW_ERROR_NO_MEMORY;
-    if (ping) return IMGLOW_OK;
+    damaged = ReportsDamage(image.get(), exception.get());
     if (type == IMGLOW_TYPE_PHOTO_CD &&
         !TurnBackToStored(image, PhotoCdRotation(MemoryByteReader(file)), exception.get()))
         return FailureOf(exception.get());
@@ -106,18 +124,19 @@ void DescribeTrueColor(const Image* image, KitPicture& picture) {
     picture.width = static_cast<int32_t>(image->columns);
     picture.height = static_cast<int32_t>(image->rows);
     picture.bitsPerPixel = 24;
-    picture.resolutionX = ToPixelsPerInch(image->x_resolution, image->units);
-    picture.resolutionY = ToPixelsPerInch(image->y_resolution, image->units);
+    picture.resolutionX = GmPixelsPerInch(image->x_resolution, image->units);
+    picture.resolutionY = GmPixelsPerInch(image->y_resolution, image->units);
 }
 
 }  // namespace
 
-int32_t GmPicture::Decode(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex, bool trueColor) {
-    int32_t result = ReadWithGraphicsMagick(file, type, sizeIndex, false, image_);
+int32_t GmPicture::Decode(const std::vector<uint8_t>& file, int32_t type, int32_t sizeIndex) {
+    int32_t result = ReadWithGraphicsMagick(file, type, sizeIndex, image_, damaged_);
     if (result != IMGLOW_OK) return result;
     KitPicture& picture = description_;
     DescribeTrueColor(image_.get(), picture);
-    if (trueColor || !IsIndexed(image_.get())) return IMGLOW_OK;
+    if (type == IMGLOW_TYPE_SUN_RASTER && SunRasterSwapsRedAndBlue(file)) channels_ = "RGB";
+    if (!IsIndexed(image_.get())) return IMGLOW_OK;
     std::vector<ImageKitColor> colors;
     for (unsigned long i = 0; i < image_->colors; ++i) colors.push_back(ColorOf(image_->colormap[i]));
     const IndexedLayout layout = ChooseIndexedLayout(colors);
@@ -131,7 +150,8 @@ int32_t GmPicture::Decode(const std::vector<uint8_t>& file, int32_t type, int32_
 bool GmPicture::ReadRow(int32_t y, uint8_t* row) {
     if (description_.bitsPerPixel < 24) return ReadIndexedRow(y, row);
     GmException exception;
-    return DispatchImage(image_.get(), 0, y, image_->columns, 1, "BGR", CharPixel, row, exception.get()) != 0;
+    return DispatchImage(image_.get(), 0, y, image_->columns, 1, channels_, CharPixel, row,
+                         exception.get()) != 0;
 }
 
 bool GmPicture::ReadIndexedRow(int32_t y, uint8_t* row) {
@@ -143,17 +163,6 @@ bool GmPicture::ReadIndexedRow(int32_t y, uint8_t* row) {
     std::memset(row, 0, description_.RowBytes());
     for (int32_t x = 0; x < description_.width; ++x)
         PutPackedIndex(row, x, bits, indexes[x] < fileColors_ ? kitIndex_[indexes[x]] : 0);
-    return true;
-}
-
-bool DescribeTrueColorPicture(const std::vector<uint8_t>& file, int32_t type, KitPicture& picture) {
-    // JPEG headers say all the decoder will (size, resolution, colour model); other formats' readers
-    // leave parts of the description to the decoding.
-    if (type != IMGLOW_TYPE_JPEG) return false;
-    ImagePtr image;
-    if (ReadWithGraphicsMagick(file, type, 0, true, image) != IMGLOW_OK) return false;
-    if (image->storage_class != DirectClass || image->columns == 0 || image->rows == 0) return false;
-    DescribeTrueColor(image.get(), picture);
     return true;
 }
 

@@ -1,13 +1,9 @@
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <new>
 
-#include "platform/imgkit/file_bytes.h"
+#include "platform/imgkit/encoded_file.h"
 #include "platform/imgkit/gm_codec.h"
 #include "platform/imgkit/gm_library.h"
 
@@ -22,12 +18,6 @@ struct Encoder {
 
 bool EncoderFor(int32_t formatCode, Encoder& encoder) {
     switch (formatCode) {
-        case IMGLOW_SAVE_TIFF:
-            encoder = {"TIFF", NoCompression};
-            return true;
-        case IMGLOW_SAVE_TIFF_LZW:
-            encoder = {"TIFF", LZWCompression};
-            return true;
         case IMGLOW_SAVE_BMP:
             encoder = {"BMP3", NoCompression};
             return true;
@@ -42,9 +32,6 @@ bool EncoderFor(int32_t formatCode, Encoder& encoder) {
             return true;
         case IMGLOW_SAVE_SUN_RASTER:
             encoder = {"SUN", NoCompression};
-            return true;
-        case IMGLOW_SAVE_JPEG:
-            encoder = {"JPEG", JPEGCompression};
             return true;
         case IMGLOW_SAVE_PICT:
             encoder = {"PICT", NoCompression};
@@ -120,19 +107,8 @@ int32_t BuildImage(const ImageInfo* info, const KitPicture& picture, const SaveR
     return IMGLOW_OK;
 }
 
-// True for a regular file at its start and not opened for appending, which the encoder can write
-// itself (encoders seek to offsets counted from the start of the file).
-bool IsWholeRegularFile(int fd) {
-    struct stat status {};
-    const int flags = fcntl(fd, F_GETFL);
-    return flags >= 0 && (flags & O_APPEND) == 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-           lseek(fd, 0, SEEK_CUR) == 0;
-}
-
-// Lets the encoder write the regular file open on fd from its start through a stream of its own,
-// the old contents cut first; the file position ends after the file.
-int32_t WriteStraight(const ImageInfo* info, Image* image, int fd) {
-    if (ftruncate(fd, 0) != 0) return IMGLOW_ERROR_WRITE;
+// GraphicsMagick writes the file through a stream of its own on a copy of the descriptor.
+int32_t WriteImageTo(const ImageInfo* info, Image* image, int fd) {
     const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     FILE* stream = copy >= 0 ? fdopen(copy, "wb") : nullptr;
     if (stream == nullptr) {
@@ -147,36 +123,23 @@ int32_t WriteStraight(const ImageInfo* info, Image* image, int fd) {
     }
     written = std::fflush(stream) == 0 && std::ferror(stream) == 0 && written;
     written = std::fclose(stream) == 0 && written;
-    return written && lseek(fd, 0, SEEK_END) > 0 ? IMGLOW_OK : IMGLOW_ERROR_WRITE;
-}
-
-// Any other file (a pipe, a device, a file written from further on or appended to) gets a copy of the file
-// the encoder wrote into memory.
-int32_t WriteThroughMemory(const ImageInfo* info, Image* image, int fd) {
-    const int scratch = memfd_create("encoded image", MFD_CLOEXEC);
-    if (scratch < 0) return IMGLOW_ERROR_WRITE;
-    int32_t result = WriteStraight(info, image, scratch);
-    if (result == IMGLOW_OK) result = CopyWholeFile(scratch, fd);
-    close(scratch);
-    return result;
+    return written ? IMGLOW_OK : IMGLOW_ERROR_WRITE;
 }
 
 }  // namespace
 
 int32_t EncodeWithGraphicsMagick(const KitPicture& picture, const SaveRowSource& source, int32_t formatCode,
-                                 int32_t jpegQuality, int fd) {
+                                 int fd) {
     Encoder encoder{};
     if (!EncoderFor(formatCode, encoder)) return IMGLOW_ERROR_INVALID;
     EnsureGraphicsMagick();
     ImageInfoPtr info = MakeImageInfo(encoder.magick);
     if (!info) return IMGLOW_ERROR_NO_MEMORY;
     info->compression = encoder.compression;
-    info->quality = static_cast<unsigned long>(jpegQuality);
     ImagePtr image;
     int32_t result = BuildImage(info.get(), picture, source, image);
     if (result != IMGLOW_OK) return result;
-    return IsWholeRegularFile(fd) ? WriteStraight(info.get(), image.get(), fd)
-                                  : WriteThroughMemory(info.get(), image.get(), fd);
+    return WriteEncodedFile(fd, [&](int target) { return WriteImageTo(info.get(), image.get(), target); });
 }
 
 }  // namespace platform::imgkit

@@ -1,8 +1,10 @@
 // The imaging kit: image file type detection, decoding to rows and encoding from rows.
 //
 // Decoding hands the caller a bitmap header (with its colour table) and then the picture one row at
-// a time from the top; encoding asks the caller for the rows, also from the top. The formats go
-// through GraphicsMagick, except Amiga IFF ILBM, which has a codec of its own here.
+// a time from the top; encoding asks the caller for the rows, also from the top. JPEG and TIFF go
+// through libjpeg and libtiff a row at a time, with no copy of the whole picture; Amiga IFF ILBM has
+// a codec of its own here; the other formats (and the TIFF and JPEG layouts the direct codecs leave,
+// such as tiles or CMYK) go through GraphicsMagick.
 //
 // File handles are open file descriptors. Every call reports failure through its result; nothing is
 // printed and the process is never ended.
@@ -91,6 +93,7 @@ constexpr int32_t IMGLOW_STOPPED = 1;
 constexpr int32_t IMGLOW_ERROR_INVALID = -1;          // a bad argument or an unsupported save code
 constexpr int32_t IMGLOW_ERROR_NO_MEMORY = -2;        // the picture is too large or memory ran out
 constexpr int32_t IMGLOW_ERROR_FILE = -6;             // the file cannot be read (or is no regular file)
+constexpr int32_t IMGLOW_ERROR_DAMAGED = -7;          // a damaged file: see IMGLOW_decompress_bitmap
 constexpr int32_t IMGLOW_ERROR_NOT_RECOGNISED = -11;  // unknown type, or a damaged file
 constexpr int32_t IMGLOW_ERROR_WRITE = -17;           // encoding or writing the file failed
 
@@ -109,14 +112,19 @@ int32_t IMGLOW_get_image_orientation(const char* path);
 
 // Decodes the whole file: headerCallback once, then rowCallback once per row from the top. For Photo
 // CD files sizeIndex picks the image size (0 768 x 512, 1 384 x 256, 2 192 x 128, 3 1536 x 1024,
-// 4 3072 x 2048) and the rows come as the file stores them (before its rotation). A JPEG file's
-// header is handed over before its pixels are decoded, so a header-only read is quick; a damaged
-// JPEG can therefore still fail after the header callback, without any row.
+// 4 3072 x 2048) and the rows come as the file stores them (before its rotation). JPEG and TIFF
+// headers are handed over before the pixels are decoded, so a header-only read is quick.
+// A file whose data is damaged or cut short, once its header went out, answers
+// IMGLOW_ERROR_DAMAGED: every row went out, with what the decoder made up where data was missing
+// (a JPEG's grey or blurred rows), or the rows up to the first that could not be read. Other
+// failures come before any callback (or, for memory not had, after the header) and give no rows.
 int32_t IMGLOW_decompress_bitmap(int fd, int32_t reserved, int32_t sizeIndex, LoadRowCallback rowCallback,
                                  void* userData, ImageHeaderCallback headerCallback);
 
 // Encodes header->width x header->height pixels of header->bitsPerPixel (24, or 8 with the 256-entry
-// colour table after the header) in the format of formatCode and writes the file to fd.
+// colour table after the header) in the format of formatCode and writes the file to fd. A save that
+// is stopped or fails leaves a regular file written from its start empty, and writes nothing to any
+// other destination.
 int32_t IMGLOW_save_bitmap(int fd, const ImageKitHeader* header, int32_t formatCode,
                            SaveRowCallback rowCallback, void* userData);
 

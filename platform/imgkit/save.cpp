@@ -1,4 +1,5 @@
-// IMGLOW_save_bitmap: rows asked for from the top and encoded, then the file written.
+// IMGLOW_save_bitmap: rows asked for from the top; JPEG and TIFF encode each row as it comes, the
+// other formats gather them into a picture that is then encoded.
 #include <fcntl.h>
 
 #include <cstring>
@@ -8,8 +9,10 @@
 #include "platform/imgkit/gm_codec.h"
 #include "platform/imgkit/iff_ilbm.h"
 #include "platform/imgkit/imgkit.h"
+#include "platform/imgkit/jpeg_codec.h"
 #include "platform/imgkit/jpeg_quality.h"
 #include "platform/imgkit/kit_picture.h"
+#include "platform/imgkit/tiff_codec.h"
 
 namespace platform::imgkit {
 
@@ -87,8 +90,17 @@ int32_t Save(int fd, const ImageKitHeader* header, int32_t formatCode, SaveRowCa
         std::memset(row, 0, rowBytes);
         return rowCallback(userData, row, y) != 0 ? IMGLOW_STOPPED : IMGLOW_OK;
     };
-    if (formatCode == IMGLOW_SAVE_IFF) return SaveIlbm(picture, source, fd);
-    return EncodeWithGraphicsMagick(picture, source, formatCode, CurrentJpegQuality(), fd);
+    switch (formatCode) {
+        case IMGLOW_SAVE_IFF:
+            return SaveIlbm(picture, source, fd);
+        case IMGLOW_SAVE_JPEG:
+            return EncodeJpeg(picture, source, CurrentJpegQuality(), fd);
+        case IMGLOW_SAVE_TIFF:
+        case IMGLOW_SAVE_TIFF_LZW:
+            return EncodeTiff(picture, source, formatCode == IMGLOW_SAVE_TIFF_LZW, fd);
+        default:
+            return EncodeWithGraphicsMagick(picture, source, formatCode, fd);
+    }
 }
 
 }  // namespace

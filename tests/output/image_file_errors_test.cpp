@@ -1,5 +1,6 @@
 // Files that are no images, cannot be opened or cannot be written: each gives its code, makes no
-// canvas, and a failed save leaves the old file as it was.
+// canvas, and a failed save leaves the old file as it was. A damaged file gives its code after the
+// rows that could be read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,27 @@ TEST_F(ImageFileErrors, WrongExtensionStillLoadsByContents) {
     EXPECT_STREQ(record.formatDescription, "BMP - Bit Map image file format");
     EXPECT_EQ(Row(15).size(), 101u * 3);
     EXPECT_TRUE(std::equal(top.begin(), top.end(), Row(15).begin()));
+}
+
+// A JPEG cut short is read whole (its decoder makes up the missing part) and reported damaged: the
+// rows before the cut as in the whole file, the rest made up, none left white.
+TEST_F(ImageFileErrors, ADamagedJpegIsReadAsFarAsItCanBeAndReportedDamaged) {
+    MakeCanvas(120, 110);
+    for (int32_t y = 0; y < 110; ++y) {
+        std::vector<uint8_t> row(120 * 3);
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i / 3 + y + (i % 3) * 40);
+        WriteRow(y, row);
+    }
+    ASSERT_EQ(Save(folder / "whole.jpg", IMGLOW_SAVE_JPEG), 0);
+    const std::vector<uint8_t> bytes = ReadFileBytes(folder / "whole.jpg");
+    WriteFileBytes(folder / "cut.jpg", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    ASSERT_EQ(Load(folder / "whole.jpg"), 0);
+    const std::vector<uint8_t> top = Row(109);
+    EXPECT_EQ(Load(folder / "cut.jpg"), output::kImageDamaged);
+    EXPECT_EQ(canvas.width, 120);
+    EXPECT_EQ(canvas.height, 110);
+    EXPECT_EQ(Row(109), top);
+    EXPECT_NE(Row(0), std::vector<uint8_t>(120 * 3, 255)) << "the bottom row was stored";
 }
 
 class SaveFailures : public ImageFileErrors {

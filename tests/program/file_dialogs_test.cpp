@@ -481,5 +481,38 @@ TEST_F(FileDialogsTest, RecentListKeepsItsOrderDropsTheOldestAndShowsLongPathsBy
     EXPECT_EQ(shell::gRecentImageList.count, 4);
 }
 
+// A JPEG cut short opens as far as it could be read, the rest made up by the decoder, the canvas is
+// shown, and the user is told that the file is damaged.
+TEST_F(FileDialogsTest, ADamagedJpegOpensAsFarAsItCouldBeReadAndIsReportedDamaged) {
+    ASSERT_TRUE(MakeImage("whole.jpg", 160, 120));
+    std::ifstream whole(images + "/whole.jpg", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(whole), {}};
+    std::ofstream(images + "/cut.jpg", std::ios::binary)
+        .write(bytes.data(), std::streamsize(bytes.size() / 2));
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND dialog = OpenDialog(kOpenCommand, "Open Image");
+    ASSERT_NE(dialog, 0u);
+    TypeName(dialog, images + "/cut.jpg");
+    Key(VK_NEWLINE);
+    const HWND box = WaitForTitle("Tintora has encountered an error.");
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(
+        ShowsMessage(box, "Tintora has encountered an error.",
+                     "The image file format structure is not correct, or does not follow the rules of "
+                     "its file format.",
+                     MB_OK | MB_ERROR | MB_MOVEABLE));
+    ASSERT_EQ(Canvases().size(), 1u);
+    EXPECT_EQ(Canvases().front()->width, 160);
+    EXPECT_EQ(Canvases().front()->height, 120);
+    PressButton(box, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box) && !FileOperationRunning(); }));
+    // The picture's top rows are on the screen, not the white of an empty canvas.
+    const RECTL client = DesktopRect(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+    const int32_t x = (client.xLeft + client.xRight) / 2, y = client.yTop - 5;
+    EXPECT_TRUE(WaitFor([&] { return (ScreenPixel(x, y) & 0xFFFFFF) != 0xFFFFFF; }));
+    ExitProgram();
+}
+
 }  // namespace
 }  // namespace program_test

@@ -71,6 +71,14 @@ const ForeignCase kForeign[] = {
     {"Os2Bmp", "-size 13x5 gradient:red-blue BMP2:", "c.bmp", IMGLOW_TYPE_BMP_OS2, 4},
     {"GreyTiff", "-size 30x4 gradient:white-black -type Grayscale TIFF:", "g.tif", IMGLOW_TYPE_TIFF, 24},
     {"SixteenBitTiff", "-size 30x4 gradient:red-blue -depth 16 TIFF:", "d.tif", IMGLOW_TYPE_TIFF, 24},
+    {"ZipTiff", "-size 31x21 plasma:fractal -compress Zip TIFF:", "z.tif", IMGLOW_TYPE_TIFF, 24},
+    {"TiledTiff", "-size 31x21 plasma:fractal -define tiff:tile-geometry=16x16 TIFF:", "t.tif",
+     IMGLOW_TYPE_TIFF, 24},
+    {"PlanarTiff", "-size 31x21 plasma:fractal -interlace Plane TIFF:", "p.tif", IMGLOW_TYPE_TIFF, 24},
+    {"SubsampledJpeg", "-size 31x21 plasma:fractal -quality 75 JPEG:", "s.jpg", IMGLOW_TYPE_JPEG, 24},
+    {"FullColourJpeg", "-size 31x21 plasma:fractal -quality 95 JPEG:", "f.jpg", IMGLOW_TYPE_JPEG, 24},
+    {"ProgressiveJpeg", "-size 31x21 plasma:fractal -interlace Line JPEG:", "p.jpg", IMGLOW_TYPE_JPEG, 24},
+    {"GreyJpeg", "-size 31x21 gradient:white-black -type Grayscale JPEG:", "g.jpg", IMGLOW_TYPE_JPEG, 8},
 };
 
 class ImgkitForeignFiles : public testing::TestWithParam<ForeignCase> {
@@ -111,6 +119,28 @@ TEST_P(ImgkitForeignFiles, AreHandedOverAtTheExpandedDepthWithGmsPixels) {
 INSTANTIATE_TEST_SUITE_P(Files, ImgkitForeignFiles, testing::ValuesIn(kForeign),
                          [](const testing::TestParamInfo<ForeignCase>& info) { return info.param.name; });
 
+// A resolution recorded in centimetres comes out in pixels per inch, from the direct decoders and
+// from a CMYK JPEG, which is left to GraphicsMagick and comes out in its colours too.
+TEST(ImgkitForeignHeaders, ResolutionsInCentimetresComeOutPerInch) {
+    if (!HaveCommand("gm")) GTEST_SKIP() << "gm is not installed";
+    TempDirectory dir;
+    for (const char* format : {"JPEG:", "-type TrueColor TIFF:", "-colorspace CMYK JPEG:"}) {
+        const auto file = dir / "red";
+        ASSERT_EQ(RunCommand(
+                      std::string("gm convert -size 8x6 xc:red -units PixelsPerCentimeter -density 100x50 ") +
+                      format + "'" + file.string() + "'"),
+                  0);
+        const LoadResult load = LoadPicture(file);
+        ASSERT_EQ(load.result, IMGLOW_OK) << format;
+        EXPECT_EQ(load.header.resolutionX, 254) << format;
+        EXPECT_EQ(load.header.resolutionY, 127) << format;
+        ASSERT_EQ(load.header.bitsPerPixel, 24) << format;
+        ASSERT_EQ(load.rows.size(), 6u) << format;
+        const uint8_t* pixel = load.rows[0].data();
+        EXPECT_TRUE(pixel[0] < 40 && pixel[1] < 40 && pixel[2] > 215) << format;
+    }
+}
+
 // ---- Untrusted input ------------------------------------------------------------------------------
 
 Bytes Le16(uint32_t v) {
@@ -126,6 +156,81 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+// ---- Sun rasters ---------------------------------------------------------------------------------
+
+uint32_t Be32At(const Bytes& bytes, size_t at) {
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+}
+void PutBe32(Bytes& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+constexpr size_t kSunHeaderBytes = 32, kSunDepth = 12, kSunLength = 16, kSunType = 20, kSunMapLength = 28;
+
+// A standard Sun raster (type 1) of 24 or 32 bits: blue, green and red for every pixel, at 32 bits
+// after a pad byte; rows are padded to an even length.
+Bytes SunStandard(const TestPicture& picture, uint32_t depth) {
+    Bytes file(kSunHeaderBytes);
+    PutBe32(file, 0, 0x59A66A95);
+    PutBe32(file, 4, static_cast<uint32_t>(picture.width));
+    PutBe32(file, 8, static_cast<uint32_t>(picture.height));
+    PutBe32(file, kSunDepth, depth);
+    PutBe32(file, kSunType, 1);
+    for (const Bytes& row : picture.rows) {
+        for (size_t x = 0; x < row.size(); x += 3) {
+            if (depth == 32) file.push_back(0);
+            file.insert(file.end(), {row[x], row[x + 1], row[x + 2]});
+        }
+        if (file.size() % 2 != 0) file.push_back(0);
+    }
+    PutBe32(file, kSunLength, static_cast<uint32_t>(file.size() - kSunHeaderBytes));
+    return file;
+}
+
+// The raster re-encoded with Sun's run-length scheme (type 2): 0x80 n v stands for n + 1 bytes v,
+// 0x80 0 for one byte 0x80, any other byte for itself.
+Bytes SunRunLength(const Bytes& standard) {
+    const size_t dataAt = kSunHeaderBytes + Be32At(standard, kSunMapLength);
+    Bytes file(standard.begin(), standard.begin() + static_cast<std::ptrdiff_t>(dataAt));
+    for (size_t i = dataAt; i < standard.size();) {
+        const uint8_t value = standard[i];
+        size_t run = 1;
+        while (i + run < standard.size() && run < 256 && standard[i + run] == value) ++run;
+        if (run >= 3)
+            file.insert(file.end(), {0x80, static_cast<uint8_t>(run - 1), value});
+        else
+            for (size_t k = 0; k < run; ++k)
+                value == 0x80 ? file.insert(file.end(), {0x80, 0}) : file.insert(file.end(), value);
+        i += run;
+    }
+    PutBe32(file, kSunLength, static_cast<uint32_t>(file.size() - dataAt));
+    PutBe32(file, kSunType, 2);
+    return file;
+}
+
+// Run-length encoded true-colour rasters keep the blue, green, red order of standard ones (as
+// netpbm's rasttopnm reads them): the rows come back as the picture's, red and blue in their places.
+TEST(ImgkitSunRaster, RunLengthTrueColorRastersReadLikeStandardOnes) {
+    TempDirectory dir;
+    TestPicture picture = MakeTrueColorPicture(37, 9);  // an odd width: 24-bit rows are padded
+    for (Bytes& row : picture.rows) {
+        std::fill(row.begin(), row.begin() + 60, 0x80);  // long runs, of the byte that is the escape
+        row[70] = 0x80;                                  // and a single one
+    }
+    for (uint32_t depth : {24u, 32u}) {
+        const Bytes standard = SunStandard(picture, depth);
+        const Bytes encoded = SunRunLength(standard);
+        for (const Bytes* file : {&standard, &encoded}) {
+            WriteBytes(dir / "input.ras", *file);
+            const LoadResult load = LoadPicture(dir / "input.ras");
+            ASSERT_EQ(load.result, IMGLOW_OK) << depth;
+            EXPECT_EQ(load.header.bitsPerPixel, 24) << depth;
+            EXPECT_EQ(load.rows, picture.rows) << depth << " bits, type " << Be32At(*file, kSunType);
+        }
+    }
 }
 
 // A BMP header declaring width x height at 24 bits, followed by a few bytes of pixels.
@@ -243,7 +348,8 @@ TEST_F(ImgkitUntrustedInput, HugeDeclaredSizesAreRefusedWithoutCallbacks) {
     }
 }
 
-// Every format cut short: a clean failure, or (where the decoder keeps what it had) whole rows.
+// Every format cut short: a clean failure before any callback, the whole picture (where nothing
+// the decoder needs was lost), or a damaged file with its header and at most every row.
 TEST_F(ImgkitUntrustedInput, TruncatedFilesFailCleanly) {
     for (int32_t code :
          {IMGLOW_SAVE_TIFF, IMGLOW_SAVE_TIFF_LZW, IMGLOW_SAVE_BMP, IMGLOW_SAVE_PCX, IMGLOW_SAVE_TGA,
@@ -253,12 +359,102 @@ TEST_F(ImgkitUntrustedInput, TruncatedFilesFailCleanly) {
             LoadResult load = LoadBytes(Truncated(whole, keep));
             if (load.result == IMGLOW_OK) {
                 EXPECT_EQ(load.rows.size(), 30u) << code << " cut to " << keep;
+            } else if (load.result == IMGLOW_ERROR_DAMAGED) {
+                EXPECT_EQ(load.headerCalls, 1) << code << " cut to " << keep;
+                EXPECT_LE(load.rows.size(), 30u) << code << " cut to " << keep;
             } else {
                 EXPECT_LT(load.result, 0) << code << " cut to " << keep;
                 EXPECT_EQ(load.headerCalls, 0) << code << " cut to " << keep;
             }
         }
     }
+}
+
+// An uncompressed RGB TIFF with its directory first and one strip a row, so that a file cut short
+// loses rows but keeps its directory (libtiff's writer puts the directory last).
+Bytes DirectoryFirstTiff(const TestPicture& picture) {
+    const auto rows = static_cast<uint32_t>(picture.height);
+    const auto rowBytes = static_cast<uint32_t>(picture.width) * 3;
+    constexpr uint16_t kShort = 3, kLong = 4;
+    constexpr uint32_t kEntries = 10, kBitsAt = 8 + 2 + kEntries * 12 + 4, kOffsetsAt = kBitsAt + 6;
+    const uint32_t countsAt = kOffsetsAt + 4 * rows, pixelsAt = countsAt + 4 * rows;
+    auto entry = [](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        return Concat({Le16(tag), Le16(type), Le32(count), Le32(value)});
+    };
+    Bytes file = Concat({{'I', 'I', 42, 0},
+                         Le32(8),
+                         Le16(kEntries),
+                         entry(256, kLong, 1, picture.width),
+                         entry(257, kLong, 1, rows),
+                         entry(258, kShort, 3, kBitsAt),
+                         entry(259, kShort, 1, 1),
+                         entry(262, kShort, 1, 2),
+                         entry(273, kLong, rows, kOffsetsAt),
+                         entry(277, kShort, 1, 3),
+                         entry(278, kLong, 1, 1),
+                         entry(279, kLong, rows, countsAt),
+                         entry(284, kShort, 1, 1),
+                         Le32(0),
+                         Le16(8),
+                         Le16(8),
+                         Le16(8)});
+    for (uint32_t y = 0; y < rows; ++y) file = Concat({file, Le32(pixelsAt + y * rowBytes)});
+    for (uint32_t y = 0; y < rows; ++y) file = Concat({file, Le32(rowBytes)});
+    for (const Bytes& row : picture.rows)
+        for (size_t x = 0; x < row.size(); x += 3) file.insert(file.end(), {row[x + 2], row[x + 1], row[x]});
+    return file;
+}
+
+// Where the n-th scan's marker (0xFF 0xDA; 0 the first) starts in a JPEG file, or the file's size.
+size_t ScanStart(const Bytes& jpeg, int n) {
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && n-- == 0) return i;
+    return jpeg.size();
+}
+
+// A JPEG cut short inside its coded data, baseline (in its only scan) or progressive (in its second
+// scan), is never a plain success: its decoder makes up the missing part (grey or blurred rows), so
+// every row goes out and the file is reported damaged. A cut inside a later scan's marker stops the
+// decoder: the file is reported damaged with the rows it gave.
+TEST_F(ImgkitUntrustedInput, JpegFilesCutShortAreReportedDamaged) {
+    ASSERT_EQ(SavePicture(dir / "baseline.jpg", MakeSmoothPicture(64, 48), IMGLOW_SAVE_JPEG), IMGLOW_OK);
+    struct Case {
+        std::string file;
+        int scan;  // the scan cut in the middle of its data
+    };
+    std::vector<Case> cases = {{"baseline.jpg", 0}};
+    if (HaveCommand("gm")) {
+        ASSERT_EQ(RunCommand("gm convert '" + (dir / "baseline.jpg").string() +
+                             "' -interlace Line 'JPEG:" + (dir / "progressive.jpg").string() + "'"),
+                  0);
+        cases.push_back({"progressive.jpg", 1});
+    }
+    for (const Case& c : cases) {
+        const Bytes whole = ReadBytes(dir / c.file);
+        ASSERT_EQ(LoadBytes(whole).result, IMGLOW_OK) << c.file;
+        const size_t cut = (ScanStart(whole, c.scan) + ScanStart(whole, c.scan + 1)) / 2;
+        const LoadResult load = LoadBytes(Truncated(whole, cut));
+        EXPECT_EQ(load.result, IMGLOW_ERROR_DAMAGED) << c.file;
+        EXPECT_EQ(load.headerCalls, 1) << c.file;
+        EXPECT_EQ(load.rows.size(), 48u) << c.file;
+        if (c.scan == 0) continue;  // the first scan's marker is part of the header
+        const LoadResult inMarker = LoadBytes(Truncated(whole, ScanStart(whole, c.scan) + 5));
+        EXPECT_EQ(inMarker.result, IMGLOW_ERROR_DAMAGED) << c.file;
+        EXPECT_EQ(inMarker.headerCalls, 1) << c.file;
+    }
+}
+
+// A TIFF whose strips are cut off gives the rows it still has, then is reported damaged.
+TEST_F(ImgkitUntrustedInput, TiffCutShortGivesTheRowsItHasAndIsReportedDamaged) {
+    const TestPicture picture = MakeTrueColorPicture(9, 6);
+    const Bytes whole = DirectoryFirstTiff(picture);
+    const LoadResult sound = LoadBytes(whole);
+    ASSERT_EQ(sound.result, IMGLOW_OK);
+    EXPECT_EQ(sound.rows, picture.rows);
+    const LoadResult cut = LoadBytes(Truncated(whole, whole.size() - 3 * 9 * 3));
+    EXPECT_EQ(cut.result, IMGLOW_ERROR_DAMAGED);
+    EXPECT_EQ(cut.headerCalls, 1);
+    EXPECT_EQ(cut.rows, std::vector<Bytes>(picture.rows.begin(), picture.rows.begin() + 3));
 }
 
 TEST_F(ImgkitUntrustedInput, FilesThatAreNoPicturesAreNotRecognised) {

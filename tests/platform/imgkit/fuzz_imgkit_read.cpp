@@ -1,7 +1,7 @@
 // libFuzzer target over the kit's read path: type detection, orientation and decoding of any bytes.
 // The callbacks read every byte the kit hands over, so out-of-bounds rows and tables show under
 // AddressSanitizer, and they check the kit's promises (one header, rows in order from the top, no
-// rows from a picture that fails).
+// rows from a picture that fails other than as damaged).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -69,10 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 && (data[size - 2] & 1)) sink.stopAfter = data[size - 2] >> 1;
     int32_t result = IMGLOW_decompress_bitmap(fd, 0, sizeIndex, TakeRow, &sink, TakeHeader);
     if (result == IMGLOW_OK) Require(sink.nextRow == sink.height);
-    // A failure gives no rows; only a JPEG, whose header goes out before the decoding, may have had its
-    // header by then.
-    if (result != IMGLOW_OK && result != IMGLOW_STOPPED)
-        Require(sink.nextRow == 0 && (sink.headerCalls == 0 || type == IMGLOW_TYPE_JPEG));
+    // A damaged file had its header, and any of its rows. Any other failure gives no rows; only JPEG and
+    // TIFF, whose headers go out before the decoding, may have had their header by then.
+    const bool headerFirst =
+        type == IMGLOW_TYPE_JPEG || type == IMGLOW_TYPE_TIFF || type == IMGLOW_TYPE_TIFF_LZW;
+    if (result == IMGLOW_ERROR_DAMAGED)
+        Require(sink.headerCalls == 1);
+    else if (result != IMGLOW_OK && result != IMGLOW_STOPPED)
+        Require(sink.nextRow == 0 && (sink.headerCalls == 0 || headerFirst));
     close(fd);
     return 0;
 }

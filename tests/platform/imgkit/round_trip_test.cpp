@@ -148,12 +148,12 @@ TEST_F(ImgkitJpegRoundTrip, EightBitRowsAreWrittenAsTheirColours) {
 }
 
 // The header's resolution goes into the file and comes back from it.
-TEST(ImgkitResolutionRoundTrip, PixelsPerInchSurviveTiffAndBmp) {
+TEST(ImgkitResolutionRoundTrip, PixelsPerInchSurviveTiffJpegAndBmp) {
     TempDirectory dir;
     TestPicture picture = MakeTrueColorPicture(8, 8);
     picture.resolutionX = 150;
     picture.resolutionY = 300;
-    for (int32_t code : {IMGLOW_SAVE_TIFF, IMGLOW_SAVE_BMP}) {
+    for (int32_t code : {IMGLOW_SAVE_TIFF, IMGLOW_SAVE_TIFF_LZW, IMGLOW_SAVE_JPEG, IMGLOW_SAVE_BMP}) {
         ASSERT_EQ(SavePicture(dir / "res", picture, code), IMGLOW_OK);
         LoadResult load = LoadPicture(dir / "res");
         EXPECT_EQ(load.header.resolutionX, 150) << code;
