@@ -18,31 +18,33 @@ std::string RecallKey(int n) {
     return "RECALLIMAGE" + std::to_string(n);
 }
 
-// False for an absent entry, and for a path that would not fit its buffer whole or that holds a
-// zero: such a path is refused rather than cut.
-bool ReadStoredPath(platform::HINI ini, int n, char* buffer) {
+enum class StoredPath { Absent, Refused, Read };
+
+// A path that would not fit its buffer whole, or that holds a zero, is refused rather than cut.
+StoredPath ReadStoredPath(platform::HINI ini, int n, char* buffer) {
     const std::string key = RecallKey(n);
     uint32_t size = 0;
-    if (!platform::QueryProfileSize(ini, kImageRecall, key.c_str(), &size)) return false;
-    if (size == 0 || size >= kPathBufferBytes) return false;
+    if (!platform::QueryProfileSize(ini, kImageRecall, key.c_str(), &size)) return StoredPath::Absent;
+    if (size == 0 || size >= kPathBufferBytes) return StoredPath::Refused;
     std::vector<char> path(size);
-    if (!ReadExactValue(ini, kImageRecall, key.c_str(), path.data(), size)) return false;
-    if (std::memchr(path.data(), '\0', size) != nullptr) return false;
+    if (!ReadExactValue(ini, kImageRecall, key.c_str(), path.data(), size)) return StoredPath::Refused;
+    if (std::memchr(path.data(), '\0', size) != nullptr) return StoredPath::Refused;
     std::memcpy(buffer, path.data(), size);
     buffer[size] = '\0';
-    return true;
+    return StoredPath::Read;
 }
 
 }  // namespace
 
-// Every sound entry is read, whichever entries before it are absent or refused.
 void ReadRecentImages() {
     RecentImageList& list = gRecentImageList;
     list.count = 0;
     ProgramProfile profile("RECALL");
     if (!profile) return;
     for (int n = 1; n <= kRecentImages; ++n) {
-        if (ReadStoredPath(profile.handle(), n, list.paths[list.count])) ++list.count;
+        const StoredPath result = ReadStoredPath(profile.handle(), n, list.paths[list.count]);
+        if (result == StoredPath::Absent) break;
+        if (result == StoredPath::Read) ++list.count;
     }
 }
 

@@ -1,5 +1,4 @@
-// RECALL.INI: the recent images in order, at most four, each path whole or not at all, every
-// sound entry read whichever others are missing.
+// RECALL.INI: the recent images in order, at most four, each path whole or not at all.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,18 +52,12 @@ TEST_F(RecallIniTest, FourImagesSurviveInOrderWithTheirCount) {
     EXPECT_STREQ(gRecentImageList.paths[3], "/images/d.pcx");
 }
 
-TEST_F(RecallIniTest, EverySoundEntryIsReadWhateverIsMissingBeforeIt) {
-    WriteRaw("RECALLIMAGE2", "/two.tif");
-    WriteRaw("RECALLIMAGE4", "/four.tif");
-    shell::ReadRecentImages();
-    ASSERT_EQ(gRecentImageList.count, 2) << "no entry 1 or 3";
-    EXPECT_STREQ(gRecentImageList.paths[0], "/two.tif");
-    EXPECT_STREQ(gRecentImageList.paths[1], "/four.tif");
+TEST_F(RecallIniTest, ReadingStopsAtTheFirstMissingEntry) {
     WriteRaw("RECALLIMAGE1", "/one.tif");
+    WriteRaw("RECALLIMAGE3", "/three.tif");
     shell::ReadRecentImages();
-    ASSERT_EQ(gRecentImageList.count, 3);
+    ASSERT_EQ(gRecentImageList.count, 1);
     EXPECT_STREQ(gRecentImageList.paths[0], "/one.tif");
-    EXPECT_STREQ(gRecentImageList.paths[2], "/four.tif");
 }
 
 TEST_F(RecallIniTest, LongestPathSurvivesAndLongerOnesAreRefusedNotCut) {
