@@ -46,15 +46,19 @@ void ReadRun(EngineContext* context, int32_t first, int32_t row, int source, int
     }
 }
 
-// Reads the (2 radius + 1)-square window around (x, y) into `window`, row by row. For plain
+// Reads the window around (x, y) into the cache row by row, the centre cell left out. For plain
 // images read from the image or the undo copy, a window wholly inside the image comes from one
 // lookup and its row step.
-void ReadWindow(EngineContext* context, int32_t x, int32_t y, int source, int32_t radius,
-                NeighborhoodEdges edges, NeighborValue* window) {
+template <int32_t radius>
+void FetchNeighborhood(EngineContext* context, int32_t x, int32_t y, int source, NeighborhoodEdges edges,
+                       NeighborValue* cache) {
+    constexpr int32_t size = 2 * radius + 1;
+    constexpr int32_t centre = radius * size + radius;
+    NeighborValue window[size * size];
     const EngineImage* image = context->currentImage;
-    const int32_t size = 2 * radius + 1;
     const int32_t first = edges == NeighborhoodEdges::kShiftedRuns ? std::max(x - radius, 0) : x - radius;
     const int32_t top = y - radius;
+    bool done = false;
     if (source != kSourceSavedArea && first >= 0 && first + size <= image->width && top >= 0 &&
         top + size <= image->height) {
         int32_t runFlag = 0;
@@ -65,21 +69,15 @@ void ReadWindow(EngineContext* context, int32_t x, int32_t y, int source, int32_
             for (int32_t j = 0; j < size; ++j, pixel += rowStep) {
                 for (int32_t i = 0; i < size; ++i) window[j * size + i] = ValueAt(pixel + i * bytesPerPixel);
             }
-            return;
+            done = true;
         }
     }
-    for (int32_t j = 0; j < size; ++j) {
-        ReadRun(context, first, std::clamp(top + j, 0, image->height - 1), source, size, window + j * size);
+    if (!done) {
+        for (int32_t j = 0; j < size; ++j) {
+            ReadRun(context, first, std::clamp(top + j, 0, image->height - 1), source, size,
+                    window + j * size);
+        }
     }
-}
-
-// Stores the window into the cache without its centre cell.
-void FetchNeighborhood(EngineContext* context, int32_t x, int32_t y, int source, int32_t radius,
-                       NeighborhoodEdges edges, NeighborValue* cache) {
-    NeighborValue window[25];
-    ReadWindow(context, x, y, source, radius, edges, window);
-    const int32_t size = 2 * radius + 1;
-    const int32_t centre = radius * size + radius;
     std::copy(window, window + centre, cache);
     std::copy(window + centre + 1, window + size * size, cache + centre);
 }
@@ -97,11 +95,11 @@ void FetchSourcePixel(EngineContext* context, int32_t x, int32_t y, int source, 
 }
 
 void FetchNeighborhood3x3(EngineContext* context, int32_t x, int32_t y, int source, NeighborhoodEdges edges) {
-    FetchNeighborhood(context, x, y, source, 1, edges, context->neighbors3x3);
+    FetchNeighborhood<1>(context, x, y, source, edges, context->neighbors3x3);
 }
 
 void FetchNeighborhood5x5(EngineContext* context, int32_t x, int32_t y, int source, NeighborhoodEdges edges) {
-    FetchNeighborhood(context, x, y, source, 2, edges, context->neighbors5x5);
+    FetchNeighborhood<2>(context, x, y, source, edges, context->neighbors5x5);
 }
 
 }  // namespace engine

@@ -173,29 +173,36 @@ int32_t MedianOfNine(const int32_t values[9]) {
 
 void Convolve5x5(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue, int32_t centreRed,
                  int32_t centreGreen, int32_t centreBlue, const KernelRecord& kernel) {
-    int64_t divisor = 0;
-    bool allZero = true;
-    for (int32_t weight : kernel.weights) {
+    const int32_t* weights = kernel.weights;
+    int64_t divisor = weights[12];
+    bool allZero = weights[12] == 0;
+    int64_t sums[3] = {int64_t{weights[12]} * centreRed, int64_t{weights[12]} * centreGreen,
+                       int64_t{weights[12]} * centreBlue};
+    // The cache leaves the centre out: its cells 0 to 11 take weights 0 to 11, cells 12 to 23
+    // weights 13 to 24.
+    auto add = [&](const NeighborValue& cell, int32_t weight) {
         divisor += weight;
         allZero = allZero && weight == 0;
-    }
+        sums[0] += int64_t{weight} * cell.red;
+        sums[1] += int64_t{weight} * cell.green;
+        sums[2] += int64_t{weight} * cell.blue;
+    };
+    const NeighborValue* cells = context->neighbors5x5;
+    for (int k = 0; k < 12; ++k) add(cells[k], weights[k]);
+    for (int k = 12; k < 24; ++k) add(cells[k], weights[k + 1]);
     if (allZero) {
         *red = centreRed;
         *green = centreGreen;
         *blue = centreBlue;
         return;
     }
-    const NeighborValue* cells = context->neighbors5x5;
-    auto convolve = [&](int32_t NeighborValue::*channel, int32_t centre) {
-        int64_t sum = int64_t{kernel.weights[12]} * centre;
-        for (int k = 0; k < 12; ++k) sum += int64_t{kernel.weights[k]} * (cells[k].*channel);
-        for (int k = 12; k < 24; ++k) sum += int64_t{kernel.weights[k + 1]} * (cells[k].*channel);
+    for (int64_t& sum : sums) {
         if (divisor != 0) sum /= divisor;
-        return ClampByte(sum + kernel.offset);
-    };
-    *red = convolve(&NeighborValue::red, centreRed);
-    *green = convolve(&NeighborValue::green, centreGreen);
-    *blue = convolve(&NeighborValue::blue, centreBlue);
+        sum = ClampByte(sum + kernel.offset);
+    }
+    *red = static_cast<int32_t>(sums[0]);
+    *green = static_cast<int32_t>(sums[1]);
+    *blue = static_cast<int32_t>(sums[2]);
 }
 
 int IsWithinEdgeThreshold(const EngineContext* context, int32_t red, int32_t green, int32_t blue,
