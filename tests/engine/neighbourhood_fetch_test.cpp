@@ -84,7 +84,7 @@ void ExpectEveryWindow(engine::EngineContext* context, int source, int32_t tag) 
 
 constexpr int32_t kSizes[][2] = {{1, 1}, {2, 2}, {2, 5}, {5, 2}, {3, 3}, {4, 4}, {7, 6}};
 
-TEST(NeighbourhoodFetch, PlainImagesOfEverySizeAgainstTheEdgeRules) {
+TEST(NeighbourhoodFetch, PlainImagesOfEverySizeFromEachSourceAgainstTheEdgeRules) {
     for (const auto& size : kSizes) {
         ContextHolder context;
         ImageHolder holder(context.get(), ImageShape{size[0], size[1], false, true, 0});
@@ -97,14 +97,7 @@ TEST(NeighbourhoodFetch, PlainImagesOfEverySizeAgainstTheEdgeRules) {
         holder.image()->undoCopy = undo.data();
         ExpectEveryWindow(context.get(), engine::kSourceUndoCopy, 2);
         holder.image()->undoCopy = nullptr;
-    }
-}
-
-TEST(NeighbourhoodFetch, SavedAreaCoveringThePixelsAnswersForThem) {
-    for (const auto& size : kSizes) {
-        ContextHolder context;
-        ImageHolder holder(context.get(), ImageShape{size[0], size[1], false, true, 0});
-        FillPlain(holder.buffer(), size[0], size[1], holder.image()->bytesPerRow, 1);
+        // A saved area that covers the pixels answers for them.
         std::vector<uint8_t> saved(3 * size[0] * size[1]);
         FillPlain(saved.data(), size[0], size[1], 3 * size[0], 3);
         engine::SavedArea area{0, 0, size[0] - 1, size[1] - 1, saved.data(), nullptr};
