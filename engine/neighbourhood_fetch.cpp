@@ -46,36 +46,39 @@ void ReadRun(EngineContext* context, int32_t first, int32_t row, int source, int
     }
 }
 
-// Reads the window around (x, y) into the cache row by row, the centre cell left out. For plain
-// images read from the image or the undo copy, a window wholly inside the image comes from one
-// lookup and its row step.
+// A plain image's window that lies wholly inside it, read from the image or the undo copy with one
+// lookup and its row step. False when the window does not qualify.
+template <int32_t size>
+bool ReadPlainWindow(EngineContext* context, int32_t first, int32_t top, int source, NeighborValue* window) {
+    const EngineImage* image = context->currentImage;
+    if (image->compressed != 0 || source == kSourceSavedArea || first < 0 || first + size > image->width ||
+        top < 0 || top + size > image->height) {
+        return false;
+    }
+    int32_t runFlag = 0;
+    int32_t rowStep = 0;
+    const uint8_t* pixel = Locate(context, first, top, source, size, &runFlag, &rowStep);
+    if (runFlag != 1 || rowStep == 0) return false;
+    const int bytesPerPixel = context->pixelFormat->bytesPerPixel;
+    for (int32_t j = 0; j < size; ++j, pixel += rowStep) {
+        for (int32_t i = 0; i < size; ++i) window[j * size + i] = ValueAt(pixel + i * bytesPerPixel);
+    }
+    return true;
+}
+
+// Reads the window around (x, y) and stores it into the cache without its centre cell.
 template <int32_t radius>
 void FetchNeighborhood(EngineContext* context, int32_t x, int32_t y, int source, NeighborhoodEdges edges,
                        NeighborValue* cache) {
     constexpr int32_t size = 2 * radius + 1;
     constexpr int32_t centre = radius * size + radius;
-    NeighborValue window[size * size];
-    const EngineImage* image = context->currentImage;
     const int32_t first = edges == NeighborhoodEdges::kShiftedRuns ? std::max(x - radius, 0) : x - radius;
     const int32_t top = y - radius;
-    bool done = false;
-    if (source != kSourceSavedArea && first >= 0 && first + size <= image->width && top >= 0 &&
-        top + size <= image->height) {
-        int32_t runFlag = 0;
-        int32_t rowStep = 0;
-        const uint8_t* pixel = Locate(context, first, top, source, size, &runFlag, &rowStep);
-        if (runFlag == 1 && rowStep != 0) {
-            const int bytesPerPixel = context->pixelFormat->bytesPerPixel;
-            for (int32_t j = 0; j < size; ++j, pixel += rowStep) {
-                for (int32_t i = 0; i < size; ++i) window[j * size + i] = ValueAt(pixel + i * bytesPerPixel);
-            }
-            done = true;
-        }
-    }
-    if (!done) {
+    NeighborValue window[size * size];
+    if (!ReadPlainWindow<size>(context, first, top, source, window)) {
+        const int32_t lastRow = context->currentImage->height - 1;
         for (int32_t j = 0; j < size; ++j) {
-            ReadRun(context, first, std::clamp(top + j, 0, image->height - 1), source, size,
-                    window + j * size);
+            ReadRun(context, first, std::clamp(top + j, 0, lastRow), source, size, window + j * size);
         }
     }
     std::copy(window, window + centre, cache);
