@@ -7,6 +7,7 @@
 #include "canvas/processor_bands.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
+#include "engine/map_stages.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "engine/undo_copy.h"
@@ -210,6 +211,14 @@ void ReleaseOperationContext(shell::OperationParameterBlock* privateBlock) {
         FreeWorkerImageState(context);
     }
     DestroyPrivateContext(privateBlock);
+}
+
+void InstallCloneAnchorWriter() {
+    engine::InstallCloneAnchorWriter([](int32_t x, int32_t y, void* canvas) {
+        auto* record = static_cast<CanvasRecord*>(canvas);
+        record->cloneOffsetX = x;
+        record->cloneOffsetY = y;
+    });
 }
 
 }  // namespace canvas

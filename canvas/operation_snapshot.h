@@ -29,5 +29,7 @@ void DestroyPrivateContext(shell::OperationParameterBlock* privateBlock);
 // The end of an operation's snapshot: a one-processor operation's own image state written back
 // and freed, then the private context.
 void ReleaseOperationContext(shell::OperationParameterBlock* privateBlock);
+// Lets the engine's clone stage store a new clone anchor into the canvas record it names.
+void InstallCloneAnchorWriter();
 
 }  // namespace canvas

@@ -132,6 +132,7 @@ struct FilterSettings {
     uint8_t process;  // 0 all pixels, 1 edges below threshold, 2 edges above threshold
     int32_t threshold;
 };
+static_assert(sizeof(FilterSettings) == 12);
 
 struct EdgeDetectionSettings {
     uint8_t active;
@@ -140,6 +141,7 @@ struct EdgeDetectionSettings {
     uint8_t strength;
     uint8_t invert;
 };
+static_assert(sizeof(EdgeDetectionSettings) == 7);
 
 struct SpecialFilterSettings {
     uint8_t active;
@@ -150,6 +152,7 @@ struct SpecialFilterSettings {
     uint8_t invert;
     uint8_t rotation;
 };
+static_assert(sizeof(SpecialFilterSettings) == 9);
 
 struct CustomFilterSettings {
     uint8_t active;
@@ -158,6 +161,7 @@ struct CustomFilterSettings {
     uint8_t invert;
     KernelRecord customKernel;
 };
+static_assert(sizeof(CustomFilterSettings) == 112);
 
 // Texturize, and the fade (density) map that shares its layout.
 struct TextureSettings {
@@ -165,11 +169,13 @@ struct TextureSettings {
     LoadedGreyMap textureMap;
     uint8_t textureTile;  // 1 repeat the map, 0 stretch it over the image
 };
+static_assert(sizeof(TextureSettings) == 40);
 struct DensitySettings {
     uint8_t densityActive;
     LoadedGreyMap densityMap;
     uint8_t densityTile;
 };
+static_assert(sizeof(DensitySettings) == 40);
 
 struct DisplacementSettings {
     uint8_t displacementActive;
@@ -180,6 +186,7 @@ struct DisplacementSettings {
     int32_t horizontalStrength;
     int32_t verticalStrength;
 };
+static_assert(sizeof(DisplacementSettings) == 48);
 
 struct ChannelSwapSettings {
     uint8_t channelSwapActive;
@@ -204,6 +211,7 @@ struct CloneSettings {
     int32_t strokeStartY;
     void* anchorCanvas;  // the canvas record that receives a new clone anchor
 };
+static_assert(sizeof(CloneSettings) == 40);
 
 struct ChannelMaskRange {
     int32_t low;

@@ -8,6 +8,7 @@
 #include "canvas/canvas_close.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
+#include "canvas/operation_snapshot.h"
 #include "engine/engine_context.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
@@ -239,6 +240,7 @@ int RunTintora(int argc, char** argv) {
     // The canvas library reaches the running-operations list and the file work through these.
     InstallRunningOperations();
     output::InstallFileOperations();
+    canvas::InstallCloneAnchorWriter();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

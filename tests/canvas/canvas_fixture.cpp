@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "canvas/canvas_creation.h"
+#include "canvas/operation_snapshot.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
 #include "engine/row_pair_busy_list.h"
@@ -56,6 +57,7 @@ void CanvasTest::SetUp() {
     shell::SetBuiltInDefaults();
     shell::InstallRunningOperations();
     output::InstallFileOperations();
+    canvas::InstallCloneAnchorWriter();
     ASSERT_EQ(CreateMutexSem(&block.engineMutex, false), NO_ERROR);
     ASSERT_EQ(engine::CreateRowCodecMutex(&block.rowCodecMutex), NO_ERROR);
     ui.Run([this] {

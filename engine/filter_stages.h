@@ -1,0 +1,24 @@
+// The neighbourhood filter stages of the effect pipeline. Each takes the stage input R, G, B as
+// the centre, reads the neighbourhood cache the pipeline filled (3 x 3 for Smoothing, Sharpen,
+// Noise Reduction and Edge Detection, 5 x 5 for the Special and Custom Filters) and changes
+// R, G, B in place by the settings of its block.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+void ApplySmoothing(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplySharpen(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyNoiseReduction(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyEdgeDetection(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplySpecialFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyCustomFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+
+// Each channel := |channel - (channel - new) x amount / 100|, in truncating integer arithmetic.
+void BlendByAmount(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue, int32_t newRed,
+                   int32_t newGreen, int32_t newBlue, int32_t amount);
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#include "engine/neighbourhood_kernels.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+// One channel of the 3 x 3 window.
+struct Cells {
+    int32_t nw, n, ne, w, c, e, sw, s, se;
+    int32_t Edges() const { return n + w + e + s; }
+    int32_t Corners() const { return nw + ne + sw + se; }
+    int32_t Ring() const { return Edges() + Corners(); }
+    int32_t CrossMinimum() const { return std::min({c, n, w, e, s}); }
+    int32_t CrossMaximum() const { return std::max({c, n, w, e, s}); }
+};
+using Formula = int32_t (*)(const Cells&);
+
+int32_t ClampByte(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, 255));
+}
+
+Cells CellsOf(const NeighborValue* cache, int32_t NeighborValue::*channel, int32_t centre) {
+    return Cells{cache[0].*channel, cache[1].*channel, cache[2].*channel, cache[3].*channel, centre,
+                 cache[4].*channel, cache[5].*channel, cache[6].*channel, cache[7].*channel};
+}
+
+template <Formula formula>
+void Run3x3(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue, int32_t centreRed,
+            int32_t centreGreen, int32_t centreBlue) {
+    const NeighborValue* cache = context->neighbors3x3;
+    *red = ClampByte(formula(CellsOf(cache, &NeighborValue::red, centreRed)));
+    *green = ClampByte(formula(CellsOf(cache, &NeighborValue::green, centreGreen)));
+    *blue = ClampByte(formula(CellsOf(cache, &NeighborValue::blue, centreBlue)));
+}
+
+int32_t Average(const Cells& v) {
+    return (v.c + v.Ring()) / 9;
+}
+int32_t AverageCross(const Cells& v) {
+    return (v.c + v.Edges()) / 5;
+}
+int32_t AverageRows(const Cells& v) {
+    return (v.c + v.nw + v.n + v.ne + v.sw + v.s + v.se) / 7;
+}
+int32_t AverageColumns(const Cells& v) {
+    return (v.c + v.nw + v.ne + v.w + v.e + v.sw + v.se) / 7;
+}
+int32_t Gaussian(const Cells& v) {
+    return (4 * v.c + 2 * v.Edges() + v.Corners()) / 16;
+}
+int32_t HighPass(const Cells& v) {
+    return 9 * v.c - v.Ring();
+}
+int32_t SharpenNoHorizontal(const Cells& v) {
+    return 7 * v.c - (v.nw + v.n + v.ne + v.sw + v.s + v.se);
+}
+int32_t SharpenNoVertical(const Cells& v) {
+    return 7 * v.c - (v.nw + v.ne + v.w + v.e + v.sw + v.se);
+}
+int32_t SharpenCorners(const Cells& v) {
+    return 5 * v.c - 2 * v.Edges() + v.Corners();
+}
+int32_t HighPassCross(const Cells& v) {
+    return 5 * v.c - v.Edges();
+}
+int32_t UnsharpMask(const Cells& v) {
+    return 2 * v.c - Average(v);
+}
+int32_t Median(const Cells& v) {
+    const int32_t values[9] = {v.nw, v.n, v.ne, v.w, v.c, v.e, v.sw, v.s, v.se};
+    return MedianOfNine(values);
+}
+int32_t WeightedMedian(const Cells& v) {
+    int32_t values[11] = {v.nw, v.n, v.ne, v.w, v.c, v.c, v.c, v.e, v.sw, v.s, v.se};
+    std::nth_element(values, values + 5, values + 11);
+    return values[5];
+}
+int32_t MidRange(const Cells& v) {
+    return (v.CrossMinimum() + v.CrossMaximum()) / 2;
+}
+int32_t WeightedMidRange(const Cells& v) {
+    return (v.CrossMinimum() + v.CrossMaximum() + v.c) / 3;
+}
+int32_t Minimum(const Cells& v) {
+    return v.CrossMinimum();
+}
+int32_t WeightedMinimum(const Cells& v) {
+    return (v.c + v.CrossMinimum()) / 2;
+}
+int32_t Maximum(const Cells& v) {
+    return v.CrossMaximum();
+}
+int32_t WeightedMaximum(const Cells& v) {
+    return (v.c + v.CrossMaximum()) / 2;
+}
+int32_t HorizontalSobel(const Cells& v) {
+    return (v.sw + 2 * v.s + v.se) - (v.nw + 2 * v.n + v.ne);
+}
+int32_t VerticalSobel(const Cells& v) {
+    return (v.nw + 2 * v.w + v.sw) - (v.ne + 2 * v.e + v.se);
+}
+int32_t DiagonalSobel(const Cells& v) {
+    return (v.w + 2 * v.sw + v.s) - (v.n + 2 * v.ne + v.e);
+}
+int32_t MultiPassSobel(const Cells& v) {
+    return std::max(
+        {ClampByte(HorizontalSobel(v)), ClampByte(VerticalSobel(v)), ClampByte(DiagonalSobel(v))});
+}
+int32_t Laplacian(const Cells& v) {
+    return 8 * v.c - v.Ring();
+}
+int32_t LaplacianCross(const Cells& v) {
+    return v.Edges() - 4 * v.c;
+}
+int32_t LaplacianCorners(const Cells& v) {
+    return 4 * v.c - 2 * v.Edges() + v.Corners();
+}
+
+int32_t MidValue(int32_t red, int32_t green, int32_t blue) {
+    return (std::min({red, green, blue}) + std::max({red, green, blue})) / 2;
+}
+
+}  // namespace
+
+const Kernel3x3 ComputeAverage3x3 = Run3x3<Average>;
+const Kernel3x3 ComputeAverageCross3x3 = Run3x3<AverageCross>;
+const Kernel3x3 ComputeAverageRows3x3 = Run3x3<AverageRows>;
+const Kernel3x3 ComputeAverageColumns3x3 = Run3x3<AverageColumns>;
+const Kernel3x3 ComputeGaussian3x3 = Run3x3<Gaussian>;
+const Kernel3x3 ComputeHighPass3x3 = Run3x3<HighPass>;
+const Kernel3x3 ComputeSharpenNoHorizontal3x3 = Run3x3<SharpenNoHorizontal>;
+const Kernel3x3 ComputeSharpenNoVertical3x3 = Run3x3<SharpenNoVertical>;
+const Kernel3x3 ComputeSharpenCorners3x3 = Run3x3<SharpenCorners>;
+const Kernel3x3 ComputeHighPassCross3x3 = Run3x3<HighPassCross>;
+const Kernel3x3 ComputeUnsharpMask3x3 = Run3x3<UnsharpMask>;
+const Kernel3x3 ComputeMedian3x3 = Run3x3<Median>;
+const Kernel3x3 ComputeWeightedMedian3x3 = Run3x3<WeightedMedian>;
+const Kernel3x3 ComputeHorizontalSobel3x3 = Run3x3<HorizontalSobel>;
+const Kernel3x3 ComputeVerticalSobel3x3 = Run3x3<VerticalSobel>;
+const Kernel3x3 ComputeDiagonalSobel3x3 = Run3x3<DiagonalSobel>;
+const Kernel3x3 ComputeMultiPassSobel3x3 = Run3x3<MultiPassSobel>;
+const Kernel3x3 ComputeLaplacian3x3 = Run3x3<Laplacian>;
+const Kernel3x3 ComputeLaplacianCross3x3 = Run3x3<LaplacianCross>;
+const Kernel3x3 ComputeLaplacianCorners3x3 = Run3x3<LaplacianCorners>;
+
+void ComputeMidRangeCross(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                          int32_t centreRed, int32_t centreGreen, int32_t centreBlue, int weighted) {
+    (weighted == 1 ? Run3x3<WeightedMidRange> : Run3x3<MidRange>)(context, red, green, blue, centreRed,
+                                                                  centreGreen, centreBlue);
+}
+
+void ComputeMinimumCross(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                         int32_t centreRed, int32_t centreGreen, int32_t centreBlue, int weighted) {
+    (weighted == 1 ? Run3x3<WeightedMinimum> : Run3x3<Minimum>)(context, red, green, blue, centreRed,
+                                                                centreGreen, centreBlue);
+}
+
+void ComputeMaximumCross(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                         int32_t centreRed, int32_t centreGreen, int32_t centreBlue, int weighted) {
+    (weighted == 1 ? Run3x3<WeightedMaximum> : Run3x3<Maximum>)(context, red, green, blue, centreRed,
+                                                                centreGreen, centreBlue);
+}
+
+int32_t MedianOfNine(const int32_t values[9]) {
+    int32_t sorted[9];
+    std::copy(values, values + 9, sorted);
+    std::nth_element(sorted, sorted + 4, sorted + 9);
+    return sorted[4];
+}
+
+void Convolve5x5(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue, int32_t centreRed,
+                 int32_t centreGreen, int32_t centreBlue, const KernelRecord& kernel) {
+    const int32_t* weights = kernel.weights;
+    int64_t divisor = weights[12];
+    bool allZero = weights[12] == 0;
+    int64_t sums[3] = {int64_t{weights[12]} * centreRed, int64_t{weights[12]} * centreGreen,
+                       int64_t{weights[12]} * centreBlue};
+    // The cache leaves the centre out: its cells 0 to 11 take weights 0 to 11, cells 12 to 23
+    // weights 13 to 24.
+    auto add = [&](const NeighborValue& cell, int32_t weight) {
+        divisor += weight;
+        allZero = allZero && weight == 0;
+        sums[0] += int64_t{weight} * cell.red;
+        sums[1] += int64_t{weight} * cell.green;
+        sums[2] += int64_t{weight} * cell.blue;
+    };
+    const NeighborValue* cells = context->neighbors5x5;
+    for (int k = 0; k < 12; ++k) add(cells[k], weights[k]);
+    for (int k = 12; k < 24; ++k) add(cells[k], weights[k + 1]);
+    if (allZero) {
+        *red = centreRed;
+        *green = centreGreen;
+        *blue = centreBlue;
+        return;
+    }
+    for (int64_t& sum : sums) {
+        if (divisor != 0) sum /= divisor;
+        sum = ClampByte(sum + kernel.offset);
+    }
+    *red = static_cast<int32_t>(sums[0]);
+    *green = static_cast<int32_t>(sums[1]);
+    *blue = static_cast<int32_t>(sums[2]);
+}
+
+int IsWithinEdgeThreshold(const EngineContext* context, int32_t red, int32_t green, int32_t blue,
+                          int32_t threshold) {
+    const int32_t own = MidValue(red, green, blue);
+    for (const NeighborValue& neighbor : {context->neighbors3x3[6], context->neighbors3x3[4]}) {
+        if (std::abs(own - MidValue(neighbor.red, neighbor.green, neighbor.blue)) >= threshold) return 0;
+    }
+    return 1;
+}
+
+}  // namespace engine
