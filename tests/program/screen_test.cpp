@@ -15,9 +15,6 @@
 namespace program_test {
 namespace {
 
-constexpr uint16_t kFileMenu = 1010;
-constexpr uint16_t kNewCommand = 101;
-
 using ScreenTest = ProgramTest;
 
 TEST_F(ScreenTest, TheMainFrameFollowsTheScreensSize) {
@@ -57,11 +54,7 @@ class ClosingTest : public ProgramTest, public ::testing::WithParamInterface<Clo
 TEST_P(ClosingTest, EndsTheProgramThroughExit) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());
-    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kFileMenu, kNewCommand);
-    const HWND dialog = WaitForTopWindow();
-    ASSERT_NE(dialog, 0u);
-    PressButton(dialog, "~OK");
-    ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 1; }));
+    ASSERT_NE(NewCanvasFrame(), 0u);
     Idle();
     ASSERT_FALSE(std::filesystem::exists(FolderPath("TN.INI")));
 
