@@ -61,10 +61,17 @@ int main(int argc, char** argv) {
     const int32_t width = options.width != 0 ? options.width : headless ? 1024 : 1280;
     const int32_t height = options.height != 0 ? options.height : headless ? 768 : 800;
     if (!platform::display::OpenDisplay(options.display, width, height)) {
-        std::fprintf(stderr,
-                     "tn: no display could be opened (%s); run it on a desktop, or with --display=headless\n",
-                     options.display != nullptr ? options.display : "sdl");
+        std::fprintf(
+            stderr,
+            "tn: no display could be opened (%s): run it on a desktop, with DISPLAY set to a running X "
+            "server, or under a virtual one (xvfb-run -s \"-screen 0 1280x800x24\" tn)\n",
+            options.display != nullptr ? options.display : "sdl");
         return 1;
+    }
+    if (headless) {
+        std::fprintf(stderr,
+                     "tn: the headless display shows nothing and takes no input from you; it is for tests. "
+                     "End the program with Ctrl+C.\n");
     }
     if (options.programDirectory != nullptr) shell::SetProgramDirectory(options.programDirectory);
     const int status = shell::RunTintora(argc, argv);

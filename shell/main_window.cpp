@@ -2,6 +2,7 @@
 
 #include "canvas/info_area.h"
 #include "canvas/popup_menu.h"
+#include "platform/display/display.h"
 #include "platform/hlp/help.h"
 #include "shell/command_dispatcher.h"
 #include "shell/command_handlers.h"
@@ -126,6 +127,9 @@ platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platf
         case platform::WM_SIZE:
             LayoutMainWindow();
             break;
+        case platform::WM_SCREENSIZE:
+            PlaceMainFrame(gShell.mainFrame, 0);
+            return 0;
         case platform::WM_PAINT:
             PaintWorkspace(window);
             break;
@@ -156,6 +160,12 @@ platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platf
             break;
     }
     return platform::DefaultWindowProc(window, msg, mp1, mp2);
+}
+
+void PlaceMainFrame(platform::HWND frame, uint32_t flags) {
+    const platform::SIZEL screen = platform::display::QueryScreenSize();
+    platform::SetWindowPos(frame, platform::HWND_TOP, 0, 1, screen.cx, screen.cy - 1,
+                           platform::SWP_MOVE | platform::SWP_SIZE | flags);
 }
 
 void LayoutMainWindow() {

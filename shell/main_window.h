@@ -25,5 +25,8 @@ platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platf
 
 // Places the workspace in the main frame's client area.
 void LayoutMainWindow();
+// Puts the main frame over the whole desktop less its bottom row; flags are added to the move
+// and size (start-up brings it to the top, shows and activates it).
+void PlaceMainFrame(platform::HWND frame, uint32_t flags);
 
 }  // namespace shell

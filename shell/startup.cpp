@@ -18,6 +18,7 @@
 #include "platform/win/window_list.h"
 #include "shell/builtin_defaults.h"
 #include "shell/error_reporter.h"
+#include "shell/exit_signals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/numeric_fields.h"
@@ -49,14 +50,6 @@ platform::HWND CreateMainFrame(const char* title, platform::HWND* client) {
                                platform::FCF_ACCELTABLE | platform::FCF_NOBYTEALIGN;
     return platform::CreateStdWindow(platform::HWND_DESKTOP, platform::WS_VISIBLE | platform::WS_CLIPCHILDREN,
                                      flags, kMainClass, title, 0, 0, kProgramResources, client, kMainFrameId);
-}
-
-// The desktop less its bottom row.
-void PlaceMainFrame(platform::HWND frame) {
-    const platform::SIZEL screen = platform::display::QueryScreenSize();
-    platform::SetWindowPos(frame, platform::HWND_TOP, 0, 1, screen.cx, screen.cy - 1,
-                           platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER |
-                               platform::SWP_SHOW | platform::SWP_ACTIVATE);
 }
 
 // The faces of the canvas frames' status button: the small pair when a horizontal scroll bar
@@ -142,7 +135,7 @@ bool CreateMainWindow() {
     const platform::HWND frame = CreateMainFrame(title, &client);
     const platform::HWND objectWindow = CreateObjectWindow(gShell.anchor);
     if (frame == 0 || objectWindow == 0) return false;
-    PlaceMainFrame(frame);
+    PlaceMainFrame(frame, platform::SWP_ZORDER | platform::SWP_SHOW | platform::SWP_ACTIVATE);
     gShell.switchEntry = AddProgramSwitchEntry(frame, title);
     gShell.mainFrame = frame;
     gShell.workspace = client;
@@ -256,7 +249,9 @@ int RunTintora(int argc, char** argv) {
     }
     StartServices();
     platform::SendMessage(splash, platform::WM_CHAR, 0, 0);
+    StartExitOnSignals(gShell.workspace);
     RunMessageLoop();
+    StopExitOnSignals();
     CleanUp();
     return ReleaseProgram() == 1 ? 0 : kStartupFailed;
 }

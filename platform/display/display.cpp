@@ -67,6 +67,19 @@ void FillSurface(Surface& surface, RGBColor color) {
     }
 }
 
+bool IsScreenSize(int32_t width, int32_t height) {
+    return width > 0 && height > 0 && width <= kMaxScreenSide && height <= kMaxScreenSide;
+}
+
+// A new surface of the desktop colour; the caller holds the pixels lock.
+void AllocateSurface(Screen& screen, int32_t width, int32_t height) {
+    const int32_t stride = RowStride(width, 24);
+    screen.memory.assign(static_cast<size_t>(stride) * height, 0);
+    screen.memory.shrink_to_fit();
+    screen.surface = Surface{screen.memory.data(), width, height, stride, PixelFormat::Bgr24};
+    FillSurface(screen.surface, kDesktopColor);
+}
+
 }  // namespace
 
 void ReleaseSurface(Screen& screen) {
@@ -77,7 +90,7 @@ void ReleaseSurface(Screen& screen) {
 }
 
 bool OpenDisplay(const char* kind, int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide) return false;
+    if (!IsScreenSize(width, height)) return false;
     Screen& screen = TheScreen();
     std::lock_guard<std::mutex> serial(screen.openClose);
     if (IsDisplayOpen()) return false;
@@ -85,10 +98,7 @@ bool OpenDisplay(const char* kind, int32_t width, int32_t height) {
     if (!backend) return false;
     {
         std::lock_guard<std::mutex> hold(screen.pixels);
-        int32_t stride = RowStride(width, 24);
-        screen.memory.assign(static_cast<size_t>(stride) * height, 0);
-        screen.surface = Surface{screen.memory.data(), width, height, stride, PixelFormat::Bgr24};
-        FillSurface(screen.surface, kDesktopColor);
+        AllocateSurface(screen, width, height);
     }
     if (!backend->Open(screen.surface)) {
         ReleaseSurface(screen);
@@ -109,8 +119,9 @@ void CloseDisplay() {
         backend = std::move(screen.backend);
     }
     if (!backend) return;
-    PublishScreenSize(0, 0);
+    // The size is cleared once the backend is closed: until then its thread may still resize.
     backend->Close();
+    PublishScreenSize(0, 0);
     ReleaseSurface(screen);
 }
 
@@ -124,6 +135,25 @@ const char* QueryDisplayKind() {
     Screen& screen = TheScreen();
     std::lock_guard<std::mutex> hold(screen.state);
     return screen.backend ? screen.backend->Kind() : "";
+}
+
+// Takes no open-close lock: the sdl backend calls it from its display thread, which a close joins.
+bool ResizeScreen(int32_t width, int32_t height) {
+    if (!IsScreenSize(width, height) || !IsDisplayOpen()) return false;
+    const SIZEL old = QueryScreenSize();
+    if (old.cx == width && old.cy == height) return true;
+    Screen& screen = TheScreen();
+    {
+        std::lock_guard<std::mutex> hold(screen.pixels);
+        AllocateSurface(screen, width, height);
+        PublishScreenSize(width, height);
+    }
+    InputEvent resized;
+    resized.kind = InputKind::ScreenSize;
+    resized.x = width;
+    resized.y = height;
+    InjectInput(resized);
+    return true;
 }
 
 SIZEL QueryScreenSize() {

@@ -13,7 +13,9 @@
 
 namespace platform::display {
 
-enum class InputKind : uint8_t { PointerMove, ButtonDown, ButtonUp, KeyDown, KeyUp };
+// ScreenSize: the screen took a new size (x, y the width and height); Close: the user closed the
+// screen's window, which asks the programs in the window list to close.
+enum class InputKind : uint8_t { PointerMove, ButtonDown, ButtonUp, KeyDown, KeyUp, ScreenSize, Close };
 
 // Modifier bits of InputEvent::modifiers.
 constexpr uint32_t kShift = 1;
@@ -55,6 +57,13 @@ const char* QueryDisplayKind();
 
 // The screen's size, {0, 0} while no display is open. Takes no lock.
 SIZEL QueryScreenSize();
+
+// Gives the open screen a new size: a new desktop surface of kDesktopColor under DesktopLock(),
+// then a ScreenSize event to the input sink, so that the windows follow. Called by a backend
+// whose window changed size (the sdl backend, on its display thread) and by tests. False with
+// nothing changed when no display is open or the size is out of range; true at once when the
+// size is unchanged.
+bool ResizeScreen(int32_t width, int32_t height);
 
 // The desktop surface; empty (no bits, size 0) while no display is open.
 Surface& DesktopSurface();

@@ -2,7 +2,8 @@
 // its own, never from program threads, so a blocked program thread never freezes input or the
 // screen of the others. Program threads only mark areas changed; the display thread wakes every
 // frame, copies the changed area out of the desktop surface (turning its bottom-up rows the right
-// way up) and presents it.
+// way up) and presents it. The window can be resized: the desktop then takes the window's size,
+// so that its pixels stay one to one with the window's and input needs no scaling.
 #include <SDL.h>
 
 #include <algorithm>
@@ -71,15 +72,28 @@ class SdlBackend final : public Backend {
     }
 
     bool CreateWindow() {
+        // The program handles SIGINT and SIGTERM itself.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         window_ = SDL_CreateWindow("Tintora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desktop_->width,
-                                   desktop_->height, 0);
+                                   desktop_->height, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) return false;
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ == nullptr) return false;
+        return renderer_ != nullptr && CreateTexture();
+    }
+
+    // A texture of the desktop's size, to be shown whole.
+    bool CreateTexture() {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
                                      desktop_->width, desktop_->height);
         return texture_ != nullptr;
+    }
+
+    // The window took a new size: the desktop follows it, and all of it is shown again.
+    void WindowResized(int32_t width, int32_t height) {
+        if (!ResizeScreen(width, height) || !CreateTexture()) return;
+        ScreenChanged(RECTL{0, 0, desktop_->width, desktop_->height});
     }
 
     void DestroyWindow() {
@@ -127,7 +141,7 @@ class SdlBackend final : public Backend {
             dirty_ = false;
         }
         area = IntersectRect(area, RECTL{0, 0, desktop_->width, desktop_->height});
-        if (IsRectEmpty(area)) return;
+        if (IsRectEmpty(area) || texture_ == nullptr) return;
         const int32_t height = desktop_->height;
         SDL_Rect target{area.xLeft, height - area.yTop, area.xRight - area.xLeft, area.yTop - area.yBottom};
         void* pixels = nullptr;
@@ -212,14 +226,18 @@ class SdlBackend final : public Backend {
         InjectInput(input);
     }
 
-    // The window's close control closes the active frame, as Alt+F4 does.
+    // The window's close control asks the programs on the screen to close.
     void TranslateQuit() {
-        for (InputKind kind : {InputKind::KeyDown, InputKind::KeyUp}) {
-            InputEvent input;
-            input.kind = kind;
-            input.virtualKey = VirtualKeyFromSdl(SDLK_F4);
-            input.modifiers = kAlt;
-            InjectInput(input);
+        InputEvent input;
+        input.kind = InputKind::Close;
+        InjectInput(input);
+    }
+
+    void TranslateWindowEvent(const SDL_WindowEvent& window) {
+        if (window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            WindowResized(window.data1, window.data2);
+        } else if (window.event == SDL_WINDOWEVENT_EXPOSED) {
+            ScreenChanged(RECTL{0, 0, desktop_->width, desktop_->height});
         }
     }
 
@@ -243,8 +261,7 @@ class SdlBackend final : public Backend {
                 TranslateQuit();
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                    ScreenChanged(RECTL{0, 0, desktop_->width, desktop_->height});
+                TranslateWindowEvent(event.window);
                 break;
             default:
                 break;

@@ -31,7 +31,8 @@ ControlTemplate Control(const char* cls, uint16_t id, const char* text, int32_t 
     return control;
 }
 
-// The template used without FDS_CUSTOM: the standard items and OK, Cancel and Help.
+// The template used without FDS_CUSTOM: the standard items and OK, Cancel and Help. The lists
+// and drop-down lists end on whole rows of the system font (9 units a row).
 const DialogTemplate& BuiltInTemplate() {
     static const DialogTemplate dialog = [] {
         const std::vector<std::string> stop{"WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"};
@@ -45,15 +46,15 @@ const DialogTemplate& BuiltInTemplate() {
             Control("entryfield", DID_FILENAME_ED, "", 60, 142, 164, 12,
                     {"ES_MARGIN", "ES_AUTOSCROLL", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
             Control("static", DID_FILTER_TXT, "Type:", 6, 128, 30, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("combobox", DID_FILTER_CB, "", 40, 78, 80, 58,
+            Control("combobox", DID_FILTER_CB, "", 40, 77, 80, 59,
                     {"CBS_DROPDOWNLIST", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
             Control("static", DID_DRIVE_TXT, "Drive:", 126, 128, 26, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("combobox", DID_DRIVE_CB, "", 154, 78, 70, 58,
+            Control("combobox", DID_DRIVE_CB, "", 154, 77, 70, 59,
                     {"CBS_DROPDOWNLIST", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
             Control("static", DID_FILES_TXT, "File:", 6, 112, 40, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("listbox", DID_FILES_LB, "", 6, 26, 106, 84, stop),
-            Control("static", DID_DIRECTORY_TXT, "Directory:", 118, 112, 60, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("listbox", DID_DIRECTORY_LB, "", 118, 26, 106, 84, stop),
+            Control("listbox", DID_FILES_LB, "", 6, 27, 106, 83, stop),
+            Control("static", DID_DIRECTORY_TXT, "Directory:", 118, 112, 106, 8, {"SS_TEXT", "WS_VISIBLE"}),
+            Control("listbox", DID_DIRECTORY_LB, "", 118, 27, 106, 83, stop),
             Control("button", DID_OK, "~OK", 6, 6, 40, 14,
                     {"BS_PUSHBUTTON", "BS_DEFAULT", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
             Control("button", DID_CANCEL, "~Cancel", 52, 6, 40, 14,

@@ -1,9 +1,10 @@
 // The standard file dialog: choosing a file to open or a name to save under.
 //
-// The dialog shows the current directory's subdirectories (264) and the files that match the
-// current wildcard (266), a file-name field (258), a drive list (260) and a type filter (262).
-// Opening a directory (Enter or a double click in 264) moves into it; a wildcard typed into the
-// file-name field and confirmed with OK becomes the filter; a directory typed there is opened.
+// The dialog shows the current directory after the label of 263, its subdirectories (264) and
+// the files that match the current wildcard (266), a file-name field (258), a drive list (260)
+// and a type filter (262). Opening a directory (Enter or a double click in 264) moves into it; a
+// wildcard typed into the file-name field and confirmed with OK becomes the filter; a directory
+// typed there is opened.
 // Any other name confirmed with OK is completed to a full path in the record.
 //
 // A program may give its own template (it keeps the standard items at their ids and may add

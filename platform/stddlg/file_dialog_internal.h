@@ -10,8 +10,9 @@ namespace platform::filedlg {
 
 struct FileDialogState {
     FILEDLG* record = nullptr;
-    std::string directory;  // native, ending in "/"
-    std::string pattern;    // the wildcard the file list shows
+    std::string directory;       // native, ending in "/"
+    std::string pattern;         // the wildcard the file list shows
+    std::string directoryLabel;  // the template's text of DID_DIRECTORY_TXT, shown before the directory
 };
 
 // The state of a running file dialog, or null. Only the dialog's own thread uses it.

@@ -187,12 +187,16 @@ void InitializeFileDialog(HWND dialog, FileDialogState& state) {
                           reinterpret_cast<MPARAM>(kRootDrive));
     SetWindowText(QueryDialogItem(dialog, DID_DRIVE_CB), kRootDrive);
     FillFilterList(dialog, state);
+    char label[kFileDialogPathBytes] = {};
+    QueryDialogItemText(dialog, DID_DIRECTORY_TXT, sizeof label, label);
+    state.directoryLabel = label;
     const PathParts parts = SplitPath(record.szFullFile);
     SetDialogItemText(dialog, DID_FILENAME_ED, (parts.name + parts.extension).c_str());
     RefreshFileDialogLists(dialog, state);
 }
 
 void RefreshFileDialogLists(HWND dialog, const FileDialogState& state) {
+    SetDialogItemText(dialog, DID_DIRECTORY_TXT, (state.directoryLabel + " " + state.directory).c_str());
     FillDirectoryList(dialog, state);
     FillFileList(dialog, state);
 }

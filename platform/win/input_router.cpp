@@ -4,6 +4,7 @@
 
 #include "platform/display/display.h"
 #include "platform/win/internal.h"
+#include "platform/win/window_list.h"
 
 namespace platform::win {
 namespace {
@@ -138,9 +139,29 @@ bool IsButton(int32_t button) {
     return button >= 1 && button <= 3;
 }
 
+// The screen took a new size: the desktop follows it (on look-up), every window on it paints
+// again what it shows, and each is told the new size.
+void ScreenResized() {
+    Deferred later;
+    std::vector<HWND> topLevel;
+    SIZEL size{};
+    {
+        Lock held(Manager().lock);
+        Window* desktop = FindWindow(held, HWND_DESKTOP);
+        size = SIZEL{desktop->cx, desktop->cy};
+        Expose(held, Region{DesktopRect(held, *desktop)}, &later);
+        topLevel = desktop->children;
+    }
+    RunDeferred(later);
+    const MPARAM newSize = MakeParam(static_cast<uint16_t>(size.cx), static_cast<uint16_t>(size.cy));
+    for (HWND window : topLevel) PostMessage(window, WM_SCREENSIZE, 0, newSize);
+}
+
 }  // namespace
 
 void RouteInput(const display::InputEvent& event) {
+    if (event.kind == display::InputKind::ScreenSize) return ScreenResized();
+    if (event.kind == display::InputKind::Close) return CloseSwitchWindows();
     Lock held(Manager().lock);
     InputState& s = State();
     FollowModifiers(s, event.modifiers);
@@ -161,6 +182,9 @@ void RouteInput(const display::InputEvent& event) {
             break;
         case display::InputKind::KeyUp:
             RouteKey(held, event, true);
+            break;
+        case display::InputKind::ScreenSize:
+        case display::InputKind::Close:
             break;
     }
 }

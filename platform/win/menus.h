@@ -57,6 +57,7 @@ constexpr int16_t MIT_NONE = -1;
 // Command sources in the low word of a menu's or accelerator's WM_COMMAND mp2.
 constexpr uint16_t CMDSRC_MENU = 2;
 constexpr uint16_t CMDSRC_ACCELERATOR = 3;
+constexpr uint16_t CMDSRC_OTHER = 4;  // the window list or the screen
 
 struct MENUITEM {
     int16_t iPosition;

@@ -66,6 +66,9 @@ constexpr uint32_t WM_INITDLG = 15;       // mp1 focus window, mp2 creation reco
 constexpr uint32_t WM_SETFOCUS = 16;      // mp1 the other window, mp2 1 on gain, 0 on loss
 constexpr uint32_t WM_ACTIVATE = 17;      // mp1 1 active, 0 inactive; mp2 the other window
 constexpr uint32_t WM_SETSELECTION = 18;  // mp1 1 selected, 0 not
+// Posted to every window on the desktop when the screen took a new size; mp2 the new (cx, cy).
+// The screen is repainted by the windows as for an exposure; a frame passes this to its client.
+constexpr uint32_t WM_SCREENSIZE = 19;
 // Input. Pointer messages: mp1 the position in the window (PointParam), mp2 low word PF_* flags.
 constexpr uint32_t WM_MOUSEMOVE = 32;
 constexpr uint32_t WM_BUTTON1DOWN = 33;

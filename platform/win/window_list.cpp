@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/win/win.h"
 
@@ -29,6 +30,16 @@ SWCNTRL Terminated(SWCNTRL entry) {
 }
 
 }  // namespace
+
+void CloseSwitchWindows() {
+    std::vector<HWND> windows;
+    {
+        WindowList& list = List();
+        std::lock_guard<std::mutex> hold(list.lock);
+        for (const auto& [handle, entry] : list.entries) windows.push_back(entry.hwnd);
+    }
+    for (HWND window : windows) PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, MakeParam(CMDSRC_OTHER, 0));
+}
 
 HSWITCH AddSwitchEntry(const SWCNTRL& entry) {
     WindowList& list = List();

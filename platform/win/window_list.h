@@ -35,6 +35,9 @@ bool ChangeSwitchEntry(HSWITCH handle, const SWCNTRL& entry);
 bool RemoveSwitchEntry(HSWITCH handle);
 // The entry of a window, or 0.
 HSWITCH QuerySwitchHandle(HWND window);
+// The user closed the whole screen: WM_SYSCOMMAND SC_CLOSE is posted to the window of every
+// entry, as a close from the list itself would.
+void CloseSwitchWindows();
 // The process a window belongs to (every window belongs to this one); false for no window.
 bool QueryWindowProcess(HWND window, int32_t* process);
 

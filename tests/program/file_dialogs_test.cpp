@@ -24,6 +24,7 @@
 #include "shell/program_profiles.h"
 #include "shell/running_operations.h"
 #include "tests/platform/win/dialog_items.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
 #include "tests/support/file_size_limit.h"
@@ -185,6 +186,67 @@ TEST_F(FileDialogsTest, OpenListsImageFilesByFormatShowsInformationAndLoadsIntoA
     shell::ReadRecentImages();
     ASSERT_EQ(shell::gRecentImageList.count, 1) << "RECALL.INI keeps the image for the next run";
     EXPECT_EQ(fs::path(shell::gRecentImageList.paths[0]), fs::path(path));
+}
+
+// A list that ends on a whole row: with its last item selected and scrolled into view, the
+// selected row's highlight reaches the list's bottom edge (no part of a row is left below it).
+void ExpectWholeRows(HWND list, const char* name) {
+    constexpr int32_t kBorder = 2, kBar = 20;
+    const RECTL r = ProgramTest::DesktopRect(list);
+    // The pel row just above the bottom one, which the focused item's dotted frame may take.
+    const int32_t y = r.yBottom + kBorder + 1;
+    const RECTL bottom{r.xLeft + kBorder, y, r.xRight - kBorder - kBar, y + 1};
+    EXPECT_GT(wintest::CountPixels(bottom, QuerySystemColor(SYSCLR_HILITEBACKGROUND)),
+              (bottom.xRight - bottom.xLeft) / 2)
+        << name << ": the last row does not end at the bottom edge";
+}
+
+// What the dialogs show before anything is typed: the directory after its label, the format's
+// name in the name field ready to be typed over, and lists that end on a whole row.
+TEST_F(FileDialogsTest, TheDialogsShowTheirDirectoryANameToTypeOverAndWholeRows) {
+    for (int i = 0; i < 12; ++i) {
+        fs::create_directories(images + "/folder" + std::to_string(i));
+        Touch("image" + std::to_string(i) + ".bmp");
+    }
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    HWND dialog = OpenDialog(kOpenCommand, "Open Image");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ItemText(dialog, DID_DIRECTORY_TXT),
+              "Directory: " + fs::current_path().lexically_normal().string() + "/");
+    EXPECT_EQ(QueryFocus(), QueryDialogItem(dialog, DID_FILENAME_ED));
+    Key(0, 'a');
+    EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "a") << "the format's name is typed over";
+    TypeName(dialog, images);
+    Key(VK_NEWLINE);
+    EXPECT_EQ(ItemText(dialog, DID_DIRECTORY_TXT), "Directory: " + images + "/");
+    for (const auto& [list, name] :
+         {std::pair{DID_DIRECTORY_LB, "folders"}, std::pair{DID_FILES_LB, "files"}}) {
+        Press(dialog, list, VK_END, 1);
+        ExpectWholeRows(QueryDialogItem(dialog, list), name);
+    }
+
+    // The format list drops with "All Formats", its last entry, selected and in view.
+    const HWND formats = QueryDialogItem(dialog, dlg::ImageFile::kFormatList);
+    SendMessage(formats, CBM_SHOWLIST, 1, 0);
+    Idle();
+    const RECTL field = DesktopRect(formats);
+    const HWND dropped = WindowFromPoint(POINTL{(field.xLeft + field.xRight) / 2, field.yBottom - 5});
+    ASSERT_NE(dropped, formats);
+    ExpectWholeRows(dropped, "formats");
+    SendMessage(formats, CBM_SHOWLIST, 0, 0);
+    PressButton(dialog, "~Cancel");
+
+    canvas::CanvasRecord* canvas = NewCanvas();
+    ASSERT_NE(canvas, nullptr);
+    dialog = OpenDialog(kSaveAsCommand, std::string("Save Image - ") + canvas->name);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ItemText(dialog, DID_DIRECTORY_TXT),
+              "Directory: " + fs::current_path().lexically_normal().string() + "/")
+        << "a cancelled Open leaves the starting directory";
+    EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "*.EPS");
+    PressButton(dialog, "~Cancel");
+    ExitProgram();
 }
 
 TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {

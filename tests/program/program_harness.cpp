@@ -285,4 +285,14 @@ std::vector<HWND> ProgramTest::CanvasFrames() {
     return frames;
 }
 
+HWND ProgramTest::NewCanvasFrame() {
+    constexpr uint16_t kFileMenu = 1010, kNewCommand = 101;
+    const size_t before = CanvasFrames().size();
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kFileMenu, kNewCommand);
+    const HWND dialog = WaitForTopWindow();
+    if (dialog == 0) return 0;
+    PressButton(dialog, "~OK");
+    return WaitFor([&] { return CanvasFrames().size() == before + 1; }) ? CanvasFrames().front() : 0;
+}
+
 }  // namespace program_test

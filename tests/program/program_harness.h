@@ -71,6 +71,8 @@ class ProgramTest : public ::testing::Test {
     static HWND HelpInstance() { return QueryHelpInstance(MainFrame()); }
     // The canvas frames in the workspace, topmost first.
     static std::vector<HWND> CanvasFrames();
+    // File > New, its dialog taken as it stands: the new canvas's frame, or 0.
+    static HWND NewCanvasFrame();
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
 
   private:

@@ -156,6 +156,7 @@ MRESULT DefaultFrameProc(HWND frame, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         case WM_MEASUREITEM:
         case WM_DRAWITEM:
         case WM_MINMAXFRAME:
+        case WM_SCREENSIZE:
             return PassToClient(frame, msg, mp1, mp2);
         case WM_CHAR:
             return FrameKey(frame, mp1, mp2);

@@ -116,6 +116,27 @@ bool FindCommand(HWND window, uint16_t flags, uint32_t character, uint32_t vk, H
     return false;
 }
 
+// The top-level window (a child of the desktop) that holds window.
+HWND TopLevelWindowOf(HWND window) {
+    HWND top = window;
+    for (HWND parent = QueryWindow(top, QW_PARENT);
+         parent != NULLHANDLE && parent != HWND_DESKTOP && parent != HWND_OBJECT;
+         parent = QueryWindow(top, QW_PARENT)) {
+        top = parent;
+    }
+    return top;
+}
+
+// The system's own key, after the frames' tables: Alt+F4 closes the top-level window the key was
+// typed in, through its system menu's Close.
+bool FindSystemCommand(HWND window, uint16_t flags, uint32_t vk, HWND* frame, Key* found) {
+    if ((flags & KC_VIRTUALKEY) == 0 || (flags & (KC_SHIFT | KC_CTRL | KC_ALT)) != KC_ALT || vk != VK_F4)
+        return false;
+    *frame = TopLevelWindowOf(window);
+    *found = Key{0, VK_F4, false, false, true, WM_SYSCOMMAND, SC_CLOSE};
+    return *frame != NULLHANDLE;
+}
+
 }  // namespace
 
 bool TranslateAccelerator(QMSG* message) {
@@ -124,7 +145,9 @@ bool TranslateAccelerator(QMSG* message) {
     if (flags & KC_KEYUP) return false;
     HWND frame = NULLHANDLE;
     Key key{};
-    if (!FindCommand(message->hwnd, flags, LowWord(message->mp2), HighWord(message->mp2), &frame, &key)) {
+    const uint16_t character = LowWord(message->mp2), vk = HighWord(message->mp2);
+    if (!FindCommand(message->hwnd, flags, character, vk, &frame, &key) &&
+        !FindSystemCommand(message->hwnd, flags, vk, &frame, &key)) {
         return false;
     }
     if (!IsWindowEnabled(frame)) return false;

@@ -45,10 +45,13 @@ Hit HitAt(HWND root, POINTL desktop) {
     return Hit{};
 }
 
+// The selection changes before either item is invalidated: a menu paints at once when it is
+// invalidated (synchronous paint), and the item left must be drawn without its highlight.
 void Select(HWND root, Menu& m, int index) {
     if (m.selected == index) return;
-    InvalidateItem(m, m.selected);
+    const int previous = m.selected;
     m.selected = index;
+    InvalidateItem(m, previous);
     InvalidateItem(m, index);
     if (index >= 0) SendMessage(OwnerOf(root), WM_MENUSELECT, m.items[index].id, m.hwnd);
 }
@@ -240,7 +243,9 @@ void Key(HWND root, uint16_t flags, uint16_t character, uint16_t vk) {
 MRESULT Pointer(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     HWND root = RootOf(hwnd);
     if (g_root.load() != root) {
-        if (msg != WM_BUTTON1DOWN || !IsBar(hwnd)) return DefaultWindowProc(hwnd, msg, mp1, mp2);
+        // A press soon after the last one on the bar comes as a double click; it opens the bar too.
+        const bool press = msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK;
+        if (!press || !IsBar(hwnd)) return DefaultWindowProc(hwnd, msg, mp1, mp2);
         StartMenuMode(hwnd, false);
         root = hwnd;
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "platform/hlp/help_library.h"
 #include "platform/res/resources.h"
@@ -66,6 +67,22 @@ TEST(ProgramHelp, ContentsReachesTheMainTopicsAndEveryPanelHasTitleAndText) {
         EXPECT_FALSE(panel.title.empty()) << panel.id;
         EXPECT_FALSE(panel.paragraphs.empty()) << panel.id;
     }
+}
+
+// The Keys panel has a list item for each key of the main window and the canvases, the zoom keys
+// and the pop-up menu's Tab among them.
+TEST(ProgramHelp, TheKeysPanelListsEveryKeyOfTheWindows) {
+    const HelpLibrary library = ProgramLibrary();
+    const HelpPanel* keys = FindHelpPanel(library, 9070);
+    ASSERT_NE(keys, nullptr);
+    std::set<std::string> listed;
+    for (const HelpParagraph& paragraph : keys->paragraphs) {
+        if (paragraph.kind != HelpParagraphKind::ListItem || paragraph.runs.empty()) continue;
+        const std::string& text = paragraph.runs.front().text;
+        listed.insert(text.substr(0, text.find(':')));
+    }
+    for (const char* key : {"Ctrl+O", "Ctrl+X", "F1", "F2", "F3", "F4", "F5", "Tab"})
+        EXPECT_TRUE(listed.count(key)) << key;
 }
 
 }  // namespace

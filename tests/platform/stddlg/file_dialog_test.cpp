@@ -151,9 +151,12 @@ TEST_F(FileDialogTest, DirectoriesOpenFromTheListOrByName) {
     Focus(dialog, DID_DIRECTORY_LB);
     Key(VK_HOME);
     Key(VK_DOWN);  // "alpha"
+    const std::string shown = "Directory: " + fs::path(root + "/").lexically_normal().string();
+    EXPECT_EQ(ItemText(dialog, DID_DIRECTORY_TXT), shown) << "the label is followed by the directory";
     Key(VK_NEWLINE);
     EXPECT_EQ(ListItems(dialog, DID_DIRECTORY_LB), (Items{".."}));
     EXPECT_EQ(ListItems(dialog, DID_FILES_LB), (Items{"inner.txt"}));
+    EXPECT_EQ(ItemText(dialog, DID_DIRECTORY_TXT), shown + "alpha/");
     // Back up by name, then into beta with a "\" path as the program writes them.
     Focus(dialog, DID_FILENAME_ED);
     Type("..");

@@ -1,4 +1,6 @@
 // A frame's menu bar: by mouse, by F10 and Alt, and disabled as a whole.
+#include <functional>
+
 #include "tests/platform/win/menus/menu_fixture.h"
 
 namespace framestest {
@@ -29,6 +31,31 @@ TEST_F(MenuBarTest, ClickingABarItemOpensItsPullDownAndAnItemReachesTheClient) {
     std::vector<uint16_t> init;
     for (const auto& r : TheJournal().Of(Client(frame), WM_INITMENU)) init.push_back(LowWord(r.mp1));
     EXPECT_EQ(init, (std::vector<uint16_t>{FID_MENU, 1020}));
+}
+
+TEST_F(MenuBarTest, TheBarItemIsHighlightedOnlyWhileItsPullDownIsOpen) {
+    const POINTL title = ItemCenter(bar, 1020);
+    const RECTL around{title.x - 4, title.y - 2, title.x + 4, title.y + 2};
+    const RGBColor highlight = QuerySystemColor(SYSCLR_HILITEBACKGROUND);
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+    } cases[] = {
+        {"an item clicked", [&] { ClickItem(bar, 201); }},
+        {"an item chosen by Enter",
+         [&] {
+             Key(VK_DOWN);
+             Key(VK_NEWLINE);
+         }},
+        {"the pull-down closed by a click on the title", [&] { ClickItem(bar, 1020); }},
+    };
+    for (const Case& c : cases) {
+        ClickItem(bar, 1020);
+        EXPECT_GT(wintest::CountPixels(around, highlight), 0) << c.name << ": highlighted while open";
+        c.choose();
+        Settle();
+        EXPECT_EQ(wintest::CountPixels(around, highlight), 0) << c.name;
+    }
 }
 
 TEST_F(MenuBarTest, MovingAlongAnOpenBarOpensTheNextPullDown) {
