@@ -8,6 +8,7 @@
 #include "canvas/canvas_close.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
+#include "engine/colour_models.h"
 #include "engine/engine_context.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
@@ -155,7 +156,7 @@ void StartServices() {
     SetSystemPointer(platform::SPTR_WAIT);
     // Pen tablet probe (ProbePenTablet): comes with the pen tablet binding.
     SetBuiltInDefaults();
-    // Colour-conversion matrices (InitializeColorMatrices): come with the engine's colour models.
+    engine::InitializeColorMatrices();  // the stored primaries are never singular
     ReadCanvasCreationProfile();
     ReadProgramOperationProfile();
     ReadSeparationAndPostScriptProfile();
