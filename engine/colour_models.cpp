@@ -66,6 +66,28 @@ void StoreFractions(double r, double g, double b, uint8_t* red, uint8_t* green, 
     *blue = ByteOfFraction(b);
 }
 
+// The channels of a hue sextant, shared by the HLS and HSV conversions: in each sextant one
+// channel is at the top value, one at the bottom and one rising or falling between them.
+void StoreSextant(int32_t sextant, double top, double rising, double falling, double bottom, uint8_t* red,
+                  uint8_t* green, uint8_t* blue) {
+    switch (sextant) {
+        case 0:
+            return StoreFractions(top, rising, bottom, red, green, blue);
+        case 1:
+            return StoreFractions(falling, top, bottom, red, green, blue);
+        case 2:
+            return StoreFractions(bottom, top, rising, red, green, blue);
+        case 3:
+            return StoreFractions(bottom, falling, top, red, green, blue);
+        case 4:
+            return StoreFractions(rising, bottom, top, red, green, blue);
+        case 5:
+            return StoreFractions(top, bottom, falling, red, green, blue);
+        default:
+            *red = *green = *blue = 0;
+    }
+}
+
 // The hue in sextants (0 to 6) of a colour whose largest and smallest channels differ, shared by
 // the HLS and HSV conversions.
 double SextantHue(double r, double g, double b, double max, double min) {
@@ -176,22 +198,7 @@ void ConvertHlsToRgb(int32_t hue, int32_t lightness, int32_t saturation, uint8_t
     const double f = h6 - sextant;
     const double vsf = v * ((v - m) / v) * f;
     const double mid1 = m + vsf, mid2 = v - vsf;
-    switch (sextant) {
-        case 0:
-            return StoreFractions(v, mid1, m, red, green, blue);
-        case 1:
-            return StoreFractions(mid2, v, m, red, green, blue);
-        case 2:
-            return StoreFractions(m, v, mid1, red, green, blue);
-        case 3:
-            return StoreFractions(m, mid2, v, red, green, blue);
-        case 4:
-            return StoreFractions(mid1, m, v, red, green, blue);
-        case 5:
-            return StoreFractions(v, m, mid2, red, green, blue);
-        default:
-            *red = *green = *blue = 0;
-    }
+    StoreSextant(sextant, v, mid1, mid2, m, red, green, blue);
 }
 
 void ConvertRgbToHls(uint8_t red, uint8_t green, uint8_t blue, int32_t* hue, int32_t* lightness,
@@ -220,22 +227,7 @@ void ConvertHsvToRgb(int32_t hue, int32_t saturation, int32_t value, uint8_t* re
     const auto sextant = static_cast<int32_t>(h6);
     const double f = h6 - sextant;
     const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    switch (sextant) {
-        case 0:
-            return StoreFractions(v, t, p, red, green, blue);
-        case 1:
-            return StoreFractions(q, v, p, red, green, blue);
-        case 2:
-            return StoreFractions(p, v, t, red, green, blue);
-        case 3:
-            return StoreFractions(p, q, v, red, green, blue);
-        case 4:
-            return StoreFractions(t, p, v, red, green, blue);
-        case 5:
-            return StoreFractions(v, p, q, red, green, blue);
-        default:
-            *red = *green = *blue = 0;
-    }
+    StoreSextant(sextant, v, t, q, p, red, green, blue);
 }
 
 void ConvertRgbToHsv(uint8_t red, uint8_t green, uint8_t blue, int32_t* hue, int32_t* saturation,

@@ -136,29 +136,24 @@ void FreeCurveLookupTables(EngineContext* context) {
 
 void ApplyCurveTables(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const MapSlot* slots = context->mapSlots;
-    auto r = static_cast<uint8_t>(*red), g = static_cast<uint8_t>(*green), b = static_cast<uint8_t>(*blue);
-    if (const int32_t* t = slots[kMapRgb].table) {
-        r = MapByte(t, r);
-        g = MapByte(t, g);
-        b = MapByte(t, b);
-    }
-    if (const int32_t* t = slots[kMapRed].table) r = MapByte(t, r);
-    if (const int32_t* t = slots[kMapGreen].table) g = MapByte(t, g);
-    if (const int32_t* t = slots[kMapBlue].table) b = MapByte(t, b);
-    if (const int32_t* t = slots[kMapCmy].table) {
-        r = MapComplement(t, r);
-        g = MapComplement(t, g);
-        b = MapComplement(t, b);
-    }
-    if (const int32_t* t = slots[kMapCyan].table) r = MapComplement(t, r);
-    if (const int32_t* t = slots[kMapMagenta].table) g = MapComplement(t, g);
-    if (const int32_t* t = slots[kMapYellow].table) b = MapComplement(t, b);
+    uint8_t c[3] = {static_cast<uint8_t>(*red), static_cast<uint8_t>(*green), static_cast<uint8_t>(*blue)};
+    // RGB, then Red, Green, Blue; CMY, then Cyan, Magenta, Yellow on the complements.
+    const auto mapChannels = [&](int all, int first, uint8_t (*map)(const int32_t*, uint8_t)) {
+        if (const int32_t* t = slots[all].table) {
+            for (uint8_t& v : c) v = map(t, v);
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (const int32_t* t = slots[first + i].table) c[i] = map(t, c[i]);
+        }
+    };
+    mapChannels(kMapRgb, kMapRed, MapByte);
+    mapChannels(kMapCmy, kMapCyan, MapComplement);
     for (int slot = kMapHue; slot <= kMapSaturation; ++slot) {
-        if (slots[slot].table != nullptr) MapHlsComponent(slots[slot].table, slot, &r, &g, &b);
+        if (slots[slot].table != nullptr) MapHlsComponent(slots[slot].table, slot, &c[0], &c[1], &c[2]);
     }
-    *red = r;
-    *green = g;
-    *blue = b;
+    *red = c[0];
+    *green = c[1];
+    *blue = c[2];
 }
 
 }  // namespace engine

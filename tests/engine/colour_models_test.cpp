@@ -17,25 +17,27 @@ struct Triple {
     int32_t a, b, c;
 };
 
-Triple ToHls(Rgb p) {
+using ToModel = void (*)(uint8_t, uint8_t, uint8_t, int32_t*, int32_t*, int32_t*);
+using FromModel = void (*)(int32_t, int32_t, int32_t, uint8_t*, uint8_t*, uint8_t*);
+
+Triple To(ToModel convert, Rgb p) {
     Triple t;
-    engine::ConvertRgbToHls(p.r, p.g, p.b, &t.a, &t.b, &t.c);
+    convert(p.r, p.g, p.b, &t.a, &t.b, &t.c);
     return t;
 }
-Triple ToHsv(Rgb p) {
-    Triple t;
-    engine::ConvertRgbToHsv(p.r, p.g, p.b, &t.a, &t.b, &t.c);
-    return t;
+Rgb From(FromModel convert, Triple t) {
+    Rgb p;
+    convert(t.a, t.b, t.c, &p.r, &p.g, &p.b);
+    return p;
+}
+Triple ToHls(Rgb p) {
+    return To(engine::ConvertRgbToHls, p);
 }
 Rgb FromHls(Triple t) {
-    Rgb p;
-    engine::ConvertHlsToRgb(t.a, t.b, t.c, &p.r, &p.g, &p.b);
-    return p;
+    return From(engine::ConvertHlsToRgb, t);
 }
 Rgb FromHsv(Triple t) {
-    Rgb p;
-    engine::ConvertHsvToRgb(t.a, t.b, t.c, &p.r, &p.g, &p.b);
-    return p;
+    return From(engine::ConvertHsvToRgb, t);
 }
 
 void ExpectTriple(Triple got, Triple want) {
@@ -65,7 +67,7 @@ TEST(ColourModels, HlsAndHsvOfPrimariesGreysAndSecondaries) {
     for (const ModelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b));
         ExpectTriple(ToHls(c.rgb), c.hls);
-        ExpectTriple(ToHsv(c.rgb), c.hsv);
+        ExpectTriple(To(engine::ConvertRgbToHsv, c.rgb), c.hsv);
     }
 }
 
@@ -167,21 +169,28 @@ TEST(ColourModels, ScaleIntoGamutKeepsRatiosUnderOne) {
     }
 }
 
+// Photograph pixels through XYZ and back come within 1 of themselves (truncation may drop one).
+void ExpectXyzRoundTrip(void (*toXyz)(uint8_t, uint8_t, uint8_t, float*, float*, float*),
+                        void (*fromXyz)(float, float, float, uint8_t*, uint8_t*, uint8_t*)) {
+    const std::vector<uint8_t> photo = engine_test::MakePhotoLikeImage(64, 8, 5);
+    for (size_t i = 0; i + 2 < photo.size(); i += 3) {
+        float x, y, z;
+        Rgb back;
+        toXyz(photo[i + 2], photo[i + 1], photo[i], &x, &y, &z);
+        fromXyz(x, y, z, &back.r, &back.g, &back.b);
+        EXPECT_LE(std::abs(back.r - photo[i + 2]), 1);
+        EXPECT_LE(std::abs(back.g - photo[i + 1]), 1);
+        EXPECT_LE(std::abs(back.b - photo[i]), 1);
+    }
+}
+
 TEST(ColourModels, FixedXyzOfWhiteAndRoundTrip) {
     float x, y, z;
     engine::ConvertRgbToXyzFixed(255, 255, 255, &x, &y, &z);
     EXPECT_NEAR(x, 0.950456, 1e-6);
     EXPECT_NEAR(y, 1.0, 1e-6);
     EXPECT_NEAR(z, 1.088754, 1e-6);
-    const std::vector<uint8_t> photo = engine_test::MakePhotoLikeImage(64, 8, 5);
-    for (size_t i = 0; i + 2 < photo.size(); i += 3) {
-        Rgb back;
-        engine::ConvertRgbToXyzFixed(photo[i + 2], photo[i + 1], photo[i], &x, &y, &z);
-        engine::ConvertXyzToRgbFixed(x, y, z, &back.r, &back.g, &back.b);
-        EXPECT_LE(std::abs(back.r - photo[i + 2]), 1);
-        EXPECT_LE(std::abs(back.g - photo[i + 1]), 1);
-        EXPECT_LE(std::abs(back.b - photo[i]), 1);
-    }
+    ExpectXyzRoundTrip(engine::ConvertRgbToXyzFixed, engine::ConvertXyzToRgbFixed);
 }
 
 TEST(ColourModels, ComputedMatrixMapsWhiteToTheWhitePointAndPrimariesToTheirChromaticities) {
@@ -196,15 +205,7 @@ TEST(ColourModels, ComputedMatrixMapsWhiteToTheWhitePointAndPrimariesToTheirChro
     EXPECT_NEAR(y / (x + y + z), 0.3191, 1e-6);
     engine::ConvertRgbToXyz(0, 0, 255, &x, &y, &z);
     EXPECT_NEAR(z / (x + y + z), 0.6703, 1e-6);
-
-    const std::vector<uint8_t> photo = engine_test::MakePhotoLikeImage(64, 8, 7);
-    for (size_t i = 0; i + 2 < photo.size(); i += 3) {
-        Rgb back;
-        engine::ConvertRgbToXyz(photo[i + 2], photo[i + 1], photo[i], &x, &y, &z);
-        engine::ConvertXyzToRgb(x, y, z, &back.r, &back.g, &back.b);
-        EXPECT_LE(std::abs(back.r - photo[i + 2]), 1);
-        EXPECT_LE(std::abs(back.b - photo[i]), 1);
-    }
+    ExpectXyzRoundTrip(engine::ConvertRgbToXyz, engine::ConvertXyzToRgb);
 }
 
 TEST(ColourModels, ClampDifferAndPaintColour) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/colour_models.h"
@@ -57,17 +58,17 @@ class CurveStage : public ::testing::Test {
     void TearDown() override { engine::FreeCurveLookupTables(ctx()); }
     engine::EngineContext* ctx() const { return context.get(); }
     void Apply(int32_t* r, int32_t* g, int32_t* b) const { engine::ApplyCurveTables(ctx(), r, g, b); }
+    void ExpectMapped(std::array<int32_t, 3> in, std::array<int32_t, 3> out) const {
+        Apply(&in[0], &in[1], &in[2]);
+        EXPECT_EQ(in, out);
+    }
     engine_test::ContextHolder context;
 };
 
 TEST_F(CurveStage, IdentityCurvesBuildNoTableAndChangeNothing) {
     ASSERT_EQ(engine::BuildCurveLookupTables(ctx()), 0);
     for (const engine::MapSlot& slot : ctx()->mapSlots) EXPECT_EQ(slot.table, nullptr);
-    int32_t r = 12, g = 200, b = 77;
-    Apply(&r, &g, &b);
-    EXPECT_EQ(r, 12);
-    EXPECT_EQ(g, 200);
-    EXPECT_EQ(b, 77);
+    ExpectMapped({12, 200, 77}, {12, 200, 77});
 }
 
 TEST_F(CurveStage, OnlyTheChangedChannelIsMappedAndEveryEntryIsDefined) {
@@ -83,11 +84,7 @@ TEST_F(CurveStage, OnlyTheChangedChannelIsMappedAndEveryEntryIsDefined) {
     EXPECT_EQ(table[0], 255);
     EXPECT_EQ(table[255], 0);
     EXPECT_EQ(table[256], table[255]);
-    int32_t r = 12, g = 200, b = 0;
-    Apply(&r, &g, &b);
-    EXPECT_EQ(r, 12);
-    EXPECT_EQ(g, 200);
-    EXPECT_EQ(b, 255);
+    ExpectMapped({12, 200, 0}, {12, 200, 255});
     engine::FreeCurveLookupTables(ctx());
     EXPECT_EQ(ctx()->mapSlots[engine::kMapBlue].table, nullptr);
 }
@@ -96,11 +93,7 @@ TEST_F(CurveStage, CyanCurveWorksOnTheComplement) {
     // Cyan flattened to 0 makes the red channel full whatever it was.
     ctx()->mapSlots[engine::kMapCyan].curve = CurveThrough(200, [](int32_t) { return 0; });
     ASSERT_EQ(engine::BuildCurveLookupTables(ctx()), 0);
-    int32_t r = 30, g = 40, b = 50;
-    Apply(&r, &g, &b);
-    EXPECT_EQ(r, 255);
-    EXPECT_EQ(g, 40);
-    EXPECT_EQ(b, 50);
+    ExpectMapped({30, 40, 50}, {255, 40, 50});
 }
 
 TEST_F(CurveStage, HueTableOfZeroTurnsColoursRedKeepingLightnessAndSaturation) {
