@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/colour_models.h"
+#include "engine/line_points.h"
+#include "engine/memory.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -27,6 +29,27 @@ ControlCurve CurveThrough(int32_t w, F f) {
         curve.points[i] = {x, f(x)};
     }
     return curve;
+}
+
+std::vector<std::pair<int32_t, int32_t>> LinePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                                    int32_t capacity) {
+    auto* points =
+        static_cast<engine::LinePoint*>(engine::AllocateMemory(capacity * sizeof(engine::LinePoint)));
+    int32_t count = 0;
+    points = engine::AppendLinePoints(x0, y0, x1, y1, nullptr, points, &capacity, &count);
+    std::vector<std::pair<int32_t, int32_t>> listed;
+    for (int32_t i = 0; i < count; ++i) listed.emplace_back(points[i].x, points[i].y);
+    engine::FreeMemory(&points);
+    return listed;
+}
+
+TEST(LinePoints, OnePointPerStepFromTheFirstEndGrowingAFullList) {
+    using P = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(LinePoints(0, 0, 0, 0, 4), (P{{0, 0}}));
+    EXPECT_EQ(LinePoints(5, 0, 0, 0, 2), (P{{5, 0}, {4, 0}, {3, 0}, {2, 0}, {1, 0}, {0, 0}}));
+    // Listed along y from the lower end, x floored, then reversed: (2, 0) up to (0, 3).
+    EXPECT_EQ(LinePoints(0, 3, 2, 0, 1), (P{{0, 3}, {0, 2}, {1, 1}, {2, 0}}));
+    EXPECT_EQ(LinePoints(0, 0, 3, 1, 8), (P{{0, 0}, {1, 0}, {2, 0}, {3, 1}}));
 }
 
 TEST(CurveTables, EachColumnTakesTheYWhereTheLineEntersIt) {
