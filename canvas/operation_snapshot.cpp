@@ -5,6 +5,7 @@
 
 #include "canvas/operation_thread.h"
 #include "canvas/processor_bands.h"
+#include "engine/curve_tables.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
 #include "engine/map_stages.h"
@@ -127,6 +128,8 @@ int FillPrivateContext(shell::OperationParameterBlock* block, CanvasRecord* canv
         // no current image then).
         if (CopyImageStateToWorker(privateContext, mainContext) != 0) privateContext->currentImage = nullptr;
     }
+    // Without its tables (out of memory) the curves stage changes nothing; the operation goes on.
+    if (privateContext->effects.colorMapsActive == 1) engine::BuildCurveLookupTables(privateContext);
     return engine::kOk;
 }
 
@@ -197,6 +200,7 @@ void DestroyPrivateContext(shell::OperationParameterBlock* privateBlock) {
     engine::EngineContext* context = privateBlock->engineContext;
     if (context == nullptr) return;
     engine::FreeMemory(&context->effects.gradientColors);
+    if (context->effects.colorMapsActive == 1) engine::FreeCurveLookupTables(context);
     FreeArmedMaps(context->effects, privateBlock);
     engine::DestroyEngineContext(context, 0);
     privateBlock->engineContext = nullptr;

@@ -137,8 +137,7 @@ void RunOperationByKind(shell::OperationParameterBlock* privateBlock, CanvasReco
 
 void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
                            bool ownsCanvas) {
-    // The gradient's colour table goes with the private context; freeing the curve lookup tables
-    // comes with the curves.
+    // The gradient's colour table and the curve lookup tables go with the private context.
     if (ownsCanvas && canvas->undoLevels == 0) FreeAllUndoRecords(canvas);
     const int32_t kind = privateBlock->operationKind;
     if (kind == kOperationLoad || kind == kOperationSave) {

@@ -52,6 +52,7 @@ struct ToneZoneSwitches {
     uint8_t shadows;
     uint8_t midtones;
 };
+static_assert(sizeof(ToneZoneSwitches) == 3);
 
 // The colour-balance block alone keeps its zones in this order.
 struct ColorBalanceZones {
@@ -59,6 +60,7 @@ struct ColorBalanceZones {
     uint8_t midtones;
     uint8_t shadows;
 };
+static_assert(sizeof(ColorBalanceZones) == 3);
 
 struct GammaCorrectionSettings {
     uint8_t active;
@@ -66,6 +68,7 @@ struct GammaCorrectionSettings {
     uint8_t greenTable[256];
     uint8_t blueTable[256];
 };
+static_assert(sizeof(GammaCorrectionSettings) == 769);
 
 struct BrightnessContrastSettings {
     uint8_t active;
@@ -74,12 +77,14 @@ struct BrightnessContrastSettings {
     ToneZoneSwitches zones;
     uint8_t contrastTable[256];
 };
+static_assert(sizeof(BrightnessContrastSettings) == 272);
 
 struct DodgeBurnSettings {
     uint8_t active;
     int32_t exposure;  // lightness shift in percent points
     ToneZoneSwitches zones;
 };
+static_assert(sizeof(DodgeBurnSettings) == 12);
 
 // Adjust Histogram: armed while channels is non-zero (1 all, 2 red, 4 green, 8 blue).
 struct HistogramSettings {
@@ -89,6 +94,7 @@ struct HistogramSettings {
     uint8_t greenTable[256];
     uint8_t blueTable[256];
 };
+static_assert(sizeof(HistogramSettings) == 1025);
 
 struct HueSaturationSettings {
     uint8_t active;
@@ -97,6 +103,7 @@ struct HueSaturationSettings {
     int32_t hueLow;
     int32_t hueHigh;
 };
+static_assert(sizeof(HueSaturationSettings) == 20);
 
 struct PosterizeSettings {
     uint8_t active;
@@ -105,23 +112,27 @@ struct PosterizeSettings {
     uint8_t blueTable[256];
     ToneZoneSwitches zones;
 };
+static_assert(sizeof(PosterizeSettings) == 772);
 
 struct SolarizeSettings {
     uint8_t active;
     uint8_t mode;  // 0 inverts channels of 128 and above, 1 those below 128
 };
+static_assert(sizeof(SolarizeSettings) == 2);
 
 struct ThresholdSettings {
     uint8_t active;
     uint8_t lower;
     uint8_t upper;
 };
+static_assert(sizeof(ThresholdSettings) == 3);
 
 struct InvertSettings {
     uint8_t active;
     uint8_t amount;
     ToneZoneSwitches zones;
 };
+static_assert(sizeof(InvertSettings) == 5);
 
 // Smoothing, Sharpen and Noise Reduction.
 struct FilterSettings {
@@ -193,12 +204,14 @@ struct ChannelSwapSettings {
     uint8_t swapModel;  // 0 RGB, otherwise CMY
     uint8_t swapPair;   // 0 first and second, 1 first and third, 2 second and third
 };
+static_assert(sizeof(ChannelSwapSettings) == 3);
 
 struct DrawingMergeSettings {
     uint8_t mergeOpacity;  // percent, 100 = no mixing
     uint8_t antiAliasEdges;
     uint8_t blendMode;  // 0 to 8
 };
+static_assert(sizeof(DrawingMergeSettings) == 3);
 
 struct EngineImage;
 
@@ -228,6 +241,7 @@ struct ChannelMaskSettings {
     // hue, lightness, saturation, red, green, blue, cyan, magenta, yellow
     ChannelMaskRange ranges[9];
 };
+static_assert(sizeof(ChannelMaskSettings) == 96);
 
 // The gradient block is written byte for byte into graphics-state files: 1,444 bytes, 32-bit
 // alignment, little-endian. Its colour-table reference is a 32-bit slot written as 0; the table
@@ -270,6 +284,7 @@ struct GreyConversionSettings {
     uint8_t shades;    // 2 to 255
     uint8_t strength;  // percent
 };
+static_assert(sizeof(GreyConversionSettings) == 260);
 
 struct ColorBalanceSettings {
     uint8_t active;
@@ -279,18 +294,21 @@ struct ColorBalanceSettings {
     int32_t blueOffset;
     ColorBalanceZones zones;
 };
+static_assert(sizeof(ColorBalanceSettings) == 20);
 
 struct AdvancedColorBalanceTables {
     int8_t red[256];
     int8_t green[256];
     int8_t blue[256];
 };
+static_assert(sizeof(AdvancedColorBalanceTables) == 768);
 
 struct TonalCompressionSettings {
     uint8_t active;
     int32_t minimumShadow;
     int32_t maximumHighlight;
 };
+static_assert(sizeof(TonalCompressionSettings) == 12);
 
 struct NoiseSettings {
     uint8_t active;
@@ -298,6 +316,7 @@ struct NoiseSettings {
     uint8_t colour;    // 0 one draw for all channels, 1 one per channel
     uint8_t absolute;  // 1 add the amount, 0 add that percentage of the value
 };
+static_assert(sizeof(NoiseSettings) == 4);
 
 struct JpegCleanerSettings {
     uint8_t active;

@@ -76,7 +76,7 @@ struct EngineImage {
     CompressedRowPair** undoRowPairs;  // null until the undo copy is made
     int32_t cacheCursor;
     int32_t secondCacheCursor;
-    int32_t* cacheTags;        // row pair held by each slot, -1 = empty
+    int32_t* cacheTags;        // row pair held by each slot, -1 = empty; then each slot's changed flag
     int32_t* secondCacheTags;  // the same for the undo cache
     uint8_t lossless;
     uint8_t slots;

@@ -42,7 +42,7 @@ void ApplyAmount(const EngineContext* context, int32_t* red, int32_t* green, int
 // The tone-zone gate, then the edge mode: 1 filters only where the contrast test passes, 2 only
 // where it fails.
 bool FilterReaches(const EngineContext* context, const FilterSettings& settings, const Pixel& pixel) {
-    if (PassesToneZoneGate(context, settings.zones, pixel.red, pixel.green, pixel.blue) == 0) return false;
+    if (!PassesToneZoneGate(context, settings.zones, pixel.red, pixel.green, pixel.blue)) return false;
     if (settings.process == 0) return true;
     const int within = IsWithinEdgeThreshold(context, pixel.red, pixel.green, pixel.blue, settings.threshold);
     return !((settings.process == 1 && within == 0) || (settings.process == 2 && within == 1));
@@ -110,7 +110,7 @@ void ApplyNoiseReduction(EngineContext* context, int32_t* red, int32_t* green, i
 void ApplyEdgeDetection(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const EdgeDetectionSettings& settings = context->effects.edgeDetection;
     const Pixel centre{*red, *green, *blue};
-    if (PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue) == 0) return;
+    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
     Pixel result = RunKernel(
         context,
         {ComputeMultiPassSobel3x3, ComputeHorizontalSobel3x3, ComputeVerticalSobel3x3,
@@ -123,7 +123,7 @@ void ApplyEdgeDetection(EngineContext* context, int32_t* red, int32_t* green, in
 void ApplySpecialFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const SpecialFilterSettings& settings = context->effects.specialFilter;
     const Pixel centre{*red, *green, *blue};
-    if (PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue) == 0) return;
+    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
     Pixel result = Convolved(context, centre, context->specialKernel);
     if (settings.invert == 1) result = Inverted(result);
     RetainColour(&result, settings.chroma);
@@ -133,7 +133,7 @@ void ApplySpecialFilter(EngineContext* context, int32_t* red, int32_t* green, in
 void ApplyCustomFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const CustomFilterSettings& settings = context->effects.customFilter;
     const Pixel centre{*red, *green, *blue};
-    if (PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue) == 0) return;
+    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
     Pixel result = Convolved(context, centre, settings.customKernel);
     if (settings.invert == 1) result = Inverted(result);
     ApplyAmount(context, red, green, blue, result, settings.strength);

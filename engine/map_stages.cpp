@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/colour_models.h"
 #include "engine/neighbourhood_fetch.h"
 #include "engine/pixel_packing.h"
 #include "engine/row_access.h"
@@ -40,12 +41,6 @@ uint8_t MapValueAtCurrentPoint(const EngineContext* context, const LoadedGreyMap
     return GreyMapValueAt(map, tile, context->currentX, context->currentY, image->width, image->height);
 }
 
-void ClampToMaxima(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
-    *red = std::clamp(*red, 0, context->redMaximum);
-    *green = std::clamp(*green, 0, context->greenMaximum);
-    *blue = std::clamp(*blue, 0, context->blueMaximum);
-}
-
 // Where t lies along the gradient, before jitter and clamping.
 float GradientPosition(const GradientSettings& gradient, int32_t dx, int32_t dy) {
     switch (gradient.gradientStyle) {
@@ -65,7 +60,7 @@ float GradientPosition(const GradientSettings& gradient, int32_t dx, int32_t dy)
 // The jitter's lopsided spread: + jitter x r / 32767 for r of 16383 and above, - for smaller r.
 float GradientJitter(float jitter) {
     const int r = platform::NextRandom();
-    const float j = jitter * (static_cast<float>(r) / 32767.0f);
+    const float j = jitter * (static_cast<float>(r) / static_cast<float>(platform::kRandomMaximum));
     return r < 16383 ? -j : j;
 }
 
@@ -113,10 +108,9 @@ void EvaluateGradientAtPoint(EngineContext* context, int32_t x, int32_t y) {
 void SetPaintColorFromTable(EngineContext* context, int32_t index) {
     // Never past the table's 200 colours, whatever a damaged index table holds.
     const uint32_t colour = context->effects.gradientColors[std::clamp(index, 0, kGradientColorCount - 1)];
-    context->paintRed = static_cast<int32_t>((colour >> 16) & 0xFFu);
-    context->paintGreen = static_cast<int32_t>((colour >> 8) & 0xFFu);
-    context->paintBlue = static_cast<int32_t>(colour & 0xFFu);
-    PackPixelValue(context->paintRed, context->paintGreen, context->paintBlue, &context->paintValue, context);
+    SetContextPaintColor(static_cast<int32_t>((colour >> 16) & 0xFFu),
+                         static_cast<int32_t>((colour >> 8) & 0xFFu), static_cast<int32_t>(colour & 0xFFu),
+                         context);
 }
 
 void CloneSourcePixel(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
@@ -166,7 +160,7 @@ void ApplyTextureMap(EngineContext* context, int32_t* red, int32_t* green, int32
     *red += c;
     *green += c;
     *blue += c;
-    ClampToMaxima(context, red, green, blue);
+    ClampToChannelMaxima(red, green, blue, context);
 }
 
 void ApplyFadeMap(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue, int32_t unprocessedRed,
@@ -177,7 +171,7 @@ void ApplyFadeMap(EngineContext* context, int32_t* red, int32_t* green, int32_t*
     *red = (f * *red + (255 - f) * unprocessedRed) / 255;
     *green = (f * *green + (255 - f) * unprocessedGreen) / 255;
     *blue = (f * *blue + (255 - f) * unprocessedBlue) / 255;
-    ClampToMaxima(context, red, green, blue);
+    ClampToChannelMaxima(red, green, blue, context);
 }
 
 void InstallCloneAnchorWriter(CloneAnchorWriter writer) {

@@ -27,13 +27,6 @@ void CopyPixels(const uint8_t* source, uint8_t* destination, int32_t n, int byte
     for (size_t i = 0; i < bytes; ++i) destination[i] = source[i];
 }
 
-uint8_t* CompressedRow(EngineContext* context, int32_t y) {
-    uint8_t* first;
-    uint8_t* second;
-    GetRowPair(context, y / 2, &first, &second);
-    return (y & 1) ? second : first;
-}
-
 uint32_t PackedFromBytes(const uint8_t* bytes, int bytesPerPixel) {
     uint32_t value = 0;
     for (int i = 0; i < bytesPerPixel; ++i) value |= static_cast<uint32_t>(bytes[i]) << (8 * i);
@@ -47,9 +40,19 @@ int32_t ReadOnePixel(EngineContext* context, int32_t x, int32_t y, uint32_t* val
     return 1;
 }
 
-void EncodeSlot(EngineImage* image, int32_t slot) {
+// The changed flag of a slot of the row cache: 1 once its rows may have been written since they
+// were decoded. The flags follow the slots' tags in the same table.
+int32_t& SlotChanged(const EngineImage* image, int32_t slot) {
+    return image->cacheTags[image->slots + slot];
+}
+
+// Writes a slot's rows back into its pair only when they were changed: re-encoding rows that were
+// only read would alter a lossy pair and costs as much as the read.
+void EncodeSlotIfChanged(EngineImage* image, int32_t slot) {
+    if (SlotChanged(image, slot) == 0) return;
     EncodeRowPair(image->rowTable[2 * slot], image->rowTable[2 * slot + 1], image->width,
                   image->rowPairs[image->cacheTags[slot]], image->lossless);
+    SlotChanged(image, slot) = 0;
 }
 
 void DecodeIntoSlot(uint8_t** rowTable, int32_t slot, const EngineImage* image, CompressedRowPair* pair) {
@@ -59,6 +62,47 @@ void DecodeIntoSlot(uint8_t** rowTable, int32_t slot, const EngineImage* image, 
 void ReturnSlotRows(uint8_t** rowTable, int32_t slot, uint8_t** firstRow, uint8_t** secondRow) {
     *firstRow = rowTable[2 * slot];
     *secondRow = rowTable[2 * slot + 1];
+}
+
+// The slot that holds the pair, decoding it into the first empty slot or, when none is empty,
+// into the slot at the cursor after writing that slot back if it was changed.
+int32_t FindRowCacheSlot(EngineImage* image, int32_t pair) {
+    for (int32_t slot = 0; slot < image->slots; ++slot) {
+        if (image->cacheTags[slot] == pair) return slot;
+        if (image->cacheTags[slot] == -1) {
+            DecodeIntoSlot(image->rowTable, slot, image, image->rowPairs[pair]);
+            image->cacheTags[slot] = pair;
+            SlotChanged(image, slot) = 0;
+            return slot;
+        }
+    }
+    const int32_t victim = image->cacheCursor;
+    EncodeSlotIfChanged(image, victim);
+    DecodeIntoSlot(image->rowTable, victim, image, image->rowPairs[pair]);
+    image->cacheTags[victim] = pair;
+    SlotChanged(image, victim) = 0;
+    image->cacheCursor = victim + 1 == image->slots ? 0 : victim + 1;
+    return victim;
+}
+
+// A fetch for writing marks the slot changed.
+void FetchRowPair(EngineContext* context, int32_t pair, bool writing, uint8_t** firstRow,
+                  uint8_t** secondRow) {
+    if (context->useUndoCopy == 1) {
+        GetUndoRowPair(context, pair, firstRow, secondRow);
+        return;
+    }
+    EngineImage* image = context->currentImage;
+    const int32_t slot = FindRowCacheSlot(image, pair);
+    if (writing) SlotChanged(image, slot) = 1;
+    ReturnSlotRows(image->rowTable, slot, firstRow, secondRow);
+}
+
+uint8_t* CompressedRow(EngineContext* context, int32_t y, bool writing) {
+    uint8_t* first;
+    uint8_t* second;
+    FetchRowPair(context, y / 2, writing, &first, &second);
+    return (y & 1) ? second : first;
 }
 
 // Writes the row's pixels one at a time down image column `column`; pixel i goes to row
@@ -111,39 +155,18 @@ int32_t ReadUndoPixel(EngineContext* context, int32_t x, int32_t y, uint32_t* va
 
 int32_t WriteCompressedPixels(EngineContext* context, int32_t x, int32_t y, int32_t n,
                               const uint8_t* source) {
-    CopyPixels(source, CompressedRow(context, y) + PixelOffset(context, x), n, BytesPerPixel(context));
+    CopyPixels(source, CompressedRow(context, y, true) + PixelOffset(context, x), n, BytesPerPixel(context));
     return n;
 }
 
 int32_t ReadCompressedPixels(EngineContext* context, int32_t x, int32_t y, int32_t n, uint8_t* destination) {
-    CopyPixels(CompressedRow(context, y) + PixelOffset(context, x), destination, n, BytesPerPixel(context));
+    CopyPixels(CompressedRow(context, y, false) + PixelOffset(context, x), destination, n,
+               BytesPerPixel(context));
     return n;
 }
 
 void GetRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow) {
-    if (context->useUndoCopy == 1) {
-        GetUndoRowPair(context, pair, firstRow, secondRow);
-        return;
-    }
-    EngineImage* image = context->currentImage;
-    for (int32_t slot = 0; slot < image->slots; ++slot) {
-        if (image->cacheTags[slot] == pair) {
-            ReturnSlotRows(image->rowTable, slot, firstRow, secondRow);
-            return;
-        }
-        if (image->cacheTags[slot] == -1) {
-            DecodeIntoSlot(image->rowTable, slot, image, image->rowPairs[pair]);
-            image->cacheTags[slot] = pair;
-            ReturnSlotRows(image->rowTable, slot, firstRow, secondRow);
-            return;
-        }
-    }
-    const int32_t victim = image->cacheCursor;
-    EncodeSlot(image, victim);
-    DecodeIntoSlot(image->rowTable, victim, image, image->rowPairs[pair]);
-    image->cacheTags[victim] = pair;
-    image->cacheCursor = victim + 1 == image->slots ? 0 : victim + 1;
-    ReturnSlotRows(image->rowTable, victim, firstRow, secondRow);
+    FetchRowPair(context, pair, true, firstRow, secondRow);
 }
 
 void GetUndoRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow) {
@@ -171,14 +194,17 @@ void FlushRowCache(EngineContext* context) {
     EngineImage* image = context->currentImage;
     for (int32_t slot = 0; slot < image->slots; ++slot) {
         if (image->cacheTags[slot] == -1) continue;
-        EncodeSlot(image, slot);
+        EncodeSlotIfChanged(image, slot);
         image->cacheTags[slot] = -1;
     }
 }
 
 void InvalidateRowCache(EngineContext* context) {
     EngineImage* image = context->currentImage;
-    for (int32_t slot = 0; slot < image->slots; ++slot) image->cacheTags[slot] = -1;
+    for (int32_t slot = 0; slot < image->slots; ++slot) {
+        image->cacheTags[slot] = -1;
+        SlotChanged(image, slot) = 0;
+    }
 }
 
 void DropRowCacheAfterReading(EngineContext* context) {
@@ -189,7 +215,7 @@ void DropRowCacheAfterReading(EngineContext* context) {
 int CreateRowCacheTables(EngineContext* context) {
     EngineImage* image = context->currentImage;
     const size_t bytes = sizeof(int32_t) * image->slots;
-    image->cacheTags = static_cast<int32_t*>(AllocateMemory(bytes));
+    image->cacheTags = static_cast<int32_t*>(AllocateMemory(2 * bytes));  // tags, then changed flags
     image->secondCacheTags = static_cast<int32_t*>(AllocateMemory(bytes));
     if (image->cacheTags == nullptr || image->secondCacheTags == nullptr) {
         FreeMemory(&image->cacheTags);

@@ -1,5 +1,6 @@
 // Row access to the current image of a context: plain rows directly, compressed rows through the
-// row cache (a few slots of decoded row pairs, written back when a slot is reused or flushed).
+// row cache (a few slots of decoded row pairs; a slot whose rows were written is encoded back into
+// its pair when the slot is reused or flushed, one that was only read is dropped).
 // Callers keep x, y and n inside the image; these operations do not check.
 #pragma once
 
@@ -22,9 +23,10 @@ int32_t WriteCompressedPixels(EngineContext* context, int32_t x, int32_t y, int3
 int32_t ReadCompressedPixels(EngineContext* context, int32_t x, int32_t y, int32_t n, uint8_t* destination);
 
 // The two rows of a row pair, from the row cache (the undo cache while the use-undo byte is 1).
+// The caller may write into them: the slot counts as changed.
 void GetRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow);
 void GetUndoRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow);
-// Encodes every occupied slot back into its pair and empties the cache.
+// Encodes every changed slot back into its pair and empties the cache.
 void FlushRowCache(EngineContext* context);
 // Empties the cache without encoding: writes since the rows were decoded are lost.
 void InvalidateRowCache(EngineContext* context);

@@ -9,6 +9,7 @@
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "canvas/operation_snapshot.h"
+#include "engine/colour_models.h"
 #include "engine/engine_context.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
@@ -149,7 +150,7 @@ void StartServices() {
     SetSystemPointer(platform::SPTR_WAIT);
     // Pen tablet probe (ProbePenTablet): comes with the pen tablet binding.
     SetBuiltInDefaults();
-    // Colour-conversion matrices (InitializeColorMatrices): come with the engine's colour models.
+    engine::InitializeColorMatrices();  // the stored primaries are never singular
     ReadCanvasCreationProfile();
     ReadProgramOperationProfile();
     ReadSeparationAndPostScriptProfile();

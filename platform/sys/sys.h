@@ -56,6 +56,7 @@ void YieldTimeSlice();
 // The run time's pseudo-random generator: one state per thread,
 // state = state * 1103515245 + 12345 (mod 2^32), result = bits 16..30 of the new state (0..32767).
 // A new thread's state is 1.
+constexpr int kRandomMaximum = 32767;
 int NextRandom();
 void SeedRandom(uint32_t seed);
 

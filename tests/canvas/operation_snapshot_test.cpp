@@ -9,6 +9,7 @@
 
 #include "band_fixture.h"
 #include "canvas/operation_thread.h"
+#include "engine/curve_tables.h"
 
 namespace {
 
@@ -91,6 +92,26 @@ TEST(OperationSnapshot, GradientGetsItsJitterAndItsOwnPalette) {
     shell::gDrawingPalette.entries[7] = 0;
     EXPECT_EQ(effects.gradientColors[7], 0x123456u);
     EXPECT_EQ(Global().engineContext->effects.gradient.gradientNoise, 400.0f);
+}
+
+TEST(OperationSnapshot, ArmedCurvesGetLookupTablesForTheChangedCurvesOnly) {
+    for (uint8_t armed : {0, 1}) {
+        BandCanvas image(BandImageShape{20, 20, 0, 0});
+        ASSERT_TRUE(image.ready());
+        engine::EngineContext* main = Global().engineContext;
+        for (engine::MapSlot& slot : main->mapSlots) {
+            for (int i = 0; i < 9; ++i) slot.curve.points[i] = {32 * i, 32 * i};
+        }
+        main->mapSlots[engine::kMapRed].curve.points[4].y = 0;
+        main->mapAreaWidth = main->mapAreaHeight = 256;
+        main->effects.colorMapsActive = armed;
+        ASSERT_EQ(image.Snapshot(1), 0);
+        const engine::EngineContext* own = image.block.engineContext;
+        EXPECT_EQ(own->mapSlots[engine::kMapRed].table != nullptr, armed == 1);
+        EXPECT_EQ(own->mapSlots[engine::kMapGreen].table, nullptr);
+        EXPECT_EQ(main->mapSlots[engine::kMapRed].table, nullptr);
+        main->effects.colorMapsActive = 0;
+    }
 }
 
 TEST(OperationSnapshot, MaskPaintingIsNeverFeatheredAndGetsTheMaskPlane) {

@@ -77,16 +77,16 @@ TEST_F(FilterStages, ToneZoneGateLeavesSwitchedOffZonesAlone) {
     struct Case {
         engine::ToneZoneSwitches zones;  // highlights, shadows, midtones
         Rgb pixel;
-        int passes;
+        bool passes;
     };
     const Case cases[] = {
-        {{1, 1, 1}, {0, 0, 0}, 1},
-        {{1, 0, 1}, {60, 60, 62}, 0},  // grey 60: shadows, at the limit
-        {{1, 0, 1}, {61, 61, 61}, 1},  // grey 61: midtones
-        {{1, 1, 0}, {61, 61, 61}, 0},
-        {{0, 1, 1}, {200, 200, 201}, 0},  // grey 200: highlights, at the limit
-        {{0, 1, 1}, {199, 199, 199}, 1},
-        {{1, 0, 0}, {255, 255, 255}, 1},
+        {{1, 1, 1}, {0, 0, 0}, true},
+        {{1, 0, 1}, {60, 60, 62}, false},  // grey 60: shadows, at the limit
+        {{1, 0, 1}, {61, 61, 61}, true},   // grey 61: midtones
+        {{1, 1, 0}, {61, 61, 61}, false},
+        {{0, 1, 1}, {200, 200, 201}, false},  // grey 200: highlights, at the limit
+        {{0, 1, 1}, {199, 199, 199}, true},
+        {{1, 0, 0}, {255, 255, 255}, true},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(engine::PassesToneZoneGate(c, k.zones, k.pixel.red, k.pixel.green, k.pixel.blue), k.passes)

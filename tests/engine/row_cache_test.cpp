@@ -108,6 +108,38 @@ TEST_F(CompressedCache, UndoReadsComeFromTheUndoPairs) {
     engine::FreeImageWorkBuffers(context.get());
 }
 
+// Every pair's code: its four buffers and their sizes and the raw flags.
+std::vector<std::vector<uint8_t>> PairCodes(const engine::EngineImage* image) {
+    std::vector<std::vector<uint8_t>> codes;
+    for (int32_t n = 0; n < engine::RowPairCount(image->height); ++n) {
+        const engine::CompressedRowPair* pair = image->rowPairs[n];
+        std::vector<uint8_t> code{pair->rawFlags};
+        for (int plane = 0; plane < 4; ++plane) {
+            code.push_back(static_cast<uint8_t>(pair->sizes[plane]));
+            code.insert(code.end(), pair->buffers[plane], pair->buffers[plane] + pair->sizes[plane]);
+        }
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+TEST(LossyRows, ReadingLeavesEveryCodeAsItWas) {
+    // Re-encoding decoded lossy rows changes the pairs whose blocks clamp a channel (strong
+    // colours beside each other, as in this noise); rows that were only read are dropped instead.
+    ContextHolder context;
+    ImageHolder holder(context.get(), ImageShape{41, 30, true, false, 2});
+    const std::vector<uint8_t> noise = engine_test::MakeNoiseImage(41, 30, 4);
+    for (int32_t y = 0; y < 30; ++y) engine::WritePixels(context.get(), 0, y, 41, &noise[y * 3 * 41]);
+    engine::FlushRowCache(context.get());
+    const auto written = PairCodes(holder.image());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t y = 0; y < 30; ++y) ReadRow(context.get(), y);
+        for (int32_t y = 29; y >= 0; y -= 3) ReadRow(context.get(), y);
+    }
+    engine::FlushRowCache(context.get());
+    EXPECT_EQ(PairCodes(holder.image()), written);
+}
+
 TEST(PlainRows, UndoPixelComesFromTheGivenBuffer) {
     ContextHolder context;
     ImageHolder holder(context.get(), ImageShape{3, 2, false, true, 0});

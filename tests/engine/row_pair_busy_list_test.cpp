@@ -55,7 +55,8 @@ TEST(RowPairBusyList, SecondClaimOfOneRecordWaitsForTheRelease) {
 struct WorkerImage {
     WorkerImage(const engine::EngineImage& shared, engine::EngineContext* mainContext) : image(shared) {
         rows.resize(2 * static_cast<size_t>(image.slots) * image.bytesPerRow);
-        tags.assign(image.slots, -1);
+        tags.assign(image.slots, -1);     // the slots' tags: all empty
+        tags.resize(2 * image.slots, 0);  // then their changed flags
         table.resize(2 * image.slots);
         for (size_t i = 0; i < table.size(); ++i) table[i] = rows.data() + i * image.bytesPerRow;
         image.pixels = rows.data();

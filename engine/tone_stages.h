@@ -1,0 +1,38 @@
+// The per-pixel stages of the effect pipeline that change a pixel's tone through tables, offsets
+// and thresholds, and the shared tone-zone gate. Each stage takes the context, whose settings
+// blocks it reads, and the three channel values (normally 0 to 255), which it changes in place.
+// Integer divisions truncate toward zero.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "engine/tone_zone_gate.h"
+
+namespace engine {
+
+// Each value v := trunc(v x f + low), f = (high - low) / 255 as a float; no clamping.
+void MapToToneRange(int32_t* red, int32_t* green, int32_t* blue, uint8_t low, uint8_t high);
+
+void ApplyGammaTables(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyBrightnessContrast(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyColorBalance(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyColorOffsetTables(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyTonalCompression(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyHistogramTables(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyPosterizeTables(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplySolarize(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyThreshold(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ApplyInvertAmount(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+void ConvertToGrey(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+// Each channel := (p x channel + (100 - p) x source) / 100 with p the grey conversion's strength,
+// in unsigned arithmetic.
+void BlendGreyscaleWithOriginal(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                                int32_t sourceRed, int32_t sourceGreen, int32_t sourceBlue);
+// Strength 0 to 255; one draw of the thread's generator for all channels, or one per channel
+// (red, green, blue) when perChannel is 1. A draw r gives n = s x r / 32767, negated for r below
+// 16383; absolute 1 adds n, absolute 0 adds n percent of the value. Then clamped.
+void AddPixelNoise(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                   int32_t strength, int32_t perChannel, int32_t absolute);
+
+}  // namespace engine
