@@ -332,7 +332,7 @@ TEST_F(FileDialogsTest, ASaveAsPastTheFileSizeLimitFailsLikeAFullDiskAndTheCanva
 
     const HWND dialog = OpenDialog(kSaveAsCommand, "Save Image - " + name);
     ASSERT_NE(dialog, 0u);
-    Press(dialog, output::kFormatList, VK_UP, 3);  // "*.BMP"
+    Press(dialog, dlg::ImageFile::kFormatList, VK_UP, 3);  // "*.BMP"
     EXPECT_EQ(output::FormatCodeFromSelection(dialog), 1);
     TypeName(dialog, old);
     Key(VK_NEWLINE);
