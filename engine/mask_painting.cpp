@@ -19,6 +19,17 @@ int32_t TintChannel(int32_t value, bool lifted) {
     return lifted ? (value + 255) / 2 : value / 2;
 }
 
+// Painting (not erasing) a pixel whose bit is set already, without repainting: refused before its
+// input is read, which on a compressed image would decode its row pair for nothing.
+bool IsRefusedAsSet(const EngineContext* context) {
+    const uint8_t* mask = context->currentImage->currentMask;
+    if (context->eraseMask == 1 || context->maskRepaintAllowed != 0 || mask == nullptr) return false;
+    size_t byte = 0;
+    uint8_t bit = 0;
+    LocateMaskBit(context, context->currentX, context->currentY, &byte, &bit);
+    return (mask[byte] & bit) != 0;
+}
+
 }  // namespace
 
 int PaintMaskSpanAt(int32_t x, int32_t y, EngineContext* context, int32_t n) {
@@ -50,9 +61,13 @@ int PaintMaskSpan(EngineContext* context, int32_t n) {
     int rc = kOk;
     for (int32_t k = 0; k < n; ++k) {
         int32_t red = 0, green = 0, blue = 0, mark = 0;
-        if (context->eraseMask != 1) FetchStageInput(context, &red, &green, &blue, &mark, row);
-        rc = PaintMaskPixel(context, &red, &green, &blue);
-        if (rc == kOk) WritePaintedPixel(context, row, red, green, blue);
+        if (IsRefusedAsSet(context)) {
+            rc = kMaskBitAlreadySet;
+        } else {
+            if (context->eraseMask != 1) FetchStageInput(context, &red, &green, &blue, &mark, row);
+            rc = PaintMaskPixel(context, &red, &green, &blue);
+            if (rc == kOk) WritePaintedPixel(context, row, red, green, blue);
+        }
         ++context->currentX;
         if (row != nullptr) row += bytesPerPixel;
     }
