@@ -211,8 +211,9 @@ struct EngineContext {
     int32_t floatMergeOpacity;
     uint8_t floatChannelRed, floatChannelGreen, floatChannelBlue;
     uint8_t eraseMask;
-    uint8_t useUndoCopy;  // 1: row-pair lookups of a compressed image go to the undo cache
-    uint8_t holdUndo;     // 1: drawing operations save no new undo record, the newest one stays
+    uint8_t useUndoCopy;    // 1: row-pair lookups of a compressed image go to the undo cache
+    uint8_t holdUndo;       // 1: drawing operations save no new undo record, the newest one stays
+    uint8_t brushSoftness;  // softening passes of the brush, 0 to 15
 
     MapSlot mapSlots[kMapSlotCount];
     int32_t mapAreaWidth;

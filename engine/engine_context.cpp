@@ -35,7 +35,10 @@ void FreeContextRecords(EngineContext* context) {
     FreeMemory(&context->polygon);
     FreeMemory(&context->parallelogram);
     FreeMemory(&context->freeDrawSegment);
-    if (context->brushStamp != nullptr) FreeMemory(&context->brushStamp->shape);
+    if (context->brushStamp != nullptr) {
+        FreeMemory(&context->brushStamp->shape);
+        FreeMemory(&context->brushStamp->paintOnceMap);
+    }
     FreeMemory(&context->brushStamp);
     FreeMemory(&context->pixelFormat);
 }

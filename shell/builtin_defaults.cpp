@@ -67,6 +67,7 @@ void SetFileAndToolStateDefaults() {
     b.floatMask.blendFilledEdges = 0;
     b.tools.current.floatEdge.edgeSoftness = 0;
     b.engineContext->effects.maskTint = 4;
+    b.engineContext->brushSoftness = 0;
     b.imageFiles.loadingCanvas = nullptr;
     b.imageFiles.savingCanvas = nullptr;
     b.pluginList = nullptr;

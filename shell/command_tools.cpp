@@ -1,4 +1,5 @@
 // Tool-settings commands: select the tool, then open Tools Settings for it.
+#include "canvas/brushes.h"
 #include "canvas/canvas_dialogs.h"
 #include "platform/win/win.h"
 #include "shell/command_handlers.h"
@@ -30,6 +31,10 @@ void RunToolSettingsCommand(const CommandCall& call) {
     // Selecting the Masking tool leaves the current tool id as it was.
     canvas::ShowToolsSettingsDialog(
         call.id == kMaskingSettingsCommand ? kMaskingTool : gOperationParameterBlock.currentTool);
+}
+
+void SelectBrushSizeFromMenu(const CommandCall& call) {
+    canvas::ChooseBrushSize(call.id);
 }
 
 }  // namespace shell

@@ -88,10 +88,6 @@ void SelectPaletteEntry(const CommandCall&) {
     ReportNotAvailable("SelectPaletteEntry");
 }
 
-void SelectBrushSizeFromMenu(const CommandCall&) {
-    ReportNotAvailable("SelectBrushSizeFromMenu");
-}
-
 void CutFloat(const CommandCall&) {
     ReportNotAvailable("CutFloat");
 }
@@ -376,10 +372,6 @@ void ShowLoadPaletteDialog() {
 
 void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowFloatMergeDialog");
-}
-
-void ShowBrushSettingsDialog(platform::HWND) {
-    shell::ReportNotAvailable("ShowBrushSettingsDialog");
 }
 
 void ShowCloneDialog(platform::HWND, CanvasRecord*) {

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
@@ -151,6 +152,7 @@ void StartServices() {
     // Pen tablet probe (ProbePenTablet): comes with the pen tablet binding.
     SetBuiltInDefaults();
     engine::InitializeColorMatrices();  // the stored primaries are never singular
+    canvas::InitializeBrushes();
     ReadCanvasCreationProfile();
     ReadProgramOperationProfile();
     ReadSeparationAndPostScriptProfile();
@@ -185,6 +187,7 @@ void CleanUp() {
     // Message 4227 to the 16 tool buttons, so that each frees its pointer: comes with the tools window.
     for (platform::HPOINTER& pointer : gShell.canvasPointers) platform::DestroyPointer(pointer);
     for (platform::HBITMAP& face : gShell.statusButtonFaces) platform::DeleteBitmap(face);
+    canvas::ReleaseBrushes();
     // The tool palette, palette and continuous-tone palette windows are destroyed here once they exist.
     platform::DestroyWindow(gShell.mainFrame);
 }

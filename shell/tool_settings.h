@@ -156,11 +156,16 @@ struct BrushSetEntry {
     HPS memoryPs;
     HBITMAP bitmap;
 };
+constexpr int32_t kBrushSide = 40;
+constexpr int32_t kBrushMaskBytes = kBrushSide * kBrushSide;  // row 0 the bottom row
+constexpr int32_t kBrushSizeCount = 12;
 struct BrushState {
-    BrushSetEntry brushSet[12];
-    uint8_t brushShape;      // 0 to 5
-    int32_t brushSizeId;     // 42 to 53
-    int32_t brushSoftening;  // 7410, 7421 or 7422
+    BrushSetEntry brushSet[kBrushSizeCount];
+    uint8_t brushShape;                      // 0 to 5
+    int32_t brushSizeId;                     // 42 to 53
+    int32_t brushSoftening;                  // 7410, 7421 or 7422
+    HBITMAP shapeBitmaps[kBrushSizeCount];   // the 12 sizes of the current shape
+    uint8_t keptBrushMask[kBrushMaskBytes];  // the stamp is rebuilt from it after a stroke
 };
 
 }  // namespace shell

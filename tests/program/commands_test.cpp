@@ -9,6 +9,7 @@
 #include "platform/hlp/help.h"
 #include "platform/prf/prf.h"
 #include "shell/error_reporter.h"
+#include "shell/parameter_block.h"
 #include "shell/startup.h"
 #include "tests/program/program_harness.h"
 
@@ -59,6 +60,19 @@ TEST_F(CommandsTest, CommandNotBuiltYetAnswersWithABoxFromTheMenuAndByAccelerato
     AnswerNotAvailableBox();
     Key(0, 't', display::kCtrl);  // Show/Hide Tintora Title Bar, Ctrl+T
     AnswerNotAvailableBox();
+}
+
+// A brush size from the Brushes menu becomes the stamp of the main engine context.
+TEST_F(CommandsTest, ABrushSizeFromTheMenuBecomesTheStamp) {
+    StartProgram();
+    const shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+    EXPECT_EQ(block.brushes.brushSizeId, 46);
+    ChooseMenuItem(MenuBar(), 1060, 44);  // the third size of the disc: 4 pixels across
+    ASSERT_TRUE(WaitFor([&] { return block.brushes.brushSizeId == 44; }));
+    const uint8_t* shape = block.engineContext->brushStamp->shape;
+    int brushPixels = 0;
+    for (int i = 0; i < shell::kBrushMaskBytes; ++i) brushPixels += shape[i] == 0 ? 1 : 0;
+    EXPECT_EQ(brushPixels, 12);  // a disc of 4 without its corners
 }
 
 struct ExitWay {

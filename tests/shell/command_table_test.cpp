@@ -55,8 +55,6 @@ const Reach kReaches[] = {
     {217, 217, "EditCurrentColor"},
     {235, 434, "SelectPaletteEntry"},
     {436, 436, "ShowPaletteEditorDialog"},
-    {42, 58, "SelectBrushSizeFromMenu"},
-    {499, 499, "ShowBrushSettingsDialog"},
     {456, 456, "CutFloat"},
     {452, 452, "PasteClipboardAsCanvas"},
     {453, 453, "EmptyClipboard"},
