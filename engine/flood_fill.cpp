@@ -59,7 +59,7 @@ class FloodFill {
             span = static_cast<FillSpan*>(gSpanAllocator(sizeof(FillSpan)));
             if (span == nullptr) throw SpanMemoryExhausted{};
         }
-        *span = FillSpan{nullptr, left, right, y, parentRow, 1};
+        *span = FillSpan{nullptr, left, right, y, parentRow, 1, left};
         PushOnto(&state_->pending, span);
     }
 
@@ -84,6 +84,7 @@ class FloodFill {
 
     // Before the first span whose left end is not smaller.
     void InsertActive(FillSpan* span) {
+        span->activeLeft = span->left;
         FillSpan** place = &state_->active;
         while (*place != nullptr && (*place)->left < span->left) place = &(*place)->next;
         span->next = *place;
@@ -116,20 +117,13 @@ class FloodFill {
         }
     }
 
-    // The parts of run left .. right on `row` that stick out past `span`'s ends; the pixel just
-    // past each end is known to fail there.
-    void PushStickOuts(const FillSpan& span, int32_t left, int32_t right, int32_t row) {
-        if (left < span.left - 1) Push(left, span.left - 2, row, span.y);
-        if (span.right + 1 < right) Push(span.right + 2, right, row, span.y);
-    }
-
-    // The parts of `shadow` that lie past `span`'s ends by more than a pixel, on the shadow's
-    // row: never more than the shadow itself.
-    void PushPartsBeyond(const FillSpan& span, const FillSpan& shadow) {
-        const int32_t leftEnd = std::min(shadow.right, span.left - 2);
-        const int32_t rightStart = std::max(shadow.left, span.right + 2);
-        if (shadow.left <= leftEnd) Push(shadow.left, leftEnd, shadow.y, span.y);
-        if (rightStart <= shadow.right) Push(rightStart, shadow.right, shadow.y, span.y);
+    // The parts of columns left .. right on `row` that lie past `span`'s ends by more than a pixel
+    // (the pixel just past each end is known to fail there), never more than left .. right.
+    void PushPartsBeyond(const FillSpan& span, int32_t left, int32_t right, int32_t row) {
+        const int32_t leftEnd = std::min(right, span.left - 2);
+        const int32_t rightStart = std::max(left, span.right + 2);
+        if (left <= leftEnd) Push(left, leftEnd, row, span.y);
+        if (rightStart <= right) Push(rightStart, right, row, span.y);
     }
 
     void PushShadows(const FillSpan& span, int32_t left, int32_t right) {
@@ -141,7 +135,7 @@ class FloodFill {
             const int32_t away = span.parentRow < y ? y + 1 : y - 1;
             const int32_t back = span.parentRow < y ? y - 1 : y + 1;
             Push(left, right, away, y);
-            PushStickOuts(span, left, right, back);
+            PushPartsBeyond(span, left, right, back);
         }
         MergeOverlappedSpans(right);
     }
@@ -150,11 +144,12 @@ class FloodFill {
     // the shadow there and the span cancel where they overlap. What the shadow keeps stays within
     // its own columns; reaching past them would test pixels the region never touches.
     void MergeOverlappedSpans(int32_t right) {
-        for (FillSpan* other = state_->active; other != nullptr; other = other->next) {
+        for (FillSpan* other = state_->active; other != nullptr && other->activeLeft <= right;
+             other = other->next) {
             if (other->live == 0 || other->left > right) continue;
             FillSpan* parent = FirstPendingOnRow(other->parentRow);
             if (parent == nullptr) continue;
-            PushPartsBeyond(*other, *parent);
+            PushPartsBeyond(*other, parent->left, parent->right, parent->y);
             if (parent->right + 1 < other->right) {
                 other->left = parent->right + 2;
             } else {

@@ -18,6 +18,9 @@ struct FillSpan {
     int32_t y;
     int32_t parentRow;
     int32_t live;  // 0 once merged away
+    // The left end when the span joined the active list, which stays sorted by it while its
+    // spans are scanned and trimmed.
+    int32_t activeLeft;
 };
 
 // The fill's working state, kept by the caller (the canvas record holds one).
