@@ -1,9 +1,8 @@
 // The flood fill on 6000 x 4000 canvases, as the Fill tool does it (the region found run by run
 // into a 1-bit shape mask, then red painted through the mask), beside `gm convert -draw "color
-// X,Y floodfill"` on the same image in the same run. gm's time is its whole run less a plain
-// `gm convert` of the same file, which reads and writes the image and does nothing else.
+// X,Y floodfill"` on the same image in the same run, gm's time per fill without its reading and
+// writing of the file (see FillWithGm).
 //   bench_engine_flood_fill [PHOTO]   (default: coffee.png from scripts/photo, scaled up with gm)
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/engine_context.h"
 #include "engine/flood_fill.h"
 #include "engine/image_list.h"
@@ -26,17 +26,9 @@ constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
 constexpr int kRepeats = 5;
 
-using Clock = std::chrono::steady_clock;
-
 template <typename Work>
 double BestMilliseconds(Work work) {
-    double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
+    return 1000 * bench::BestSeconds(kRepeats, work);
 }
 
 // A binary PPM of kWidth x kHeight: its rows top first, red, green, blue.
@@ -178,12 +170,26 @@ OurRun FillWithTheEngine(const std::vector<uint8_t>& rgb, int32_t x, int32_t y, 
 }
 
 struct GmRun {
-    double fillMs, wholeMs, copyMs;
+    double fillMs, oneFillRunMs, copyRunMs;
     int64_t pixels;
 };
 
 double TimeCommand(const std::string& command) {
     return BestMilliseconds([&] { testsupport::RunCommand(command + " 2>&1", nullptr); });
+}
+
+// gm's fills are timed as the difference between a run with kExtraFills more of them and a run
+// with one, which leaves reading and writing the file out. The extra fills go over the region
+// just filled, in turn lime and red, so each one floods the same pixels again.
+constexpr int kExtraFills = 4;
+
+std::string GmFills(int32_t x, int32_t y, int32_t percent, int count) {
+    std::string fills = " -fuzz " + std::to_string(percent) + "%";
+    for (int i = 0; i < count; ++i) {
+        fills += std::string(" -fill ") + (i % 2 == 0 ? "red" : "lime") + " -draw \"color " +
+                 std::to_string(x) + "," + std::to_string(y) + " floodfill\"";
+    }
+    return fills;
 }
 
 int64_t ChangedPixels(const std::vector<uint8_t>& before, const std::string& afterPath) {
@@ -196,13 +202,15 @@ int64_t ChangedPixels(const std::vector<uint8_t>& before, const std::string& aft
 
 GmRun FillWithGm(const std::string& in, const std::vector<uint8_t>& rgb, const std::string& out, int32_t x,
                  int32_t y, int32_t percent) {
-    const std::string copy = "gm convert " + in + " -depth 8 ppm:" + out;
-    const std::string fill = "gm convert " + in + " -fuzz " + std::to_string(percent) +
-                             "% -fill red -draw \"color " + std::to_string(x) + "," + std::to_string(y) +
-                             " floodfill\" -depth 8 ppm:" + out;
-    const double copyMs = TimeCommand(copy);
-    const double fillMs = TimeCommand(fill);
-    return {fillMs - copyMs, fillMs, copyMs, ChangedPixels(rgb, out)};
+    const std::string convert = "gm convert " + in;
+    const std::string write = " -depth 8 ppm:" + out;
+    GmRun run{};
+    run.copyRunMs = TimeCommand(convert + write);
+    const double manyFillsMs = TimeCommand(convert + GmFills(x, y, percent, 1 + kExtraFills) + write);
+    run.oneFillRunMs = TimeCommand(convert + GmFills(x, y, percent, 1) + write);
+    run.fillMs = (manyFillsMs - run.oneFillRunMs) / kExtraFills;
+    run.pixels = ChangedPixels(rgb, out);
+    return run;
 }
 
 void Compare(const char* name, const std::string& ppm, int32_t x, int32_t y, int32_t percent,
@@ -218,8 +226,10 @@ void Compare(const char* name, const std::string& ppm, int32_t x, int32_t y, int
     std::printf("  engine: fill %7.1f ms, fill and paint %7.1f ms, %9lld pixels\n", ours.fillMs, ours.totalMs,
                 static_cast<long long>(ours.pixels));
     std::printf(
-        "  gm:     fill %7.1f ms (whole run %7.1f less copy %7.1f), %9lld pixels   gm / engine %.2f\n",
-        gm.fillMs, gm.wholeMs, gm.copyMs, static_cast<long long>(gm.pixels), gm.fillMs / ours.totalMs);
+        "  gm:     fill %7.1f ms (a run with one fill %7.1f ms, a plain copy %7.1f ms), %9lld pixels   "
+        "gm / engine %.2f\n",
+        gm.fillMs, gm.oneFillRunMs, gm.copyRunMs, static_cast<long long>(gm.pixels),
+        gm.fillMs / ours.totalMs);
 }
 
 }  // namespace
@@ -231,10 +241,7 @@ int main(int argc, char** argv) {
         std::printf("%s is missing: run scripts/photo\n", photo.c_str());
         return 0;
     }
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    const std::filesystem::path folder = base / "tn_bench_flood_fill";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = bench::ScratchFolder("tn_bench_flood_fill");
     const std::string uniform = (folder / "uniform.ppm").string();
     const std::string scaled = (folder / "photo.ppm").string();
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
@@ -243,8 +250,7 @@ int main(int argc, char** argv) {
     testsupport::RunCommand(
         "gm convert " + photo + " -filter Triangle -resize \"" + size + "!\" -depth 8 ppm:" + scaled,
         nullptr);
-    std::printf("%d x %d, best of %d runs; gm's time less a plain gm convert of the same file\n", kWidth,
-                kHeight, kRepeats);
+    std::printf("%d x %d, best of %d runs\n", kWidth, kHeight, kRepeats);
     Compare("uniform canvas", uniform, kWidth / 2, kHeight / 2, 0, folder);
     Compare("photograph at the default tolerance", scaled, 3000, 3500, 0, folder);
     Compare("photograph", scaled, 3000, 3500, 10, folder);
