@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/flood_fill.h"
 #include "platform/gpi/gpi.h"
 #include "platform/sys/sys.h"
 #include "platform/types.h"
@@ -14,7 +15,6 @@
 
 namespace engine {
 struct CompressedRowPair;
-struct FillSpan;
 }  // namespace engine
 
 namespace canvas {
@@ -56,11 +56,7 @@ struct CanvasRecord {
     PaintRequest paintRequest;
     // Flood fill working state: the row and span being scanned, the span lists and the
     // reference value and tolerance of each channel.
-    int32_t fillRow;
-    engine::FillSpan* fillSpan;
-    engine::FillSpan* fillActive;
-    engine::FillSpan* fillPending;
-    engine::FillSpan* fillFree;
+    engine::FillState fill;
     int32_t fillReference[3];
     int32_t fillTolerance[3];
     int32_t lastDrawTool;

@@ -1,11 +1,11 @@
 // Reading every row of a 6000 x 4000 image through the engine, plain and compressed (lossless
 // and lossy), beside memcpy of the same bytes in the same run; and the memory a compressed
 // photograph-like image takes against the plain one.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
 #include "engine/row_access.h"
@@ -19,8 +19,6 @@ constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
 constexpr int32_t kRowBytes = 3 * (kWidth + 1);
 constexpr int kRepeats = 5;
-
-using Clock = std::chrono::steady_clock;
 
 struct BenchImage {
     engine::EngineContext* context = nullptr;
@@ -69,13 +67,7 @@ size_t CompressedBytes(const BenchImage& image) {
 // Best of several runs, in seconds.
 template <typename Work>
 double BestSeconds(Work work) {
-    double best = 1e30;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+    return bench::BestSeconds(kRepeats, work);
 }
 
 double ReadEveryRow(engine::EngineContext* context, uint8_t* row, uint32_t* checksum) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "canvas/canvas_record.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
@@ -160,12 +161,7 @@ int main(int argc, char** argv) {
         std::printf("%s is missing: run scripts/photo\n", photo.c_str());
         return 1;
     }
-    // The files are written to memory (tmpfs) where there is one, so that the disk's pace does not hide
-    // the codecs'.
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    const std::filesystem::path folder = base / "tn_bench_files";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = bench::ScratchFolder("tn_bench_files");
     const std::string ours = (folder / "ours.tif").string(), vips = (folder / "vips.tif").string(),
                       gm = (folder / "gm.tif").string();
 
