@@ -18,6 +18,7 @@ struct FrameRecord {
     bool hasRestore = false;
     HWND lastFocus = NULLHANDLE;  // the focus inside the frame when it was last deactivated
     bool tracking = false;
+    bool dragged = false;  // the pointer has gone beyond the drag distance since tracking began
     uint32_t trackFlags = 0;
     POINTL trackStart{};  // desktop
     RECTL trackRect{};    // the frame in its parent when tracking began

@@ -1,6 +1,7 @@
 // Moving and sizing frames with the pointer: the track info, the tracking loop and the sizing
 // border's pointers.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/win/frames/frame_internal.h"
 #include "platform/win/internal.h"
@@ -58,9 +59,18 @@ RECTL Tracked(const FrameRecord& r, POINTL now) {
     return t;
 }
 
+bool WithinDragDistance(POINTL a, POINTL b) {
+    return std::abs(a.x - b.x) <= QuerySystemValue(SV_CXDRAG) &&
+           std::abs(a.y - b.y) <= QuerySystemValue(SV_CYDRAG);
+}
+
 void FollowPointer(HWND frame, FrameRecord& r) {
     POINTL now{};
     QueryPointerPos(&now);
+    // Until the pointer has gone beyond the drag distance the press is still a click: the frame
+    // stays where it is.
+    if (!r.dragged && WithinDragDistance(now, r.trackStart)) return;
+    r.dragged = true;
     RECTL t = Tracked(r, now);
     r.trackInfo.rclTrack = t;
     SetWindowPos(frame, 0, t.xLeft, t.yBottom, t.xRight - t.xLeft, t.yTop - t.yBottom, SWP_MOVE | SWP_SIZE);
@@ -81,6 +91,7 @@ void TrackKey(HWND frame, FrameRecord& r, const QMSG& key) {
     } else if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
         r.trackStart.x -= vk == VK_RIGHT ? kKeyStep : vk == VK_LEFT ? -kKeyStep : 0;
         r.trackStart.y -= vk == VK_UP ? kKeyStep : vk == VK_DOWN ? -kKeyStep : 0;
+        r.dragged = true;
         FollowPointer(frame, r);
     }
 }
@@ -142,8 +153,11 @@ MRESULT TrackFrame(HWND frame, uint32_t flags) {
     record->trackRect = FrameRectInParent(frame);
     QueryPointerPos(&record->trackStart);
     record->tracking = true;
+    record->dragged = false;
     SetCapture(frame);
-    // The frame follows the pointer from its own messages until button 1 goes up.
+    // The frame follows the pointer from its own messages until button 1 goes up. A quick click
+    // queues its release for the window pressed before the capture was set: any release of
+    // button 1 ends the tracking.
     QMSG message;
     while (record->tracking && IsWindow(frame)) {
         if (!win::GetNestedMessage(&message)) break;
@@ -151,6 +165,7 @@ MRESULT TrackFrame(HWND frame, uint32_t flags) {
             TrackKey(frame, *record, message);
             continue;
         }
+        if (message.msg == WM_BUTTON1UP) record->tracking = false;
         DispatchMessage(message);
     }
     record->tracking = false;
