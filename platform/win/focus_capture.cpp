@@ -1,4 +1,5 @@
 // Keyboard focus, the active top-level window and pointer capture.
+#include "platform/win/frames/frame_internal.h"
 #include "platform/win/internal.h"
 
 namespace platform::win {
@@ -105,7 +106,13 @@ bool SetActiveWindow(HWND window) {
         if (w == nullptr || IsRoot(window)) return false;
         top = TopLevelOf(held, *w);
     }
-    return top != NULLHANDLE && SetFocus(top);
+    if (top == NULLHANDLE) return false;
+    if (window == top || frames::FindFrame(window) == nullptr) return SetFocus(top);
+    // A frame inside another window becomes the active one of its siblings, as a click on it
+    // makes it; the window around it is activated first unless it is already.
+    if (QueryActiveWindow() != top && !SetFocus(top)) return false;
+    SendMessage(window, frames::kActivateAfterClick, 0, 0);
+    return true;
 }
 
 HWND QueryActiveWindow() {
