@@ -51,6 +51,14 @@ void ForgetInputWindow(const Lock&, HWND hwnd) {
     if (m.capture == hwnd) m.capture = NULLHANDLE;
 }
 
+bool CaptureWhileButton1Held(HWND window) {
+    Lock held(Manager().lock);
+    Window* w = FindWindow(held, window);
+    if (w == nullptr || w->destroying || !IsKeyDown(held, VK_BUTTON1)) return false;
+    Manager().capture = window;
+    return true;
+}
+
 void HandBackInput(HWND hidden) {
     HWND target = NULLHANDLE;
     {

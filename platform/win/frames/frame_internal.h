@@ -44,7 +44,8 @@ int32_t MinMaxWidth(uint32_t flags);
 
 // Tracking (frame_tracking.cpp).
 MRESULT FillTrackInfo(HWND frame, uint32_t flags, TRACKINFO* info);
-MRESULT TrackFrame(HWND frame, uint32_t flags);
+// pressedAt: where on the desktop the press that starts the tracking was, null for none.
+MRESULT TrackFrame(HWND frame, uint32_t flags, const POINTL* pressedAt);
 // Pointer messages to the frame itself: tracking, the sizing border. True when handled.
 bool FramePointer(HWND frame, uint32_t msg, MPARAM mp1, MRESULT* result);
 

@@ -90,6 +90,28 @@ TEST_F(FrameTest, APressWithinTheDragDistanceIsAClickNeverADrag) {
     }
 }
 
+// A drag whose moves and release all come before the press is handled (a quick hand, the
+// pointer off the frame and over the desktop when the button goes up) moves the frame as far as
+// the pointer went, and ends.
+TEST_F(FrameTest, AQuickDragMovesTheFrameAllTheWay) {
+    HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
+    RECTL title = DesktopRect(WindowFromID(frame, FID_TITLEBAR));
+    const int32_t x = (title.xLeft + title.xRight) / 2, y = (title.yBottom + title.yTop) / 2;
+    ui.Run([&] {
+        Inject(display::InputKind::PointerMove, x, y);
+        Inject(display::InputKind::ButtonDown, x, y);
+        Inject(display::InputKind::PointerMove, x + 20, y + 20);
+        Inject(display::InputKind::PointerMove, x + 40, y + 40);
+        Inject(display::InputKind::ButtonUp, x + 40, y + 40);
+    });
+    Settle();
+    EXPECT_EQ(PosOf(frame).x, 60);
+    EXPECT_EQ(PosOf(frame).y, 60);
+    EXPECT_EQ(QueryCapture(), 0u);
+    Move(x + 100, y - 30);
+    EXPECT_EQ(PosOf(frame).x, 60) << "the frame no longer follows";
+}
+
 TEST_F(FrameTest, SizingByTheBorderFollowsTheGridAndStopsAtTheMinimum) {
     HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
     ui.Run([&] { g_oldProc = SubclassWindow(frame, GridFrame); });
