@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "canvas/canvas_record.h"
@@ -22,6 +21,7 @@ namespace program_test {
 namespace {
 
 constexpr uint16_t kFileMenu = 1010;
+constexpr uint16_t kNewCommand = 101;
 constexpr uint16_t kFirstRecentImage = 833;
 
 using canvas::CanvasRecord;
@@ -70,20 +70,29 @@ Mismatch CompareClientWithImage(const CanvasRecord& canvas) {
     return found;
 }
 
-void DragPointer(POINTL from, POINTL to) {
+// Drags by the pointer in steps, waiting for the program after each when slow.
+void DragInSteps(POINTL from, POINTL to, int32_t steps, bool slow) {
     display::InputEvent e;
     e.button = 1;
-    const std::pair<display::InputKind, POINTL> steps[] = {{display::InputKind::PointerMove, from},
-                                                           {display::InputKind::ButtonDown, from},
-                                                           {display::InputKind::PointerMove, to},
-                                                           {display::InputKind::ButtonUp, to}};
-    for (const auto& [kind, at] : steps) {
+    auto send = [&](display::InputKind kind, POINTL at) {
         e.kind = kind;
         e.x = at.x;
         e.y = at.y;
         display::InjectInput(e);
-        ProgramTest::Idle();
+        if (slow) ProgramTest::Idle();
+    };
+    send(display::InputKind::PointerMove, from);
+    send(display::InputKind::ButtonDown, from);
+    for (int32_t i = 1; i <= steps; ++i) {
+        send(display::InputKind::PointerMove,
+             POINTL{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
     }
+    send(display::InputKind::ButtonUp, to);
+    ProgramTest::Idle();
+}
+
+bool Overlap(const RECTL& a, const RECTL& b) {
+    return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
 }
 
 SIZEL SizeOf(HWND window) {
@@ -114,8 +123,8 @@ class CanvasViewTest : public ProgramTest {
     }
     static bool Loaded() {
         if (shell::RunningFileOperationCanvas() != nullptr) return false;
-        return shell::IsCanvasBusy(canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT))) ==
-               0;
+        return shell::IsCanvasBusy(
+                   canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT))) == 0;
     }
     // Waits until the canvas is painted and shows its image at its zoom; the mismatch otherwise.
     static Mismatch WaitForView(const CanvasRecord& canvas) {
@@ -163,7 +172,8 @@ TEST_F(CanvasViewTest, EachZoomKeyShowsThePictureAtTheNewZoomInAFrameThatFitsIt)
     ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 2.0f; }));
     const RECTL frame = DesktopRect(canvas->frameWindow);
     const SIZEL before = SizeOf(canvas->frameWindow);
-    DragPointer(POINTL{frame.xRight - 2, frame.yTop - 2}, POINTL{frame.xRight + 100, frame.yTop + 80});
+    DragInSteps(POINTL{frame.xRight - 2, frame.yTop - 2}, POINTL{frame.xRight + 100, frame.yTop + 80}, 1,
+                true);
     ASSERT_GT(SizeOf(canvas->frameWindow).cx, before.cx) << "the frame grew";
     view = WaitForView(*canvas);
     EXPECT_EQ(view.count, 0) << "grown at 200 %: " << view.first;
@@ -173,6 +183,44 @@ TEST_F(CanvasViewTest, EachZoomKeyShowsThePictureAtTheNewZoomInAFrameThatFitsIt)
     EXPECT_EQ(view.count, 0) << "back at 100 %: " << view.first;
     EXPECT_EQ(SizeOf(canvas->clientWindow).cx, canvas::GetFullViewClientRect(*canvas).xRight + 1);
 
+    Key(0, 'x', display::kCtrl);
+    EXPECT_EQ(WaitForEnd(), 0);
+}
+
+// A dialog closed over the picture, or dragged across it and back first (in quick steps or
+// slowly), leaves the screen as it was: the windows beneath paint all it uncovered.
+TEST_F(CanvasViewTest, WhatAClosedOrDraggedDialogUncoversIsPaintedByTheWindowsBeneath) {
+    CanvasRecord* canvas = OpenPicture();
+    ASSERT_NE(canvas, nullptr);
+    const Mismatch view = WaitForView(*canvas);
+    ASSERT_EQ(view.count, 0) << view.first;
+    const RECTL screen{0, 0, kWidth, kHeight};
+    const std::vector<uint8_t> before = wintest::ScreenBytes(screen);
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    const std::atomic_ref<const int32_t> busy(canvas->busyCount);
+    struct Case {
+        const char* name;
+        int32_t steps;  // of each drag; 0 closes the dialog where it opened
+        bool slow;
+    } cases[] = {{"closed", 0, false}, {"dragged quickly", 40, false}, {"dragged slowly", 5, true}};
+    for (const Case& c : cases) {
+        ChooseMenuItem(bar, kFileMenu, kNewCommand);
+        const HWND dialog = WaitForTopWindow();
+        ASSERT_NE(dialog, 0u);
+        ASSERT_TRUE(Overlap(DesktopRect(dialog), DesktopRect(canvas->clientWindow)));
+        if (c.steps > 0) {
+            const RECTL title = DesktopRect(WindowFromID(dialog, FID_TITLEBAR));
+            const POINTL start{(title.xLeft + title.xRight) / 2, (title.yBottom + title.yTop) / 2};
+            const POINTL away{start.x - 150, start.y - 90};
+            const POINTL across{start.x + 100, start.y + 60};
+            DragInSteps(start, away, c.steps, c.slow);
+            DragInSteps(away, across, c.steps, c.slow);
+            DragInSteps(across, start, c.steps, c.slow);
+        }
+        PressButton(dialog, "~Cancel");
+        EXPECT_TRUE(WaitFor([&] { return busy.load() == 0 && wintest::ScreenBytes(screen) == before; }))
+            << c.name;
+    }
     Key(0, 'x', display::kCtrl);
     EXPECT_EQ(WaitForEnd(), 0);
 }
