@@ -165,7 +165,8 @@ void RelayFrameAfterRulerRemoved(CanvasRecord& canvas) {
         FitClientBesideRulers(canvas);
         return;
     }
-    // Client sizes as the frame is placed: the client rectangle's right and top edges.
+    // A placed frame's client is one pel wider and higher than the rectangle it was placed for
+    // (PlaceCanvasFrame): the present client is compared as such a rectangle.
     const RECTL needed = GetFullViewClientRect(canvas);
     const RECTL client = QueryClientRect(canvas);
     const int32_t width = Width(client) - 1;
@@ -185,20 +186,18 @@ void PlaceCanvasFrame(platform::HWND workspace, CanvasRecord& canvas, bool centr
     const RECTL full = GetFullViewClientRect(canvas);
     const platform::SIZEL frame = FrameSizeForClient(
         canvas, {0, 0, std::min(Width(area), full.xRight), std::min(Height(area), full.yTop)});
-    const int32_t frameWidth = frame.cx;
-    const int32_t frameHeight = frame.cy;
     platform::SWP position{};
     platform::QueryWindowPos(canvas.frameWindow, &position);
     int32_t x = position.x;
     int32_t y = position.y;
     if (centre) {
-        x = (Width(area) - frameWidth) / 2;
-        y = (Height(area) - frameHeight) / 2;
+        x = (Width(area) - frame.cx) / 2;
+        y = (Height(area) - frame.cy) / 2;
     }
-    platform::SetWindowPos(canvas.frameWindow, platform::HWND_TOP, x, y, frameWidth, frameHeight,
+    platform::SetWindowPos(canvas.frameWindow, platform::HWND_TOP, x, y, frame.cx, frame.cy,
                            platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER |
                                platform::SWP_SHOW | platform::SWP_ACTIVATE);
-    RememberFrameRect(canvas, {x, y, x + frameWidth, y + frameHeight});
+    RememberFrameRect(canvas, {x, y, x + frame.cx, y + frame.cy});
 }
 
 void CentreFrameInWorkspace(platform::HWND frame, platform::HWND workspace) {

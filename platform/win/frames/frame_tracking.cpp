@@ -164,20 +164,19 @@ MRESULT TrackFrame(HWND frame, uint32_t flags, const POINTL* pressedAt) {
     record->trackInfo = info;
     record->trackFlags = flags;
     record->trackRect = FrameRectInParent(frame);
-    if (pressedAt != nullptr) {
-        record->trackStart = *pressedAt;
-    } else {
-        QueryPointerPos(&record->trackStart);
-    }
     record->dragged = false;
     if (pressedAt == nullptr) {
+        QueryPointerPos(&record->trackStart);
         SetCapture(frame);
-    } else if (!win::CaptureWhileButton1Held(frame)) {
-        // The button went up before the press was handled: the frame goes where it was released.
-        POINTL now{};
-        QueryPointerPos(&now);
-        FollowPointer(frame, *record, now);
-        return 1;
+    } else {
+        record->trackStart = *pressedAt;
+        if (!win::CaptureWhileButton1Held(frame)) {
+            // The button went up before the press was handled: the frame goes where it went up.
+            POINTL now{};
+            QueryPointerPos(&now);
+            FollowPointer(frame, *record, now);
+            return 1;
+        }
     }
     record->tracking = true;
     // The frame follows the pointer until button 1 goes up.
