@@ -117,7 +117,10 @@ class CanvasViewTest : public ProgramTest {
         ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kFileMenu, kFirstRecentImage);
         if (!WaitFor([] { return CanvasFrames().size() == 1 && Loaded(); })) return nullptr;
         CanvasRecord* canvas = canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+        // The pixels are changed under the paint mutex, as no paint then reads them.
+        RequestMutexSem(canvas->paintMutex, SEM_INDEFINITE_WAIT);
         FillWithPositions(*canvas);
+        ReleaseMutexSem(canvas->paintMutex);
         InvalidateRect(canvas->clientWindow, nullptr, false);
         return canvas;
     }
