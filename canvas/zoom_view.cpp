@@ -26,8 +26,26 @@ int32_t Height(const RECTL& r) {
     return r.yTop - r.yBottom;
 }
 
+bool SameSize(const RECTL& a, const RECTL& b) {
+    return Width(a) == Width(b) && Height(a) == Height(b);
+}
+
+// A frame that keeps its size does not repaint its client, which must show the new zoom all the
+// same; a resized one repaints it.
 void ResizeFrame(const CanvasRecord& canvas, int32_t cx, int32_t cy) {
+    RECTL present{};
+    platform::QueryWindowRect(canvas.frameWindow, &present);
+    if (Width(present) == cx && Height(present) == cy) {
+        platform::InvalidateRect(canvas.clientWindow, nullptr, false);
+        return;
+    }
     platform::SetWindowPos(canvas.frameWindow, 0, 0, 0, cx, cy, platform::SWP_SIZE);
+}
+
+// The frame's width and height for a client rectangle, as a canvas frame is placed.
+platform::SIZEL FrameSizeForClient(const CanvasRecord& canvas, RECTL client) {
+    platform::CalcFrameRect(canvas.frameWindow, &client, false);
+    return {Width(client) + 1, Height(client) + 1};
 }
 
 }  // namespace
@@ -55,11 +73,9 @@ void SetCanvasZoom(float newZoom, int32_t x, int32_t y, CanvasRecord& canvas) {
     platform::SendMessage(canvas.clientWindow, platform::WM_SIZE, size, size);
     if (newZoom > oldZoom) {
         GrowFrameAfterZoom(canvas);
-        return;
+    } else {
+        RelayFrameAfterRulerRemoved(canvas);
     }
-    // The frame is laid out again as after a ruler is removed (rulers), shrinking it to the whole
-    // image; the view at the new zoom is painted in any case.
-    platform::InvalidateRect(canvas.clientWindow, nullptr, false);
 }
 
 void ChangeCanvasZoom(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y) {
@@ -128,26 +144,60 @@ void GrowFrameAfterZoom(CanvasRecord& canvas) {
     ResizeFrame(canvas, cx, cy);
 }
 
+void FitClientBesideRulers(CanvasRecord& canvas) {
+    // The rulers' thickness is taken from the area with the rulers.
+    RECTL area{};
+    platform::QueryWindowRect(canvas.frameWindow, &area);
+    platform::CalcFrameRect(canvas.frameWindow, &area, true);
+    const RECTL before = QueryClientRect(canvas);
+    platform::SetWindowPos(canvas.clientWindow, 0, area.xLeft, area.yBottom, Width(area), Height(area),
+                           platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_SHOW);
+    if (SameSize(before, QueryClientRect(canvas))) {
+        platform::InvalidateRect(canvas.clientWindow, nullptr, false);
+    }
+}
+
+void RelayFrameAfterRulerRemoved(CanvasRecord& canvas) {
+    RECTL present{};
+    platform::QueryWindowRect(canvas.frameWindow, &present);
+    const RECTL full = GetFullViewFrameRect(canvas);
+    if (Width(present) <= Width(full) + 1 && Height(present) <= Height(full) + 1) {
+        FitClientBesideRulers(canvas);
+        return;
+    }
+    // A placed frame's client is one pel wider and higher than the rectangle it was placed for
+    // (PlaceCanvasFrame): the present client is compared as such a rectangle.
+    const RECTL needed = GetFullViewClientRect(canvas);
+    const RECTL client = QueryClientRect(canvas);
+    const int32_t width = Width(client) - 1;
+    const int32_t height = Height(client) - 1;
+    if (Width(needed) >= width && Height(needed) >= height) {
+        platform::InvalidateRect(canvas.clientWindow, nullptr, false);
+        return;
+    }
+    const platform::SIZEL frame =
+        FrameSizeForClient(canvas, {0, 0, std::min(width, Width(needed)), std::min(height, Height(needed))});
+    ResizeFrame(canvas, frame.cx, frame.cy);
+}
+
 void PlaceCanvasFrame(platform::HWND workspace, CanvasRecord& canvas, bool centre) {
     RECTL area{};
     platform::QueryWindowRect(workspace, &area);
     const RECTL full = GetFullViewClientRect(canvas);
-    RECTL frame{0, 0, std::min(Width(area), full.xRight), std::min(Height(area), full.yTop)};
-    platform::CalcFrameRect(canvas.frameWindow, &frame, false);
-    const int32_t frameWidth = Width(frame) + 1;
-    const int32_t frameHeight = Height(frame) + 1;
+    const platform::SIZEL frame = FrameSizeForClient(
+        canvas, {0, 0, std::min(Width(area), full.xRight), std::min(Height(area), full.yTop)});
     platform::SWP position{};
     platform::QueryWindowPos(canvas.frameWindow, &position);
     int32_t x = position.x;
     int32_t y = position.y;
     if (centre) {
-        x = (Width(area) - frameWidth) / 2;
-        y = (Height(area) - frameHeight) / 2;
+        x = (Width(area) - frame.cx) / 2;
+        y = (Height(area) - frame.cy) / 2;
     }
-    platform::SetWindowPos(canvas.frameWindow, platform::HWND_TOP, x, y, frameWidth, frameHeight,
+    platform::SetWindowPos(canvas.frameWindow, platform::HWND_TOP, x, y, frame.cx, frame.cy,
                            platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER |
                                platform::SWP_SHOW | platform::SWP_ACTIVATE);
-    RememberFrameRect(canvas, {x, y, x + frameWidth, y + frameHeight});
+    RememberFrameRect(canvas, {x, y, x + frame.cx, y + frame.cy});
 }
 
 void CentreFrameInWorkspace(platform::HWND frame, platform::HWND workspace) {

@@ -33,6 +33,14 @@ platform::RECTL GetFullViewFrameRect(const CanvasRecord& canvas);
 // After a zoom-in: lets the frame grow toward the remembered frame size, at most the whole image.
 void GrowFrameAfterZoom(CanvasRecord& canvas);
 
+// Lays the frame out again after a ruler is gone, and after a zoom-out: a frame larger than the
+// whole image needs shrinks to it (its client only repainted when it is not larger than the
+// image); otherwise the client is fitted beside the rulers.
+void RelayFrameAfterRulerRemoved(CanvasRecord& canvas);
+// Places the client in the frame's client area beside the rulers, and repaints it when its size
+// stays the same.
+void FitClientBesideRulers(CanvasRecord& canvas);
+
 // Sizes the frame for the image at its zoom within the workspace (centred with centre), brings it to
 // the top, shows and activates it and remembers its rectangle.
 void PlaceCanvasFrame(platform::HWND workspace, CanvasRecord& canvas, bool centre);

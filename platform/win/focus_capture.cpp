@@ -1,4 +1,5 @@
 // Keyboard focus, the active top-level window and pointer capture.
+#include "platform/win/frames/frame_internal.h"
 #include "platform/win/internal.h"
 
 namespace platform::win {
@@ -48,6 +49,14 @@ void ForgetInputWindow(const Lock&, HWND hwnd) {
     if (m.focus == hwnd) m.focus = NULLHANDLE;
     if (m.active == hwnd) m.active = NULLHANDLE;
     if (m.capture == hwnd) m.capture = NULLHANDLE;
+}
+
+bool CaptureWhileButton1Held(HWND window) {
+    Lock held(Manager().lock);
+    Window* w = FindWindow(held, window);
+    if (w == nullptr || w->destroying || !IsKeyDown(held, VK_BUTTON1)) return false;
+    Manager().capture = window;
+    return true;
 }
 
 void HandBackInput(HWND hidden) {
@@ -105,7 +114,13 @@ bool SetActiveWindow(HWND window) {
         if (w == nullptr || IsRoot(window)) return false;
         top = TopLevelOf(held, *w);
     }
-    return top != NULLHANDLE && SetFocus(top);
+    if (top == NULLHANDLE) return false;
+    if (window == top || frames::FindFrame(window) == nullptr) return SetFocus(top);
+    // A frame inside another window becomes the active one of its siblings, as a click on it
+    // makes it; the window around it is activated first unless it is already.
+    if (QueryActiveWindow() != top && !SetFocus(top)) return false;
+    SendMessage(window, frames::kActivateAfterClick, 0, 0);
+    return true;
 }
 
 HWND QueryActiveWindow() {

@@ -92,7 +92,9 @@ constexpr uint32_t WM_UPDATEFRAME = 0x0041;
 constexpr uint32_t WM_QUERYTRACKINFO = 0x0042;
 // Moves (TF_MOVE) or sizes (edges) the frame with the pointer until button 1 goes up, then
 // answers 1; meanwhile the arrow keys move it in steps, Enter ends and Escape puts it back.
-// mp1 TF_* flags. The track info is asked for first.
+// mp1 TF_* flags; mp2 a POINTL, where on the desktop the press that starts it was, or 0 to start
+// from the pointer's present position. Nothing moves until the pointer has gone beyond the drag
+// distance (SV_CXDRAG, SV_CYDRAG) of the start. The track info is asked for first.
 constexpr uint32_t WM_TRACKFRAME = 0x0043;
 // Sent to the frame (and passed on to the client) before it is minimised, maximised or
 // restored: mp1 the SWP about to be applied (fl holds SWP_MINIMIZE, SWP_MAXIMIZE or

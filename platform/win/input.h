@@ -18,7 +18,8 @@ namespace platform {
 bool SetFocus(HWND window);
 HWND QueryFocus();
 // Makes a top-level window (a child of the desktop, or the one holding window) active and gives
-// it the focus.
+// it the focus. A frame inside another window also becomes the active one of its siblings, with
+// the focus inside it, as a click on it makes it.
 bool SetActiveWindow(HWND window);
 HWND QueryActiveWindow();
 // Sends every pointer message to the window (0 releases).

@@ -193,6 +193,10 @@ POINTL PointerPosition(const Lock&) {
     return State().pointer;
 }
 
+bool IsKeyDown(const Lock&, uint32_t virtualKey) {
+    return virtualKey < kVirtualKeyCount && State().keyDown[virtualKey];
+}
+
 }  // namespace platform::win
 
 namespace platform {
@@ -201,7 +205,7 @@ using namespace win;
 
 uint16_t QueryKeyState(uint32_t virtualKey) {
     Lock held(Manager().lock);
-    return virtualKey < kVirtualKeyCount && State().keyDown[virtualKey] ? 0x8000 : 0;
+    return IsKeyDown(held, virtualKey) ? 0x8000 : 0;
 }
 
 bool QueryPointerPos(POINTL* desktopPoint) {

@@ -173,6 +173,7 @@ void RemoveTimers(const Lock& held, Queue& queue, HWND hwnd);
 void ForgetInputWindow(const Lock& held, HWND hwnd);
 uint32_t MessageTime();
 POINTL PointerPosition(const Lock& held);
+bool IsKeyDown(const Lock& held, uint32_t virtualKey);
 
 // ---- Without the lock --------------------------------------------------------------------------
 
@@ -183,6 +184,10 @@ MRESULT RunOnOwnerThread(HWND hwnd, std::function<MRESULT()> action);
 void Notify(HWND hwnd, uint32_t msg, MPARAM mp1, MPARAM mp2);
 // A hidden top-level window that was active or held the focus hands both back, to its owner.
 void HandBackInput(HWND hidden);
+// Gives the window the pointer capture while button 1 is still held, in one step with the input
+// router, so that the button's release can only come to the window. False, without a capture,
+// when the button is already up (its release went to the window under the pointer then).
+bool CaptureWhileButton1Held(HWND window);
 // Handles one message sent from another thread; the lock is released meanwhile.
 void HandleSent(Lock& held, Queue& queue);
 // Calls the input hooks of the queue for a message.

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_record.h"
 #include "shell/parameter_block.h"
+#include "shell/program_profiles.h"
+#include "shell/running_operations.h"
+#include "shell/shell_state.h"
 #include "tests/program/program_harness.h"
 
 namespace program_test {
@@ -15,8 +20,32 @@ namespace {
 
 constexpr uint16_t kFileMenu = 1010;
 constexpr uint16_t kNewCommand = 101;
+constexpr uint16_t kFirstRecentImage = 833;
 
 using CanvasTest = ProgramTest;
+
+bool IsHighlighted(HWND frame) {
+    return SendMessage(WindowFromID(frame, FID_TITLEBAR), TBM_QUERYHILITE, 0, 0) != 0;
+}
+
+// The topmost canvas is the active one, its title bar highlighted and its client holding the
+// focus, and no other canvas shows itself active.
+bool OnlyTheTopCanvasIsActive(size_t count) {
+    const std::vector<HWND> frames = ProgramTest::CanvasFrames();
+    if (frames.size() != count || QueryFocus() != WindowFromID(frames.front(), FID_CLIENT)) return false;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (IsHighlighted(frames[i]) != (i == 0)) return false;
+    }
+    return true;
+}
+
+bool FileOperationRunning() {
+    if (shell::RunningFileOperationCanvas() != nullptr) return true;
+    for (HWND frame : ProgramTest::CanvasFrames()) {
+        if (shell::IsCanvasBusy(canvas::GetCanvasOfWindow(WindowFromID(frame, FID_CLIENT))) != 0) return true;
+    }
+    return false;
+}
 
 TEST_F(CanvasTest, FileNewMakesACanvasWindowInTheWorkspaceAndExitClosesIt) {
     Start();
@@ -46,6 +75,32 @@ TEST_F(CanvasTest, FileNewMakesACanvasWindowInTheWorkspaceAndExitClosesIt) {
 
     Key(0, 'x', display::kCtrl);
     EXPECT_EQ(WaitForEnd(), 0) << "Exit closes the unchanged canvas and ends";
+}
+
+TEST_F(CanvasTest, ACanvasMadeByNewOrByARecentImageOpensActiveAndTheOneBeforeItIsNot) {
+    const std::string image = FolderPath("red.bmp");
+    ASSERT_EQ(std::system(("gm convert -size 150x120 xc:red '" + image + "'").c_str()), 0);
+    shell::gRecentImageList.count = 1;
+    std::strcpy(shell::gRecentImageList.paths[0], image.c_str());
+    shell::WriteRecentImages();
+    shell::gRecentImageList.count = 0;
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    for (size_t count = 1; count <= 2; ++count) {
+        ChooseMenuItem(bar, kFileMenu, kNewCommand);
+        const HWND dialog = WaitForTopWindow();
+        ASSERT_NE(dialog, 0u);
+        PressButton(dialog, "~OK");
+        EXPECT_TRUE(WaitFor([count] { return OnlyTheTopCanvasIsActive(count); })) << count << " made by New";
+    }
+    ChooseMenuItem(bar, kFileMenu, kFirstRecentImage);
+    ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 3 && !FileOperationRunning(); }));
+    EXPECT_TRUE(WaitFor([] { return OnlyTheTopCanvasIsActive(3); })) << "the recent image";
+    EXPECT_EQ(shell::GetActiveCanvas()->width, 150);
+
+    Key(0, 'x', display::kCtrl);
+    EXPECT_EQ(WaitForEnd(), 0);
 }
 
 // The row codec's busy list is locked with the busy-list mutex start-up makes: while a user of it

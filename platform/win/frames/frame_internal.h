@@ -18,6 +18,7 @@ struct FrameRecord {
     bool hasRestore = false;
     HWND lastFocus = NULLHANDLE;  // the focus inside the frame when it was last deactivated
     bool tracking = false;
+    bool dragged = false;  // the pointer has gone beyond the drag distance since tracking began
     uint32_t trackFlags = 0;
     POINTL trackStart{};  // desktop
     RECTL trackRect{};    // the frame in its parent when tracking began
@@ -43,7 +44,8 @@ int32_t MinMaxWidth(uint32_t flags);
 
 // Tracking (frame_tracking.cpp).
 MRESULT FillTrackInfo(HWND frame, uint32_t flags, TRACKINFO* info);
-MRESULT TrackFrame(HWND frame, uint32_t flags);
+// pressedAt: where on the desktop the press that starts the tracking was, null for none.
+MRESULT TrackFrame(HWND frame, uint32_t flags, const POINTL* pressedAt);
 // Pointer messages to the frame itself: tracking, the sizing border. True when handled.
 bool FramePointer(HWND frame, uint32_t msg, MPARAM mp1, MRESULT* result);
 

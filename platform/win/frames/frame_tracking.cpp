@@ -1,6 +1,7 @@
 // Moving and sizing frames with the pointer: the track info, the tracking loop and the sizing
 // border's pointers.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/win/frames/frame_internal.h"
 #include "platform/win/internal.h"
@@ -58,12 +59,32 @@ RECTL Tracked(const FrameRecord& r, POINTL now) {
     return t;
 }
 
-void FollowPointer(HWND frame, FrameRecord& r) {
-    POINTL now{};
-    QueryPointerPos(&now);
+bool WithinDragDistance(POINTL a, POINTL b) {
+    return std::abs(a.x - b.x) <= QuerySystemValue(SV_CXDRAG) &&
+           std::abs(a.y - b.y) <= QuerySystemValue(SV_CYDRAG);
+}
+
+void FollowPointer(HWND frame, FrameRecord& r, POINTL now) {
+    // Until the pointer has gone beyond the drag distance the press is still a click: the frame
+    // stays where it is.
+    if (!r.dragged && WithinDragDistance(now, r.trackStart)) return;
+    r.dragged = true;
     RECTL t = Tracked(r, now);
     r.trackInfo.rclTrack = t;
     SetWindowPos(frame, 0, t.xLeft, t.yBottom, t.xRight - t.xLeft, t.yTop - t.yBottom, SWP_MOVE | SWP_SIZE);
+}
+
+// Pointer messages belong to the tracking whichever window of the thread they were queued for: a
+// quick press queues its moves and its release for the window pressed before the capture was
+// set. The frame follows each to where the pointer was then; the release of button 1 ends it.
+void TrackPointer(HWND frame, FrameRecord& r, const QMSG& message) {
+    if (message.msg != WM_MOUSEMOVE && message.msg != WM_BUTTON1UP) return;
+    FollowPointer(frame, r, message.ptl);
+    if (message.msg == WM_BUTTON1UP) r.tracking = false;
+}
+
+bool IsPointerMessage(uint32_t msg) {
+    return msg >= WM_MOUSEMOVE && msg <= WM_ENDDRAG;
 }
 
 // Keys while tracking (the system menu's Move and Size come without a button held): arrows move
@@ -81,7 +102,10 @@ void TrackKey(HWND frame, FrameRecord& r, const QMSG& key) {
     } else if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
         r.trackStart.x -= vk == VK_RIGHT ? kKeyStep : vk == VK_LEFT ? -kKeyStep : 0;
         r.trackStart.y -= vk == VK_UP ? kKeyStep : vk == VK_DOWN ? -kKeyStep : 0;
-        FollowPointer(frame, r);
+        r.dragged = true;
+        POINTL now{};
+        QueryPointerPos(&now);
+        FollowPointer(frame, r, now);
     }
 }
 
@@ -132,7 +156,7 @@ MRESULT FillTrackInfo(HWND frame, uint32_t flags, TRACKINFO* info) {
     return 1;
 }
 
-MRESULT TrackFrame(HWND frame, uint32_t flags) {
+MRESULT TrackFrame(HWND frame, uint32_t flags, const POINTL* pressedAt) {
     std::shared_ptr<FrameRecord> record = FindFrame(frame);
     if (record == nullptr || record->tracking || (flags & TF_MOVE) == 0) return 0;
     TRACKINFO info{};
@@ -140,18 +164,32 @@ MRESULT TrackFrame(HWND frame, uint32_t flags) {
     record->trackInfo = info;
     record->trackFlags = flags;
     record->trackRect = FrameRectInParent(frame);
-    QueryPointerPos(&record->trackStart);
+    record->dragged = false;
+    if (pressedAt == nullptr) {
+        QueryPointerPos(&record->trackStart);
+        SetCapture(frame);
+    } else {
+        record->trackStart = *pressedAt;
+        if (!win::CaptureWhileButton1Held(frame)) {
+            // The button went up before the press was handled: the frame goes where it went up.
+            POINTL now{};
+            QueryPointerPos(&now);
+            FollowPointer(frame, *record, now);
+            return 1;
+        }
+    }
     record->tracking = true;
-    SetCapture(frame);
-    // The frame follows the pointer from its own messages until button 1 goes up.
+    // The frame follows the pointer until button 1 goes up.
     QMSG message;
     while (record->tracking && IsWindow(frame)) {
         if (!win::GetNestedMessage(&message)) break;
         if (message.msg == WM_CHAR) {
             TrackKey(frame, *record, message);
-            continue;
+        } else if (IsPointerMessage(message.msg)) {
+            TrackPointer(frame, *record, message);
+        } else {
+            DispatchMessage(message);
         }
-        DispatchMessage(message);
     }
     record->tracking = false;
     if (QueryCapture() == frame) SetCapture(NULLHANDLE);
@@ -162,11 +200,6 @@ bool FramePointer(HWND frame, uint32_t msg, MPARAM mp1, MRESULT* result) {
     std::shared_ptr<FrameRecord> record = FindFrame(frame);
     if (record == nullptr) return false;
     *result = 1;
-    if (record->tracking) {
-        if (msg == WM_MOUSEMOVE) FollowPointer(frame, *record);
-        if (msg == WM_BUTTON1UP) record->tracking = false;
-        return msg == WM_MOUSEMOVE || msg == WM_BUTTON1UP || msg == WM_BUTTON1DOWN;
-    }
     const uint32_t edges =
         (msg == WM_MOUSEMOVE || msg == WM_BUTTON1DOWN) ? BorderEdges(frame, ParamPoint(mp1)) : 0;
     if (msg == WM_MOUSEMOVE) {
@@ -174,7 +207,9 @@ bool FramePointer(HWND frame, uint32_t msg, MPARAM mp1, MRESULT* result) {
         return true;
     }
     if (msg == WM_BUTTON1DOWN && edges) {
-        *result = SendMessage(frame, WM_TRACKFRAME, edges, 0);
+        POINTL pressed = ParamPoint(mp1);
+        MapWindowPoints(frame, HWND_DESKTOP, &pressed, 1);
+        *result = SendMessage(frame, WM_TRACKFRAME, edges, reinterpret_cast<MPARAM>(&pressed));
         return true;
     }
     if (msg == WM_BUTTON1DBLCLK && (QueryWindowStyle(frame) & WS_MINIMIZED)) {

@@ -125,7 +125,7 @@ MRESULT DefaultFrameProc(HWND frame, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         case WM_QUERYTRACKINFO:
             return FillTrackInfo(frame, static_cast<uint32_t>(mp1), reinterpret_cast<TRACKINFO*>(mp2));
         case WM_TRACKFRAME:
-            return TrackFrame(frame, static_cast<uint32_t>(mp1));
+            return TrackFrame(frame, static_cast<uint32_t>(mp1), reinterpret_cast<const POINTL*>(mp2));
         case WM_SYSCOMMAND:
             return SystemCommand(frame, LowWord(mp1));
         case WM_ACTIVATE:

@@ -38,9 +38,13 @@ MRESULT TitleBarProc(HWND bar, uint32_t msg, MPARAM mp1, MPARAM mp2) {
             return 1;
         case TBM_QUERYHILITE:
             return QueryWindowULong(bar, kHiliteWord);
-        case WM_BUTTON1DOWN:
-            if (state == 0) SendMessage(frame, WM_TRACKFRAME, TF_MOVE, 0);
+        case WM_BUTTON1DOWN: {
+            if (state != 0) return 1;
+            POINTL pressed = ParamPoint(mp1);
+            MapWindowPoints(bar, HWND_DESKTOP, &pressed, 1);
+            SendMessage(frame, WM_TRACKFRAME, TF_MOVE, reinterpret_cast<MPARAM>(&pressed));
             return 1;
+        }
         case WM_BUTTON1DBLCLK:
             if (QueryFrameFlags(frame) & FCF_MAXBUTTON) {
                 PostMessage(frame, WM_SYSCOMMAND, state & WS_MAXIMIZED ? SC_RESTORE : SC_MAXIMIZE, 0);

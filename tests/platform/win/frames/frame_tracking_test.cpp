@@ -39,6 +39,79 @@ TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
     EXPECT_EQ(QueryCapture(), 0u);
 }
 
+void Inject(display::InputKind kind, int32_t x, int32_t y) {
+    display::InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.button = kind == display::InputKind::PointerMove ? 0 : 1;
+    display::InjectInput(e);
+}
+
+// A press released before the pointer left the drag distance is a click: the frame stays, lets go
+// of the pointer and does not follow it afterwards, and the next press drags it as usual.
+TEST_F(FrameTest, APressWithinTheDragDistanceIsAClickNeverADrag) {
+    struct Case {
+        const char* name;
+        bool queuedTogether;  // the release queued before the press was handled
+        int32_t jitter;       // pels the pointer moves while held
+    } cases[] = {{"quick click", true, 0}, {"click with a shaky hand", false, 3}};
+    for (const Case& c : cases) {
+        HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
+        RECTL title = DesktopRect(WindowFromID(frame, FID_TITLEBAR));
+        const int32_t x = (title.xLeft + title.xRight) / 2, y = (title.yBottom + title.yTop) / 2;
+        if (c.queuedTogether) {
+            ui.Run([&] {  // the UI thread is busy while both arrive
+                Inject(display::InputKind::PointerMove, x, y);
+                Inject(display::InputKind::ButtonDown, x, y);
+                Inject(display::InputKind::ButtonUp, x, y);
+            });
+            Settle();
+        } else {
+            Press(x, y);
+            Move(x + c.jitter, y - c.jitter);
+            Release(x + c.jitter, y - c.jitter);
+        }
+        EXPECT_EQ(QueryCapture(), 0u) << c.name;
+        Move(x + 60, y - 40);
+        SWP pos = PosOf(frame);
+        EXPECT_EQ(pos.x, 20) << c.name;
+        EXPECT_EQ(pos.y, 20) << c.name;
+
+        Press(x + 10, y);
+        Move(x + 30, y - 10);
+        Release(x + 30, y - 10);
+        pos = PosOf(frame);
+        EXPECT_EQ(pos.x, 40) << c.name << ": the next press drags";
+        EXPECT_EQ(pos.y, 10) << c.name;
+        EXPECT_EQ(pos.cx, 200) << c.name << ": and is no double click";
+        EXPECT_EQ(QueryCapture(), 0u) << c.name;
+        ui.Run([&] { DestroyWindow(frame); });
+    }
+}
+
+// A drag whose moves and release all come before the press is handled (a quick hand, the
+// pointer off the frame and over the desktop when the button goes up) moves the frame as far as
+// the pointer went, and ends.
+TEST_F(FrameTest, AQuickDragMovesTheFrameAllTheWay) {
+    HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
+    RECTL title = DesktopRect(WindowFromID(frame, FID_TITLEBAR));
+    const int32_t x = (title.xLeft + title.xRight) / 2, y = (title.yBottom + title.yTop) / 2;
+    ui.Run([&] {
+        Inject(display::InputKind::PointerMove, x, y);
+        Inject(display::InputKind::ButtonDown, x, y);
+        Inject(display::InputKind::PointerMove, x + 20, y + 20);
+        Inject(display::InputKind::PointerMove, x + 40, y + 40);
+        Inject(display::InputKind::ButtonUp, x + 40, y + 40);
+    });
+    Settle();
+    EXPECT_EQ(PosOf(frame).x, 60);
+    EXPECT_EQ(PosOf(frame).y, 60);
+    EXPECT_EQ(QueryCapture(), 0u);
+    Move(x + 100, y - 30);
+    EXPECT_EQ(PosOf(frame).x, 60) << "the frame no longer follows";
+}
+
 TEST_F(FrameTest, SizingByTheBorderFollowsTheGridAndStopsAtTheMinimum) {
     HWND frame = MakeFrame(kCanvasFlags, 20, 20, 200, 150);
     ui.Run([&] { g_oldProc = SubclassWindow(frame, GridFrame); });
