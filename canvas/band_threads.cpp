@@ -11,8 +11,6 @@ namespace canvas {
 
 namespace {
 
-constexpr int kSystemResources = -13;
-
 void StoreBandThread(BandThreads& bands, int32_t i, platform::ThreadId thread) {
     std::atomic_ref<platform::ThreadId>(bands.threads[i]).store(thread);
 }
@@ -57,7 +55,7 @@ int CreateBandSemaphores(BandThreads& bands, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         if (platform::CreateEventSem(&bands.records[i].sem, true) != platform::NO_ERROR) {
             CloseBandSemaphores(bands, i);
-            return kSystemResources;
+            return kBandSystemResources;
         }
         bands.records[i].user = static_cast<uintptr_t>(i);
     }
@@ -65,7 +63,7 @@ int CreateBandSemaphores(BandThreads& bands, int32_t count) {
                                    platform::DCMW_WAIT_ALL) != platform::NO_ERROR) {
         bands.waitAll = 0;
         CloseBandSemaphores(bands, count);
-        return kSystemResources;
+        return kBandSystemResources;
     }
     bands.count = count;
     return engine::kOk;

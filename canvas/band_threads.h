@@ -12,6 +12,8 @@
 namespace canvas {
 
 constexpr int32_t kMostBands = 64;
+// The code of semaphores or threads that could not be had.
+constexpr int kBandSystemResources = -13;
 
 // Lowers count (at least 2 on entry) until every band of windowRows / count rows has at least
 // minimumRows rows after dividing by the integer zoom; rowsPerBand gets the band height.

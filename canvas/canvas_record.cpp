@@ -32,8 +32,7 @@ float MillimetresPerUnit(uint8_t unit) {
 }  // namespace
 
 CanvasRecord* GetCanvasOfWindow(platform::HWND client) {
-    if (client == platform::NULLHANDLE) return nullptr;
-    return static_cast<CanvasRecord*>(platform::QueryWindowPtr(client, 0));
+    return shell::CanvasOfClient(client);
 }
 
 int32_t ComputeRowStride(CanvasRecord* canvas, int32_t width) {

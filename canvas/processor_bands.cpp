@@ -12,7 +12,6 @@ namespace canvas {
 
 namespace {
 
-constexpr int kSystemResources = -13;
 constexpr int32_t kDecodeRows = 6;
 
 template <typename T>
@@ -126,7 +125,7 @@ int StopCode(BandStop stop) {
         case BandStop::NoJob:
             return engine::kOutOfMemory;
         case BandStop::NoThread:
-            return kSystemResources;
+            return kBandSystemResources;
         default:
             return engine::kOk;
     }

@@ -209,12 +209,7 @@ RgbToleranceFill::RgbToleranceFill(EngineContext* context, const int32_t referen
 }
 
 const uint8_t* RgbToleranceFill::RowOf(int32_t y) {
-    EngineImage* image = context_->currentImage;
-    if (image->compressed == 0) return image->pixels + static_cast<size_t>(y) * image->bytesPerRow;
-    uint8_t* first;
-    uint8_t* second;
-    GetRowPair(context_, y / 2, &first, &second);
-    return (y & 1) != 0 ? second : first;
+    return ReadRowPointer(context_, y);
 }
 
 int RgbToleranceFill::IsInside(int32_t x, int32_t y) {

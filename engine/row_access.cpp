@@ -169,6 +169,12 @@ void GetRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_
     FetchRowPair(context, pair, true, firstRow, secondRow);
 }
 
+const uint8_t* ReadRowPointer(EngineContext* context, int32_t y) {
+    const EngineImage* image = context->currentImage;
+    if (image->compressed == 0) return image->pixels + static_cast<size_t>(y) * image->bytesPerRow;
+    return CompressedRow(context, y, false);
+}
+
 void GetUndoRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow) {
     EngineImage* image = context->currentImage;
     for (int32_t slot = 0; slot < image->slots; ++slot) {

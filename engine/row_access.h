@@ -26,6 +26,9 @@ int32_t ReadCompressedPixels(EngineContext* context, int32_t x, int32_t y, int32
 // The caller may write into them: the slot counts as changed.
 void GetRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow);
 void GetUndoRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow);
+// Row y of the current image to read only: the plain buffer's row, or the cached row of its pair,
+// which this read does not mark as changed.
+const uint8_t* ReadRowPointer(EngineContext* context, int32_t y);
 // Encodes every changed slot back into its pair and empties the cache.
 void FlushRowCache(EngineContext* context);
 // Empties the cache without encoding: writes since the rows were decoded are lost.

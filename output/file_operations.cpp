@@ -21,12 +21,6 @@ namespace {
 
 using canvas::CanvasRecord;
 
-void BuildGammaTables(engine::EngineContext* context, double red, double green, double blue) {
-    shell::BuildGammaTable(static_cast<float>(red), context->effects.gamma.redTable);
-    shell::BuildGammaTable(static_cast<float>(green), context->effects.gamma.greenTable);
-    shell::BuildGammaTable(static_cast<float>(blue), context->effects.gamma.blueTable);
-}
-
 // The canvas's frame and Status Indicator take no input while its image is written.
 void SaveBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
     const platform::HWND dialog = std::atomic_ref<platform::HWND>(canvas->statusDialog).load();
@@ -54,7 +48,8 @@ void TakeSavedFile(CanvasRecord* canvas, const shell::ImageFileRecord& file) {
 void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
     engine::EngineContext* context = privateBlock->engineContext;
     const engine::EffectSettings& effects = context->effects;
-    BuildGammaTables(context, effects.gammaRed, effects.gammaGreen, effects.gammaBlue);
+    shell::BuildGammaTables(&context->effects, static_cast<float>(effects.gammaRed),
+                            static_cast<float>(effects.gammaGreen), static_cast<float>(effects.gammaBlue));
     shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
     file.operationBlock = privateBlock;
     const int32_t result = ReadImageFile(canvas->path, &file, &canvas->loadFile);
@@ -72,8 +67,9 @@ void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasReco
 }
 
 void SaveImageOperation(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas) {
-    BuildGammaTables(privateBlock->engineContext, 1.0 / canvas->gammaRed, 1.0 / canvas->gammaGreen,
-                     1.0 / canvas->gammaBlue);
+    shell::BuildGammaTables(&privateBlock->engineContext->effects, static_cast<float>(1.0 / canvas->gammaRed),
+                            static_cast<float>(1.0 / canvas->gammaGreen),
+                            static_cast<float>(1.0 / canvas->gammaBlue));
     shell::ImageFileRecord& file = shell::gOperationParameterBlock.imageFile;
     file.operationBlock = privateBlock;
     if (SaveImageFile(&file) != kImageFileOk) {

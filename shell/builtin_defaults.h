@@ -16,6 +16,8 @@ void SetEffectDefaults();
 void ClearAllEffects();
 // A 256-entry gamma table: entry i = trunc(255 x (i / 255)^gamma).
 void BuildGammaTable(float gamma, uint8_t* table);
+// The effect settings' red, green and blue gamma tables for these gammas.
+void BuildGammaTables(engine::EffectSettings* effects, float red, float green, float blue);
 // Fills the 200 palette entries with the thirteen default ramps.
 void BuildDefaultPalette();
 // Selects entry 30 and makes it the current drawing colour.

@@ -94,9 +94,7 @@ void SetPressureCurveDefaults() {
 
 void BuildMonitorGammaTables(EffectSettings* e) {
     const ProgramSettings& s = gOperationParameterBlock.settings;
-    BuildGammaTable(s.redGamma, e->gamma.redTable);
-    BuildGammaTable(s.greenGamma, e->gamma.greenTable);
-    BuildGammaTable(s.blueGamma, e->gamma.blueTable);
+    BuildGammaTables(e, s.redGamma, s.greenGamma, s.blueGamma);
 }
 
 void SetChannelMaskDefaults(EffectSettings* e) {
@@ -225,6 +223,12 @@ void BuildGammaTable(float gamma, uint8_t* table) {
     for (int i = 0; i < 256; ++i) {
         table[i] = static_cast<uint8_t>(255.0 * std::pow(i / 255.0, static_cast<double>(gamma)));
     }
+}
+
+void BuildGammaTables(EffectSettings* effects, float red, float green, float blue) {
+    BuildGammaTable(red, effects->gamma.redTable);
+    BuildGammaTable(green, effects->gamma.greenTable);
+    BuildGammaTable(blue, effects->gamma.blueTable);
 }
 
 void ClearAllEffects() {

@@ -17,14 +17,6 @@ bool IsRoot(HWND hwnd) {
     return hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT;
 }
 
-// The window itself or one of its descendants.
-bool IsWithin(const Lock& held, HWND hwnd, HWND ancestor) {
-    for (const Window* at = FindWindow(held, hwnd); at != nullptr; at = FindWindow(held, at->parent)) {
-        if (at->handle == ancestor) return true;
-    }
-    return false;
-}
-
 bool TakesInput(const Lock& held, const Window* w) {
     return w != nullptr && !w->destroying && IsShowing(held, *w) && IsEnabledChain(held, *w);
 }
@@ -66,7 +58,8 @@ void HandBackInput(HWND hidden) {
         const WindowManager& m = Manager();
         const Window* w = FindWindow(held, hidden);
         if (w == nullptr || w->parent != HWND_DESKTOP || IsShowing(held, *w)) return;
-        if (m.active != hidden && !IsWithin(held, m.focus, hidden)) return;
+        const Window* focus = FindWindow(held, m.focus);
+        if (m.active != hidden && (focus == nullptr || !IsAncestor(held, hidden, *focus))) return;
         target = HandBackTarget(held, *w);
     }
     if (target != NULLHANDLE) SetFocus(target);

@@ -137,6 +137,8 @@ RECTL DesktopRect(const Lock& held, const Window& w);
 HWND SiblingOf(const Lock& held, const Window& w, int step);
 // The deepest showing window under a desktop point (the desktop when none), null off screen.
 Window* WindowAt(const Lock& held, const POINTL& desktopPoint);
+// The window is ancestor itself or lies below it.
+bool IsAncestor(const Lock& held, HWND ancestor, const Window& w);
 // Neither the window nor an ancestor is disabled.
 bool IsEnabledChain(const Lock& held, const Window& w);
 // Visible itself and every ancestor up to the desktop.

@@ -121,14 +121,14 @@ bool DestroyHere(HWND hwnd) {
     return true;
 }
 
+}  // namespace
+
 bool IsAncestor(const Lock& held, HWND ancestor, const Window& w) {
     for (const Window* at = &w; at != nullptr; at = FindWindow(held, at->parent)) {
         if (at->handle == ancestor) return true;
     }
     return false;
 }
-
-}  // namespace
 
 HWND SiblingOf(const Lock& held, const Window& w, int step) {
     Window* parent = FindWindow(held, w.parent);
