@@ -49,17 +49,6 @@ int32_t ReadWholeFile(int fd, std::vector<uint8_t>& bytes) {
     return ReadFileRange(fd, 0, bytes.data(), bytes.size()) ? IMGLOW_OK : IMGLOW_ERROR_FILE;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t put = write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
 namespace {
 
 // Cuts a regular file at its file position; other files are left as they are.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sys/files.h"
+
 namespace platform::imgkit {
 
 // Files larger than this are not read.
@@ -22,9 +24,6 @@ bool ReadFileRange(int fd, uint64_t offset, void* destination, size_t n);
 
 // The whole file, read from its start. IMGLOW_OK or the failure of QueryFileSize / the read.
 int32_t ReadWholeFile(int fd, std::vector<uint8_t>& bytes);
-
-// Writes all size bytes at the file position. False when a write fails.
-bool WriteAll(int fd, const uint8_t* data, size_t size);
 
 // Writes size bytes at the file position and, for a regular file, cuts it there. IMGLOW_OK or
 // IMGLOW_ERROR_WRITE.

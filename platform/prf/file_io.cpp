@@ -9,21 +9,6 @@
 
 namespace platform::prf {
 
-namespace {
-
-bool WriteAll(int fd, const uint8_t* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
 ReadResult ReadFileBytes(const std::string& path, size_t maxBytes, std::vector<uint8_t>* bytes) {
     bytes->clear();
     const int fd = OpenFileForReading(path.c_str());

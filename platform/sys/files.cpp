@@ -35,17 +35,6 @@ std::string TemporaryNameIn(const std::string& folder) {
            std::to_string(gTemporaryCounter.fetch_add(1)) + ".tmp";
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The replacement takes the old file's permissions; a new file gets the usual ones (umask).
-void CopyPermissions(int fd, const std::string& target) {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) ::fchmod(fd, info.st_mode & 07777);
-}
-
 // Gives the unnamed file open on fd the name path; false when path exists or the link is refused.
 bool LinkUnnamed(int fd, const std::string& path) {
     if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return true;
@@ -63,6 +52,17 @@ void SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
 
 int OpenFileForReading(const char* path) {
     const int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK);
@@ -84,7 +84,10 @@ FileReplacement::~FileReplacement() {
 
 bool FileReplacement::Open(const std::string& target) {
     Abandon();
-    if (target.empty() || IsFolder(target)) return false;
+    if (target.empty()) return false;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return false;
     target_ = target;
     const std::string folder = FolderOf(target);
     fd_ = OpenRetrying(folder.c_str(), O_TMPFILE | O_RDWR, 0666);
@@ -95,7 +98,8 @@ bool FileReplacement::Open(const std::string& target) {
         if (fd_ < 0) temporary_.clear();
     }
     if (fd_ < 0) return false;
-    CopyPermissions(fd_, target);
+    // The replacement takes the old file's permissions; a new file gets the usual ones (umask).
+    if (exists) ::fchmod(fd_, old.st_mode & 07777);
     return true;
 }
 

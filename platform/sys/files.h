@@ -2,6 +2,8 @@
 // neither a failed write nor a killed process costs the old file or leaves anything beside it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -10,6 +12,9 @@ namespace platform {
 // cannot stall it) and only a regular file is kept. Returns a blocking, close-on-exec descriptor,
 // or -1 with errno set: ENOENT when nothing exists at path, EINVAL for anything but a regular file.
 int OpenFileForReading(const char* path);
+
+// Writes all size bytes to fd, again after an interrupted or short write; false when one fails.
+bool WriteAll(int fd, const uint8_t* data, size_t size);
 
 // The new contents of a file, written beside it and put in its place only when complete.
 class FileReplacement {
