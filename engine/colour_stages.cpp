@@ -132,11 +132,7 @@ void BlendWithOriginalByOpacity(const EngineContext* context, int32_t* red, int3
     const uint32_t p = context->effects.merge.mergeOpacity;
     int32_t* processed[3] = {red, green, blue};
     const int32_t before[3] = {beforeRed, beforeGreen, beforeBlue};
-    for (int i = 0; i < 3; ++i) {
-        const uint32_t mixed =
-            p * static_cast<uint32_t>(*processed[i]) + (100u - p) * static_cast<uint32_t>(before[i]);
-        *processed[i] = static_cast<int32_t>(mixed / 100u);
-    }
+    for (int i = 0; i < 3; ++i) *processed[i] = MixPercent(p, *processed[i], before[i]);
 }
 
 void ApplyChannelMask(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,

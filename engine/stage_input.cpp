@@ -1,5 +1,6 @@
 #include "engine/stage_input.h"
 
+#include "engine/neighbourhood_fetch.h"
 #include "engine/pixel_packing.h"
 #include "engine/row_access.h"
 #include "engine/source_pixel_lookup.h"
@@ -12,15 +13,6 @@ void ReadBlueGreenRed(const uint8_t* pixel, int32_t* red, int32_t* green, int32_
     *blue = pixel[0];
     *green = pixel[1];
     *red = pixel[2];
-}
-
-void ReadSavedAreaPixel(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
-    int32_t runFlag = 0;
-    int32_t rowStep = 0;
-    const uint8_t* pixel =
-        LocateSourcePixel(context, context->neighborhoodSource, context->currentX, context->currentY,
-                          kSourceSavedArea, context->currentImage->decodeBuffer, &runFlag, 1, &rowStep);
-    ReadBlueGreenRed(pixel, red, green, blue);
 }
 
 }  // namespace
@@ -52,7 +44,7 @@ void FetchStageInput(EngineContext* context, int32_t* red, int32_t* green, int32
     const bool antiAliasedSpan =
         effects.merge.antiAliasEdges == 1 && context->maskEditMode == 0 && effects.spanFlag != 0;
     if (antiAliasedSpan || (effects.spanFlag == 0 && IsSavedAreaInputStageArmed(effects))) {
-        ReadSavedAreaPixel(context, red, green, blue);
+        FetchSourcePixel(context, context->currentX, context->currentY, kSourceSavedArea, red, green, blue);
     } else if (rowPointer != nullptr) {
         ReadBlueGreenRed(rowPointer, red, green, blue);
     } else {

@@ -27,13 +27,6 @@ int32_t ClampToByte(int32_t value) {
     return value < 0 ? 0 : (value > 255 ? 255 : value);
 }
 
-// (p x value + (100 - p) x before) / 100 in unsigned arithmetic.
-int32_t MixPercent(uint32_t percent, int32_t value, int32_t before) {
-    const uint32_t mixed =
-        percent * static_cast<uint32_t>(value) + (100u - percent) * static_cast<uint32_t>(before);
-    return static_cast<int32_t>(mixed / 100u);
-}
-
 int32_t NoiseAmount(int32_t strength) {
     const int32_t r = platform::NextRandom();
     int32_t n = strength * r;
@@ -49,6 +42,12 @@ int32_t AddNoise(int32_t channel, int32_t n, int32_t absolute) {
 }
 
 }  // namespace
+
+int32_t MixPercent(uint32_t percent, int32_t value, int32_t before) {
+    const uint32_t mixed =
+        percent * static_cast<uint32_t>(value) + (100u - percent) * static_cast<uint32_t>(before);
+    return static_cast<int32_t>(mixed / 100u);
+}
 
 void MapToToneRange(int32_t* red, int32_t* green, int32_t* blue, uint8_t low, uint8_t high) {
     const float f = static_cast<float>(high - low) / 255.0f;

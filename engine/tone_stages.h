@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// (p x value + (100 - p) x before) / 100 in unsigned arithmetic: a percent mix of two values.
+int32_t MixPercent(uint32_t percent, int32_t value, int32_t before);
+
 // Each value v := trunc(v x f + low), f = (high - low) / 255 as a float; no clamping.
 void MapToToneRange(int32_t* red, int32_t* green, int32_t* blue, uint8_t low, uint8_t high);
 
