@@ -1,6 +1,7 @@
 #include "output/operation_progress.h"
 
 #include "canvas/canvas_frame.h"
+#include "engine/operation_progress.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/system.h"
 #include "platform/win/win.h"
@@ -31,6 +32,12 @@ void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
     platform::Move(ps, &origin);
     platform::Box(ps, platform::DRO_FILL, &corner);
     platform::ReleasePS(ps);
+}
+
+void InstallOperationProgress() {
+    engine::InstallProgressReporter([](int32_t percent, void* canvas) {
+        ShowOperationProgress(percent, static_cast<canvas::CanvasRecord*>(canvas));
+    });
 }
 
 }  // namespace output
