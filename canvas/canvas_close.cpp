@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "canvas/canvas_creation.h"
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/canvas_window.h"
 #include "canvas/input_hook.h"
@@ -75,10 +76,7 @@ void FreeDisplayStripObjects(CanvasRecord* canvas) {
 }
 
 void FreeShapeMask(CanvasRecord* canvas) {
-    platform::SetBitmap(canvas->shapeMaskPS, 0);
-    platform::DestroyPS(canvas->shapeMaskPS);
-    platform::CloseDC(canvas->shapeMaskDC);
-    platform::DeleteBitmap(canvas->shapeMaskBitmap);
+    DestroyMaskBitmap(canvas->shapeMaskDC, canvas->shapeMaskPS, canvas->shapeMaskBitmap);
 }
 
 // The image and the objects every view of it shares, freed with its last view.

@@ -50,6 +50,7 @@ void SetTextAndZoomDefaults() {
 void SetOperationDefaults() {
     OperationParameterBlock& b = gOperationParameterBlock;
     b.stackPreviews = 1;
+    b.newStroke = 1;
     gClosingCount = 0;
     b.printerAvailable = 0;
     b.imageFiles.saveFormatIndex = 7;

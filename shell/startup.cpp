@@ -7,6 +7,7 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "canvas/operation_snapshot.h"
@@ -238,6 +239,7 @@ int RunTintora(int argc, char** argv) {
     InstallRunningOperations();
     output::InstallFileOperations();
     canvas::InstallCloneAnchorWriter();
+    canvas::InstallDrawingOperation();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

@@ -83,6 +83,7 @@ struct FreeDrawToolSettings {
 struct FillToolSettings {
     int32_t colorModel;  // 0 RGB, 4 HLS
     int32_t tolerances[3];
+    int32_t seedX, seedY;  // window coordinates
 };
 struct CurveToolSettings {
     int32_t filled;
