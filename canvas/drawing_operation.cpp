@@ -105,7 +105,8 @@ ChangeArea AreaOf(const platform::RECTL& rect) {
     return ChangeArea{rect.xLeft, rect.yBottom, rect.xRight, rect.yTop};
 }
 
-platform::RECTL WidenedByBrush(const platform::RECTL& rect, int32_t halfWidth, int32_t halfHeight, float zoom) {
+platform::RECTL WidenedByBrush(const platform::RECTL& rect, int32_t halfWidth, int32_t halfHeight,
+                               float zoom) {
     const auto dx = static_cast<int32_t>(static_cast<float>(halfWidth) * zoom);
     const auto dy = static_cast<int32_t>(static_cast<float>(halfHeight) * zoom);
     return platform::RECTL{rect.xLeft - dx, rect.yBottom - dy, rect.xRight + dx, rect.yTop + dy};
@@ -152,8 +153,9 @@ void CompositeByProcessors(OperationParameterBlock* block, CanvasRecord* canvas,
         CompositeShapeMask(block, canvas, bounds, filled, 1);
         return;
     }
-    BandThreads* listed =
-        shell::gOperationList.bandsOfCurrentOperation != nullptr ? shell::gOperationList.bandsOfCurrentOperation() : nullptr;
+    BandThreads* listed = shell::gOperationList.bandsOfCurrentOperation != nullptr
+                              ? shell::gOperationList.bandsOfCurrentOperation()
+                              : nullptr;
     BandThreads own{};
     SplitIntoBands(block, canvas, bounds.change, filled, CompositeMaskRow, listed != nullptr ? listed : &own);
     if (block->floatMask.blendFilledEdges == 0) ShowOperationProgress(kEndProgress, canvas);
@@ -196,7 +198,9 @@ struct ToolPolygon {
 ToolPolygon PolygonOfTool(const OperationParameterBlock* block, const CanvasRecord* canvas) {
     const shell::ToolGroups& tools = block->tools.current;
     ToolPolygon polygon{};
-    const auto add = [&](int32_t x, int32_t y) { polygon.points[polygon.count++] = MapAndClamp(canvas, x, y); };
+    const auto add = [&](int32_t x, int32_t y) {
+        polygon.points[polygon.count++] = MapAndClamp(canvas, x, y);
+    };
     switch (block->currentTool) {
         case shell::kToolLine: {
             const engine::LineSegmentShape& line = tools.line.shape;
@@ -211,7 +215,8 @@ ToolPolygon PolygonOfTool(const OperationParameterBlock* block, const CanvasReco
             const int32_t xs[4] = {box.x1, box.x1, box.x0, box.x0}, ys[4] = {box.y0, box.y1, box.y1, box.y0};
             for (int i = 0; i < 4; ++i) {
                 polygon.points[polygon.count++] =
-                    full ? platform::POINTL{std::clamp(xs[i], 0, canvas->width - 1), std::clamp(ys[i], 0, canvas->height - 1)}
+                    full ? platform::POINTL{std::clamp(xs[i], 0, canvas->width - 1),
+                                            std::clamp(ys[i], 0, canvas->height - 1)}
                          : MapAndClamp(canvas, xs[i], ys[i]);
             }
             polygon.filled = full ? 1 : tools.rectangle.settings.filled;
@@ -225,7 +230,8 @@ ToolPolygon PolygonOfTool(const OperationParameterBlock* block, const CanvasReco
         }
         case shell::kToolPolygon: {
             const engine::PolygonShape& shape = tools.polygon.shape;
-            for (int32_t i = 0; i < std::clamp(shape.count, 1, kMostPolygonPoints); ++i) add(shape.x[i], shape.y[i]);
+            for (int32_t i = 0; i < std::clamp(shape.count, 1, kMostPolygonPoints); ++i)
+                add(shape.x[i], shape.y[i]);
             polygon.filled = tools.polygon.filled;
             return polygon;
         }
@@ -247,7 +253,8 @@ void RenderPolygonalShape(OperationParameterBlock* block, CanvasRecord* canvas, 
 
 void RenderEllipseShape(OperationParameterBlock* block, CanvasRecord* canvas, const DrawingBounds& bounds) {
     const shell::ToolGroups& tools = block->tools.current;
-    const bool filled = (block->currentTool == shell::kToolCircle ? tools.circle.filled : tools.ellipse.filled) == 1;
+    const bool filled =
+        (block->currentTool == shell::kToolCircle ? tools.circle.filled : tools.ellipse.filled) == 1;
     const engine::EllipseShape& ellipse = tools.ellipse.shape;
     const platform::POINTL centre = MapAndClamp(canvas, ellipse.centerX, ellipse.centerY);
     const auto rx = static_cast<int32_t>(static_cast<float>(ellipse.radiusX) / canvas->zoom);
@@ -262,11 +269,19 @@ void RenderEllipseShape(OperationParameterBlock* block, CanvasRecord* canvas, co
     CompositeByProcessors(block, canvas, bounds, filled ? 1 : 0);
 }
 
-// The Fill tool's inside test: every channel of the pixel, in red, green and blue or in hue,
-// lightness and saturation, within the canvas's reference plus or minus its tolerance.
+// A span of the fill, drawn into the mask.
+void DrawMaskSpanLine(const CanvasRecord* canvas, int32_t x1, int32_t x2, int32_t y) {
+    const platform::POINTL from{x1, y}, to{x2, y};
+    platform::Move(canvas->shapeMaskPS, &from);
+    platform::Line(canvas->shapeMaskPS, &to);
+}
+
+// The Fill tool's inside test in hue, lightness and saturation: every channel of the pixel within
+// the canvas's reference plus or minus its tolerance (red, green and blue go through the engine's test).
 class HlsToleranceFill final : public engine::FillRegionClient {
   public:
-    HlsToleranceFill(engine::EngineContext* context, const CanvasRecord* canvas) : context_(context), canvas_(canvas) {}
+    HlsToleranceFill(engine::EngineContext* context, const CanvasRecord* canvas)
+        : context_(context), canvas_(canvas) {}
     int IsInside(int32_t x, int32_t y) override {
         const engine::EngineImage* image = context_->currentImage;
         if (x < 0 || y < 0 || x >= image->width || y >= image->height) return 0;
@@ -278,7 +293,9 @@ class HlsToleranceFill final : public engine::FillRegionClient {
         }
         return 1;
     }
-    void OutputRun(int32_t left, int32_t right, int32_t y) override { DrawMaskSpanLine(canvas_, left, right, y); }
+    void OutputRun(int32_t left, int32_t right, int32_t y) override {
+        DrawMaskSpanLine(canvas_, left, right, y);
+    }
 
     static void DrawMaskSpanLine(const CanvasRecord* canvas, int32_t x1, int32_t x2, int32_t y) {
         const platform::POINTL from{x1, y}, to{x2, y};
@@ -296,7 +313,7 @@ class RgbMaskFill final : public engine::RgbToleranceFill {
     RgbMaskFill(engine::EngineContext* context, const CanvasRecord* canvas)
         : RgbToleranceFill(context, canvas->fillReference, canvas->fillTolerance), canvas_(canvas) {}
     void OutputRun(int32_t left, int32_t right, int32_t y) override {
-        HlsToleranceFill::DrawMaskSpanLine(canvas_, left, right, y);
+        DrawMaskSpanLine(canvas_, left, right, y);
     }
 
   private:
@@ -325,7 +342,8 @@ void RenderFillShape(OperationParameterBlock* block, CanvasRecord* canvas) {
         rc = engine::FloodFillRegion(&canvas->fill, seed.x, seed.y, &client);
     } else if (fill.colorModel == kColorModelHls) {
         engine::ConvertRgbToHls(static_cast<uint8_t>(reference[0]), static_cast<uint8_t>(reference[1]),
-                                static_cast<uint8_t>(reference[2]), &reference[0], &reference[1], &reference[2]);
+                                static_cast<uint8_t>(reference[2]), &reference[0], &reference[1],
+                                &reference[2]);
         canvas->fillTolerance[0] = PercentOf(fill.tolerances[0], 359);
         canvas->fillTolerance[1] = PercentOf(fill.tolerances[1], 99);
         canvas->fillTolerance[2] = PercentOf(fill.tolerances[2], 99);
@@ -359,10 +377,11 @@ bool SavesUndo(const OperationParameterBlock* block) {
 
 // Saves the change area as the real canvas's newest undo record; false (after the error was shown)
 // when it could not be saved, and the canvas then offers no Reapply.
-bool SaveDrawingUndo(const OperationParameterBlock* block, CanvasRecord* canvas, const DrawingBounds& bounds) {
+bool SaveDrawingUndo(const OperationParameterBlock* block, CanvasRecord* canvas,
+                     const DrawingBounds& bounds) {
     const ChangeArea& a = bounds.change;
-    if (SaveUndoBeforeOperation(block->engineContext->effects, canvas, UndoRect{a.left, a.top, a.right, a.bottom},
-                                block->currentTool) == 0)
+    if (SaveUndoBeforeOperation(block->engineContext->effects, canvas,
+                                UndoRect{a.left, a.top, a.right, a.bottom}, block->currentTool) == 0)
         return true;
     canvas->lastDrawTool = -1;
     return false;
@@ -423,7 +442,8 @@ void RenderByTool(OperationParameterBlock* block, CanvasRecord* canvas, const Dr
 
 }  // namespace
 
-void RunDrawingOperation(OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas, CanvasRecord* canvas) {
+void RunDrawingOperation(OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas,
+                         CanvasRecord* canvas) {
     engine::EngineContext* context = privateBlock->engineContext;
     if (context == nullptr || context->currentImage == nullptr) return;
     if (privateBlock->floatMask.maskMode == 0) std::atomic_ref<int32_t>(canvas->changeCount).fetch_add(1);
@@ -452,7 +472,8 @@ void RunDrawingOperation(OperationParameterBlock* privateBlock, CanvasRecord* pr
     context->neighborhoodSource = nullptr;
 }
 
-DrawingBounds ComputeDrawingBounds(const OperationParameterBlock* privateBlock, const CanvasRecord* privateCanvas) {
+DrawingBounds ComputeDrawingBounds(const OperationParameterBlock* privateBlock,
+                                   const CanvasRecord* privateCanvas) {
     const engine::BrushStamp& brush = Brush(privateBlock);
     const int32_t halfWidth = brush.width / 2, halfHeight = brush.height / 2;
     platform::RECTL shape = ShapeBounds(privateBlock, privateCanvas);
@@ -480,7 +501,8 @@ void CompositeShapeMask(OperationParameterBlock* privateBlock, CanvasRecord* pri
 
 void ComputeGradientGeometry(OperationParameterBlock* privateBlock, const DrawingBounds& bounds) {
     engine::GradientSettings& gradient = privateBlock->engineContext->effects.gradient;
-    const int32_t x0 = bounds.shape.left, y0 = bounds.shape.top, x1 = bounds.shape.right, y1 = bounds.shape.bottom;
+    const int32_t x0 = bounds.shape.left, y0 = bounds.shape.top, x1 = bounds.shape.right,
+                  y1 = bounds.shape.bottom;
     switch (gradient.gradientStyle) {
         case 1:
         case 2:

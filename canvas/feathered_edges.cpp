@@ -64,7 +64,8 @@ bool IsEdgePixel(const MaskRows& rows, int32_t x, int32_t width) {
 // Every pixel of the 3 x 3 block around (x, y) inside the canvas, rows outer, gets the average
 // of its neighbourhood blended with its own value: keep percent of its own. Written at once, so
 // later averages see earlier results.
-void BlurBlock(engine::EngineContext* context, const CanvasRecord* canvas, int32_t x, int32_t y, int32_t keep) {
+void BlurBlock(engine::EngineContext* context, const CanvasRecord* canvas, int32_t x, int32_t y,
+               int32_t keep) {
     for (int32_t py = y - 1; py <= y + 1; ++py) {
         for (int32_t px = x - 1; px <= x + 1; ++px) {
             if (px < 0 || py < 0 || px >= canvas->width || py >= canvas->height) continue;
@@ -85,8 +86,8 @@ void BlurBlock(engine::EngineContext* context, const CanvasRecord* canvas, int32
 
 }  // namespace
 
-int FeatherShapeEdges(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas, const ChangeArea& area,
-                      int32_t width) {
+int FeatherShapeEdges(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
+                      const ChangeArea& area, int32_t width) {
     FeatherMask eroded(canvas);
     if (!eroded.made()) return -1;
     platform::SetColor(eroded.ps(), platform::CLR_FALSE);

@@ -10,8 +10,8 @@
 #include <new>
 #include <utility>
 
-#include "engine/row_access.h"
 #include "canvas/operation_progress.h"
+#include "engine/row_access.h"
 #include "platform/sys/files.h"
 #include "platform/sys/sys.h"
 #include "shell/error_reporter.h"
@@ -107,7 +107,8 @@ int32_t PercentOf(int32_t done, int32_t total) {
 // percentage would change no pixel).
 void ShowStepProgress(ImageFileRecord* record, int32_t done, int32_t total) {
     const int32_t percent = PercentOf(done, total);
-    if (done == 0 || percent != PercentOf(done - 1, total)) canvas::ShowOperationProgress(percent, record->canvas);
+    if (done == 0 || percent != PercentOf(done - 1, total))
+        canvas::ShowOperationProgress(percent, record->canvas);
 }
 
 void FreeLoadBuffers(ImageFileRecord* record) {

@@ -10,7 +10,7 @@
 namespace canvas {
 struct CanvasRecord;
 struct BandThreads;
-}
+}  // namespace canvas
 
 namespace shell {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "canvas/canvas_frame.h"
-#include "engine/memory.h"
 #include "canvas/operation_progress.h"
+#include "engine/memory.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
