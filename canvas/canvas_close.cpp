@@ -11,6 +11,7 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/canvas_window.h"
 #include "canvas/input_hook.h"
+#include "canvas/stroke_row_cache.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
 #include "engine/image_list.h"
@@ -82,6 +83,7 @@ void FreeShapeMask(CanvasRecord* canvas) {
 // The image and the objects every view of it shares, freed with its last view.
 void FreeImageParts(CanvasRecord* canvas, platform::HPAL palette) {
     shell::SelectPaletteWithRetry(canvas->stripPS, 0);
+    ReleaseHeldStroke(canvas);
     if (canvas->pixelRows != nullptr) FreeImageStorage(canvas);
     FreeDisplayStripObjects(canvas);
     if (palette != 0) platform::DeletePalette(palette);

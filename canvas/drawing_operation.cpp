@@ -448,6 +448,8 @@ void RunDrawingOperation(OperationParameterBlock* privateBlock, CanvasRecord* pr
     if (context == nullptr || context->currentImage == nullptr) return;
     if (privateBlock->floatMask.maskMode == 0) std::atomic_ref<int32_t>(canvas->changeCount).fetch_add(1);
     const int32_t tool = privateBlock->currentTool;
+    // Only the next step of a stroke goes on with the stroke's cache; all else reads the pairs.
+    if (tool != shell::kToolFreeDraw || privateBlock->newStroke == 1) ReleaseHeldStroke(privateCanvas);
     if (tool == shell::kToolFill) RenderFillShape(privateBlock, privateCanvas);
     DrawingBounds bounds{};
     if (tool == shell::kToolFreeDraw) {
@@ -463,10 +465,10 @@ void RunDrawingOperation(OperationParameterBlock* privateBlock, CanvasRecord* pr
     }
     if (context->effects.gradient.gradientActive == 1) ComputeGradientGeometry(privateBlock, bounds);
     {
-        const StrokeRowCacheHold hold(privateBlock, privateCanvas);
-        if (hold.ready()) {
+        StrokeRowCacheHold rows(privateBlock, privateCanvas);
+        if (rows.ready()) {
             RenderByTool(privateBlock, privateCanvas, bounds);
-            FinishDrawing(privateBlock, privateCanvas, canvas, bounds);
+            FinishDrawing(privateBlock, privateCanvas, canvas, bounds, rows);
         }
     }
     context->neighborhoodSource = nullptr;
@@ -540,11 +542,10 @@ void ComputeGradientGeometry(OperationParameterBlock* privateBlock, const Drawin
 }
 
 void FinishDrawing(OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas, CanvasRecord* canvas,
-                   const DrawingBounds& bounds) {
+                   const DrawingBounds& bounds, StrokeRowCacheHold& rows) {
     const uint8_t width = privateBlock->floatMask.blendFilledEdges;
     if (width != 0) FeatherShapeEdges(privateBlock, privateCanvas, bounds.change, width);
-    engine::EngineContext* context = privateBlock->engineContext;
-    if (context->currentImage->compressed == 1) engine::FlushRowCache(context);
+    rows.WriteBack();
     InvalidateCanvasViews(canvas, &bounds.window);
 }
 

@@ -10,6 +10,7 @@
 
 #include "canvas/canvas_record.h"
 #include "canvas/processor_bands.h"
+#include "canvas/stroke_row_cache.h"
 #include "platform/types.h"
 #include "shell/parameter_block.h"
 
@@ -40,7 +41,7 @@ void CompositeShapeMask(shell::OperationParameterBlock* privateBlock, CanvasReco
 void ComputeGradientGeometry(shell::OperationParameterBlock* privateBlock, const DrawingBounds& bounds);
 // Feathering, the row cache written back and the views refreshed.
 void FinishDrawing(shell::OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas,
-                   CanvasRecord* canvas, const DrawingBounds& bounds);
+                   CanvasRecord* canvas, const DrawingBounds& bounds, StrokeRowCacheHold& rows);
 
 // Installs RunDrawingOperation as the work of operation kind 0.
 void InstallDrawingOperation();

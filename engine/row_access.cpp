@@ -224,6 +224,13 @@ void FlushRowCache(EngineContext* context) {
     }
 }
 
+void WriteBackRowCache(EngineContext* context) {
+    EngineImage* image = context->currentImage;
+    for (int32_t slot = 0; slot < image->slots; ++slot) {
+        if (image->cacheTags[slot] != -1) EncodeSlotIfChanged(image, slot);
+    }
+}
+
 void InvalidateRowCache(EngineContext* context) {
     EngineImage* image = context->currentImage;
     for (int32_t slot = 0; slot < image->slots; ++slot) {

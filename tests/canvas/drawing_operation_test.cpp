@@ -13,11 +13,14 @@
 #include "canvas/feathered_edges.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/shape_mask.h"
+#include "canvas/stroke_row_cache.h"
 #include "canvas/undo_redo.h"
 #include "engine/brush_stamp.h"
 #include "engine/lines_and_shapes.h"
 #include "engine/mask_planes.h"
+#include "engine/memory.h"
 #include "engine/row_access.h"
+#include "engine/row_codec.h"
 #include "tests/canvas/band_fixture.h"
 
 namespace {
@@ -64,6 +67,7 @@ class DrawingCanvas : public ::testing::Test {
         SetBrush(1);
     }
     void TearDown() override {
+        canvas::ReleaseHeldStroke(&image.canvas);
         canvas::FreeAllUndoRecords(&image.canvas);
         const canvas::CanvasRecord& c = image.canvas;
         canvas::DestroyMaskBitmap(c.shapeMaskDC, c.shapeMaskPS, c.shapeMaskBitmap);
@@ -246,6 +250,69 @@ TEST_P(MaskPainting, AConnectedFreeDrawStrokeContinuesFromItsLastPoint) {
     EXPECT_EQ(MaskBits(), expected);
     EXPECT_EQ(Tools().freeDraw.segment.x0, 30);
     EXPECT_EQ(Tools().freeDraw.segment.y0, 17);
+}
+
+TEST_P(MaskPainting, AStrokeStoresTheCodesOfThePixelsItPaintsOnceItEnds) {
+    EnterMaskPainting();
+    SetBrush(9);
+    const std::vector<Pixel> before = Pixels();
+    Tools().freeDraw.strokeMode = 1;
+    Tools().freeDraw.segment = engine::FreeDrawSegment{6, 6, 6, 6};
+    // The brush reaches 4 pixels round every point of the segments between the stroke's points.
+    PixelSet path(kWidth * kHeight, false);
+    const auto stamp = [&path](int32_t x, int32_t y) {
+        const PixelSet box = Box(x - 4, y - 4, x + 4, y + 4);
+        for (size_t i = 0; i < path.size(); ++i) path[i] = path[i] || box[i];
+    };
+    for (int32_t k = 0; k < 30; ++k) {
+        engine::FreeDrawSegment& point = Tools().freeDraw.segment;
+        const engine::LineSegmentShape segment{point.x0, point.y0, 6 + k, 6 + (k * 5) / 3};
+        engine::TraceBrushSegment(segment, stamp);
+        point.x1 = segment.x1;
+        point.y1 = segment.y1;
+        Draw(shell::kToolFreeDraw);
+    }
+    canvas::ReleaseHeldStroke(&image.canvas);
+    EXPECT_EQ(MaskBits(), path);
+    ExpectTintedExactly(before, Pixels(), path);
+    if (image.canvas.compressed == 0) return;
+    // Every pair holds the codec's own code of its rows.
+    const std::vector<uint8_t> rows = image.Pixels();
+    const size_t rowBytes = 3 * kWidth;
+    for (int32_t p = 0; p < kHeight / 2; ++p) {
+        engine::CompressedRowPair fresh{};
+        std::vector<uint8_t> first(rows.begin() + 2 * p * rowBytes, rows.begin() + (2 * p + 1) * rowBytes);
+        std::vector<uint8_t> second(rows.begin() + (2 * p + 1) * rowBytes,
+                                    rows.begin() + (2 * p + 2) * rowBytes);
+        first.resize(first.size() + 3);
+        second.resize(second.size() + 3);
+        engine::EncodeRowPair(first.data(), second.data(), kWidth, &fresh, 1);
+        const engine::CompressedRowPair& stored = *image.canvas.compressedRows[p];
+        ASSERT_EQ(stored.rawFlags, fresh.rawFlags) << p;
+        for (const int plane : {0, 1, 3}) {  // the planes a lossless pair codes
+            ASSERT_EQ(stored.sizes[plane], fresh.sizes[plane]) << p;
+            EXPECT_EQ(std::memcmp(stored.buffers[plane], fresh.buffers[plane], stored.sizes[plane]), 0) << p;
+        }
+        for (uint8_t*& buffer : fresh.buffers) engine::FreeMemory(&buffer);
+    }
+}
+
+TEST_P(MaskPainting, AnotherDrawingFindsTheStrokeInTheCanvas) {
+    SetPixels(std::vector<Pixel>(kWidth * kHeight, Pixel{100, 100, 100}));
+    EnterMaskPainting();
+    SetBrush(3);
+    const std::vector<Pixel> before = Pixels();
+    Tools().freeDraw.strokeMode = 1;
+    Tools().freeDraw.segment = engine::FreeDrawSegment{10, 10, 10, 10};
+    Draw(shell::kToolFreeDraw);
+    Tools().freeDraw.segment.x1 = 20;
+    Draw(shell::kToolFreeDraw);
+    // A fill seeded on the stroke finds just its tinted pixels, not the grey around them.
+    Tools().fill = shell::FillToolSettings{0, {0, 0, 0}, 15, 10};
+    Draw(shell::kToolFill);
+    const PixelSet stroke = Box(9, 9, 21, 11);
+    EXPECT_EQ(MaskBits(), stroke);
+    ExpectTintedExactly(before, Pixels(), stroke);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MaskPainting, ::testing::Values(uint8_t{0}, uint8_t{1}),
