@@ -15,9 +15,11 @@
 
 #include "canvas/canvas_creation.h"
 #include "canvas/canvas_window.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/processor_bands.h"
 #include "engine/image_list.h"
+#include "engine/mask_planes.h"
 #include "engine/row_access.h"
 #include "output/image_files.h"
 #include "platform/imgkit/imgkit.h"
@@ -392,6 +394,37 @@ TEST_F(OperationThreadTest, ClosingABusyCanvasStopsItsOperationBeforeTheCanvasGo
     EXPECT_EQ(RequestMutexSem(gOperationParameterBlock.runningOperationsMutex, SEM_IMMEDIATE_RETURN),
               NO_ERROR);
     ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
+}
+
+// The drawing operation is the work of kind 0: a filled rectangle drawn in mask-paint mode on a
+// plain and on a compressed canvas adds exactly its pixels to the current mask.
+TEST_F(OperationThreadTest, ADrawingRunsAsTheOperationOfKindZero) {
+    canvas::InstallDrawingOperation();
+    engine::EngineContext* main = gOperationParameterBlock.engineContext;
+    gOperationParameterBlock.floatMask.maskMode = 1;
+    gOperationParameterBlock.floatMask.noFloat = 1;
+    main->maskEditMode = 1;
+    gOperationParameterBlock.tools.current.rectangle.shape = engine::RectangleShape{5, 4, 20, 15, 0};
+    gOperationParameterBlock.tools.current.rectangle.settings.filled = 1;
+    for (const uint8_t compressed : {uint8_t{0}, uint8_t{1}}) {
+        CanvasRecord* canvas = Canvas(MakeCanvas(40, 30, compressed, nullptr, 10 + 200 * compressed, 10));
+        StartDrawing(canvas, shell::kToolRectangle);
+        ASSERT_TRUE(WaitFor([&] { return gRefreshPosts[2].load() == startedOperations; }));
+        RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
+        engine::SelectImageByBuffer(main, canvas->pixelRows);
+        for (int32_t y = 0; y < 30; ++y) {
+            for (int32_t x = 0; x < 40; ++x) {
+                size_t byte = 0;
+                uint8_t bit = 0;
+                engine::LocateMaskBit(main, x, y, &byte, &bit);
+                const bool inside = x >= 5 && x <= 20 && y >= 4 && y <= 15;
+                EXPECT_EQ(engine::IsCurrentMaskBitSet(main, byte, bit) != 0, inside) << x << "," << y;
+            }
+        }
+        ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    }
+    gOperationParameterBlock.floatMask.maskMode = 0;
+    main->maskEditMode = 0;
 }
 
 // A pattern saved by a save operation comes back through a load operation into another canvas.
