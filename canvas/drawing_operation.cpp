@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "canvas/feathered_edges.h"
 #include "canvas/operation_progress.h"
@@ -34,6 +35,7 @@ using shell::OperationParameterBlock;
 constexpr int32_t kMostPolygonPoints = 20;
 constexpr int32_t kColorModelRgb = 0;
 constexpr int32_t kColorModelHls = 4;
+constexpr int32_t kTextFontId = 1;
 
 const engine::BrushStamp& Brush(const OperationParameterBlock* block) {
     return *block->engineContext->brushStamp;
@@ -354,6 +356,56 @@ void RenderFillShape(OperationParameterBlock* block, CanvasRecord* canvas) {
     if (rc != engine::kOk) shell::ShowErrorFromWorker(rc);
 }
 
+// The curve through the operation's copy of the points, into the mask; false when the operation
+// has no copy (the curve then draws nothing). filled answers whether it is painted as an area.
+bool RenderCurveShape(OperationParameterBlock* block, CanvasRecord* canvas, uint8_t* filled) {
+    shell::ToolSettings& tools = block->tools;
+    if (tools.curvePoints == nullptr || tools.curveSharpness == nullptr || tools.curvePointCount < 1)
+        return false;
+    *filled = 0;
+    platform::POINTL* points = tools.curvePoints;
+    for (int32_t i = 0; i < tools.curvePointCount; ++i)
+        points[i] = MapAndClamp(canvas, points[i].x, points[i].y);
+    const bool area = tools.curve.filled == 1;
+    BeginMaskShape(canvas, area);
+    const platform::HPS mask = canvas->shapeMaskPS;
+    platform::Move(mask, &points[0]);
+    const int32_t rest = tools.curvePointCount - 1;
+    if (tools.curve.curveType == 0) {
+        platform::PolyFillet(mask, rest, points + 1);
+    } else {
+        platform::PolyFilletSharp(mask, rest - rest % 2, points + 1, tools.curveSharpness + 1);
+    }
+    EndMaskShape(canvas, area);
+    if (area) *filled = 1;
+    return true;
+}
+
+// The text into the mask at zoom 1; hollow (outlined) letters are stamped with the brush.
+void RenderTextShape(OperationParameterBlock* block, CanvasRecord* canvas, uint8_t* filled) {
+    const shell::TextToolSettings& text = block->tools.text;
+    if ((text.font.selection & platform::FATTR_SEL_OUTLINE) != 0) *filled = 0;
+    platform::DeleteSetId(canvas->clientPS, kTextFontId);
+    const platform::HPS mask = canvas->shapeMaskPS;
+    SelectTextFont(text, mask);
+    int32_t resolution[2] = {72, 72};
+    platform::QueryDeviceCaps(canvas->shapeMaskDC, platform::CAPS_HORIZONTAL_FONT_RES, 2, resolution);
+    const platform::SIZEF box{platform::MAKEFIXED(text.pointWidth * resolution[0] / 72, 0),
+                              platform::MAKEFIXED(text.pointHeight * resolution[1] / 72, 0)};
+    platform::SetCharBox(mask, &box);
+    const platform::POINTL at = MapAndClamp(canvas, text.positionX, text.positionY);
+    platform::SetCharExtra(mask, platform::MAKEFIXED(text.extraSpacing, 0));
+    // The angle and the string come from the global block.
+    const shell::TextToolSettings& global = shell::gOperationParameterBlock.tools.text;
+    const platform::GRADIENTL angle{global.angleX, global.angleY};
+    platform::SetCharAngle(mask, &angle);
+    platform::SetCharDirection(mask, text.direction);
+    BeginMaskShape(canvas, false);
+    const auto length = static_cast<int32_t>(strnlen(global.text, sizeof global.text));
+    platform::CharStringAt(mask, &at, length, global.text);
+    ReleaseTextFont(mask);
+}
+
 void DrawFreeDrawSegment(OperationParameterBlock* block, CanvasRecord* canvas) {
     const shell::FreeDrawToolSettings& freeDraw = block->tools.current.freeDraw;
     const platform::POINTL current = CurrentFreeDrawPoint(block, canvas);
@@ -413,7 +465,9 @@ engine::SavedArea SavedAreaOf(const UndoRecord& record) {
     return engine::SavedArea{record.x0, record.y0, record.x1, record.y1, record.pixels, record.pairCopies};
 }
 
-void RenderByTool(OperationParameterBlock* block, CanvasRecord* canvas, const DrawingBounds& bounds) {
+// Text, Curve and Fill composite the mask they drew; the other renderers composite themselves.
+void RenderByTool(OperationParameterBlock* block, CanvasRecord* canvas, const DrawingBounds& bounds,
+                  uint8_t filled) {
     switch (block->currentTool) {
         case shell::kToolFreeDraw:
             DrawFreeDrawSegment(block, canvas);
@@ -433,7 +487,9 @@ void RenderByTool(OperationParameterBlock* block, CanvasRecord* canvas, const Dr
             RenderEllipseShape(block, canvas, bounds);
             return;
         case shell::kToolFill:
-            CompositeByProcessors(block, canvas, bounds, 1);
+        case shell::kToolText:
+        case shell::kToolCurve:
+            CompositeByProcessors(block, canvas, bounds, filled);
             return;
         default:
             return;
@@ -450,6 +506,12 @@ void RunDrawingOperation(OperationParameterBlock* privateBlock, CanvasRecord* pr
     const int32_t tool = privateBlock->currentTool;
     // Only the next step of a stroke goes on with the stroke's cache; all else reads the pairs.
     if (tool != shell::kToolFreeDraw || privateBlock->newStroke == 1) ReleaseHeldStroke(privateCanvas);
+    // Text, Curve and Fill draw into the mask first; the others draw once the bounds are known.
+    uint8_t filled = 1;
+    bool drawn = true;
+    if (tool == shell::kToolText) RenderTextShape(privateBlock, privateCanvas, &filled);
+    if (tool == shell::kToolCurve) drawn = RenderCurveShape(privateBlock, privateCanvas, &filled);
+    if (filled == 0) privateBlock->floatMask.blendFilledEdges = 0;
     if (tool == shell::kToolFill) RenderFillShape(privateBlock, privateCanvas);
     DrawingBounds bounds{};
     if (tool == shell::kToolFreeDraw) {
@@ -467,7 +529,7 @@ void RunDrawingOperation(OperationParameterBlock* privateBlock, CanvasRecord* pr
     {
         StrokeRowCacheHold rows(privateBlock, privateCanvas);
         if (rows.ready()) {
-            RenderByTool(privateBlock, privateCanvas, bounds);
+            if (drawn) RenderByTool(privateBlock, privateCanvas, bounds, filled);
             FinishDrawing(privateBlock, privateCanvas, canvas, bounds, rows);
         }
     }
@@ -547,6 +609,19 @@ void FinishDrawing(OperationParameterBlock* privateBlock, CanvasRecord* privateC
     if (width != 0) FeatherShapeEdges(privateBlock, privateCanvas, bounds.change, width);
     rows.WriteBack();
     InvalidateCanvasViews(canvas, &bounds.window);
+}
+
+void SelectTextFont(const shell::TextToolSettings& text, platform::HPS ps) {
+    platform::FATTRS attributes{};
+    static_assert(sizeof attributes == sizeof text.font);
+    std::memcpy(&attributes, &text.font, sizeof attributes);
+    platform::CreateLogFont(ps, nullptr, kTextFontId, &attributes);
+    platform::SetCharSet(ps, kTextFontId);
+}
+
+void ReleaseTextFont(platform::HPS ps) {
+    platform::SetCharSet(ps, 0);
+    platform::DeleteSetId(ps, kTextFontId);
 }
 
 void InstallDrawingOperation() {

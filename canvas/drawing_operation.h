@@ -43,6 +43,11 @@ void ComputeGradientGeometry(shell::OperationParameterBlock* privateBlock, const
 void FinishDrawing(shell::OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas,
                    CanvasRecord* canvas, const DrawingBounds& bounds, StrokeRowCacheHold& rows);
 
+// Makes the text tool's font logical font 1 of the presentation space and selects it, and takes
+// it away again.
+void SelectTextFont(const shell::TextToolSettings& text, platform::HPS ps);
+void ReleaseTextFont(platform::HPS ps);
+
 // Installs RunDrawingOperation as the work of operation kind 0.
 void InstallDrawingOperation();
 

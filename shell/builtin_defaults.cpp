@@ -44,6 +44,7 @@ void SetTextAndZoomDefaults() {
     ResetTextToolSettings();
     gOperationParameterBlock.tools.text.pointWidth = 36;
     gOperationParameterBlock.tools.text.pointHeight = 36;
+    gOperationParameterBlock.tools.text.angleX = 1;
     ResetZoomIncrement();
 }
 

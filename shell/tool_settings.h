@@ -109,6 +109,9 @@ struct TextToolSettings {
     FontAttributes font;
     int32_t pointWidth;
     int32_t pointHeight;
+    int32_t angleX, angleY;        // the baseline's direction
+    int32_t extraSpacing;          // whole pixels added to every character's advance
+    int32_t positionX, positionY;  // the start of the baseline, window coordinates
 };
 struct ColorPickerToolSettings {
     int16_t sampleSize;  // N of the N x N square, 1 to 10

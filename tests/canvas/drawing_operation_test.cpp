@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -313,6 +314,69 @@ TEST_P(MaskPainting, AnotherDrawingFindsTheStrokeInTheCanvas) {
     const PixelSet stroke = Box(9, 9, 21, 11);
     EXPECT_EQ(MaskBits(), stroke);
     ExpectTintedExactly(before, Pixels(), stroke);
+}
+
+TEST_P(MaskPainting, ACurveAddsTheCurveItDrewAndNothingWithoutItsPoints) {
+    EnterMaskPainting();
+    platform::POINTL points[3] = {{5, 5}, {24, 50}, {43, 5}};
+    int32_t sharpness[3] = {65536, 65536, 65536};
+    struct Case {
+        int32_t filled;
+        bool points;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{0, false}}) {
+        engine::ClearMaskPlane(Main());
+        canvas::ClearShapeMask(&image.canvas);
+        shell::ToolSettings& tools = gOperationParameterBlock.tools;
+        tools.curve.filled = c.filled;
+        tools.curve.curveType = 0;
+        tools.curvePointCount = 3;
+        tools.curvePoints = c.points ? points : nullptr;
+        tools.curveSharpness = c.points ? sharpness : nullptr;
+        Draw(shell::kToolCurve);
+        const PixelSet bits = MaskBits();
+        EXPECT_EQ(bits, ShapeMask()) << c.filled << c.points;
+        if (!c.points) {
+            EXPECT_EQ(std::count(bits.begin(), bits.end(), true), 0);
+            continue;
+        }
+        // Through both ends, below the control point, and around the middle only when filled.
+        EXPECT_TRUE(bits[5 + 5 * kWidth] && bits[43 + 5 * kWidth]) << c.filled;
+        EXPECT_FALSE(bits[24 + 50 * kWidth]) << c.filled;
+        EXPECT_EQ(bits[24 + 12 * kWidth], c.filled == 1);
+    }
+    gOperationParameterBlock.tools.curvePoints = nullptr;
+    gOperationParameterBlock.tools.curveSharpness = nullptr;
+}
+
+TEST_P(MaskPainting, TextAddsItsLettersFilledOrStampsTheirOutlines) {
+    EnterMaskPainting();
+    shell::TextToolSettings& text = gOperationParameterBlock.tools.text;
+    std::snprintf(text.text, sizeof text.text, "%s", "HI");
+    std::snprintf(text.font.faceName, sizeof text.font.faceName, "%s", "Helv");
+    text.font.recordLength = sizeof text.font;
+    text.pointWidth = text.pointHeight = 24;
+    text.angleX = 1;
+    text.direction = 1;
+    text.positionX = 4;
+    text.positionY = 8;
+    int64_t filledCount = 0;
+    for (const uint16_t selection : {uint16_t{0}, uint16_t{platform::FATTR_SEL_OUTLINE}}) {
+        engine::ClearMaskPlane(Main());
+        text.font.selection = selection;
+        gOperationParameterBlock.floatMask.blendFilledEdges = 3;
+        Draw(shell::kToolText);
+        const PixelSet bits = MaskBits();
+        const int64_t count = std::count(bits.begin(), bits.end(), true);
+        EXPECT_EQ(bits, ShapeMask()) << selection;
+        if (selection == 0) {
+            filledCount = count;
+            EXPECT_GT(count, 100);
+        } else {
+            EXPECT_GT(count, 20);
+            EXPECT_LT(count, filledCount);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MaskPainting, ::testing::Values(uint8_t{0}, uint8_t{1}),
