@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "canvas/canvas_creation.h"
@@ -48,6 +49,19 @@ PixelSet Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     for (int32_t y = std::max(y0, 0); y <= std::min(y1, kHeight - 1); ++y)
         for (int32_t x = std::max(x0, 0); x <= std::min(x1, kWidth - 1); ++x) set[x + y * kWidth] = true;
     return set;
+}
+
+// Left, lower, right and upper bounds of the rectangles of bounds and undo records.
+struct Corners {
+    int32_t left, lower, right, upper;
+    explicit Corners(const canvas::ChangeArea& a) : Corners{a.left, a.top, a.right, a.bottom} {}
+    explicit Corners(const platform::RECTL& r) : Corners{r.xLeft, r.yBottom, r.xRight, r.yTop} {}
+    explicit Corners(const canvas::UndoRecord& r) : Corners{r.x0, r.y0, r.x1, r.y1} {}
+    Corners(int32_t l, int32_t b, int32_t r, int32_t t) : left(l), lower(b), right(r), upper(t) {}
+    bool operator==(const Corners&) const = default;
+};
+void PrintTo(const Corners& c, std::ostream* out) {
+    *out << "(" << c.left << ", " << c.lower << ", " << c.right << ", " << c.upper << ")";
 }
 
 PixelSet Minus(PixelSet a, const PixelSet& b) {
@@ -155,37 +169,49 @@ class MaskPainting : public DrawingCanvas, public ::testing::WithParamInterface<
     MaskPainting() : DrawingCanvas(GetParam()) {}
 };
 
-TEST_P(MaskPainting, AFilledRectangleAddsEveryPixelOfItAndTintsThem) {
+// Each case draws its rectangles in turn; the mask then holds exactly the expected pixels, tinted,
+// and every other pixel is as it was (erased pixels get their undo copy back).
+TEST_P(MaskPainting, RectanglesAddOrEraseExactlyTheirPixels) {
+    struct Rectangle {
+        int32_t x0, y0, x1, y1;
+        int32_t filled;
+        uint8_t erase;
+    };
+    struct Case {
+        const char* name;
+        int32_t brush;
+        std::vector<Rectangle> drawn;
+        PixelSet expected;
+    };
+    const Case cases[] = {
+        {"filled", 1, {{5, 4, 14, 11, 1, 0}}, Box(5, 4, 14, 11)},
+        {"outline as wide as the brush",
+         3,
+         {{5, 4, 14, 11, 0, 0}},
+         Minus(Box(4, 3, 15, 12), Box(7, 6, 12, 9))},
+        {"erased inside",
+         1,
+         {{5, 4, 24, 21, 1, 0}, {10, 8, 19, 15, 1, 1}},
+         Minus(Box(5, 4, 24, 21), Box(10, 8, 19, 15))},
+    };
     EnterMaskPainting();
     const std::vector<Pixel> before = Pixels();
-    SetRectangle(5, 4, 14, 11, 1);
-    Draw(shell::kToolRectangle);
-    EXPECT_EQ(MaskBits(), Box(5, 4, 14, 11));
-    ExpectTintedExactly(before, Pixels(), Box(5, 4, 14, 11));
-}
-
-TEST_P(MaskPainting, AnOutlineAddsItsEdgesAsWideAsTheBrush) {
-    EnterMaskPainting();
-    SetBrush(3);
-    const std::vector<Pixel> before = Pixels();
-    SetRectangle(5, 4, 14, 11, 0);
-    Draw(shell::kToolRectangle);
-    const PixelSet ring = Minus(Box(4, 3, 15, 12), Box(7, 6, 12, 9));
-    EXPECT_EQ(MaskBits(), ring);
-    ExpectTintedExactly(before, Pixels(), ring);
-}
-
-TEST_P(MaskPainting, ErasingTakesPixelsOutOfTheMaskAndPutsTheirUndoCopyBack) {
-    EnterMaskPainting();
-    const std::vector<Pixel> before = Pixels();
-    SetRectangle(5, 4, 24, 21, 1);
-    Draw(shell::kToolRectangle);
-    Main()->eraseMask = 1;
-    SetRectangle(10, 8, 19, 15, 1);
-    Draw(shell::kToolRectangle);
-    const PixelSet left = Minus(Box(5, 4, 24, 21), Box(10, 8, 19, 15));
-    EXPECT_EQ(MaskBits(), left);
-    ExpectTintedExactly(before, Pixels(), left);
+    for (const Case& c : cases) {
+        SetBrush(c.brush);
+        for (const Rectangle& r : c.drawn) {
+            Main()->eraseMask = r.erase;
+            SetRectangle(r.x0, r.y0, r.x1, r.y1, r.filled);
+            Draw(shell::kToolRectangle);
+        }
+        EXPECT_EQ(MaskBits(), c.expected) << c.name;
+        ExpectTintedExactly(before, Pixels(), c.expected);
+        // Back to the picture before: every pixel of the mask erased.
+        Main()->eraseMask = 1;
+        SetRectangle(0, 0, kWidth - 1, kHeight - 1, 1);
+        Draw(shell::kToolRectangle);
+        ASSERT_EQ(Pixels(), before) << c.name;
+        Main()->eraseMask = 0;
+    }
 }
 
 TEST_P(MaskPainting, AFilledShapeAddsExactlyTheShapeItDrewInBandsAsOnOneProcessor) {
@@ -406,11 +432,7 @@ TEST_P(Feathering, OnlyAFeatheredFilledShapeChangesPixelsYetEveryDrawingSavesIts
         EXPECT_EQ(image.canvas.lastDrawTool, shell::kToolRectangle);
         ASSERT_NE(image.canvas.undoNewest, nullptr);
         // The change area: the rectangle widened by half the 40-pixel brush, cut to the canvas.
-        const canvas::UndoRecord& record = *image.canvas.undoNewest;
-        EXPECT_EQ(record.x0, 0);
-        EXPECT_EQ(record.y0, 0);
-        EXPECT_EQ(record.x1, kWidth - 1);
-        EXPECT_EQ(record.y1, 41);
+        EXPECT_EQ(Corners(*image.canvas.undoNewest), (Corners{0, 0, kWidth - 1, 41}));
     }
 }
 
@@ -500,20 +522,11 @@ TEST_F(PlainDrawing, BoundsMapTheShapeToImagePixelsAndWidenByTheBrush) {
     gOperationParameterBlock.currentTool = shell::kToolRectangle;
     ASSERT_EQ(image.Snapshot(1), 0);
     const canvas::DrawingBounds bounds = canvas::ComputeDrawingBounds(&image.block, &image.privateCanvas);
-    // Window x 10..30 shows columns 8..18, window y 20..40 rows 14..24.
-    EXPECT_EQ(bounds.shape.left, 8);
-    EXPECT_EQ(bounds.shape.top, 14);
-    EXPECT_EQ(bounds.shape.right, 18);
-    EXPECT_EQ(bounds.shape.bottom, 24);
-    EXPECT_EQ(bounds.change.left, 0);
-    EXPECT_EQ(bounds.change.top, 0);
-    EXPECT_EQ(bounds.change.right, 38);
-    EXPECT_EQ(bounds.change.bottom, 44);
-    // Half the brush at zoom 2 is 40 window pels.
-    EXPECT_EQ(bounds.window.xLeft, -30);
-    EXPECT_EQ(bounds.window.yBottom, -20);
-    EXPECT_EQ(bounds.window.xRight, 70);
-    EXPECT_EQ(bounds.window.yTop, 80);
+    // Window x 10..30 shows columns 8..18, window y 20..40 rows 14..24; half the brush at zoom 2 is
+    // 40 window pels.
+    EXPECT_EQ(Corners(bounds.shape), (Corners{8, 14, 18, 24}));
+    EXPECT_EQ(Corners(bounds.change), (Corners{0, 0, 38, 44}));
+    EXPECT_EQ(Corners(bounds.window), (Corners{-30, -20, 70, 80}));
     canvas::ReleaseOperationContext(&image.block);
 }
 
@@ -522,11 +535,7 @@ TEST_F(PlainDrawing, AFillThatFindsNothingHasTheEmptyMasksBounds) {
     Tools().fill = shell::FillToolSettings{3, {0, 0, 0}, 10, 10};
     Draw(shell::kToolFill);
     ASSERT_NE(image.canvas.undoNewest, nullptr);
-    const canvas::UndoRecord& record = *image.canvas.undoNewest;
-    EXPECT_EQ(record.x0, 0);
-    EXPECT_EQ(record.y0, 0);
-    EXPECT_EQ(record.x1, 21);
-    EXPECT_EQ(record.y1, 21);
+    EXPECT_EQ(Corners(*image.canvas.undoNewest), (Corners{0, 0, 21, 21}));
 }
 
 TEST_F(PlainDrawing, AStrokeSavesItsUndoRecordOnceAndGrowsItWithItsSteps) {
