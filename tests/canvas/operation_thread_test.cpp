@@ -18,6 +18,7 @@
 #include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/processor_bands.h"
+#include "canvas/undo_redo.h"
 #include "engine/image_list.h"
 #include "engine/mask_planes.h"
 #include "engine/row_access.h"
@@ -425,6 +426,36 @@ TEST_F(OperationThreadTest, ADrawingRunsAsTheOperationOfKindZero) {
     }
     gOperationParameterBlock.floatMask.maskMode = 0;
     main->maskEditMode = 0;
+}
+
+// A drawing whose undo record cannot be saved reports it and ends before any pixel changes; the
+// canvas then offers no Reapply.
+TEST_F(OperationThreadTest, ADrawingWithoutItsUndoRecordChangesNothing) {
+    canvas::InstallDrawingOperation();
+    CanvasRecord* canvas = Canvas(MakeCanvas(40, 30, 0));
+    engine::EngineContext* main = gOperationParameterBlock.engineContext;
+    std::vector<uint8_t> row(40 * 3);
+    RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
+    engine::SelectImageByBuffer(main, canvas->pixelRows);
+    for (int32_t y = 0; y < 30; ++y) {
+        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 5 + y * 11);
+        engine::WritePixels(main, 0, y, 40, row.data());
+    }
+    ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    const std::vector<uint8_t> before(canvas->pixelRows, canvas->pixelRows + 30 * canvas->rowBytes);
+    gOperationParameterBlock.tools.current.rectangle.shape = engine::RectangleShape{5, 4, 30, 25, 0};
+    gOperationParameterBlock.tools.current.rectangle.settings.filled = 1;
+    gOperationParameterBlock.floatMask.blendFilledEdges = 3;
+    canvas::SetUndoAllocator([](size_t) -> void* { return nullptr; });
+    StartDrawing(canvas, shell::kToolRectangle);
+    const HWND box = WaitForBox();
+    ASSERT_NE(box, 0u);
+    PressButton(box, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !AnyOperation(); }));
+    canvas::SetUndoAllocator(nullptr);
+    gOperationParameterBlock.floatMask.blendFilledEdges = 0;
+    EXPECT_EQ(canvas->lastDrawTool, -1);
+    EXPECT_EQ(std::vector<uint8_t>(canvas->pixelRows, canvas->pixelRows + 30 * canvas->rowBytes), before);
 }
 
 // A pattern saved by a save operation comes back through a load operation into another canvas.
