@@ -36,6 +36,7 @@ constexpr int32_t kMostPolygonPoints = 20;
 constexpr int32_t kColorModelRgb = 0;
 constexpr int32_t kColorModelHls = 4;
 constexpr int32_t kTextFontId = 1;
+constexpr int32_t kMostFeatherWidth = 5;
 
 const engine::BrushStamp& Brush(const OperationParameterBlock* block) {
     return *block->engineContext->brushStamp;
@@ -605,7 +606,8 @@ void ComputeGradientGeometry(OperationParameterBlock* privateBlock, const Drawin
 
 void FinishDrawing(OperationParameterBlock* privateBlock, CanvasRecord* privateCanvas, CanvasRecord* canvas,
                    const DrawingBounds& bounds, StrokeRowCacheHold& rows) {
-    const uint8_t width = privateBlock->floatMask.blendFilledEdges;
+    // The drawing options' slider has six positions, 0 (hard) to 5.
+    const int32_t width = std::min<int32_t>(privateBlock->floatMask.blendFilledEdges, kMostFeatherWidth);
     if (width != 0) FeatherShapeEdges(privateBlock, privateCanvas, bounds.change, width);
     rows.WriteBack();
     InvalidateCanvasViews(canvas, &bounds.window);

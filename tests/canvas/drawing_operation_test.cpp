@@ -530,6 +530,44 @@ TEST_F(PlainDrawing, BoundsMapTheShapeToImagePixelsAndWidenByTheBrush) {
     canvas::ReleaseOperationContext(&image.block);
 }
 
+TEST_F(PlainDrawing, TheGradientGeometryFollowsTheShapeAreaByStyle) {
+    struct Case {
+        uint8_t style;
+        int32_t centreX, centreY, extent;
+        double radius;
+    };
+    // The shape area from (10, 20) to (30, 60): 20 across, 40 up.
+    const Case cases[] = {{1, 10, 20, 20, 0},
+                          {2, 10, 20, 40, 0},
+                          {3, 10, 20, 60, 0},
+                          {0, 20, 40, 400, 20.0},
+                          {4, 20, 40, 30, 0}};
+    canvas::DrawingBounds bounds{};
+    bounds.shape = canvas::ChangeArea{10, 20, 30, 60};
+    engine::GradientSettings& main = Main()->effects.gradient;
+    main.gradientNoise = 0.25f;
+    for (const Case& c : cases) {
+        for (const uint8_t processors : {uint8_t{1}, uint8_t{4}}) {
+            main.gradientCenterX = main.gradientExtent = -7;
+            ASSERT_EQ(image.Snapshot(processors), 0);
+            engine::GradientSettings& gradient = image.block.engineContext->effects.gradient;
+            gradient.gradientStyle = c.style;
+            gradient.gradientRadius = 0;
+            gradient.gradientNoise = 0.5f;
+            canvas::ComputeGradientGeometry(&image.block, bounds);
+            EXPECT_EQ(gradient.gradientCenterX, c.centreX) << int{c.style};
+            EXPECT_EQ(gradient.gradientCenterY, c.centreY) << int{c.style};
+            EXPECT_EQ(gradient.gradientExtent, c.extent) << int{c.style};
+            EXPECT_DOUBLE_EQ(gradient.gradientRadius, c.radius) << int{c.style};
+            // More than one processor: the bands read the geometry from the main context, whose
+            // noise stays its own.
+            EXPECT_EQ(main.gradientExtent, processors == 1 ? -7 : c.extent) << int{c.style};
+            EXPECT_EQ(main.gradientNoise, 0.25f);
+            canvas::ReleaseOperationContext(&image.block);
+        }
+    }
+}
+
 TEST_F(PlainDrawing, AFillThatFindsNothingHasTheEmptyMasksBounds) {
     // A colour model neither RGB nor HLS: the mask stays empty, its bounds (0, 0, 1, 1).
     Tools().fill = shell::FillToolSettings{3, {0, 0, 0}, 10, 10};
