@@ -33,8 +33,6 @@ namespace {
 using shell::OperationParameterBlock;
 
 constexpr int32_t kMostPolygonPoints = 20;
-constexpr int32_t kColorModelRgb = 0;
-constexpr int32_t kColorModelHls = 4;
 constexpr int32_t kTextFontId = 1;
 constexpr int32_t kMostFeatherWidth = 5;
 
@@ -58,7 +56,7 @@ platform::POINTL CurrentFreeDrawPoint(const OperationParameterBlock* block, cons
 }
 
 bool UsesImageGeometry(int32_t tool) {
-    return tool == shell::kToolText || tool == kToolFullCanvas || tool == shell::kToolCurve ||
+    return tool == shell::kToolText || tool == shell::kToolFullCanvas || tool == shell::kToolCurve ||
            tool == shell::kToolFill || tool == shell::kToolFreeDraw;
 }
 
@@ -79,7 +77,7 @@ platform::RECTL ShapeBounds(const OperationParameterBlock* block, const CanvasRe
             return rect;
         }
         case shell::kToolRectangle:
-        case kToolFullCanvas: {
+        case shell::kToolFullCanvas: {
             const engine::RectangleShape& box = tools.rectangle.shape;
             GetTwoPointBounds(box.x0, box.y0, box.x1, box.y1, &rect);
             return rect;
@@ -212,9 +210,9 @@ ToolPolygon PolygonOfTool(const OperationParameterBlock* block, const CanvasReco
             return polygon;
         }
         case shell::kToolRectangle:
-        case kToolFullCanvas: {
+        case shell::kToolFullCanvas: {
             const engine::RectangleShape& box = tools.rectangle.shape;
-            const bool full = block->currentTool == kToolFullCanvas;
+            const bool full = block->currentTool == shell::kToolFullCanvas;
             const int32_t xs[4] = {box.x1, box.x1, box.x0, box.x0}, ys[4] = {box.y0, box.y1, box.y1, box.y0};
             for (int i = 0; i < 4; ++i) {
                 polygon.points[polygon.count++] =
@@ -339,11 +337,11 @@ void RenderFillShape(OperationParameterBlock* block, CanvasRecord* canvas) {
     reference[1] = pixel[1];
     reference[2] = pixel[0];
     int rc = engine::kOk;
-    if (fill.colorModel == kColorModelRgb) {
+    if (fill.colorModel == shell::kFillModelRgb) {
         for (int i = 0; i < 3; ++i) canvas->fillTolerance[i] = PercentOf(fill.tolerances[i], 255);
         RgbMaskFill client(context, canvas);
         rc = engine::FloodFillRegion(&canvas->fill, seed.x, seed.y, &client);
-    } else if (fill.colorModel == kColorModelHls) {
+    } else if (fill.colorModel == shell::kFillModelHls) {
         engine::ConvertRgbToHls(static_cast<uint8_t>(reference[0]), static_cast<uint8_t>(reference[1]),
                                 static_cast<uint8_t>(reference[2]), &reference[0], &reference[1],
                                 &reference[2]);
@@ -477,7 +475,7 @@ void RenderByTool(OperationParameterBlock* block, CanvasRecord* canvas, const Dr
             block->floatMask.blendFilledEdges = 0;
             [[fallthrough]];
         case shell::kToolRectangle:
-        case kToolFullCanvas:
+        case shell::kToolFullCanvas:
         case shell::kToolTriangle:
         case shell::kToolPolygon:
         case shell::kToolParallelogram:

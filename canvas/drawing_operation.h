@@ -16,8 +16,6 @@
 
 namespace canvas {
 
-constexpr int32_t kToolFullCanvas = 96;
-
 struct DrawingBounds {
     // The area the drawing may change: the shape in image pixels widened by half the brush and cut
     // to the canvas. The composite, the bands, the undo record and the feathering use it.

@@ -175,6 +175,18 @@ class OperationThreadTest : public canvas_test::CanvasTest {
         ASSERT_EQ(canvas::StartCanvasOperation(canvas, kind), 0);
         ++startedOperations;
     }
+    // A pattern over every pixel of the canvas's image, written through the main context.
+    static void WritePattern(const CanvasRecord* canvas) {
+        engine::EngineContext* main = gOperationParameterBlock.engineContext;
+        std::vector<uint8_t> row(3 * static_cast<size_t>(canvas->width));
+        RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
+        engine::SelectImageByBuffer(main, canvas->pixelRows);
+        for (int32_t y = 0; y < canvas->height; ++y) {
+            for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
+            engine::WritePixels(main, 0, y, canvas->width, row.data());
+        }
+        ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    }
     void StartDrawing(CanvasRecord* canvas, int32_t tool) {
         gOperationParameterBlock.currentTool = tool;
         StartOperation(canvas, canvas::kOperationDraw);
@@ -433,15 +445,7 @@ TEST_F(OperationThreadTest, ADrawingRunsAsTheOperationOfKindZero) {
 TEST_F(OperationThreadTest, ADrawingWithoutItsUndoRecordChangesNothing) {
     canvas::InstallDrawingOperation();
     CanvasRecord* canvas = Canvas(MakeCanvas(40, 30, 0));
-    engine::EngineContext* main = gOperationParameterBlock.engineContext;
-    std::vector<uint8_t> row(40 * 3);
-    RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
-    engine::SelectImageByBuffer(main, canvas->pixelRows);
-    for (int32_t y = 0; y < 30; ++y) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 5 + y * 11);
-        engine::WritePixels(main, 0, y, 40, row.data());
-    }
-    ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    WritePattern(canvas);
     const std::vector<uint8_t> before(canvas->pixelRows, canvas->pixelRows + 30 * canvas->rowBytes);
     gOperationParameterBlock.tools.current.rectangle.shape = engine::RectangleShape{5, 4, 30, 25, 0};
     gOperationParameterBlock.tools.current.rectangle.settings.filled = 1;
@@ -466,14 +470,7 @@ TEST_F(OperationThreadTest, SaveAndLoadRunAsOperations) {
     source->gammaRed = source->gammaGreen = source->gammaBlue = 1.0;
     target->gammaRed = target->gammaGreen = target->gammaBlue = 1.0;
     engine::EngineContext* main = gOperationParameterBlock.engineContext;
-    std::vector<uint8_t> row(32 * 3);
-    RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
-    engine::SelectImageByBuffer(main, source->pixelRows);
-    for (int32_t y = 0; y < 24; ++y) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
-        engine::WritePixels(main, 0, y, 32, row.data());
-    }
-    ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    WritePattern(source);
 
     const std::string path = TestFilePath("operation_save.bmp");
     shell::ImageFileRecord& file = gOperationParameterBlock.imageFile;
