@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "engine/neighbourhood_fetch.h"
 #include "engine/neighbourhood_kernels.h"
+#include "engine/source_pixel_lookup.h"
+#include "engine/stage_input.h"
+#include "engine/tone_stages.h"
 #include "engine/tone_zone_gate.h"
 
 namespace engine {
@@ -82,6 +86,37 @@ void WithWeighting(const EngineContext* context, int32_t* red, int32_t* green, i
     kernel(context, red, green, blue, centreRed, centreGreen, centreBlue, weighted);
 }
 
+// The mean of the pixels at the given offsets from the current point, read clamped into the image.
+template <size_t count>
+Pixel MeanAround(EngineContext* context, const int32_t (&offsets)[count][2]) {
+    Pixel sum{0, 0, 0};
+    for (const auto& offset : offsets) {
+        Pixel p{};
+        FetchSourcePixel(context, context->currentX + offset[0], context->currentY + offset[1], kSourceImage,
+                         &p.red, &p.green, &p.blue);
+        sum = Pixel{sum.red + p.red, sum.green + p.green, sum.blue + p.blue};
+    }
+    constexpr int32_t n = static_cast<int32_t>(count);
+    return Pixel{sum.red / n, sum.green / n, sum.blue / n};
+}
+
+// A quarter of the unprocessed pixel mixed back in, then half of a 2c - mean sharpening.
+void ResharpenCleanedPixel(EngineContext* context, Pixel* pixel) {
+    uint8_t* rowPointer = nullptr;
+    GetPlainRowPointer(context, &rowPointer);
+    Pixel before{};
+    int32_t mark = 0;
+    FetchStageInput(context, &before.red, &before.green, &before.blue, &mark, rowPointer);
+    *pixel = Pixel{MixPercent(75, pixel->red, before.red), MixPercent(75, pixel->green, before.green),
+                   MixPercent(75, pixel->blue, before.blue)};
+    FetchNeighborhood3x3(context, context->currentX, context->currentY, kSourceImage);
+    Pixel sharpened{};
+    ComputeUnsharpMask3x3(context, &sharpened.red, &sharpened.green, &sharpened.blue, pixel->red,
+                          pixel->green, pixel->blue);
+    BlendByAmount(context, &pixel->red, &pixel->green, &pixel->blue, sharpened.red, sharpened.green,
+                  sharpened.blue, 50);
+}
+
 }  // namespace
 
 void ApplySmoothing(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
@@ -137,6 +172,31 @@ void ApplyCustomFilter(EngineContext* context, int32_t* red, int32_t* green, int
     Pixel result = Convolved(context, centre, settings.customKernel);
     if (settings.invert == 1) result = Inverted(result);
     ApplyAmount(context, red, green, blue, result, settings.strength);
+}
+
+void CleanJpegBlockEdges(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
+    static constexpr int32_t kVertical[2][2] = {{0, 1}, {0, -1}};
+    static constexpr int32_t kHorizontal[2][2] = {{1, 0}, {-1, 0}};
+    static constexpr int32_t kCross[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    const JpegCleanerSettings& settings = context->effects.jpegCleaner;
+    const int32_t y = context->currentY;
+    const int32_t gridRow = (settings.upperLeftOrigin == 1 ? context->currentImage->height - y : y) % 8;
+    const bool edgeRow = gridRow == 0 || gridRow == 1;
+    const bool edgeColumn = context->currentX % 8 == 0 || context->currentX % 8 == 7;
+    Pixel cleaned{};
+    if (edgeRow && edgeColumn) {
+        cleaned = MeanAround(context, kCross);
+    } else if (edgeRow || edgeColumn) {
+        cleaned = edgeRow ? MeanAround(context, kVertical) : MeanAround(context, kHorizontal);
+        if (settings.randomize == 1)
+            AddPixelNoise(context, &cleaned.red, &cleaned.green, &cleaned.blue, 3, 1, 0);
+        if (settings.resharpen == 1) ResharpenCleanedPixel(context, &cleaned);
+    } else {
+        return;
+    }
+    *red = cleaned.red;
+    *green = cleaned.green;
+    *blue = cleaned.blue;
 }
 
 void BlendByAmount(const EngineContext*, int32_t* red, int32_t* green, int32_t* blue, int32_t newRed,
