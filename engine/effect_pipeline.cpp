@@ -1,12 +1,14 @@
 #include "engine/effect_pipeline.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/colour_stages.h"
 #include "engine/curve_tables.h"
 #include "engine/filter_stages.h"
 #include "engine/map_stages.h"
 #include "engine/neighbourhood_fetch.h"
+#include "engine/neighbourhood_kernels.h"
 #include "engine/source_pixel_lookup.h"
 #include "engine/stage_input.h"
 #include "engine/tone_stages.h"
@@ -18,15 +20,31 @@ namespace {
 // One pipeline call: the pixel being computed and whether the stage input has been read into it.
 class PipelineRun {
   public:
-    explicit PipelineRun(EngineContext* context) : context_(context) {
+    explicit PipelineRun(EngineContext* context, const NeighborValue* convolved = nullptr)
+        : context_(context), convolved_(convolved) {
         GetPlainRowPointer(context, &rowPointer_);
     }
+    // A run on a pixel already read, as the stage input.
+    PipelineRun(EngineContext* context, const NeighborValue& pixel)
+        : context_(context), pixel_(pixel), mark_(1) {}
 
     EngineContext* context() const { return context_; }
     int32_t* red() { return &pixel_.red; }
     int32_t* green() { return &pixel_.green; }
     int32_t* blue() { return &pixel_.blue; }
     NeighborValue& pixel() { return pixel_; }
+
+    // The image pixel at the current point: straight from a plain image's row.
+    void ReadCurrentPixel() {
+        if (rowPointer_ != nullptr) {
+            pixel_ = NeighborValue{rowPointer_[2], rowPointer_[1], rowPointer_[0]};
+        } else {
+            FetchSourcePixel(context_, context_->currentX, context_->currentY, kSourceImage, &pixel_.red,
+                             &pixel_.green, &pixel_.blue);
+        }
+    }
+    // The 5 x 5 kernel's result at this pixel when the caller convolved the row whole, else null.
+    const NeighborValue* convolved() const { return convolved_; }
 
     void MarkFetched() { mark_ = 1; }
     void ClearMark() { mark_ = 0; }
@@ -66,6 +84,7 @@ class PipelineRun {
 
   private:
     EngineContext* context_;
+    const NeighborValue* convolved_ = nullptr;
     uint8_t* rowPointer_ = nullptr;
     NeighborValue pixel_{};
     int32_t mark_ = 0;
@@ -80,8 +99,7 @@ void RunPlaceAndFilterStages(PipelineRun& run, const EffectSettings& e, int32_t 
         EvaluateGradientAtPoint(context, x, y);
         if (e.gradient.varyPaletteColors == 1) run.MarkFetched();
     }
-    FetchSourcePixel(context, context->currentX, context->currentY, kSourceImage, run.red(), run.green(),
-                     run.blue());
+    run.ReadCurrentPixel();
     if (e.clone.active) {
         CloneSourcePixel(context, run.red(), run.green(), run.blue());
         run.MarkFetched();
@@ -91,8 +109,13 @@ void RunPlaceAndFilterStages(PipelineRun& run, const EffectSettings& e, int32_t 
     if (e.sharpen.active) run.RunOn3x3(ApplySharpen);
     if (e.noiseReduction.active) run.RunOn3x3(ApplyNoiseReduction);
     if (e.edgeDetection.active) run.RunOn3x3(ApplyEdgeDetection);
-    if (e.specialFilter.active) run.RunOn5x5(ApplySpecialFilter);
-    if (e.customFilter.active) run.RunOn5x5(ApplyCustomFilter);
+    if (const NeighborValue* convolved = run.convolved()) {
+        const auto stage = e.specialFilter.active ? ApplySpecialFilterResult : ApplyCustomFilterResult;
+        run.Run([&](EngineContext* c, int32_t* r, int32_t* g, int32_t* b) { stage(c, r, g, b, *convolved); });
+    } else {
+        if (e.specialFilter.active) run.RunOn5x5(ApplySpecialFilter);
+        if (e.customFilter.active) run.RunOn5x5(ApplyCustomFilter);
+    }
 }
 
 // The tone and colour stages, curves to channel swap.
@@ -155,20 +178,23 @@ void RunFinalStages(PipelineRun& run, const EffectSettings& e) {
     }
 }
 
-}  // namespace
-
-int ApplyEffectPipelineToPixel(EngineContext* context, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t x,
-                               int32_t y) {
-    EffectSettings& e = context->effects;
-    e.merge.antiAliasEdges = 0;
-    e.spanFlag = 1;
+void EnterPipeline(EngineContext* context) {
+    context->effects.merge.antiAliasEdges = 0;
+    context->effects.spanFlag = 1;
     context->brushStamp->intensity = 0;
+}
+
+// The pixel through the pipeline, given its 5 x 5 kernel's result or null.
+void ApplyPipeline(EngineContext* context, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t x, int32_t y,
+                   const NeighborValue* convolved) {
+    const EffectSettings& e = context->effects;
+    EnterPipeline(context);
     // Every read of this call is of a place inside the image.
     const int32_t savedX = context->currentX, savedY = context->currentY;
     context->currentX = std::clamp(savedX, 0, context->currentImage->width - 1);
     context->currentY = std::clamp(savedY, 0, context->currentImage->height - 1);
 
-    PipelineRun run(context);
+    PipelineRun run(context, convolved);
     RunPlaceAndFilterStages(run, e, x, y);
     RunToneAndColourStages(run, e);
     RunFinalStages(run, e);
@@ -178,15 +204,98 @@ int ApplyEffectPipelineToPixel(EngineContext* context, uint8_t* red, uint8_t* gr
     *red = static_cast<uint8_t>(*run.red());
     *green = static_cast<uint8_t>(*run.green());
     *blue = static_cast<uint8_t>(*run.blue());
+}
+
+bool AllZonesOn(const ToneZoneSwitches& z) {
+    return z.highlights == 1 && z.shadows == 1 && z.midtones == 1;
+}
+
+// True when every armed stage changes each channel by that channel's value alone (and reads
+// nothing else), so that their chain is one table a channel.
+bool OnlyChannelTablesArmed(const EngineContext* context) {
+    const EffectSettings& e = context->effects;
+    const MapSlot* slots = context->mapSlots;
+    const bool hlsCurves =
+        e.colorMapsActive && (slots[kMapHue].table != nullptr || slots[kMapLightness].table != nullptr ||
+                              slots[kMapSaturation].table != nullptr);
+    const bool gatedStage =
+        (e.brightnessContrast.active && !AllZonesOn(e.brightnessContrast.zones)) ||
+        (e.posterize.active && !AllZonesOn(e.posterize.zones)) ||
+        (e.invert.active && !AllZonesOn(e.invert.zones)) ||
+        (e.colorBalance.active && (e.colorBalance.zones.highlights != 1 ||
+                                   e.colorBalance.zones.midtones != 1 || e.colorBalance.zones.shadows != 1));
+    const bool otherStage = (e.gradient.gradientActive && e.gradient.gradientExtent > 0) || e.clone.active ||
+                            e.displacement.displacementActive || e.smoothing.active || e.sharpen.active ||
+                            e.noiseReduction.active || e.edgeDetection.active || e.specialFilter.active ||
+                            e.customFilter.active || e.jpegCleaner.active || e.dodgeBurn.active ||
+                            e.hueSaturation.active || e.threshold.active || e.texture.textureActive ||
+                            e.channelSwap.channelSwapActive || e.greyConversion.active || e.noise.active ||
+                            e.density.densityActive || e.merge.blendMode != 0 ||
+                            e.merge.mergeOpacity != 100 || e.channelMaskActive;
+    return !hlsCurves && !gatedStage && !otherStage;
+}
+
+// Each channel of the row through the armed stages' chain, built as a table of the 256 values.
+void ApplyChannelTablesToRow(EngineContext* context, const uint8_t* in, int32_t count, uint8_t* out) {
+    uint8_t tables[3][256];  // blue, green, red
+    for (int32_t v = 0; v < 256; ++v) {
+        PipelineRun run(context, NeighborValue{v, v, v});
+        RunToneAndColourStages(run, context->effects);
+        tables[0][v] = static_cast<uint8_t>(*run.blue());
+        tables[1][v] = static_cast<uint8_t>(*run.green());
+        tables[2][v] = static_cast<uint8_t>(*run.red());
+    }
+    const size_t bytes = 3 * static_cast<size_t>(count);
+    for (size_t k = 0; k < bytes; k += 3) {
+        out[k] = tables[0][in[k]];
+        out[k + 1] = tables[1][in[k + 1]];
+        out[k + 2] = tables[2][in[k + 2]];
+    }
+}
+
+// The kernel of the Special or Custom Filters when that stage is the first to see the pixel, so
+// that its centre is the image pixel and the row can be convolved whole; else null.
+const KernelRecord* WholeRowKernel(const EngineContext* context) {
+    const EffectSettings& e = context->effects;
+    const bool earlierStage = (e.gradient.gradientActive && e.gradient.gradientExtent > 0) ||
+                              e.clone.active || e.displacement.displacementActive || e.smoothing.active ||
+                              e.sharpen.active || e.noiseReduction.active || e.edgeDetection.active;
+    if (earlierStage || e.specialFilter.active == e.customFilter.active) return nullptr;
+    return e.specialFilter.active ? &context->specialKernel : &e.customFilter.customKernel;
+}
+
+}  // namespace
+
+int ApplyEffectPipelineToPixel(EngineContext* context, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t x,
+                               int32_t y) {
+    ApplyPipeline(context, red, green, blue, x, y, nullptr);
     return kOk;
 }
 
 int ApplyEffectPipelineToRow(EngineContext* context, int32_t left, int32_t y, int32_t count, uint8_t* out) {
-    if (context->currentImage->compressed != 0) return kNothingThere;
+    const EngineImage* image = context->currentImage;
+    if (image->compressed != 0) return kNothingThere;
+    // The whole-row ways read the row itself; a row reaching outside the image goes pixel by pixel.
+    const bool inside =
+        left >= 0 && count >= 0 && left + count <= image->width && y >= 0 && y < image->height;
+    if (inside && OnlyChannelTablesArmed(context)) {
+        EnterPipeline(context);
+        const uint8_t* in =
+            image->pixels + static_cast<size_t>(y) * image->bytesPerRow + 3 * static_cast<size_t>(left);
+        ApplyChannelTablesToRow(context, in, count, out);
+        return kOk;
+    }
+    thread_local std::vector<NeighborValue> convolved;
+    const KernelRecord* kernel = inside ? WholeRowKernel(context) : nullptr;
+    if (kernel != nullptr) {
+        convolved.resize(static_cast<size_t>(count));
+        Convolve5x5Row(context, left, y, count, *kernel, convolved.data());
+    }
     for (int32_t i = 0; i < count; ++i, out += 3) {
         context->currentX = left + i;
         context->currentY = y;
-        ApplyEffectPipelineToPixel(context, out + 2, out + 1, out, left + i, y);
+        ApplyPipeline(context, out + 2, out + 1, out, left + i, y,
+                      kernel != nullptr ? &convolved[i] : nullptr);
     }
     return kOk;
 }

@@ -76,6 +76,31 @@ Pixel Convolved(const EngineContext* context, const Pixel& centre, const KernelR
     return result;
 }
 
+// The Special Filters frame around its 5 x 5 result: gate, invert, colour retention, amount.
+template <typename Convolution>
+void RunSpecialFilter(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                      Convolution convolution) {
+    const SpecialFilterSettings& settings = context->effects.specialFilter;
+    const Pixel centre{*red, *green, *blue};
+    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
+    Pixel result = convolution(centre);
+    if (settings.invert == 1) result = Inverted(result);
+    RetainColour(&result, settings.chroma);
+    ApplyAmount(context, red, green, blue, result, settings.strength);
+}
+
+// The Custom Filters frame: gate, invert, amount.
+template <typename Convolution>
+void RunCustomFilter(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                     Convolution convolution) {
+    const CustomFilterSettings& settings = context->effects.customFilter;
+    const Pixel centre{*red, *green, *blue};
+    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
+    Pixel result = convolution(centre);
+    if (settings.invert == 1) result = Inverted(result);
+    ApplyAmount(context, red, green, blue, result, settings.strength);
+}
+
 using WeightedKernel3x3 = void (*)(const EngineContext*, int32_t*, int32_t*, int32_t*, int32_t, int32_t,
                                    int32_t, int);
 
@@ -156,22 +181,25 @@ void ApplyEdgeDetection(EngineContext* context, int32_t* red, int32_t* green, in
 }
 
 void ApplySpecialFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
-    const SpecialFilterSettings& settings = context->effects.specialFilter;
-    const Pixel centre{*red, *green, *blue};
-    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
-    Pixel result = Convolved(context, centre, context->specialKernel);
-    if (settings.invert == 1) result = Inverted(result);
-    RetainColour(&result, settings.chroma);
-    ApplyAmount(context, red, green, blue, result, settings.strength);
+    RunSpecialFilter(context, red, green, blue, [context](const Pixel& centre) {
+        return Convolved(context, centre, context->specialKernel);
+    });
+}
+
+void ApplySpecialFilterResult(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                              const NeighborValue& convolved) {
+    RunSpecialFilter(context, red, green, blue, [&convolved](const Pixel&) { return convolved; });
 }
 
 void ApplyCustomFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
-    const CustomFilterSettings& settings = context->effects.customFilter;
-    const Pixel centre{*red, *green, *blue};
-    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
-    Pixel result = Convolved(context, centre, settings.customKernel);
-    if (settings.invert == 1) result = Inverted(result);
-    ApplyAmount(context, red, green, blue, result, settings.strength);
+    RunCustomFilter(context, red, green, blue, [context](const Pixel& centre) {
+        return Convolved(context, centre, context->effects.customFilter.customKernel);
+    });
+}
+
+void ApplyCustomFilterResult(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                             const NeighborValue& convolved) {
+    RunCustomFilter(context, red, green, blue, [&convolved](const Pixel&) { return convolved; });
 }
 
 void CleanJpegBlockEdges(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {

@@ -17,6 +17,12 @@ void ApplyNoiseReduction(EngineContext* context, int32_t* red, int32_t* green, i
 void ApplyEdgeDetection(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
 void ApplySpecialFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
 void ApplyCustomFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+// The same two stages given their kernel's result at the pixel, as Convolve5x5Row gives it for a
+// whole row when the stage input is the image pixel.
+void ApplySpecialFilterResult(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                              const NeighborValue& convolved);
+void ApplyCustomFilterResult(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
+                             const NeighborValue& convolved);
 // Softens the 8 x 8 block grid of a decoded JPEG at the current point. Rows whose place in the
 // grid (y mod 8, or (height - y) mod 8 counted from the last row) is 0 or 1 take the mean of their
 // upper and lower neighbours, columns with x mod 8 of 0 or 7 that of their left and right ones,

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_context.h"
@@ -522,6 +525,118 @@ TEST(EffectPipelineRows, ApplyOnlyToAPlainCanvas) {
         } else {
             EXPECT_EQ(result, 0);
             for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], 255 - row[3 + i]) << i;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whole rows, and stretches of them, give what the pipeline gives pixel by pixel, whichever way
+// the row takes: channel tables, a row convolved whole, or pixel by pixel.
+TEST(EffectPipelineRows, MatchThePipelinePixelByPixelOnAPhotograph) {
+    constexpr int32_t width = 37, height = 9;
+    engine_test::ContextHolder holder;
+    engine::EngineContext* c = holder.get();
+    engine_test::ImageHolder image(c, {width, height, false, true, 2});
+    ASSERT_EQ(image.result(), 0);
+    const std::vector<uint8_t> picture = engine_test::MakePhotoLikeImage(width, height, 3);
+    for (int32_t y = 0; y < height; ++y)
+        engine::WritePixels(c, 0, y, width, &picture[3 * static_cast<size_t>(y) * width]);
+
+    const auto kernel = [](std::initializer_list<int32_t> weights, int32_t offset) {
+        engine::KernelRecord k{};
+        std::copy(weights.begin(), weights.end(), k.weights);
+        k.offset = offset;
+        return k;
+    };
+    const engine::KernelRecord emboss =
+        kernel({-3, -2, -1, 0, 0, -2, -2, -1, 0, 0, -1, -1, 1, 1, 1, 0, 0, 1, 2, 2, 0, 0, 1, 2, 3}, 128);
+    const engine::KernelRecord sharp =
+        kernel({0, 0, -1, 0, 0, 0, -1, -2, -1, 0, -1, -2, 19, -2, -1, 0, -1, -2, -1, 0, 0, 0, -1, 0, 0}, -5);
+    const engine::KernelRecord huge =
+        kernel({9000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, 0);
+    // Sums up to just below 2^31, the most the row is convolved with in 32 bits.
+    engine::KernelRecord heavy{};
+    std::fill(std::begin(heavy.weights), std::end(heavy.weights), 333331);
+    struct Case {
+        const char* name;
+        std::function<void(engine::EffectSettings&)> arm;
+    };
+    const Case cases[] = {
+        {"curves, gamma, brightness and invert",
+         [&](engine::EffectSettings& e) {
+             for (int32_t i = 0; i < 257; ++i) gRedCurve[i] = (i * i) / 255;
+             c->mapSlots[0].table = gRedCurve;
+             e.colorMapsActive = 1;
+             e.gamma.active = 1;
+             for (int i = 0; i < 256; ++i)
+                 e.gamma.redTable[i] = e.gamma.greenTable[i] = e.gamma.blueTable[i] =
+                     static_cast<uint8_t>(255 - i / 3);
+             e.brightnessContrast = {1, -30, 0, AllZones(), {}};
+             e.invert = {1, 60, AllZones()};
+         }},
+        {"invert in the midtones only",
+         [](engine::EffectSettings& e) {
+             e.invert = {1, 100, {0, 0, 1}};
+         }},
+        {"custom emboss",
+         [&](engine::EffectSettings& e) {
+             e.customFilter = {1, AllZones(), 100, 0, emboss};
+         }},
+        {"custom sharpening, inverted at 70 %, then threshold",
+         [&](engine::EffectSettings& e) {
+             e.customFilter = {1, AllZones(), 70, 1, sharp};
+             e.threshold = {1, 40, 200};
+         }},
+        {"custom with sums past 32 bits",
+         [&](engine::EffectSettings& e) {
+             e.customFilter = {1, AllZones(), 100, 0, huge};
+         }},
+        {"custom with sums near 2^31",
+         [&](engine::EffectSettings& e) {
+             e.customFilter = {1, AllZones(), 100, 0, heavy};
+         }},
+        {"custom all zero",
+         [&](engine::EffectSettings& e) {
+             e.customFilter = {1, AllZones(), 100, 0, kernel({}, 90)};
+         }},
+        {"special with colour retention, gated",
+         [&](engine::EffectSettings& e) {
+             c->specialKernel = sharp;
+             e.specialFilter = {1, 0, {1, 0, 1}, 100, 40, 0, 0};
+         }},
+        {"smoothing before the custom filter",
+         [&](engine::EffectSettings& e) {
+             e.smoothing = {1, 0, AllZones(), 100, 0, 0};
+             e.customFilter = {1, AllZones(), 100, 0, emboss};
+         }},
+        {"hue shift",
+         [](engine::EffectSettings& e) {
+             e.hueSaturation = {1, 40, 10, 0, 359};
+         }},
+    };
+    for (const Case& k : cases) {
+        c->effects = engine::EffectSettings{};
+        c->effects.merge.mergeOpacity = 100;
+        c->effects.toneShadowLimit = 60;
+        c->effects.toneHighlightLimit = 200;
+        c->mapSlots[0].table = nullptr;
+        k.arm(c->effects);
+        for (int32_t y = 0; y < height; ++y) {
+            for (const auto& [left, count] : {std::pair{0, width}, std::pair{3, 30}}) {
+                std::vector<uint8_t> row(3 * static_cast<size_t>(count));
+                ASSERT_EQ(engine::ApplyEffectPipelineToRow(c, left, y, count, row.data()), 0);
+                for (int32_t i = 0; i < count; ++i) {
+                    c->currentX = left + i;
+                    c->currentY = y;
+                    uint8_t pixel[3];
+                    engine::ApplyEffectPipelineToPixel(c, &pixel[2], &pixel[1], &pixel[0], left + i, y);
+                    ASSERT_TRUE(std::equal(pixel, pixel + 3, &row[3 * i]))
+                        << k.name << " at " << left + i << "," << y;
+                }
+            }
         }
     }
 }
