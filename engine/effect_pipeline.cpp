@@ -210,29 +210,45 @@ bool AllZonesOn(const ToneZoneSwitches& z) {
     return z.highlights == 1 && z.shadows == 1 && z.midtones == 1;
 }
 
-// True when every armed stage changes each channel by that channel's value alone (and reads
-// nothing else), so that their chain is one table a channel.
-bool OnlyChannelTablesArmed(const EngineContext* context) {
+// The groups of armed stages that decide how a row can be run, a bit each.
+enum ArmedStages : uint32_t {
+    kPlaceOrThreeByThreeStages = 1,  // gradient, clone, displacement and the 3 x 3 filters
+    kSpecialFilterStage = 2,
+    kCustomFilterStage = 4,
+    kChannelTableStages = 8,  // stages that change each channel by its own value alone
+    kOtherStages = 16,
+};
+
+uint32_t FindArmedStages(const EngineContext* context) {
     const EffectSettings& e = context->effects;
     const MapSlot* slots = context->mapSlots;
     const bool hlsCurves =
         e.colorMapsActive && (slots[kMapHue].table != nullptr || slots[kMapLightness].table != nullptr ||
                               slots[kMapSaturation].table != nullptr);
-    const bool gatedStage =
-        (e.brightnessContrast.active && !AllZonesOn(e.brightnessContrast.zones)) ||
+    // A stage whose tone-zone gate is open for some zones only looks at all three channels.
+    const bool gatedTableStage =
+        hlsCurves || (e.brightnessContrast.active && !AllZonesOn(e.brightnessContrast.zones)) ||
         (e.posterize.active && !AllZonesOn(e.posterize.zones)) ||
         (e.invert.active && !AllZonesOn(e.invert.zones)) ||
         (e.colorBalance.active && (e.colorBalance.zones.highlights != 1 ||
                                    e.colorBalance.zones.midtones != 1 || e.colorBalance.zones.shadows != 1));
-    const bool otherStage = (e.gradient.gradientActive && e.gradient.gradientExtent > 0) || e.clone.active ||
-                            e.displacement.displacementActive || e.smoothing.active || e.sharpen.active ||
-                            e.noiseReduction.active || e.edgeDetection.active || e.specialFilter.active ||
-                            e.customFilter.active || e.jpegCleaner.active || e.dodgeBurn.active ||
-                            e.hueSaturation.active || e.threshold.active || e.texture.textureActive ||
-                            e.channelSwap.channelSwapActive || e.greyConversion.active || e.noise.active ||
-                            e.density.densityActive || e.merge.blendMode != 0 ||
-                            e.merge.mergeOpacity != 100 || e.channelMaskActive;
-    return !hlsCurves && !gatedStage && !otherStage;
+    const bool tableStage = e.colorMapsActive || e.gamma.active || e.brightnessContrast.active ||
+                            e.colorBalance.active || e.colorBalance.advancedActive ||
+                            e.tonalCompression.active || e.histogram.channels != 0 || e.posterize.active ||
+                            e.solarize.active || e.invert.active;
+    const bool placeOrThreeByThree = (e.gradient.gradientActive && e.gradient.gradientExtent > 0) ||
+                                     e.clone.active || e.displacement.displacementActive ||
+                                     e.smoothing.active || e.sharpen.active || e.noiseReduction.active ||
+                                     e.edgeDetection.active;
+    const bool other = gatedTableStage || e.jpegCleaner.active || e.dodgeBurn.active ||
+                       e.hueSaturation.active || e.threshold.active || e.texture.textureActive ||
+                       e.channelSwap.channelSwapActive || e.greyConversion.active || e.noise.active ||
+                       e.density.densityActive || e.merge.blendMode != 0 || e.merge.mergeOpacity != 100 ||
+                       e.channelMaskActive;
+    return (placeOrThreeByThree ? kPlaceOrThreeByThreeStages : 0u) |
+           (e.specialFilter.active ? kSpecialFilterStage : 0u) |
+           (e.customFilter.active ? kCustomFilterStage : 0u) | (tableStage ? kChannelTableStages : 0u) |
+           (other ? kOtherStages : 0u);
 }
 
 // Each channel of the row through the armed stages' chain, built as a table of the 256 values.
@@ -255,13 +271,27 @@ void ApplyChannelTablesToRow(EngineContext* context, const uint8_t* in, int32_t 
 
 // The kernel of the Special or Custom Filters when that stage is the first to see the pixel, so
 // that its centre is the image pixel and the row can be convolved whole; else null.
-const KernelRecord* WholeRowKernel(const EngineContext* context) {
-    const EffectSettings& e = context->effects;
-    const bool earlierStage = (e.gradient.gradientActive && e.gradient.gradientExtent > 0) ||
-                              e.clone.active || e.displacement.displacementActive || e.smoothing.active ||
-                              e.sharpen.active || e.noiseReduction.active || e.edgeDetection.active;
-    if (earlierStage || e.specialFilter.active == e.customFilter.active) return nullptr;
-    return e.specialFilter.active ? &context->specialKernel : &e.customFilter.customKernel;
+const KernelRecord* WholeRowKernel(const EngineContext* context, uint32_t armed) {
+    const uint32_t filters = armed & (kSpecialFilterStage | kCustomFilterStage);
+    if ((armed & kPlaceOrThreeByThreeStages) != 0 || filters == 0 ||
+        filters == (kSpecialFilterStage | kCustomFilterStage)) {
+        return nullptr;
+    }
+    return filters == kSpecialFilterStage ? &context->specialKernel
+                                          : &context->effects.customFilter.customKernel;
+}
+
+// The row through its one armed stage, a 5 x 5 filter, given the kernel's results.
+void ApplyFilterResultsToRow(EngineContext* context, uint32_t armed, const uint8_t* in, int32_t count,
+                             const NeighborValue* convolved, uint8_t* out) {
+    const auto stage = armed == kSpecialFilterStage ? ApplySpecialFilterResult : ApplyCustomFilterResult;
+    for (int32_t i = 0; i < count; ++i, in += 3, out += 3) {
+        int32_t red = in[2], green = in[1], blue = in[0];
+        stage(context, &red, &green, &blue, convolved[i]);
+        out[0] = static_cast<uint8_t>(blue);
+        out[1] = static_cast<uint8_t>(green);
+        out[2] = static_cast<uint8_t>(red);
+    }
 }
 
 }  // namespace
@@ -278,18 +308,25 @@ int ApplyEffectPipelineToRow(EngineContext* context, int32_t left, int32_t y, in
     // The whole-row ways read the row itself; a row reaching outside the image goes pixel by pixel.
     const bool inside =
         left >= 0 && count >= 0 && left + count <= image->width && y >= 0 && y < image->height;
-    if (inside && OnlyChannelTablesArmed(context)) {
+    const uint32_t armed = inside ? FindArmedStages(context) : kOtherStages;
+    const uint8_t* in =
+        inside ? image->pixels + static_cast<size_t>(y) * image->bytesPerRow + 3 * static_cast<size_t>(left)
+               : nullptr;
+    if ((armed & ~kChannelTableStages) == 0) {
         EnterPipeline(context);
-        const uint8_t* in =
-            image->pixels + static_cast<size_t>(y) * image->bytesPerRow + 3 * static_cast<size_t>(left);
         ApplyChannelTablesToRow(context, in, count, out);
         return kOk;
     }
     thread_local std::vector<NeighborValue> convolved;
-    const KernelRecord* kernel = inside ? WholeRowKernel(context) : nullptr;
+    const KernelRecord* kernel = WholeRowKernel(context, armed);
     if (kernel != nullptr) {
         convolved.resize(static_cast<size_t>(count));
         Convolve5x5Row(context, left, y, count, *kernel, convolved.data());
+        if (armed == kSpecialFilterStage || armed == kCustomFilterStage) {
+            EnterPipeline(context);
+            ApplyFilterResultsToRow(context, armed, in, count, convolved.data(), out);
+            return kOk;
+        }
     }
     for (int32_t i = 0; i < count; ++i, out += 3) {
         context->currentX = left + i;

@@ -130,8 +130,9 @@ int32_t MidValue(int32_t red, int32_t green, int32_t blue) {
 
 // Sums of weight x value over the 25 cells, kept in 32 bits for the columns left + 2 ... of the
 // rows: the caller has checked that no sum can leave the 32-bit range.
-void AccumulateWindowSums(const uint8_t* const rows[5], int32_t first, int32_t count, const int32_t* weights,
-                          int32_t* sums) {
+[[gnu::target_clones("avx2", "default")]] void AccumulateWindowSums(const uint8_t* const rows[5],
+                                                                    int32_t first, int32_t count,
+                                                                    const int32_t* weights, int32_t* sums) {
     const size_t values = 3 * static_cast<size_t>(count);
     std::fill(sums, sums + values, 0);
     for (int j = 0; j < 5; ++j) {
@@ -148,7 +149,9 @@ void AccumulateWindowSums(const uint8_t* const rows[5], int32_t first, int32_t c
 // integers below 2^53 in size truncates the same in double precision as in integers: the exact
 // quotient is either an integer, which the division gives exactly, or at least 1 / divisor from
 // the next one, more than the division's rounding error.
-void FinishWindowSums(const int32_t* sums, size_t values, int64_t divisor, int32_t offset, int32_t* results) {
+[[gnu::target_clones("avx2", "default")]] void FinishWindowSums(const int32_t* sums, size_t values,
+                                                                int64_t divisor, int32_t offset,
+                                                                int32_t* results) {
     const double d = static_cast<double>(divisor);
     for (size_t k = 0; k < values; ++k) {
         const int64_t quotient =

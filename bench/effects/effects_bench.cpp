@@ -2,7 +2,7 @@
 // armed effect at a time: a curve-table tone stage, the HLS hue shift, a 3 x 3 and a 5 x 5 kernel.
 // Megapixels a second beside memcpy of the image, and in the same run the nearest peer commands
 // on the same image: `gm convert` (-gamma, -modulate, -convolve) and `vips` (gamma, conv), each
-// peer's time without its reading and writing of the file (a plain copy run is taken off).
+// peer's time without its reading and writing of the file (see GmSeconds and VipsSeconds).
 // A hash of every result is printed, so that a faster way there can be checked against it.
 //   bench_effects [PHOTO]   (default: coffee-6000x4000.jpg from scripts/photo)
 #include <algorithm>
@@ -141,11 +141,30 @@ double CommandSeconds(const std::string& command) {
                               [&] { testsupport::RunCommand(command + " >/dev/null 2>&1", nullptr); });
 }
 
+// gm's time for one application of the options: a run applying them kExtraRuns more times than
+// another, which leaves reading and writing the file out.
+constexpr int kExtraRuns = 4;
+double GmSeconds(const std::string& in, const std::string& options, const std::string& out) {
+    std::string many;
+    for (int i = 0; i <= kExtraRuns; ++i) many += " " + options;
+    const double once = CommandSeconds("gm convert " + in + " " + options + " ppm:" + out);
+    return (CommandSeconds("gm convert " + in + many + " ppm:" + out) - once) / kExtraRuns;
+}
+
+// vips's time for the operation: its run less a plain copy's, taken just before it.
+double VipsSeconds(const std::string& in, const std::string& operation, const std::string& out) {
+    const double copy = CommandSeconds("vips copy " + in + " " + out);
+    const size_t name = operation.find(' ');
+    return CommandSeconds("vips " + operation.substr(0, name) + " " + in + " " + out +
+                          operation.substr(name)) -
+           copy;
+}
+
 struct Stage {
     const char* name;
     void (*arm)(engine::EngineContext*);
     std::string gm;    // gm convert options, or empty
-    std::string vips;  // the vips operation and its arguments after in and out, or empty
+    std::string vips;  // the vips operation, then its arguments after in and out; or empty
 };
 
 }  // namespace
@@ -180,12 +199,10 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> copy(rgb.size());
     const double memcpySeconds =
         bench::BestSeconds(kRepeats, [&] { std::memcpy(copy.data(), rgb.data(), rgb.size()); });
-    const double gmCopy = CommandSeconds("gm convert " + ppm + " ppm:" + (folder / "out.ppm").string());
-    const double vipsCopy = CommandSeconds("vips copy " + v + " " + (folder / "out.v").string());
     std::printf("%d x %d photograph, %u processor bands, best of %d runs\n", kWidth, kHeight, processors,
                 kRepeats);
-    std::printf("memcpy of the image: %7.1f ms %8.0f MP/s; file copy runs: gm %.0f ms, vips %.0f ms\n",
-                1000 * memcpySeconds, kMegapixels / memcpySeconds, 1000 * gmCopy, 1000 * vipsCopy);
+    std::printf("memcpy of the image: %7.1f ms %8.0f MP/s\n", 1000 * memcpySeconds,
+                kMegapixels / memcpySeconds);
 
     const Stage stages[] = {
         {"curve table (tone)", ArmCurve, "-gamma 1.6", "gamma --exponent 1.6"},
@@ -208,19 +225,19 @@ int main(int argc, char** argv) {
                     1000 * ours, kMegapixels / ours, memcpySeconds / ours,
                     static_cast<unsigned long long>(Hash(gResult)), failed != 0 ? "  FAILED" : "");
         if (!stage.gm.empty()) {
-            const double gm = CommandSeconds("gm convert " + ppm + " " + stage.gm +
-                                             " ppm:" + (folder / "out.ppm").string()) -
-                              gmCopy;
+            const double gm = GmSeconds(ppm, stage.gm, (folder / "out.ppm").string());
             std::printf("%-20s gm     %7.1f ms %7.1f MP/s   gm / engine %.2f\n", "", 1000 * gm,
                         kMegapixels / gm, gm / ours);
         }
         if (!stage.vips.empty()) {
-            const std::string out = (folder / "out.v").string();
-            const double vips = CommandSeconds("vips " + stage.vips.substr(0, stage.vips.find(' ')) + " " +
-                                               v + " " + out + stage.vips.substr(stage.vips.find(' '))) -
-                                vipsCopy;
-            std::printf("%-20s vips   %7.1f ms %7.1f MP/s   engine / vips %.2f\n", "", 1000 * vips,
-                        kMegapixels / vips, ours / vips);
+            const double vips = VipsSeconds(v, stage.vips, (folder / "out.v").string());
+            if (vips > 0) {
+                std::printf("%-20s vips   %7.1f ms %7.1f MP/s   engine / vips %.2f\n", "", 1000 * vips,
+                            kMegapixels / vips, ours / vips);
+            } else {
+                std::printf("%-20s vips   no time beyond its plain copy's (the operation streams with it)\n",
+                            "");
+            }
         }
     }
     std::filesystem::remove_all(folder);
