@@ -20,10 +20,18 @@ namespace {
 // One pipeline call: the pixel being computed and whether the stage input has been read into it.
 class PipelineRun {
   public:
-    explicit PipelineRun(EngineContext* context, const NeighborValue* convolved = nullptr)
-        : context_(context), convolved_(convolved) {
-        GetPlainRowPointer(context, &rowPointer_);
+    explicit PipelineRun(EngineContext* context) : context_(context) {
+        uint8_t* pointer = nullptr;
+        GetPlainRowPointer(context, &pointer);
+        rowPointer_ = pointer;
     }
+    // A run on a pixel of a plain image's row, given that row and the rows either side of it, and
+    // the 5 x 5 kernel's result at the pixel when the caller convolved the row whole (else null).
+    PipelineRun(EngineContext* context, const uint8_t* const rows[3], const NeighborValue* convolved)
+        : context_(context),
+          convolved_(convolved),
+          rows_(rows),
+          rowPointer_(rows[1] + 3 * static_cast<size_t>(context->currentX)) {}
     // A run on a pixel already read, as the stage input.
     PipelineRun(EngineContext* context, const NeighborValue& pixel)
         : context_(context), pixel_(pixel), mark_(1) {}
@@ -43,7 +51,6 @@ class PipelineRun {
                              &pixel_.green, &pixel_.blue);
         }
     }
-    // The 5 x 5 kernel's result at this pixel when the caller convolved the row whole, else null.
     const NeighborValue* convolved() const { return convolved_; }
 
     void MarkFetched() { mark_ = 1; }
@@ -70,7 +77,7 @@ class PipelineRun {
     template <typename Stage>
     void RunOn3x3(Stage stage) {
         FetchIfNeeded();
-        if (!has3x3_) FetchNeighborhood3x3(context_, context_->currentX, context_->currentY, kSourceImage);
+        if (!has3x3_) FetchThreeByThree();
         has3x3_ = true;
         stage(context_, &pixel_.red, &pixel_.green, &pixel_.blue);
     }
@@ -83,9 +90,19 @@ class PipelineRun {
     }
 
   private:
+    void FetchThreeByThree() {
+        const int32_t x = context_->currentX;
+        if (rows_ != nullptr && x >= 1 && x + 1 < context_->currentImage->width) {
+            FetchInteriorNeighborhood3x3(context_, rows_, x);
+        } else {
+            FetchNeighborhood3x3(context_, x, context_->currentY, kSourceImage);
+        }
+    }
+
     EngineContext* context_;
     const NeighborValue* convolved_ = nullptr;
-    uint8_t* rowPointer_ = nullptr;
+    const uint8_t* const* rows_ = nullptr;
+    const uint8_t* rowPointer_ = nullptr;
     NeighborValue pixel_{};
     int32_t mark_ = 0;
     bool has3x3_ = false;
@@ -184,9 +201,10 @@ void EnterPipeline(EngineContext* context) {
     context->brushStamp->intensity = 0;
 }
 
-// The pixel through the pipeline, given its 5 x 5 kernel's result or null.
+// The pixel through the pipeline; for a pixel of a plain image's row, given the rows around it
+// and its 5 x 5 kernel's result or null.
 void ApplyPipeline(EngineContext* context, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t x, int32_t y,
-                   const NeighborValue* convolved) {
+                   const uint8_t* const rows[3] = nullptr, const NeighborValue* convolved = nullptr) {
     const EffectSettings& e = context->effects;
     EnterPipeline(context);
     // Every read of this call is of a place inside the image.
@@ -194,7 +212,7 @@ void ApplyPipeline(EngineContext* context, uint8_t* red, uint8_t* green, uint8_t
     context->currentX = std::clamp(savedX, 0, context->currentImage->width - 1);
     context->currentY = std::clamp(savedY, 0, context->currentImage->height - 1);
 
-    PipelineRun run(context, convolved);
+    PipelineRun run = rows != nullptr ? PipelineRun(context, rows, convolved) : PipelineRun(context);
     RunPlaceAndFilterStages(run, e, x, y);
     RunToneAndColourStages(run, e);
     RunFinalStages(run, e);
@@ -298,7 +316,7 @@ void ApplyFilterResultsToRow(EngineContext* context, uint32_t armed, const uint8
 
 int ApplyEffectPipelineToPixel(EngineContext* context, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t x,
                                int32_t y) {
-    ApplyPipeline(context, red, green, blue, x, y, nullptr);
+    ApplyPipeline(context, red, green, blue, x, y);
     return kOk;
 }
 
@@ -328,10 +346,16 @@ int ApplyEffectPipelineToRow(EngineContext* context, int32_t left, int32_t y, in
             return kOk;
         }
     }
+    // The row and the rows either side of it, clamped into the image.
+    const uint8_t* rows[3] = {};
+    for (int j = 0; inside && j < 3; ++j) {
+        rows[j] = image->pixels +
+                  static_cast<size_t>(std::clamp(y - 1 + j, 0, image->height - 1)) * image->bytesPerRow;
+    }
     for (int32_t i = 0; i < count; ++i, out += 3) {
         context->currentX = left + i;
         context->currentY = y;
-        ApplyPipeline(context, out + 2, out + 1, out, left + i, y,
+        ApplyPipeline(context, out + 2, out + 1, out, left + i, y, inside ? rows : nullptr,
                       kernel != nullptr ? &convolved[i] : nullptr);
     }
     return kOk;

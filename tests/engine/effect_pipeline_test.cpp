@@ -612,6 +612,11 @@ TEST(EffectPipelineRows, MatchThePipelinePixelByPixelOnAPhotograph) {
              e.smoothing = {1, 0, AllZones(), 100, 0, 0};
              e.customFilter = {1, AllZones(), 100, 0, emboss};
          }},
+        {"sharpen at edges only, then a median",
+         [](engine::EffectSettings& e) {
+             e.sharpen = {1, 1, AllZones(), 100, 2, 12};
+             e.noiseReduction = {1, 0, AllZones(), 80, 0, 0};
+         }},
         {"hue shift",
          [](engine::EffectSettings& e) {
              e.hueSaturation = {1, 40, 10, 0, 359};
