@@ -76,29 +76,32 @@ Pixel Convolved(const EngineContext* context, const Pixel& centre, const KernelR
     return result;
 }
 
-// The Special Filters frame around its 5 x 5 result: gate, invert, colour retention, amount.
-template <typename Convolution>
-void RunSpecialFilter(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
-                      Convolution convolution) {
-    const SpecialFilterSettings& settings = context->effects.specialFilter;
-    const Pixel centre{*red, *green, *blue};
-    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
-    Pixel result = convolution(centre);
-    if (settings.invert == 1) result = Inverted(result);
-    RetainColour(&result, settings.chroma);
-    ApplyAmount(context, red, green, blue, result, settings.strength);
+// What the 5 x 5 filters do around their kernel's result: gate, invert, move toward grey by
+// (100 - retention) percent, amount.
+struct FiveByFiveFrame {
+    const ToneZoneSwitches& zones;
+    uint8_t invert;
+    int32_t retention;
+    uint8_t strength;
+};
+FiveByFiveFrame SpecialFilterFrame(const EngineContext* context) {
+    const SpecialFilterSettings& s = context->effects.specialFilter;
+    return FiveByFiveFrame{s.zones, s.invert, s.chroma, s.strength};
+}
+FiveByFiveFrame CustomFilterFrame(const EngineContext* context) {
+    const CustomFilterSettings& s = context->effects.customFilter;
+    return FiveByFiveFrame{s.zones, s.invert, 100, s.strength};
 }
 
-// The Custom Filters frame: gate, invert, amount.
 template <typename Convolution>
-void RunCustomFilter(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
-                     Convolution convolution) {
-    const CustomFilterSettings& settings = context->effects.customFilter;
+void RunFiveByFiveFilter(const EngineContext* context, const FiveByFiveFrame& frame, int32_t* red,
+                         int32_t* green, int32_t* blue, Convolution convolution) {
     const Pixel centre{*red, *green, *blue};
-    if (!PassesToneZoneGate(context, settings.zones, centre.red, centre.green, centre.blue)) return;
+    if (!PassesToneZoneGate(context, frame.zones, centre.red, centre.green, centre.blue)) return;
     Pixel result = convolution(centre);
-    if (settings.invert == 1) result = Inverted(result);
-    ApplyAmount(context, red, green, blue, result, settings.strength);
+    if (frame.invert == 1) result = Inverted(result);
+    RetainColour(&result, frame.retention);
+    ApplyAmount(context, red, green, blue, result, frame.strength);
 }
 
 using WeightedKernel3x3 = void (*)(const EngineContext*, int32_t*, int32_t*, int32_t*, int32_t, int32_t,
@@ -181,25 +184,28 @@ void ApplyEdgeDetection(EngineContext* context, int32_t* red, int32_t* green, in
 }
 
 void ApplySpecialFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
-    RunSpecialFilter(context, red, green, blue, [context](const Pixel& centre) {
-        return Convolved(context, centre, context->specialKernel);
-    });
+    RunFiveByFiveFilter(
+        context, SpecialFilterFrame(context), red, green, blue,
+        [context](const Pixel& centre) { return Convolved(context, centre, context->specialKernel); });
 }
 
 void ApplySpecialFilterResult(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
                               const NeighborValue& convolved) {
-    RunSpecialFilter(context, red, green, blue, [&convolved](const Pixel&) { return convolved; });
+    RunFiveByFiveFilter(context, SpecialFilterFrame(context), red, green, blue,
+                        [&convolved](const Pixel&) { return convolved; });
 }
 
 void ApplyCustomFilter(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
-    RunCustomFilter(context, red, green, blue, [context](const Pixel& centre) {
-        return Convolved(context, centre, context->effects.customFilter.customKernel);
-    });
+    RunFiveByFiveFilter(context, CustomFilterFrame(context), red, green, blue,
+                        [context](const Pixel& centre) {
+                            return Convolved(context, centre, context->effects.customFilter.customKernel);
+                        });
 }
 
 void ApplyCustomFilterResult(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
                              const NeighborValue& convolved) {
-    RunCustomFilter(context, red, green, blue, [&convolved](const Pixel&) { return convolved; });
+    RunFiveByFiveFilter(context, CustomFilterFrame(context), red, green, blue,
+                        [&convolved](const Pixel&) { return convolved; });
 }
 
 void CleanJpegBlockEdges(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int32_t kWidth = 6000, kHeight = 4000;
 constexpr double kMegapixels = kWidth * static_cast<double>(kHeight) / 1e6;
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 7;
 
 // Where the band rows write their results: the image's size, 3 bytes a pixel, bottom row first.
 std::vector<uint8_t> gResult;
@@ -43,19 +43,6 @@ uint64_t Hash(const std::vector<uint8_t>& bytes) {
     uint64_t h = 1469598103934665603ull;
     for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
     return h;
-}
-
-// A binary PPM of kWidth x kHeight: its rows top first, red, green, blue.
-bool ReadPpm(const std::string& path, std::vector<uint8_t>* rgb) {
-    std::ifstream file(path, std::ios::binary);
-    std::string magic;
-    int32_t width = 0, height = 0, maximum = 0;
-    file >> magic >> width >> height >> maximum;
-    file.get();
-    if (magic != "P6" || width != kWidth || height != kHeight || maximum != 255) return false;
-    rgb->resize(static_cast<size_t>(width) * height * 3);
-    file.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
-    return static_cast<bool>(file);
 }
 
 // The photograph into the canvas, its bottom row as row 0, blue, green, red.
@@ -182,7 +169,7 @@ int main(int argc, char** argv) {
                             nullptr);
     testsupport::RunCommand("vips copy " + ppm + " " + v, nullptr);
     std::vector<uint8_t> rgb;
-    if (!ReadPpm(ppm, &rgb)) {
+    if (!bench::ReadPpm(ppm, kWidth, kHeight, &rgb)) {
         std::printf("cannot read %s\n", ppm.c_str());
         return 1;
     }
