@@ -477,18 +477,40 @@ TEST_F(EffectPipeline, JpegCleanerResharpensAgainstTheUnprocessedPixel) {
     EXPECT_EQ(Run(x, y), expected);
 }
 
+// The noise amounts of strength s the thread's generator gives after SeedRandom(seed): a draw r
+// (bits 16 to 30 of the next state) gives s x r / 32767, negated below 16383.
+class NoiseDraws {
+  public:
+    explicit NoiseDraws(uint32_t seed) : state_(seed) { platform::SeedRandom(seed); }
+    int32_t Next(int32_t strength) {
+        state_ = state_ * 1103515245u + 12345u;
+        const auto r = static_cast<int32_t>((state_ >> 16) & 0x7FFF);
+        return (r < 16383 ? -strength * r : strength * r) / 32767;
+    }
+
+  private:
+    uint32_t state_;
+};
+
 TEST_F(EffectPipeline, NoiseDrawsFromTheThreadsGenerator) {
     context->effects.noise = {1, 100, 1, 1};  // strength 100, a draw per channel, absolute
     SetPixel(2, 2, Rgb{0, 128, 250});
-    platform::SeedRandom(7);
-    uint32_t state = 7;
-    const auto amount = [&state] {
-        state = state * 1103515245u + 12345u;
-        const int32_t r = static_cast<int32_t>((state >> 16) & 0x7FFF);
-        return (r < 16383 ? -100 * r : 100 * r) / 32767;
-    };
-    const int32_t dr = amount(), dg = amount(), db = amount();
+    NoiseDraws draws(7);
+    const int32_t dr = draws.Next(100), dg = draws.Next(100), db = draws.Next(100);
     EXPECT_EQ(Run(2, 2), (Rgb{Clamp(dr), Clamp(128 + dg), Clamp(250 + db)}));
+}
+
+TEST_F(EffectPipeline, JpegCleanerAddsLightNoiseToSmoothedPixels) {
+    context->effects.jpegCleaner = {1, 1, 0, 0};
+    const Rgb up = Original(3, 9), down = Original(3, 7);
+    NoiseDraws draws(11);
+    // Strength 3, a draw per channel, as a percentage of the value in single precision.
+    const auto noisy = [&draws](int32_t c) {
+        const float f = static_cast<float>(draws.Next(3)) / 100.0f;
+        return Clamp(static_cast<int32_t>(static_cast<float>(c) * f + static_cast<float>(c)));
+    };
+    const int32_t r = noisy((up.red + down.red) / 2), g = noisy((up.green + down.green) / 2);
+    EXPECT_EQ(Run(3, 8), (Rgb{r, g, noisy((up.blue + down.blue) / 2)}));
 }
 
 TEST_F(EffectPipeline, RunsOnItsOwnContextAndLeavesTheMainOneAlone) {
