@@ -17,9 +17,9 @@ int ApplyEffectPipelineToPixel(EngineContext* context, uint8_t* red, uint8_t* gr
                                int32_t y);
 
 // `count` pixels of image row y from column `left` through the pipeline into `out` (blue, green,
-// red a pixel), each computed as ApplyEffectPipelineToPixel at its own place. The stacked preview
-// applies effects only to canvases stored plain: 0, or -1 with nothing written for a compressed
-// current image.
+// red a pixel), each computed as ApplyEffectPipelineToPixel at its own place (out must not lie in
+// the image, which the stages read around each pixel). The stacked preview applies effects only to
+// canvases stored plain: 0, or -1 with nothing written for a compressed current image.
 int ApplyEffectPipelineToRow(EngineContext* context, int32_t left, int32_t y, int32_t count, uint8_t* out);
 
 }  // namespace engine
