@@ -299,19 +299,6 @@ const KernelRecord* WholeRowKernel(const EngineContext* context, uint32_t armed)
                                           : &context->effects.customFilter.customKernel;
 }
 
-// The row through its one armed stage, a 5 x 5 filter, given the kernel's results.
-void ApplyFilterResultsToRow(EngineContext* context, uint32_t armed, const uint8_t* in, int32_t count,
-                             const NeighborValue* convolved, uint8_t* out) {
-    const auto stage = armed == kSpecialFilterStage ? ApplySpecialFilterResult : ApplyCustomFilterResult;
-    for (int32_t i = 0; i < count; ++i, in += 3, out += 3) {
-        int32_t red = in[2], green = in[1], blue = in[0];
-        stage(context, &red, &green, &blue, convolved[i]);
-        out[0] = static_cast<uint8_t>(blue);
-        out[1] = static_cast<uint8_t>(green);
-        out[2] = static_cast<uint8_t>(red);
-    }
-}
-
 }  // namespace
 
 int ApplyEffectPipelineToPixel(EngineContext* context, uint8_t* red, uint8_t* green, uint8_t* blue, int32_t x,
@@ -342,7 +329,8 @@ int ApplyEffectPipelineToRow(EngineContext* context, int32_t left, int32_t y, in
         Convolve5x5Row(context, left, y, count, *kernel, convolved.data());
         if (armed == kSpecialFilterStage || armed == kCustomFilterStage) {
             EnterPipeline(context);
-            ApplyFilterResultsToRow(context, armed, in, count, convolved.data(), out);
+            ApplyFiveByFiveFilterToRow(context, armed == kSpecialFilterStage, in, count, convolved.data(),
+                                       out);
             return kOk;
         }
     }

@@ -208,6 +208,25 @@ void ApplyCustomFilterResult(const EngineContext* context, int32_t* red, int32_t
                         [&convolved](const Pixel&) { return convolved; });
 }
 
+void ApplyFiveByFiveFilterToRow(const EngineContext* context, bool special, const uint8_t* in, int32_t count,
+                                const NeighborValue* convolved, uint8_t* out) {
+    const FiveByFiveFrame frame = special ? SpecialFilterFrame(context) : CustomFilterFrame(context);
+    const bool kernelOnly = frame.zones.highlights == 1 && frame.zones.shadows == 1 &&
+                            frame.zones.midtones == 1 && frame.invert != 1 && frame.retention == 100 &&
+                            frame.strength == 100;
+    for (int32_t i = 0; i < count; ++i, in += 3, out += 3) {
+        Pixel pixel = convolved[i];
+        if (!kernelOnly) {
+            pixel = Pixel{in[2], in[1], in[0]};
+            RunFiveByFiveFilter(context, frame, &pixel.red, &pixel.green, &pixel.blue,
+                                [&](const Pixel&) { return convolved[i]; });
+        }
+        out[0] = static_cast<uint8_t>(pixel.blue);
+        out[1] = static_cast<uint8_t>(pixel.green);
+        out[2] = static_cast<uint8_t>(pixel.red);
+    }
+}
+
 void CleanJpegBlockEdges(EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     static constexpr int32_t kVertical[2][2] = {{0, 1}, {0, -1}};
     static constexpr int32_t kHorizontal[2][2] = {{1, 0}, {-1, 0}};

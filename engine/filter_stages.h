@@ -23,6 +23,11 @@ void ApplySpecialFilterResult(const EngineContext* context, int32_t* red, int32_
                               const NeighborValue& convolved);
 void ApplyCustomFilterResult(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
                              const NeighborValue& convolved);
+// One of them (special true: the Special Filters) over `count` pixels of a row, blue, green, red
+// from `in` to `out`, given the kernel's result at each, as the pipeline runs a row on which
+// nothing else is armed.
+void ApplyFiveByFiveFilterToRow(const EngineContext* context, bool special, const uint8_t* in, int32_t count,
+                                const NeighborValue* convolved, uint8_t* out);
 // Softens the 8 x 8 block grid of a decoded JPEG at the current point. Rows whose place in the
 // grid (y mod 8, or (height - y) mod 8 counted from the last row) is 0 or 1 take the mean of their
 // upper and lower neighbours, columns with x mod 8 of 0 or 7 that of their left and right ones,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 #include "engine/neighbourhood_fetch.h"
@@ -145,6 +146,58 @@ int32_t MidValue(int32_t red, int32_t green, int32_t blue) {
     }
 }
 
+// Integer factors of a kernel whose weight in row j, column i is rowFactors[j] x columnFactors[i];
+// false when it has none (or is all zero).
+bool SplitKernel(const int32_t* weights, int32_t* rowFactors, int32_t* columnFactors) {
+    const int32_t* pivotRow = nullptr;
+    for (int j = 0; j < 5 && pivotRow == nullptr; ++j) {
+        if (std::any_of(weights + 5 * j, weights + 5 * j + 5, [](int32_t w) { return w != 0; })) {
+            pivotRow = weights + 5 * j;
+        }
+    }
+    if (pivotRow == nullptr) return false;
+    int64_t divisor = 0;
+    for (int i = 0; i < 5; ++i) divisor = std::gcd(divisor, int64_t{pivotRow[i]});
+    for (int i = 0; i < 5; ++i) columnFactors[i] = static_cast<int32_t>(pivotRow[i] / divisor);
+    const int pivot =
+        static_cast<int>(std::find_if(pivotRow, pivotRow + 5, [](int32_t w) { return w != 0; }) - pivotRow);
+    for (int j = 0; j < 5; ++j) {
+        const int32_t* row = weights + 5 * j;
+        if (row[pivot] % columnFactors[pivot] != 0) return false;
+        rowFactors[j] = row[pivot] / columnFactors[pivot];
+        for (int i = 0; i < 5; ++i) {
+            if (int64_t{rowFactors[j]} * columnFactors[i] != row[i]) return false;
+        }
+    }
+    return true;
+}
+
+// The same sums for a kernel split into row and column factors: the five rows weighted into one
+// row of columns, then five columns of that row weighted across; the same integers, in 10 products
+// a value instead of 25.
+[[gnu::target_clones("avx2", "default")]] void AccumulateSplitWindowSums(const uint8_t* const rows[5],
+                                                                         int32_t first, int32_t count,
+                                                                         const int32_t* rowFactors,
+                                                                         const int32_t* columnFactors,
+                                                                         int32_t* columns, int32_t* sums) {
+    const size_t span = 3 * static_cast<size_t>(count + 4);
+    std::fill(columns, columns + span, 0);
+    for (int j = 0; j < 5; ++j) {
+        const int32_t factor = rowFactors[j];
+        if (factor == 0) continue;
+        const uint8_t* source = rows[j] + 3 * static_cast<size_t>(first - 2);
+        for (size_t k = 0; k < span; ++k) columns[k] += factor * source[k];
+    }
+    const size_t values = 3 * static_cast<size_t>(count);
+    std::fill(sums, sums + values, 0);
+    for (int i = 0; i < 5; ++i) {
+        const int32_t factor = columnFactors[i];
+        if (factor == 0) continue;
+        const int32_t* source = columns + 3 * i;
+        for (size_t k = 0; k < values; ++k) sums[k] += factor * source[k];
+    }
+}
+
 // (sum / divisor, or the sum itself for a divisor of 0) + offset, clamped. A quotient of two
 // integers below 2^53 in size truncates the same in double precision as in integers: the exact
 // quotient is either an integer, which the division gives exactly, or at least 1 / divisor from
@@ -271,9 +324,16 @@ void Convolve5x5Row(EngineContext* context, int32_t left, int32_t y, int32_t cou
                       static_cast<size_t>(std::clamp(y - 2 + j, 0, image->height - 1)) * image->bytesPerRow;
         }
         const size_t values = 3 * static_cast<size_t>(last - first);
+        // The sums, the results, and the split kernel's row of columns.
         thread_local std::vector<int32_t> sums;
-        sums.resize(2 * values);
-        AccumulateWindowSums(rows, first, last - first, weights, sums.data());
+        sums.resize(3 * values + 12);
+        int32_t rowFactors[5], columnFactors[5];
+        if (SplitKernel(weights, rowFactors, columnFactors)) {
+            AccumulateSplitWindowSums(rows, first, last - first, rowFactors, columnFactors,
+                                      sums.data() + 2 * values, sums.data());
+        } else {
+            AccumulateWindowSums(rows, first, last - first, weights, sums.data());
+        }
         FinishWindowSums(sums.data(), values, divisor, kernel.offset, sums.data() + values);
         // Blue, green, red in memory.
         for (int32_t x = first; x < last; ++x) {

@@ -579,6 +579,12 @@ TEST(EffectPipelineRows, MatchThePipelinePixelByPixelOnAPhotograph) {
         kernel({0, 0, -1, 0, 0, 0, -1, -2, -1, 0, -1, -2, 19, -2, -1, 0, -1, -2, -1, 0, 0, 0, -1, 0, 0}, -5);
     const engine::KernelRecord huge =
         kernel({9000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}, 0);
+    // (1 -2 3 0 1) down times (-1 0 2 1 -1) across, and the same with one weight off.
+    engine::KernelRecord split = kernel({}, 40), nearlySplit{};
+    const int32_t down[5] = {1, -2, 3, 0, 1}, across[5] = {-1, 0, 2, 1, -1};
+    for (int k = 0; k < 25; ++k) split.weights[k] = down[k / 5] * across[k % 5];
+    nearlySplit = split;
+    nearlySplit.weights[18] += 1;
     // Sums up to just below 2^31, the most the row is convolved with in 32 bits.
     engine::KernelRecord heavy{};
     std::fill(std::begin(heavy.weights), std::end(heavy.weights), 333331);
@@ -611,6 +617,14 @@ TEST(EffectPipelineRows, MatchThePipelinePixelByPixelOnAPhotograph) {
          [&](engine::EffectSettings& e) {
              e.customFilter = {1, AllZones(), 70, 1, sharp};
              e.threshold = {1, 40, 200};
+         }},
+        {"custom split into rows and columns, at 60 %",
+         [&](engine::EffectSettings& e) {
+             e.customFilter = {1, AllZones(), 60, 0, split};
+         }},
+        {"custom one weight away from split, inverted",
+         [&](engine::EffectSettings& e) {
+             e.customFilter = {1, AllZones(), 100, 1, nearlySplit};
          }},
         {"custom with sums past 32 bits",
          [&](engine::EffectSettings& e) {
