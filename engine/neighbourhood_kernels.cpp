@@ -129,8 +129,8 @@ int32_t MidValue(int32_t red, int32_t green, int32_t blue) {
     return (std::min({red, green, blue}) + std::max({red, green, blue})) / 2;
 }
 
-// Sums of weight x value over the 25 cells, kept in 32 bits for the columns left + 2 ... of the
-// rows: the caller has checked that no sum can leave the 32-bit range.
+// Sums of weight x value over the 25 cells of the windows of `count` columns from `first`, blue,
+// green and red apart, in 32 bits: the caller has checked that no sum can leave that range.
 [[gnu::target_clones("avx2", "default")]] void AccumulateWindowSums(const uint8_t* const rows[5],
                                                                     int32_t first, int32_t count,
                                                                     const int32_t* weights, int32_t* sums) {
@@ -163,11 +163,11 @@ bool SplitKernel(const int32_t* weights, int32_t* rowFactors, int32_t* columnFac
         static_cast<int>(std::find_if(pivotRow, pivotRow + 5, [](int32_t w) { return w != 0; }) - pivotRow);
     for (int j = 0; j < 5; ++j) {
         const int32_t* row = weights + 5 * j;
-        if (row[pivot] % columnFactors[pivot] != 0) return false;
-        rowFactors[j] = row[pivot] / columnFactors[pivot];
+        const int64_t factor = int64_t{row[pivot]} / columnFactors[pivot];
         for (int i = 0; i < 5; ++i) {
-            if (int64_t{rowFactors[j]} * columnFactors[i] != row[i]) return false;
+            if (factor * columnFactors[i] != row[i]) return false;
         }
+        rowFactors[j] = static_cast<int32_t>(factor);
     }
     return true;
 }
@@ -200,8 +200,8 @@ bool SplitKernel(const int32_t* weights, int32_t* rowFactors, int32_t* columnFac
 
 // (sum / divisor, or the sum itself for a divisor of 0) + offset, clamped. A quotient of two
 // integers below 2^53 in size truncates the same in double precision as in integers: the exact
-// quotient is either an integer, which the division gives exactly, or at least 1 / divisor from
-// the next one, more than the division's rounding error.
+// quotient is an integer, which the division gives exactly, or lies at least 1 / |divisor| from
+// every integer, more than the division's rounding error (below |sum / divisor| x 2^-53).
 [[gnu::target_clones("avx2", "default")]] void FinishWindowSums(const int32_t* sums, size_t values,
                                                                 int64_t divisor, int32_t offset,
                                                                 int32_t* results) {
