@@ -109,6 +109,14 @@ class PipelineRun {
     bool has5x5_ = false;
 };
 
+// Smoothing, Sharpen, Noise Reduction and Edge Detection, on one 3 x 3 window.
+void RunThreeByThreeStages(PipelineRun& run, const EffectSettings& e) {
+    if (e.smoothing.active) run.RunOn3x3(ApplySmoothing);
+    if (e.sharpen.active) run.RunOn3x3(ApplySharpen);
+    if (e.noiseReduction.active) run.RunOn3x3(ApplyNoiseReduction);
+    if (e.edgeDetection.active) run.RunOn3x3(ApplyEdgeDetection);
+}
+
 // Gradient, clone, displacement and the neighbourhood filters.
 void RunPlaceAndFilterStages(PipelineRun& run, const EffectSettings& e, int32_t x, int32_t y) {
     EngineContext* context = run.context();
@@ -122,10 +130,7 @@ void RunPlaceAndFilterStages(PipelineRun& run, const EffectSettings& e, int32_t 
         run.MarkFetched();
     }
     if (e.displacement.displacementActive) run.Run(DisplacePixel);
-    if (e.smoothing.active) run.RunOn3x3(ApplySmoothing);
-    if (e.sharpen.active) run.RunOn3x3(ApplySharpen);
-    if (e.noiseReduction.active) run.RunOn3x3(ApplyNoiseReduction);
-    if (e.edgeDetection.active) run.RunOn3x3(ApplyEdgeDetection);
+    RunThreeByThreeStages(run, e);
     if (const NeighborValue* convolved = run.convolved()) {
         const auto stage = e.specialFilter.active ? ApplySpecialFilterResult : ApplyCustomFilterResult;
         run.Run([&](EngineContext* c, int32_t* r, int32_t* g, int32_t* b) { stage(c, r, g, b, *convolved); });
@@ -230,11 +235,12 @@ bool AllZonesOn(const ToneZoneSwitches& z) {
 
 // The groups of armed stages that decide how a row can be run, a bit each.
 enum ArmedStages : uint32_t {
-    kPlaceOrThreeByThreeStages = 1,  // gradient, clone, displacement and the 3 x 3 filters
-    kSpecialFilterStage = 2,
-    kCustomFilterStage = 4,
-    kChannelTableStages = 8,  // stages that change each channel by its own value alone
-    kOtherStages = 16,
+    kPlaceStages = 1,         // gradient, clone, displacement
+    kThreeByThreeStages = 2,  // Smoothing, Sharpen, Noise Reduction, Edge Detection
+    kSpecialFilterStage = 4,
+    kCustomFilterStage = 8,
+    kChannelTableStages = 16,  // stages that change each channel by its own value alone
+    kOtherStages = 32,
 };
 
 uint32_t FindArmedStages(const EngineContext* context) {
@@ -254,16 +260,16 @@ uint32_t FindArmedStages(const EngineContext* context) {
                             e.colorBalance.active || e.colorBalance.advancedActive ||
                             e.tonalCompression.active || e.histogram.channels != 0 || e.posterize.active ||
                             e.solarize.active || e.invert.active;
-    const bool placeOrThreeByThree = (e.gradient.gradientActive && e.gradient.gradientExtent > 0) ||
-                                     e.clone.active || e.displacement.displacementActive ||
-                                     e.smoothing.active || e.sharpen.active || e.noiseReduction.active ||
-                                     e.edgeDetection.active;
+    const bool place = (e.gradient.gradientActive && e.gradient.gradientExtent > 0) || e.clone.active ||
+                       e.displacement.displacementActive;
+    const bool threeByThree =
+        e.smoothing.active || e.sharpen.active || e.noiseReduction.active || e.edgeDetection.active;
     const bool other = gatedTableStage || e.jpegCleaner.active || e.dodgeBurn.active ||
                        e.hueSaturation.active || e.threshold.active || e.texture.textureActive ||
                        e.channelSwap.channelSwapActive || e.greyConversion.active || e.noise.active ||
                        e.density.densityActive || e.merge.blendMode != 0 || e.merge.mergeOpacity != 100 ||
                        e.channelMaskActive;
-    return (placeOrThreeByThree ? kPlaceOrThreeByThreeStages : 0u) |
+    return (place ? kPlaceStages : 0u) | (threeByThree ? kThreeByThreeStages : 0u) |
            (e.specialFilter.active ? kSpecialFilterStage : 0u) |
            (e.customFilter.active ? kCustomFilterStage : 0u) | (tableStage ? kChannelTableStages : 0u) |
            (other ? kOtherStages : 0u);
@@ -291,7 +297,7 @@ void ApplyChannelTablesToRow(EngineContext* context, const uint8_t* in, int32_t 
 // that its centre is the image pixel and the row can be convolved whole; else null.
 const KernelRecord* WholeRowKernel(const EngineContext* context, uint32_t armed) {
     const uint32_t filters = armed & (kSpecialFilterStage | kCustomFilterStage);
-    if ((armed & kPlaceOrThreeByThreeStages) != 0 || filters == 0 ||
+    if ((armed & (kPlaceStages | kThreeByThreeStages)) != 0 || filters == 0 ||
         filters == (kSpecialFilterStage | kCustomFilterStage)) {
         return nullptr;
     }
@@ -339,6 +345,20 @@ int ApplyEffectPipelineToRow(EngineContext* context, int32_t left, int32_t y, in
     for (int j = 0; inside && j < 3; ++j) {
         rows[j] = image->pixels +
                   static_cast<size_t>(std::clamp(y - 1 + j, 0, image->height - 1)) * image->bytesPerRow;
+    }
+    // Only 3 x 3 filters: each pixel's stage input and window go straight to them.
+    if (armed == kThreeByThreeStages) {
+        EnterPipeline(context);
+        context->currentY = y;
+        for (int32_t x = left; x < left + count; ++x, out += 3) {
+            context->currentX = x;
+            PipelineRun run(context, rows, nullptr);
+            RunThreeByThreeStages(run, context->effects);
+            out[0] = static_cast<uint8_t>(*run.blue());
+            out[1] = static_cast<uint8_t>(*run.green());
+            out[2] = static_cast<uint8_t>(*run.red());
+        }
+        return kOk;
     }
     for (int32_t i = 0; i < count; ++i, out += 3) {
         context->currentX = left + i;
