@@ -2,7 +2,9 @@
 #include "engine/engine.h"
 #include "engine/memory.h"
 #include "platform/win/win.h"
+#include "shell/builtin_defaults.h"
 #include "shell/command_handlers.h"
+#include "shell/menu_state.h"
 #include "shell/parameter_block.h"
 #include "shell/window_services.h"
 
@@ -52,6 +54,11 @@ void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall&
 
 void RunCloneCommand(const CommandCall& call) {
     RunLiveEffect(MainEffects().clone.active, call, OpenCloneSourceDialog);
+}
+
+void TurnAllEffectsOff(const CommandCall&) {
+    ClearAllEffects();
+    UpdateEffectCheckMarks();
 }
 
 }  // namespace shell

@@ -23,6 +23,8 @@ void RunHistogramEffect(uint8_t& channels, const CommandCall& call, CommandHandl
 void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall& call,
                   CommandHandler openDialog);
 void RunCloneCommand(const CommandCall& call);
+// Disarms every effect, frees the loaded maps and brings the Effects check marks up to date.
+void TurnAllEffectsOff(const CommandCall& call);
 
 // ---- Tools ---------------------------------------------------------------------------------
 
@@ -80,7 +82,6 @@ void SetMaskEditing(const CommandCall& call);      // the tools window's title
 void TurnFloatUndoOff(const CommandCall& call);    // the floating image's backup
 void ToggleProtection(const CommandCall& call);    // the float's redisplay
 void ToggleHoldUndo(const CommandCall& call);      // undo and redo
-void TurnAllEffectsOff(const CommandCall& call);   // the menu state
 void ReapplyLastDrawing(const CommandCall& call);  // the operation thread
 
 }  // namespace shell

@@ -261,6 +261,8 @@ void ClearAllEffects() {
     e.tonalCompression.active = 0;
     e.noise.active = 0;
     e.jpegCleaner.active = 0;
+    gOperationParameterBlock.engineContext->holdUndo = 0;
+    gOperationParameterBlock.floatMask.blendFilledEdges = 0;
     FreeGreyMap(&e.texture.textureMap);
     FreeGreyMap(&e.density.densityMap);
     FreeGreyMap(&e.displacement.displacementMap);

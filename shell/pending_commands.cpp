@@ -120,10 +120,6 @@ void ToggleHoldUndo(const CommandCall&) {
     ReportNotAvailable("ToggleHoldUndo");
 }
 
-void TurnAllEffectsOff(const CommandCall&) {
-    ReportNotAvailable("TurnAllEffectsOff");
-}
-
 void ReapplyLastDrawing(const CommandCall&) {
     ReportNotAvailable("ReapplyLastDrawing");
 }

@@ -269,13 +269,14 @@ TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
     EXPECT_EQ(Canvases().front()->height, 101);
     EXPECT_EQ(Canvases().front()->resolutionX, 133.0f);
 
-    // While a load or save runs, another one is refused with the note alarm: both would hand over
-    // the one request record.
+    // While a load or save runs the recent images are greyed, so that no second one starts: both
+    // would hand over the one request record. A click on one does nothing.
     canvas::CanvasRecord*& running = shell::gOperationParameterBlock.imageFiles.loadingCanvas;
     std::atomic_ref(running).store(Canvases().front());
-    const uint32_t alarms = QueryAlarmCount();
     ChooseMenuItem(Bar(), kFileMenu, 833);
-    ASSERT_TRUE(WaitFor([alarms] { return QueryAlarmCount() == alarms + 1; }));
+    EXPECT_NE(SendMessage(Bar(), MM_QUERYITEMATTR, MakeParam(833, 1), MIA_DISABLED), 0u);
+    Key(VK_ESC);
+    Key(VK_ESC);
     Idle();
     EXPECT_EQ(Canvases().size(), 1u);
     std::atomic_ref(running).store(nullptr);

@@ -106,7 +106,6 @@ const Reach kReaches[] = {
     {501, 501, "ShowTonalRangeDialog"},
     {524, 524, "ShowExamineEdgesDialog"},
     {526, 526, "ShowDrawingMergeControlDialog"},
-    {525, 525, "TurnAllEffectsOff"},
     {234, 234, "ReapplyLastDrawing"},
 };
 

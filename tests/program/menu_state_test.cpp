@@ -1,0 +1,276 @@
+// Menu state: every submenu opened in each state of the program that matters, its items' disabled
+// and checked attributes and texts read back from the menu bar.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_frame.h"
+#include "canvas/undo_redo.h"
+#include "engine/engine.h"
+#include "shell/parameter_block.h"
+#include "shell/shell_state.h"
+#include "tests/program/program_harness.h"
+
+namespace program_test {
+namespace {
+
+constexpr uint16_t kFileMenu = 1010;
+// Every submenu that has an updater.
+constexpr uint16_t kSubmenus[] = {1010, 1020, 1030, 1040, 1050, 1060, 1070, 930, 105,
+                                  126,  148,  214,  227,  459,  475,  476,  484};
+
+constexpr int kEither = -1;
+struct Item {
+    uint16_t id;
+    int disabled;  // 1, 0 or kEither
+    int checked;
+};
+
+struct State {
+    const char* name;
+    std::function<void()> enter;
+    std::function<void()> leave;
+    std::vector<Item> items;
+};
+
+HWND Bar() {
+    return WindowFromID(ProgramTest::MainFrame(), FID_MENU);
+}
+
+uint16_t Attributes(uint16_t id) {
+    return static_cast<uint16_t>(
+        SendMessage(Bar(), MM_QUERYITEMATTR, MakeParam(id, 1), MIA_DISABLED | MIA_CHECKED));
+}
+
+std::string ItemText(uint16_t id) {
+    char text[128] = {};
+    SendMessage(Bar(), MM_QUERYITEMTEXT, MakeParam(id, sizeof text), reinterpret_cast<MPARAM>(text));
+    return text;
+}
+
+// Every submenu as the menu opens it: menu initialisation on the main window, then what the
+// updaters posted.
+void OpenEverySubmenu() {
+    for (uint16_t id : kSubmenus) SendMessage(ProgramTest::Workspace(), WM_INITMENU, id, Bar());
+    ProgramTest::Idle();
+}
+
+shell::OperationParameterBlock& Block() {
+    return shell::gOperationParameterBlock;
+}
+
+engine::EngineContext& Context() {
+    return *Block().engineContext;
+}
+
+class MenuStateTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start();
+        ASSERT_TRUE(WaitUntilRunning());
+    }
+    void TearDown() override {
+        Key(0, 'x', display::kCtrl);
+        const HWND box = WaitForTopWindow(2000);  // unsaved changes are given up
+        if (box != 0) PressButton(box, "~No");
+        ProgramTest::TearDown();
+    }
+    canvas::CanvasRecord* Active() { return shell::GetActiveCanvas(); }
+
+    // The canvas's paints are done, so that its busy count is 0 again.
+    void WaitForPaints() {
+        canvas::CanvasRecord* canvas = Active();
+        if (canvas == nullptr) return;
+        EXPECT_TRUE(WaitFor([canvas] { return canvas::BusyCountOf(*canvas).load() == 0; }));
+    }
+
+    void Check(const State& state) {
+        if (state.enter) state.enter();
+        WaitForPaints();
+        OpenEverySubmenu();
+        for (const Item& item : state.items) {
+            const uint16_t attr = Attributes(item.id);
+            if (item.disabled != kEither) {
+                EXPECT_EQ((attr & MIA_DISABLED) != 0, item.disabled == 1)
+                    << state.name << ": item " << item.id;
+            }
+            if (item.checked != kEither) {
+                EXPECT_EQ((attr & MIA_CHECKED) != 0, item.checked == 1)
+                    << state.name << ": check of " << item.id;
+            }
+        }
+        if (state.leave) state.leave();
+    }
+};
+
+TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
+    const State noCanvas{
+        "no canvas",
+        nullptr,
+        nullptr,
+        {{102, 0, kEither}, {824, 1, kEither}, {825, 1, kEither}, {826, 1, kEither}, {530, 1, kEither},
+         {532, 1, kEither}, {518, 1, kEither}, {106, 1, 0},       {127, 1, 0},       {149, 1, 0},
+         {147, 1, 0},       {190, 1, kEither}, {169, 1, kEither}, {194, 1, kEither}, {234, 1, kEither},
+         {451, 1, kEither}, {459, 1, kEither}, {840, 1, kEither}, {191, 1, kEither}, {933, 1, kEither},
+         {481, 1, kEither}, {521, 1, kEither}, {525, 1, kEither}, {526, 1, kEither}, {492, 1, kEither},
+         {228, 0, 1},       {229, 0, 0},       {448, kEither, 1}, {449, kEither, 0}, {214, kEither, 0},
+         {46, kEither, 1},  {42, kEither, 0},  {486, kEither, 1}, {487, kEither, 0}, {485, 1, kEither},
+         {452, 1, kEither}}};
+    Check(noCanvas);
+    ASSERT_NE(NewCanvasFrame(), 0u);
+    canvas::CanvasRecord* canvas = Active();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->zoom, 1.0f);
+
+    const State fresh{
+        "a canvas never saved",
+        nullptr,
+        nullptr,
+        {{102, 0, kEither}, {825, 0, kEither}, {824, 1, kEither}, {826, 0, kEither}, {518, 0, kEither},
+         {106, 0, 1},       {107, 0, 0},       {127, kEither, 1}, {147, 0, 1},       {190, 0, kEither},
+         {194, 0, kEither}, {234, 1, kEither}, {451, 0, kEither}, {459, 0, kEither}, {488, 1, kEither},
+         {527, 1, kEither}, {191, 0, kEither}, {481, 0, kEither}, {521, 0, kEither}, {831, 0, kEither},
+         {526, 0, 0},       {492, 0, 0},       {513, 0, 0},       {498, 0, 0},       {528, 0, 0},
+         {523, 0, 0},       {522, 1, 0},       {525, 1, kEither}, {514, 1, kEither}, {918, 1, kEither},
+         {517, 1, kEither}, {450, 1, kEither}, {456, 1, kEither}, {454, 1, kEither}, {932, 1, kEither},
+         {475, 1, kEither}, {476, 1, kEither}, {458, 1, 0},       {205, kEither, 0}}};
+    Check(fresh);
+
+    const State changed{"a saved canvas with changes",
+                        [canvas] {
+                            canvas->fileFormat = 0;
+                            canvas->changeCount = 1;
+                        },
+                        [canvas] { canvas->changeCount = 0; },
+                        {{824, 0, kEither}}};
+    Check(changed);
+
+    const State busy{
+        "a busy canvas",
+        [canvas] { ASSERT_EQ(RequestMutexSem(canvas->operationMutex, SEM_INDEFINITE_WAIT), NO_ERROR); },
+        [canvas] { ReleaseMutexSem(canvas->operationMutex); },
+        {{194, 1, kEither}, {825, 1, kEither}, {824, 1, kEither}, {826, 0, kEither}, {102, 0, kEither}}};
+    Check(busy);
+
+    canvas::CanvasRecord*& loading = Block().imageFiles.loadingCanvas;
+    const State load{"a load running",
+                     [&loading, canvas] { std::atomic_ref(loading).store(canvas); },
+                     [&loading] { std::atomic_ref(loading).store(nullptr); },
+                     {{102, 1, kEither}, {825, 1, kEither}, {824, 1, kEither}}};
+    Check(load);
+
+    shell::FloatMaskState& mask = Block().floatMask;
+    const shell::FloatMaskState plainMask = mask;
+    const State maskMode{
+        "mask mode",
+        [&mask] { mask.maskMode = 1; },
+        [&mask] { mask.maskMode = 0; },
+        {{194, 1, kEither}, {451, 1, kEither}, {459, 1, kEither}, {840, 1, kEither}, {488, 1, kEither},
+         {475, 0, kEither}, {472, 0, kEither}, {476, 0, kEither}, {479, 0, kEither}, {480, 0, kEither},
+         {454, 1, kEither}, {932, 1, kEither}, {450, 1, kEither}, {521, 1, kEither}, {831, 1, kEither},
+         {832, 1, kEither}, {526, 1, kEither}, {492, 1, kEither}, {498, 1, kEither}, {513, 1, kEither},
+         {528, 1, kEither}, {448, kEither, 0}, {449, kEither, 1}, {214, kEither, 1}}};
+    Check(maskMode);
+
+    // No command makes a floating image yet: the state the float commands leave is set here.
+    uint8_t backup[3] = {};
+    engine::EngineImage* image = Context().currentImage;
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->floatingImage, nullptr);
+    const State floatMode{
+        "float mode",
+        [&] {
+            mask.maskMode = 1;
+            mask.noFloat = 0;
+            mask.floatCanvas = canvas;
+            canvas->maskOverlayShown = 1;
+            image->floatingImage->backupPixels = backup;
+            Context().effects.gamma.active = 1;
+        },
+        nullptr,
+        {{450, 0, kEither}, {457, 0, kEither}, {458, 0, kEither}, {456, 0, kEither}, {451, 0, kEither},
+         {459, 0, kEither}, {840, 0, kEither}, {488, 0, kEither}, {527, 0, kEither}, {475, 1, kEither},
+         {476, 1, kEither}, {454, 1, kEither}, {194, 1, kEither}, {513, 1, kEither}, {514, 1, kEither},
+         {517, 1, kEither}, {498, 1, kEither}, {526, 0, kEither}, {492, 0, kEither}, {523, 0, kEither},
+         {528, 1, kEither}, {496, kEither, 0}, {485, 0, kEither}, {486, kEither, 1}}};
+    Check(floatMode);
+    EXPECT_EQ(Context().effects.gamma.active, 0) << "the Effects menu disarms every effect in float mode";
+    EXPECT_EQ(ItemText(485), "Undo - Flip Left-Right");
+    mask.floatState = 1;  // the flip undone
+    OpenEverySubmenu();
+    EXPECT_EQ(ItemText(485), "Redo - Flip Left-Right");
+    mask.floatUndo = 0;
+    OpenEverySubmenu();
+    EXPECT_EQ(ItemText(485), "Undo - ");
+    EXPECT_NE(Attributes(485) & MIA_DISABLED, 0);
+    EXPECT_NE(Attributes(487) & MIA_CHECKED, 0);
+    mask = plainMask;
+    canvas->maskOverlayShown = 0;
+    image->floatingImage->backupPixels = nullptr;
+
+    engine::EffectSettings& effects = Context().effects;
+    const State armed{"armed effects",
+                      [&effects] {
+                          effects.gamma.active = 1;
+                          effects.smoothing.active = 1;
+                          effects.histogram.channels = 2;
+                          effects.channelMaskActive = 1;
+                          effects.protectionSwitch = 1;
+                      },
+                      nullptr,
+                      {{496, kEither, 1},
+                       {507, kEither, 1},
+                       {504, kEither, 1},
+                       {500, kEither, 0},
+                       {492, 0, 1},
+                       {513, 0, 1},
+                       {525, 0, kEither},
+                       {521, 0, 1},
+                       {481, 0, 1}}};
+    Check(armed);
+    PostMessage(Workspace(), WM_COMMAND, 525, 0);  // All Effects Off
+    Idle();
+    EXPECT_EQ(effects.gamma.active + effects.smoothing.active + effects.histogram.channels, 0);
+    EXPECT_EQ(effects.channelMaskActive, 1) << "Channel Mask stays";
+    Check({"effects switched off", nullptr, nullptr, {{496, kEither, 0}, {492, 0, 0}, {525, 1, kEither}}});
+
+    const State undo{"undo available, hold undo on",
+                     [&] {
+                         ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, canvas, {0, 0, 9, 9}, 0), 0);
+                         canvas->lastDrawTool = shell::kToolLine;
+                         Context().holdUndo = 1;
+                     },
+                     nullptr,
+                     {{522, 0, 1}, {525, 0, kEither}, {194, 1, kEither}, {234, 0, kEither}}};
+    Check(undo);
+    EXPECT_EQ(ItemText(234), "~Reapply - Line\tShift+Backspace");
+    Context().holdUndo = 0;
+    Check({"undo available", nullptr, nullptr, {{522, 0, 0}, {194, 0, kEither}}});
+}
+
+// While a load runs the File menu greys Open: neither the item nor its key brings up the dialog.
+TEST_F(MenuStateTest, OpenIsGreyedWhileALoadRunsAndItsKeyGivesNothing) {
+    ASSERT_NE(NewCanvasFrame(), 0u);
+    std::atomic_ref(Block().imageFiles.loadingCanvas).store(Active());
+    OpenMenu(Bar(), kFileMenu);
+    Key(VK_ESC);
+    Key(VK_ESC);
+    EXPECT_NE(Attributes(102) & MIA_DISABLED, 0);
+    Key(0, 'o', display::kCtrl);
+    EXPECT_EQ(WaitForTopWindow(300), 0u) << "no Open dialog";
+    std::atomic_ref(Block().imageFiles.loadingCanvas).store(nullptr);
+    OpenMenu(Bar(), kFileMenu);
+    Key(VK_ESC);
+    Key(VK_ESC);
+    Key(0, 'o', display::kCtrl);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u) << "the Open dialog once the load has ended";
+    PressButton(dialog, "~Cancel");
+}
+
+}  // namespace
+}  // namespace program_test
