@@ -18,6 +18,7 @@
 #include "platform/res/resources.h"
 #include "shell/builtin_defaults.h"
 #include "shell/command_handlers.h"
+#include "shell/effect_items.h"
 #include "shell/map_file_search.h"
 #include "shell/parameter_block.h"
 #include "shell/running_operations.h"
@@ -145,56 +146,13 @@ class MenuItems {
 
 // ---- Effects ------------------------------------------------------------------------------------
 
-enum class EffectGroup { None, ToneAndColor, Filters };
-
-struct EffectItem {
-    uint16_t id;
-    uint8_t& (*arming)(EffectSettings&);
-    EffectGroup group;
-};
-
-constexpr EffectGroup kTone = EffectGroup::ToneAndColor;
-constexpr EffectGroup kFilter = EffectGroup::Filters;
-constexpr EffectGroup kOther = EffectGroup::None;
-
-// Every live effect with an item of its own, Channel Mask and Clone aside.
-constexpr EffectItem kEffectItems[] = {
-    {493, [](EffectSettings& e) -> uint8_t& { return e.colorMapsActive; }, kTone},
-    {496, [](EffectSettings& e) -> uint8_t& { return e.gamma.active; }, kTone},
-    {500, [](EffectSettings& e) -> uint8_t& { return e.brightnessContrast.active; }, kTone},
-    {922, [](EffectSettings& e) -> uint8_t& { return e.colorBalance.active; }, kTone},
-    {926, [](EffectSettings& e) -> uint8_t& { return e.colorBalance.advancedActive; }, kTone},
-    {927, [](EffectSettings& e) -> uint8_t& { return e.tonalCompression.active; }, kTone},
-    {928, [](EffectSettings& e) -> uint8_t& { return e.noise.active; }, kTone},
-    {931, [](EffectSettings& e) -> uint8_t& { return e.jpegCleaner.active; }, kTone},
-    {502, [](EffectSettings& e) -> uint8_t& { return e.dodgeBurn.active; }, kTone},
-    {504, [](EffectSettings& e) -> uint8_t& { return e.histogram.channels; }, kTone},
-    {495, [](EffectSettings& e) -> uint8_t& { return e.hueSaturation.active; }, kTone},
-    {497, [](EffectSettings& e) -> uint8_t& { return e.posterize.active; }, kTone},
-    {195, [](EffectSettings& e) -> uint8_t& { return e.solarize.active; }, kTone},
-    {921, [](EffectSettings& e) -> uint8_t& { return e.greyConversion.active; }, kTone},
-    {505, [](EffectSettings& e) -> uint8_t& { return e.threshold.active; }, kTone},
-    {506, [](EffectSettings& e) -> uint8_t& { return e.invert.active; }, kTone},
-    {498, [](EffectSettings& e) -> uint8_t& { return e.gradient.gradientActive; }, kOther},
-    {507, [](EffectSettings& e) -> uint8_t& { return e.smoothing.active; }, kFilter},
-    {508, [](EffectSettings& e) -> uint8_t& { return e.sharpen.active; }, kFilter},
-    {509, [](EffectSettings& e) -> uint8_t& { return e.noiseReduction.active; }, kFilter},
-    {510, [](EffectSettings& e) -> uint8_t& { return e.edgeDetection.active; }, kFilter},
-    {511, [](EffectSettings& e) -> uint8_t& { return e.specialFilter.active; }, kFilter},
-    {512, [](EffectSettings& e) -> uint8_t& { return e.customFilter.active; }, kFilter},
-    {514, [](EffectSettings& e) -> uint8_t& { return e.texture.textureActive; }, kOther},
-    {918, [](EffectSettings& e) -> uint8_t& { return e.density.densityActive; }, kOther},
-    {517, [](EffectSettings& e) -> uint8_t& { return e.displacement.displacementActive; }, kOther},
-    {523, [](EffectSettings& e) -> uint8_t& { return e.channelSwap.channelSwapActive; }, kOther},
-};
-
 constexpr uint16_t kToneGroupItem = 492, kFilterGroupItem = 513;
 constexpr uint16_t kHoldUndoItem = 522, kAllEffectsOffItem = 525, kMergeControlItem = 526;
 constexpr uint16_t kCloneItem = 528, kGradientsItem = 498, kChannelSwapItem = 523;
 constexpr uint16_t kTextureItem = 514, kDensityItem = 918, kDisplacementItem = 517;
 
 bool AnyArmedIn(EffectGroup group) {
-    for (const EffectItem& item : kEffectItems) {
+    for (const EffectItem& item : EffectItems()) {
         if (item.group == group && item.arming(Context().effects) != 0) return true;
     }
     return false;
@@ -416,7 +374,7 @@ void UpdateFloatUndoItems() {
 }  // namespace
 
 int AnyEffectArmed() {
-    for (const EffectItem& item : kEffectItems) {
+    for (const EffectItem& item : EffectItems()) {
         if (item.arming(Context().effects) != 0) return 1;
     }
     const EffectSettings& e = Context().effects;
@@ -434,13 +392,13 @@ void UpdateEffectCheckMarks() {
     const MenuItems items;
     canvas::CanvasRecord* active = GetActiveCanvas();
     if (FloatMask().InFloatMode()) ClearAllEffects();
-    for (const EffectItem& item : kEffectItems) items.Check(item.id, item.arming(Context().effects) != 0);
+    for (const EffectItem& item : EffectItems()) items.Check(item.id, item.arming(Context().effects) != 0);
     items.Check(kHoldUndoItem, Context().holdUndo != 0 && HasUndoRecords(active));
     items.Enable(kAllEffectsOffItem, AnyEffectArmed() != 0);
     if (InMaskMode()) Context().effects.clone.active = 0;
     items.Check(kCloneItem, Context().effects.clone.active != 0);
-    items.Check(kToneGroupItem, AnyArmedIn(kTone));
-    items.Check(kFilterGroupItem, AnyArmedIn(kFilter));
+    items.Check(kToneGroupItem, AnyArmedIn(EffectGroup::ToneAndColor));
+    items.Check(kFilterGroupItem, AnyArmedIn(EffectGroup::Filters));
     items.Check(kMergeControlItem, MergeSettingsChanged());
     UpdateDrawingOptions(items, active);
 }
