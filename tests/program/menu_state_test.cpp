@@ -1,13 +1,19 @@
 // Menu state: every submenu opened in each state of the program that matters, its items' disabled
 // and checked attributes and texts read back from the menu bar.
+#include "shell/menu_state.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas_frame.h"
+#include "canvas/operation_thread.h"
+#include "canvas/popup_menu.h"
 #include "canvas/undo_redo.h"
 #include "engine/engine.h"
 #include "shell/parameter_block.h"
@@ -85,6 +91,7 @@ class MenuStateTest : public ProgramTest {
     void WaitForPaints() {
         canvas::CanvasRecord* canvas = Active();
         if (canvas == nullptr) return;
+        Idle();  // the paints asked for have started
         EXPECT_TRUE(WaitFor([canvas] { return canvas::BusyCountOf(*canvas).load() == 0; }));
     }
 
@@ -148,6 +155,31 @@ TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
                         [canvas] { canvas->changeCount = 0; },
                         {{824, 0, kEither}}};
     Check(changed);
+    Check({"a saved canvas without changes", nullptr, nullptr, {{824, 1, kEither}}});
+
+    const HWND frame = canvas->frameWindow;
+    const State maximised{
+        "a maximised canvas",
+        [frame] {
+            PostMessage(frame, WM_SYSCOMMAND, SC_MAXIMIZE, MakeParam(CMDSRC_MENU, 0));
+            EXPECT_TRUE(WaitFor([frame] { return (QueryWindowStyle(frame) & WS_MAXIMIZED) != 0; }));
+        },
+        [frame] {
+            PostMessage(frame, WM_SYSCOMMAND, SC_RESTORE, MakeParam(CMDSRC_MENU, 0));
+            EXPECT_TRUE(WaitFor([frame] { return (QueryWindowStyle(frame) & WS_MAXIMIZED) == 0; }));
+        },
+        {{106, 1, 0}, {120, 1, 0}, {127, 1, 0}, {149, 1, 0}, {190, 1, kEither}, {147, 0, 1}}};
+    Check(maximised);
+
+    const std::string textures = FolderPath("texture");
+    const State textureMap{"a texture map in its folder",
+                           [textures] {
+                               std::filesystem::create_directory(textures);
+                               std::ofstream(textures + "/rock.txr") << "map";
+                           },
+                           [textures] { std::filesystem::remove_all(textures); },
+                           {{514, 0, kEither}, {918, 1, kEither}, {517, 1, kEither}}};
+    Check(textureMap);
 
     const State busy{
         "a busy canvas",
@@ -250,6 +282,64 @@ TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
     EXPECT_EQ(ItemText(234), "~Reapply - Line\tShift+Backspace");
     Context().holdUndo = 0;
     Check({"undo available", nullptr, nullptr, {{522, 0, 0}, {194, 0, kEither}}});
+}
+
+// A zoom that makes the canvas smaller than its frame allows is disabled in both zoom-out
+// groups; one whose frame would not fit the workspace only in the second.
+TEST_F(MenuStateTest, ZoomItemsFollowTheFramesLimitsAndTheWorkspace) {
+    EXPECT_EQ(shell::GetZoomItemState({0, 0, 4000, 4000}, 1.0f, 0), MIA_DISABLED) << "no canvas";
+    ASSERT_NE(NewCanvasFrame(), 0u);
+    const RECTL large{0, 0, 4000, 4000}, tiny{0, 0, 20, 20};
+    struct Case {
+        RECTL workspace;
+        float factor;
+        int mode;
+        uint16_t state;
+    } const cases[] = {{large, 1.0f, 0, 0},
+                       {large, 1.0f, 1, 0},
+                       {tiny, 1.0f, 1, 0},
+                       {tiny, 1.0f, 0, MIA_DISABLED},
+                       {large, 0.05f, 1, MIA_DISABLED},
+                       {large, 0.05f, 0, MIA_DISABLED}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell::GetZoomItemState(c.workspace, c.factor, c.mode), c.state)
+            << c.workspace.xRight << " " << c.factor << " mode " << c.mode;
+    }
+}
+
+// The updaters work on the pop-up menu while it is shown, and the refresh an operation posts at
+// its end brings the File items up to date without the menu being opened.
+TEST_F(MenuStateTest, UpdatersWorkOnTheShownPopupAndOnRefreshMessages) {
+    ASSERT_NE(NewCanvasFrame(), 0u);
+    std::atomic_ref(Block().imageFiles.loadingCanvas).store(Active());
+    PostMessage(Workspace(), canvas::kRefreshFileItemsMessage, 0, 0);
+    Idle();
+    EXPECT_NE(Attributes(102) & MIA_DISABLED, 0) << "refreshed at the end of an operation";
+    std::atomic_ref(Block().imageFiles.loadingCanvas).store(nullptr);
+
+    // Button 2 on the workspace beside the canvas opens the pop-up menu.
+    const RECTL area = DesktopRect(Workspace());
+    display::InputEvent click;
+    click.x = area.xRight - 20;
+    click.y = area.yBottom + 20;
+    click.button = 2;
+    for (auto kind :
+         {display::InputKind::PointerMove, display::InputKind::ButtonDown, display::InputKind::ButtonUp}) {
+        click.kind = kind;
+        display::InjectInput(click);
+    }
+    ASSERT_TRUE(WaitFor([] { return IsWindowVisible(canvas::PopupMenuWindow()); }));
+    const HWND popup = canvas::PopupMenuWindow();
+    std::atomic_ref(Block().imageFiles.loadingCanvas).store(Active());
+    SendMessage(Workspace(), WM_INITMENU, kFileMenu, 0);
+    Idle();
+    EXPECT_NE(SendMessage(popup, MM_QUERYITEMATTR, MakeParam(102, 1), MIA_DISABLED), 0u) << "the pop-up";
+    std::atomic_ref(Block().imageFiles.loadingCanvas).store(nullptr);
+    SendMessage(Workspace(), WM_INITMENU, kFileMenu, 0);
+    Idle();
+    EXPECT_EQ(SendMessage(popup, MM_QUERYITEMATTR, MakeParam(102, 1), MIA_DISABLED), 0u);
+    EXPECT_NE(Attributes(102) & MIA_DISABLED, 0) << "the bar is left alone while the pop-up shows";
+    Key(VK_ESC);
 }
 
 // While a load runs the File menu greys Open: neither the item nor its key brings up the dialog.
