@@ -49,6 +49,11 @@ void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
 // Warps first leave float resize mode.
 void RunWarpCommand(const CommandCall& call, CommandHandler onFloat);
 
+// ---- Edit ----------------------------------------------------------------------------------
+
+// Empties the clipboard when it can be opened.
+void EmptyClipboard(const CommandCall& call);
+
 // ---- Program -------------------------------------------------------------------------------
 
 // Starts the exit thread, unless one is running.
@@ -75,7 +80,6 @@ void EditCurrentColor(const CommandCall& call);         // the Color Editor
 void SelectPaletteEntry(const CommandCall& call);       // the drawing palette and its window
 void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes
 void CutFloat(const CommandCall& call);                 // floats and masks
-void EmptyClipboard(const CommandCall& call);           // the clipboard
 void SaveAndFloatImageMask(const CommandCall& call);    // the canvas record
 void SaveCurrentMask(const CommandCall& call);
 void SetMaskEditing(const CommandCall& call);      // the tools window's title

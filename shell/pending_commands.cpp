@@ -92,10 +92,6 @@ void CutFloat(const CommandCall&) {
     ReportNotAvailable("CutFloat");
 }
 
-void EmptyClipboard(const CommandCall&) {
-    ReportNotAvailable("EmptyClipboard");
-}
-
 void SaveAndFloatImageMask(const CommandCall&) {
     ReportNotAvailable("SaveAndFloatImageMask");
 }

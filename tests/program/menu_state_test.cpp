@@ -35,11 +35,17 @@ struct Item {
     int checked;
 };
 
+struct Text {
+    uint16_t id;
+    const char* text;
+};
+
 struct State {
     const char* name;
     std::function<void()> enter;
     std::function<void()> leave;
     std::vector<Item> items;
+    std::vector<Text> texts = {};
 };
 
 HWND Bar() {
@@ -110,6 +116,7 @@ class MenuStateTest : public ProgramTest {
                     << state.name << ": check of " << item.id;
             }
         }
+        for (const Text& text : state.texts) EXPECT_EQ(ItemText(text.id), text.text) << state.name;
         if (state.leave) state.leave();
     }
 };
@@ -128,6 +135,20 @@ TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
          {46, kEither, 1},  {42, kEither, 0},  {486, kEither, 1}, {487, kEither, 0}, {485, 1, kEither},
          {452, 1, kEither}}};
     Check(noCanvas);
+    Check({"texts without a canvas",
+           nullptr,
+           nullptr,
+           {},
+           {{226, "Hide In~fo Bar\tCtrl+I"},
+            {230, "Disable Info Bar ~Help"},
+            {183, "Hide Tintora Titl~e Bar\tCtrl+T"},
+            {189, "Hide Tintora Me~nu Bar\tCtrl+M"},
+            {231, "~Lock Menu Bar Pop-up"},
+            {185, "Show Cursor ~Guidelines"},
+            {186, "Show ~Rulers"},
+            {483, "Image Mask"},
+            {473, "Distortion Mask"},
+            {234, "~Reapply - "}}});
     ASSERT_NE(NewCanvasFrame(), 0u);
     canvas::CanvasRecord* canvas = Active();
     ASSERT_NE(canvas, nullptr);
@@ -146,6 +167,15 @@ TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
          {517, 1, kEither}, {450, 1, kEither}, {456, 1, kEither}, {454, 1, kEither}, {932, 1, kEither},
          {475, 1, kEither}, {476, 1, kEither}, {458, 1, 0},       {205, kEither, 0}}};
     Check(fresh);
+    Check({"texts with a canvas",
+           [] { Block().settings.popupLocked = 1; },
+           [] { Block().settings.popupLocked = 0; },
+           {},
+           {{483, "Image Mask - Empty"},
+            {474, "Protection Mask - Empty"},
+            {473, "Distortion Mask - Empty"},
+            {231, "Un~lock Menu Bar Pop-up"},
+            {485, "Undo - "}}});
 
     const State changed{"a saved canvas with changes",
                         [canvas] {
@@ -340,6 +370,33 @@ TEST_F(MenuStateTest, UpdatersWorkOnTheShownPopupAndOnRefreshMessages) {
     EXPECT_EQ(SendMessage(popup, MM_QUERYITEMATTR, MakeParam(102, 1), MIA_DISABLED), 0u);
     EXPECT_NE(Attributes(102) & MIA_DISABLED, 0) << "the bar is left alone while the pop-up shows";
     Key(VK_ESC);
+}
+
+// Paste and Empty Clipboard follow what the clipboard holds; Empty Clipboard empties it.
+TEST_F(MenuStateTest, ClipboardItemsFollowTheClipboardAndEmptyClipboardEmptiesIt) {
+    BITMAPINFOHEADER2 header{};
+    header.cbFix = sizeof header;
+    header.cx = 40;
+    header.cy = 30;
+    header.cPlanes = 1;
+    header.cBitCount = 24;
+    const HBITMAP bitmap = CreateBitmap(0, &header, 0, nullptr, nullptr);
+    ASSERT_NE(bitmap, 0u);
+    ASSERT_TRUE(OpenClipboard(0));
+    ASSERT_TRUE(SetClipboardData(0, bitmap, CF_BITMAP));
+    ASSERT_TRUE(CloseClipboard(0));
+    OpenEverySubmenu();
+    EXPECT_EQ(Attributes(452) & MIA_DISABLED, 0) << "Paste";
+    EXPECT_EQ(Attributes(453) & MIA_DISABLED, 0) << "Empty Clipboard";
+
+    ChooseMenuItem(Bar(), 1020, 453);
+    Idle();
+    ASSERT_TRUE(OpenClipboard(0));
+    EXPECT_EQ(QueryClipboardData(0, CF_BITMAP), 0u) << "emptied";
+    ASSERT_TRUE(CloseClipboard(0));
+    OpenEverySubmenu();
+    EXPECT_NE(Attributes(452) & MIA_DISABLED, 0);
+    EXPECT_NE(Attributes(453) & MIA_DISABLED, 0);
 }
 
 // While a load runs the File menu greys Open: neither the item nor its key brings up the dialog.

@@ -57,7 +57,6 @@ const Reach kReaches[] = {
     {436, 436, "ShowPaletteEditorDialog"},
     {456, 456, "CutFloat"},
     {452, 452, "PasteClipboardAsCanvas"},
-    {453, 453, "EmptyClipboard"},
     {932, 932, "SaveAndFloatImageMask"},
     {458, 458, "ShowFloatMergeDialog"},
     {487, 487, "TurnFloatUndoOff"},
