@@ -1,4 +1,4 @@
-// The menu-state updaters, one per submenu, and the switch-off of every live effect.
+// The menu-state updaters, one per submenu, and the routines they share.
 #include "shell/menu_state.h"
 
 #include <array>
@@ -12,7 +12,6 @@
 #include "canvas/popup_menu.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
-#include "canvas/zoom.h"
 #include "engine/engine.h"
 #include "engine/mask_planes.h"
 #include "platform/res/resources.h"
@@ -130,7 +129,6 @@ class MenuItems {
     void SetToggleText(uint16_t id, uint32_t offText, uint32_t onText, bool on, uint32_t keys = 0) const {
         SetText(id, LoadText(on ? onText : offText) + (keys != 0 ? LoadText(keys) : std::string()));
     }
-    HWND Menu() const { return menu_; }
 
   private:
     static platform::MPARAM AttributeParam(uint16_t attribute, bool set) {
@@ -440,8 +438,7 @@ void UpdateEditMenuItems() {
     const bool savedMask = active != nullptr && engine::IsSavedImageMaskInUse(&Context()) != 0;
     const bool floatable = savedMask && PaintingMask() && IsAnyCanvasBusy() == 0;
     items.PostEnable(454, floatable);
-    items.PostEnable(932, active != nullptr && PaintingMask() && IsAnyCanvasBusy() == 0 &&
-                              ShowsMaskOverlay(active) && engine::IsMaskPlaneInUse(&Context()) != 0);
+    items.PostEnable(932, floatable && ShowsMaskOverlay(active) && engine::IsMaskPlaneInUse(&Context()) != 0);
 
     const bool floatHere = ShowsMaskOverlay(active) && FloatExists() && FloatMask().floatCanvas == active;
     for (uint16_t id : {450, 457, 458}) items.Enable(id, floatHere);
@@ -478,7 +475,8 @@ void UpdateViewMenuItems() {
 
     items.SetToggleText(226, 83, 82, IsShown(canvas::InfoArea().area), 399);
     items.SetToggleText(230, 87, 86, gWindowLayout.infoAreaHelpStatus != 0);
-    items.SetToggleText(200, 55, 56, false);  // the tools window is not built yet
+    // The tools window and the two palette windows are not built yet: they read as hidden.
+    items.SetToggleText(200, 55, 56, false);
     items.SetToggleText(438, 237, 236, false);
     items.SetToggleText(442, 269, 270, false);
     items.SetToggleText(183, 211, 212, FrameControlShown(platform::FID_TITLEBAR), 397);
