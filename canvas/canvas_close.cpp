@@ -28,6 +28,7 @@ namespace canvas {
 namespace {
 
 std::atomic<CanvasSaver> gCanvasSaver{nullptr};
+std::atomic<LastCanvasClosedCall> gLastCanvasClosedCall{nullptr};
 
 constexpr uint32_t kBusyCloseString = 89;
 constexpr uint32_t kSaveChangesString = 97;
@@ -140,6 +141,10 @@ void SetCanvasSaver(CanvasSaver saver) {
     gCanvasSaver.store(saver);
 }
 
+void SetLastCanvasClosedCall(LastCanvasClosedCall call) {
+    gLastCanvasClosedCall.store(call);
+}
+
 uint32_t AskSaveChanges(platform::HWND /*client*/, CanvasRecord* canvas) {
     const uint32_t answer = AskYesNoCancel(canvas, kSaveChangesString);
     if (answer != platform::MBID_YES) return answer;
@@ -183,7 +188,9 @@ uint32_t CloseCanvasWindow(platform::HWND client) {
         platform::SendMessage(canvas->statusDialog, platform::WM_COMMAND,
                               platform::MakeParam(platform::DID_CANCEL, 0), 0);
     }
-    // With no canvas left, refreshing the effect and View menu items comes with the menu state.
+    if (!othersRemain) {
+        if (const LastCanvasClosedCall refresh = gLastCanvasClosedCall.load()) refresh();
+    }
     shell::gOperationList.killCanvasOperations(canvas);
     StartCanvasIdleWaiter(canvas);
     return answer;

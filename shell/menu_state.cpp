@@ -486,6 +486,11 @@ void UpdateViewMenuItems() {
     items.SetToggleText(kRulersItem, 219, 220, open && ShowsRulers(active));
 }
 
+void RefreshMenusWithoutCanvas() {
+    UpdateEffectCheckMarks();
+    UpdateViewMenuItems();
+}
+
 void RouteMenuInitialization(uint16_t submenuId) {
     switch (submenuId) {
         case 1010:

@@ -18,6 +18,9 @@ void UpdateImageMenuItems();
 void UpdateViewMenuItems();
 void UpdateEffectCheckMarks();
 
+// The effect and View items once no canvas is left.
+void RefreshMenusWithoutCanvas();
+
 // 1 when a live effect of the main engine context is armed, or hold undo is on; Channel Mask
 // does not count. ClearAllEffects (builtin_defaults.h) disarms them.
 int AnyEffectArmed();

@@ -23,6 +23,7 @@
 #include "shell/exit_signals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell/menu_state.h"
 #include "shell/numeric_fields.h"
 #include "shell/object_window.h"
 #include "shell/operation_context.h"
@@ -238,6 +239,7 @@ int RunTintora(int argc, char** argv) {
     InstallRunningOperations();
     output::InstallFileOperations();
     canvas::InstallCloneAnchorWriter();
+    canvas::SetLastCanvasClosedCall(RefreshMenusWithoutCanvas);
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

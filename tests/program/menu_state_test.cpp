@@ -399,6 +399,20 @@ TEST_F(MenuStateTest, ClipboardItemsFollowTheClipboardAndEmptyClipboardEmptiesIt
     EXPECT_NE(Attributes(453) & MIA_DISABLED, 0);
 }
 
+// Closing the last canvas brings the View items up to date without the menu being opened.
+TEST_F(MenuStateTest, ClosingTheLastCanvasRefreshesTheViewItems) {
+    const HWND frame = NewCanvasFrame();
+    ASSERT_NE(frame, 0u);
+    WaitForPaints();
+    OpenEverySubmenu();
+    ASSERT_EQ(Attributes(147) & MIA_DISABLED, 0);
+    PostMessage(WindowFromID(frame, FID_CLIENT), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([] { return CanvasFrames().empty(); }));
+    Idle();
+    EXPECT_NE(Attributes(147) & MIA_DISABLED, 0) << "Actual Size";
+    EXPECT_NE(Attributes(525) & MIA_DISABLED, 0) << "All Effects Off";
+}
+
 // While a load runs the File menu greys Open: neither the item nor its key brings up the dialog.
 TEST_F(MenuStateTest, OpenIsGreyedWhileALoadRunsAndItsKeyGivesNothing) {
     ASSERT_NE(NewCanvasFrame(), 0u);
