@@ -1,4 +1,6 @@
 // Live effects: arming and disarming from the menu, and reopening their dialogs with Shift.
+#include "canvas/canvas_dialogs.h"
+#include "canvas/canvas_routines.h"
 #include "engine/engine.h"
 #include "engine/memory.h"
 #include "platform/win/win.h"
@@ -50,6 +52,14 @@ void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall&
         FreeLoadedMap(map);
     }
     if (!wasArmed || shift) openDialog(call);
+}
+
+void OpenCloneSourceDialog(const CommandCall& call) {
+    if (call.canvas->compressed != 0) {
+        canvas::ReportCompressedCloneSource(call.canvas);
+        return;
+    }
+    canvas::ShowCloneDialog(call.window, call.canvas);
 }
 
 void RunCloneCommand(const CommandCall& call) {

@@ -23,6 +23,9 @@ void RunHistogramEffect(uint8_t& channels, const CommandCall& call, CommandHandl
 void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall& call,
                   CommandHandler openDialog);
 void RunCloneCommand(const CommandCall& call);
+// The Clone dialog with the active canvas as the source; a compressed canvas cannot be one and
+// gets the message that says so.
+void OpenCloneSourceDialog(const CommandCall& call);
 // Disarms every effect, frees the loaded maps and brings the Effects check marks up to date.
 void TurnAllEffectsOff(const CommandCall& call);
 
@@ -65,7 +68,6 @@ void ShowProductInformation(const CommandCall& call);
 
 void RunPluginMenuItem(const CommandCall& call);       // the plug-in list
 void DuplicateCanvas(const CommandCall& call);         // the canvas record
-void OpenCloneSourceDialog(const CommandCall& call);   // the canvas record's compression
 void ToggleCursorGuidelines(const CommandCall& call);  // the canvas record
 void ToggleToolsWindow(const CommandCall& call);       // the tools window
 void ToggleColorPaletteWindow(const CommandCall& call);

@@ -48,10 +48,6 @@ void DuplicateCanvas(const CommandCall&) {
     ReportNotAvailable("DuplicateCanvas");
 }
 
-void OpenCloneSourceDialog(const CommandCall&) {
-    ReportNotAvailable("OpenCloneSourceDialog");
-}
-
 void ToggleCursorGuidelines(const CommandCall&) {
     ReportNotAvailable("ToggleCursorGuidelines");
 }

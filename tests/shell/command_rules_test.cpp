@@ -19,6 +19,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
+    activeCanvas = &plainCanvas;
     struct Case {
         uint16_t id;
         uint8_t* armed;
@@ -30,7 +31,7 @@ TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
         {922, &context.effects.colorBalance.active, 1, "ShowColorBalanceDialog"},
         {926, &context.effects.colorBalance.advancedActive, 1, "ShowAdvancedColorBalanceDialog"},
         {521, &context.effects.channelMaskActive, 1, "ShowChannelMaskDialog"},
-        {528, &context.effects.clone.active, 1, "OpenCloneSourceDialog"},
+        {528, &context.effects.clone.active, 1, "ShowCloneDialog"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -48,6 +49,7 @@ TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
 // Only Adjust Histogram takes a value other than 1 as armed: any other effect, the map effects
 // too, opens its dialog and keeps its byte.
 TEST_F(CommandTest, AnEffectWhoseByteIsNeitherZeroNorOneIsNotArmed) {
+    activeCanvas = &plainCanvas;
     struct Case {
         uint16_t id;
         uint8_t* arming;
@@ -55,7 +57,7 @@ TEST_F(CommandTest, AnEffectWhoseByteIsNeitherZeroNorOneIsNotArmed) {
     } cases[] = {
         {496, &context.effects.gamma.active, "ShowGammaDialog"},
         {922, &context.effects.colorBalance.active, "ShowColorBalanceDialog"},
-        {528, &context.effects.clone.active, "OpenCloneSourceDialog"},
+        {528, &context.effects.clone.active, "ShowCloneDialog"},
         {514, &context.effects.texture.textureActive, "ShowTexturizeDialog"},
         {517, &context.effects.displacement.displacementActive, "ShowPixelDisplacementDialog"},
     };
@@ -187,6 +189,32 @@ TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {
     EXPECT_FALSE(IsWindow(box));
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(context.effects.gamma.active, 0);
+    shell::gShell.mainFrame = 0;
+}
+
+// A compressed canvas cannot be a clone source: Clone says so in a box of its own instead of
+// opening the Clone dialog.
+TEST_F(CommandTest, CloneOnACompressedCanvasSaysItCannotBeTheSource) {
+    shell::gShell.mainFrame = owner;
+    canvas::CanvasRecord compressed{};
+    compressed.compressed = 1;
+    std::thread chooser([&] {
+        const HMQ queue = CreateWorkerMessageQueue();
+        shell::CommandCall call;
+        call.window = owner;
+        call.id = 528;
+        call.canvasClient = owner;
+        call.canvas = &compressed;
+        shell::RunCommand(shell::CommandTable(), call);
+        DestroyWorkerMessageQueue(queue);
+    });
+    const HWND box = FindOwnedBox(owner);
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(QueryWindowTextLength(box), 0) << "the error box of a single string has no title";
+    Key(VK_NEWLINE);
+    chooser.join();
+    activeCanvas = &plainCanvas;
+    EXPECT_EQ(Run(528), Names{"ShowCloneDialog"});
     shell::gShell.mainFrame = 0;
 }
 

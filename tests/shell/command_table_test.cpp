@@ -101,7 +101,7 @@ const Reach kReaches[] = {
     {931, 931, "ShowJpegCleanerDialog"},
     {523, 523, "ShowChannelSwapDialog"},
     {521, 521, "ShowChannelMaskDialog"},
-    {528, 528, "OpenCloneSourceDialog"},
+    {528, 528, "ShowCloneDialog"},
     {501, 501, "ShowTonalRangeDialog"},
     {524, 524, "ShowExamineEdgesDialog"},
     {526, 526, "ShowDrawingMergeControlDialog"},
@@ -109,6 +109,7 @@ const Reach kReaches[] = {
 };
 
 TEST_F(CommandTest, EveryCommandNotBuiltYetReachesItsHandlerOnce) {
+    activeCanvas = &plainCanvas;
     for (const Reach& r : kReaches) {
         for (uint16_t id : {r.first, r.last}) {
             EXPECT_EQ(Run(id), Names{r.handler}) << id;
