@@ -510,15 +510,7 @@ TEST_F(FileDialogsTest, RecentListKeepsItsOrderDropsTheOldestAndShowsLongPathsBy
     const std::vector<std::string> opened = {"/a.bmp", exact35, "/a.bmp", "/c.bmp", "/d.bmp", long50};
     // The pop-up menu, opened once with button 2 so that the program's thread holds it, then closed.
     const RECTL area = DesktopRect(Workspace());
-    display::InputEvent e;
-    e.x = (area.xLeft + area.xRight) / 2;
-    e.y = (area.yBottom + area.yTop) / 2;
-    e.button = 2;
-    for (auto kind :
-         {display::InputKind::PointerMove, display::InputKind::ButtonDown, display::InputKind::ButtonUp}) {
-        e.kind = kind;
-        display::InjectInput(e);
-    }
+    Click((area.xLeft + area.xRight) / 2, (area.yBottom + area.yTop) / 2, 2);
     ASSERT_TRUE(WaitFor([] { return IsWindow(canvas::PopupMenuWindow()); }));
     Idle();
     Key(VK_ESC);

@@ -349,15 +349,7 @@ TEST_F(MenuStateTest, UpdatersWorkOnTheShownPopupAndOnRefreshMessages) {
 
     // Button 2 on the workspace beside the canvas opens the pop-up menu.
     const RECTL area = DesktopRect(Workspace());
-    display::InputEvent click;
-    click.x = area.xRight - 20;
-    click.y = area.yBottom + 20;
-    click.button = 2;
-    for (auto kind :
-         {display::InputKind::PointerMove, display::InputKind::ButtonDown, display::InputKind::ButtonUp}) {
-        click.kind = kind;
-        display::InjectInput(click);
-    }
+    Click(area.xRight - 20, area.yBottom + 20, 2);
     ASSERT_TRUE(WaitFor([] { return IsWindowVisible(canvas::PopupMenuWindow()); }));
     const HWND popup = canvas::PopupMenuWindow();
     std::atomic_ref(Block().imageFiles.loadingCanvas).store(Active());

@@ -161,6 +161,21 @@ TEST_F(SwappedTableTest, PluginIdsAndUnknownIds) {
     EXPECT_EQ(gToolCommands, (std::vector<uint16_t>{30000, 31000, 205}));
 }
 
+// Runs a command on a thread of its own that has a worker queue, as the boxes it shows need;
+// window stands in for the main window and the canvas client.
+std::thread RunOnWorkerThread(HWND window, uint16_t id, canvas::CanvasRecord* canvas) {
+    return std::thread([=] {
+        const HMQ queue = CreateWorkerMessageQueue();
+        shell::CommandCall call;
+        call.window = window;
+        call.id = id;
+        call.canvasClient = window;
+        call.canvas = canvas;
+        shell::RunCommand(shell::CommandTable(), call);
+        DestroyWorkerMessageQueue(queue);
+    });
+}
+
 // The shown box the main frame owns, or 0 (waits for it).
 HWND FindOwnedBox(HWND mainFrame) {
     return wintest::WaitForTopWindow(
@@ -170,15 +185,7 @@ HWND FindOwnedBox(HWND mainFrame) {
 TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {
     shell::SetNotAvailableReporter(previousReporter);
     shell::gShell.mainFrame = owner;
-    std::thread chooser([&] {
-        const HMQ queue = CreateWorkerMessageQueue();
-        shell::CommandCall call;
-        call.window = owner;
-        call.id = 496;
-        call.canvasClient = owner;
-        shell::RunCommand(shell::CommandTable(), call);
-        DestroyWorkerMessageQueue(queue);
-    });
+    std::thread chooser = RunOnWorkerThread(owner, 496, nullptr);
     const HWND box = FindOwnedBox(owner);
     ASSERT_NE(box, 0u);
     Idle();
@@ -198,16 +205,7 @@ TEST_F(CommandTest, CloneOnACompressedCanvasSaysItCannotBeTheSource) {
     shell::gShell.mainFrame = owner;
     canvas::CanvasRecord compressed{};
     compressed.compressed = 1;
-    std::thread chooser([&] {
-        const HMQ queue = CreateWorkerMessageQueue();
-        shell::CommandCall call;
-        call.window = owner;
-        call.id = 528;
-        call.canvasClient = owner;
-        call.canvas = &compressed;
-        shell::RunCommand(shell::CommandTable(), call);
-        DestroyWorkerMessageQueue(queue);
-    });
+    std::thread chooser = RunOnWorkerThread(owner, 528, &compressed);
     const HWND box = FindOwnedBox(owner);
     ASSERT_NE(box, 0u);
     EXPECT_EQ(QueryWindowTextLength(box), 0) << "the error box of a single string has no title";
