@@ -87,7 +87,6 @@ void SaveCurrentMask(const CommandCall& call);
 void SetMaskEditing(const CommandCall& call);      // the tools window's title
 void TurnFloatUndoOff(const CommandCall& call);    // the floating image's backup
 void ToggleProtection(const CommandCall& call);    // the float's redisplay
-void ToggleHoldUndo(const CommandCall& call);      // undo and redo
 void ReapplyLastDrawing(const CommandCall& call);  // the operation thread
 
 }  // namespace shell

@@ -108,10 +108,6 @@ void ToggleProtection(const CommandCall&) {
     ReportNotAvailable("ToggleProtection");
 }
 
-void ToggleHoldUndo(const CommandCall&) {
-    ReportNotAvailable("ToggleHoldUndo");
-}
-
 void ReapplyLastDrawing(const CommandCall&) {
     ReportNotAvailable("ReapplyLastDrawing");
 }

@@ -304,13 +304,13 @@ TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
                      [&] {
                          ASSERT_EQ(canvas::SaveUndoBeforeOperation(effects, canvas, {0, 0, 9, 9}, 0), 0);
                          canvas->lastDrawTool = shell::kToolLine;
-                         Context().holdUndo = 1;
+                         ChooseMenuItem(Bar(), 1070, 522);  // Hold Undo
                      },
                      nullptr,
                      {{522, 0, 1}, {525, 0, kEither}, {194, 1, kEither}, {234, 0, kEither}}};
     Check(undo);
     EXPECT_EQ(ItemText(234), "~Reapply - Line\tShift+Backspace");
-    Context().holdUndo = 0;
+    ChooseMenuItem(Bar(), 1070, 522);
     Check({"undo available", nullptr, nullptr, {{522, 0, 0}, {194, 0, kEither}}});
 }
 

@@ -70,7 +70,6 @@ const Reach kReaches[] = {
     {479, 479, "InvertImageMask"},
     {480, 480, "ClearImageMask"},
     {481, 481, "ToggleProtection"},
-    {522, 522, "ToggleHoldUndo"},
     {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
@@ -210,6 +209,10 @@ TEST_F(CommandTest, SwitchCommandsFlipTheirBytes) {
     EXPECT_EQ(help, 0);
     Run(486);
     EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatUndo, 1);
+    Run(522);
+    EXPECT_EQ(context.holdUndo, 1) << "hold undo";
+    Run(522);
+    EXPECT_EQ(context.holdUndo, 0);
 }
 
 }  // namespace
