@@ -391,6 +391,34 @@ TEST_F(MenuStateTest, ClipboardItemsFollowTheClipboardAndEmptyClipboardEmptiesIt
     EXPECT_NE(Attributes(453) & MIA_DISABLED, 0);
 }
 
+// A submenu inside a pull-down is brought up to date when the pointer opens it.
+TEST_F(MenuStateTest, ASubmenuInsideAPullDownIsUpdatedWhenThePointerOpensIt) {
+    ASSERT_NE(NewCanvasFrame(), 0u);
+    engine::FloatingImage& floating = *Context().currentImage->floatingImage;
+    uint8_t backup[3] = {};
+    shell::FloatMaskState& mask = Block().floatMask;
+    const shell::FloatMaskState plain = mask;
+    mask.maskMode = 1;
+    mask.noFloat = 0;
+    mask.floatOperation = 2;  // a turn
+    floating.backupPixels = backup;
+    OpenMenu(Bar(), 1020);
+    EXPECT_EQ(ItemText(485), "Undo - ") << "not opened yet";
+    const RECTL item = MenuItemRect(Bar(), 484);
+    display::InputEvent move;
+    move.kind = display::InputKind::PointerMove;
+    move.x = (item.xLeft + item.xRight) / 2;
+    move.y = (item.yBottom + item.yTop) / 2;
+    display::InjectInput(move);
+    Idle();
+    EXPECT_EQ(ItemText(485), "Undo - Rotate");
+    Key(VK_ESC);
+    Key(VK_ESC);
+    Key(VK_ESC);
+    floating.backupPixels = nullptr;
+    mask = plain;
+}
+
 // Closing the last canvas brings the View items up to date without the menu being opened.
 TEST_F(MenuStateTest, ClosingTheLastCanvasRefreshesTheViewItems) {
     const HWND frame = NewCanvasFrame();
