@@ -7,6 +7,7 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "canvas/operation_snapshot.h"
@@ -15,6 +16,7 @@
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
+#include "canvas/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -238,7 +240,9 @@ int RunTintora(int argc, char** argv) {
     // The canvas library reaches the running-operations list and the file work through these.
     InstallRunningOperations();
     output::InstallFileOperations();
+    canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
+    canvas::InstallDrawingOperation();
     canvas::SetLastCanvasClosedCall(RefreshMenusWithoutCanvas);
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
