@@ -11,6 +11,7 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/canvas_window.h"
 #include "canvas/input_hook.h"
+#include "canvas/menu_refresh.h"
 #include "canvas/stroke_row_cache.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
@@ -30,7 +31,6 @@ namespace canvas {
 namespace {
 
 std::atomic<CanvasSaver> gCanvasSaver{nullptr};
-std::atomic<LastCanvasClosedCall> gLastCanvasClosedCall{nullptr};
 
 constexpr uint32_t kBusyCloseString = 89;
 constexpr uint32_t kSaveChangesString = 97;
@@ -141,10 +141,6 @@ void SetCanvasSaver(CanvasSaver saver) {
     gCanvasSaver.store(saver);
 }
 
-void SetLastCanvasClosedCall(LastCanvasClosedCall call) {
-    gLastCanvasClosedCall.store(call);
-}
-
 uint32_t AskSaveChanges(platform::HWND /*client*/, CanvasRecord* canvas) {
     const uint32_t answer = AskYesNoCancel(canvas, kSaveChangesString);
     if (answer != platform::MBID_YES) return answer;
@@ -188,9 +184,7 @@ uint32_t CloseCanvasWindow(platform::HWND client) {
         platform::SendMessage(canvas->statusDialog, platform::WM_COMMAND,
                               platform::MakeParam(platform::DID_CANCEL, 0), 0);
     }
-    if (!othersRemain) {
-        if (const LastCanvasClosedCall refresh = gLastCanvasClosedCall.load()) refresh();
-    }
+    if (!othersRemain) RefreshAfterLastCanvasClosed();
     shell::gOperationList.killCanvasOperations(canvas);
     StartCanvasIdleWaiter(canvas);
     return answer;

@@ -17,10 +17,6 @@ uint32_t AskSaveChanges(platform::HWND client, CanvasRecord* canvas);
 // library installs it.
 using CanvasSaver = void (*)(CanvasRecord* canvas);
 void SetCanvasSaver(CanvasSaver saver);
-// Brings the effect and View menu items up to date once the last canvas window has closed; the
-// program installs it.
-using LastCanvasClosedCall = void (*)();
-void SetLastCanvasClosedCall(LastCanvasClosedCall call);
 // Starts the waiter below for the canvas.
 void StartCanvasIdleWaiter(CanvasRecord* canvas);
 // Waits until no paint, operation or print uses the canvas, then has its window destroy it.

@@ -9,6 +9,7 @@
 #include "canvas/canvas_record.h"
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
+#include "canvas/menu_refresh.h"
 #include "canvas/popup_menu.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
@@ -117,6 +118,11 @@ class MenuItems {
 
     void Enable(uint16_t id, bool enabled) const { SetAttribute(id, platform::MIA_DISABLED, !enabled); }
     void Check(uint16_t id, bool checked) const { SetAttribute(id, platform::MIA_CHECKED, checked); }
+    bool IsDisabled(uint16_t id) const {
+        return (platform::SendMessage(menu_, platform::MM_QUERYITEMATTR, platform::MakeParam(id, 1),
+                                      platform::MIA_DISABLED) &
+                platform::MIA_DISABLED) != 0;
+    }
     void PostEnable(uint16_t id, bool enabled) const {
         PostMessageWithRetry(menu_, platform::MM_SETITEMATTR, platform::MakeParam(id, 1),
                              AttributeParam(platform::MIA_DISABLED, !enabled));
@@ -227,8 +233,10 @@ bool ZoomItemsUsable(canvas::CanvasRecord* active) {
            !canvas::IsFrameMaximised(active->frameWindow);
 }
 
-// A zoom submenu's 20 items: the first zoom-in item follows the menu's id. Mode -1: every item
-// enabled; 0 and 1: as GetZoomItemState says.
+// A zoom submenu's 20 items: the first zoom-in item follows the menu's id. Mode kEveryZoomItem:
+// every item enabled; 0 and 1: as GetZoomItemState says.
+constexpr int kEveryZoomItem = -1;
+
 void UpdateZoomItems(uint16_t menuId, int mode) {
     const MenuItems items;
     canvas::CanvasRecord* active = GetActiveCanvas();
@@ -238,7 +246,8 @@ void UpdateZoomItems(uint16_t menuId, int mode) {
     for (uint16_t n = 0; n < kZoomItemsPerMenu; ++n) {
         const auto id = static_cast<uint16_t>(menuId + 1 + n);
         const float factor = ZoomFactorOfCommand(id);
-        const bool enabled = usable && (mode < 0 || GetZoomItemState(workspace, factor, mode) == 0);
+        const bool enabled =
+            usable && (mode == kEveryZoomItem || GetZoomItemState(workspace, factor, mode) == 0);
         items.Enable(id, enabled);
         items.Check(id, usable && active->zoom == factor);
     }
@@ -486,9 +495,26 @@ void UpdateViewMenuItems() {
     items.SetToggleText(kRulersItem, 219, 220, open && ShowsRulers(active));
 }
 
-void RefreshMenusWithoutCanvas() {
-    UpdateEffectCheckMarks();
-    UpdateViewMenuItems();
+void UpdateCanvasViewItems(canvas::CanvasRecord* canvas) {
+    if (!CanvasOpen() || canvas != GetActiveCanvas()) return;
+    const MenuItems items;
+    if (!items.IsDisabled(kActualSizeItem)) return;
+    for (uint16_t id : {kActualSizeItem, kZoomInMenu, kZoomOutMenu, kZoomOutWithinMenu, kRulersItem})
+        items.Enable(id, true);
+    items.Enable(kFitToWindowItem, !canvas::IsFrameMinimised(canvas->frameWindow));
+    items.Enable(kRecalibrateItem, DisplayHasPaletteManager());
+    items.Check(kActualSizeItem, canvas->zoom == 1.0f);
+    UpdateZoomItems(kZoomInMenu, kEveryZoomItem);
+    UpdateZoomItems(kZoomOutMenu, 1);
+    UpdateZoomItems(kZoomOutWithinMenu, 0);
+}
+
+void InstallMenuState() {
+    canvas::InstallMenuRefreshCalls({[] {
+                                         UpdateEffectCheckMarks();
+                                         UpdateViewMenuItems();
+                                     },
+                                     UpdateCanvasViewItems, UpdateEffectCheckMarks});
 }
 
 void RouteMenuInitialization(uint16_t submenuId) {
@@ -510,7 +536,7 @@ void RouteMenuInitialization(uint16_t submenuId) {
         case 930:
             return UpdateImageMenuItems();
         case kZoomInMenu:
-            return UpdateZoomItems(kZoomInMenu, -1);
+            return UpdateZoomItems(kZoomInMenu, kEveryZoomItem);
         case kZoomOutMenu:
             return UpdateZoomItems(kZoomOutMenu, 1);
         case kZoomOutWithinMenu:

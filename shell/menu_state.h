@@ -7,6 +7,10 @@
 
 #include "platform/win/win.h"
 
+namespace canvas {
+struct CanvasRecord;
+}
+
 namespace shell {
 
 // Runs the updater of the submenu about to open (none for other ids).
@@ -18,8 +22,12 @@ void UpdateImageMenuItems();
 void UpdateViewMenuItems();
 void UpdateEffectCheckMarks();
 
-// The effect and View items once no canvas is left.
-void RefreshMenusWithoutCanvas();
+// Once the active canvas's paints are done: when they left Actual Size disabled, the canvas's
+// zoom and view items are enabled again and their check marks brought up to date.
+void UpdateCanvasViewItems(canvas::CanvasRecord* canvas);
+// Gives the canvas library its menu refreshes: the effect and View items after the last canvas
+// closes, the canvas's view items, and the drawing options.
+void InstallMenuState();
 
 // 1 when a live effect of the main engine context is armed, or hold undo is on; Channel Mask
 // does not count. ClearAllEffects (builtin_defaults.h) disarms them.

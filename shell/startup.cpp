@@ -10,13 +10,13 @@
 #include "canvas/drawing_operation.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
+#include "canvas/operation_progress.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/colour_models.h"
 #include "engine/engine_context.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
-#include "canvas/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -243,7 +243,7 @@ int RunTintora(int argc, char** argv) {
     canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     canvas::InstallDrawingOperation();
-    canvas::SetLastCanvasClosedCall(RefreshMenusWithoutCanvas);
+    InstallMenuState();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

@@ -419,6 +419,40 @@ TEST_F(MenuStateTest, ASubmenuInsideAPullDownIsUpdatedWhenThePointerOpensIt) {
     mask = plain;
 }
 
+// A canvas's view items come back once its paints are done, without the menu being opened.
+TEST_F(MenuStateTest, ViewItemsComeBackWhenTheCanvasHasPainted) {
+    const HWND frame = NewCanvasFrame();
+    ASSERT_NE(frame, 0u);
+    WaitForPaints();
+    for (uint16_t id : {147, 106, 105}) {
+        SendMessage(Bar(), MM_SETITEMATTR, MakeParam(id, 1),
+                    MakeParam(MIA_DISABLED | MIA_CHECKED, MIA_DISABLED));
+    }
+    InvalidateRect(WindowFromID(frame, FID_CLIENT), nullptr, false);
+    WaitForPaints();
+    EXPECT_EQ(Attributes(147), MIA_CHECKED) << "Actual Size enabled and checked at zoom 1";
+    EXPECT_EQ(Attributes(105), 0) << "Zoom In";
+    EXPECT_EQ(Attributes(106), MIA_CHECKED) << "1 x";
+}
+
+// Activating another canvas in float mode refreshes the drawing options, which switches every
+// effect off.
+TEST_F(MenuStateTest, ActivatingACanvasInFloatModeSwitchesTheEffectsOff) {
+    const HWND first = NewCanvasFrame();
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(NewCanvasFrame(), 0u);
+    SetWindowPos(CanvasFrames().front(), 0, 0, 0, 0, 0, SWP_MOVE);  // the new canvas off the first one
+    Idle();
+    shell::FloatMaskState& mask = Block().floatMask;
+    const shell::FloatMaskState plain = mask;
+    mask.maskMode = 1;
+    mask.noFloat = 0;
+    Context().effects.gamma.active = 1;
+    ClickWindow(WindowFromID(first, FID_TITLEBAR));
+    EXPECT_TRUE(WaitFor([] { return Context().effects.gamma.active == 0; }));
+    mask = plain;
+}
+
 // Closing the last canvas brings the View items up to date without the menu being opened.
 TEST_F(MenuStateTest, ClosingTheLastCanvasRefreshesTheViewItems) {
     const HWND frame = NewCanvasFrame();
