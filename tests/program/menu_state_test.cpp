@@ -99,6 +99,7 @@ class MenuStateTest : public ProgramTest {
         if (canvas == nullptr) return;
         Idle();  // the paints asked for have started
         EXPECT_TRUE(WaitFor([canvas] { return canvas::BusyCountOf(*canvas).load() == 0; }));
+        Idle();  // and what the last one's end refreshes is done
     }
 
     void Check(const State& state) {
