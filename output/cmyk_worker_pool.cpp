@@ -94,8 +94,9 @@ WorkerPool& Pool() {
 }  // namespace
 
 void RunCmykSlices(int32_t count, int32_t workers, SliceFunction convert, void* argument) {
+    // The calling thread converts the last slice itself rather than wait idle.
     Worker* lent[kMostCmykWorkers];
-    const int32_t had = Pool().Lend(workers, lent);
+    const int32_t had = Pool().Lend(workers - 1, lent);
     for (int32_t i = 0; i < had; ++i) {
         Worker* worker = lent[i];
         uint32_t posts = 0;
@@ -105,7 +106,7 @@ void RunCmykSlices(int32_t count, int32_t workers, SliceFunction convert, void* 
         CmykWorkerSlice(count, workers, i, &worker->first, &worker->pixels);
         platform::PostEventSem(worker->wake);
     }
-    // Slices without a worker are converted here.
+    // The last slice, and any that found no worker, are converted here.
     for (int32_t i = had; i < workers; ++i) {
         int32_t first = 0, pixels = 0;
         CmykWorkerSlice(count, workers, i, &first, &pixels);

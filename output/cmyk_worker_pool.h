@@ -11,8 +11,8 @@ namespace output {
 // Converts pixels [first, first + pixels) of the row described by argument.
 using SliceFunction = void (*)(void* argument, int32_t first, int32_t pixels);
 
-// Splits count pixels into workers slices (CmykWorkerSlice), each run on a worker of the pool, and
-// returns once every slice has been run.
+// Splits count pixels into workers slices (CmykWorkerSlice) that run at once: the last on the
+// calling thread, each other one on a worker of the pool. Returns once every slice has been run.
 void RunCmykSlices(int32_t count, int32_t workers, SliceFunction convert, void* argument);
 
 }  // namespace output

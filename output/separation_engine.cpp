@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/colour_models.h"
@@ -73,17 +74,6 @@ void ApplyMonitorGamma(uint8_t* bgr, const MonitorGamma& gamma) {
     bgr[2] = gamma.red[bgr[2]];
 }
 
-void GenerateBlackByMode(Inks* inks, const SeparationSetup* setup) {
-    switch (setup->blackGeneration) {
-        case kBlackUcr:
-            return ApplyUcr(inks, setup);
-        case kBlackGcr:
-            return ApplyGcr(inks, setup);
-        default:  // none, and any value only a damaged set-up holds
-            inks->k = 0;
-    }
-}
-
 // Colour boost, second half: the kept saturation added to the inks' complement colour.
 void BoostSaturation(uint8_t* out, int32_t kept) {
     int32_t hue, lightness, saturation;
@@ -96,18 +86,154 @@ void BoostSaturation(uint8_t* out, int32_t kept) {
     out[2] = static_cast<uint8_t>(255 - blue);
 }
 
+// The darkness of inks by the weights 222, 707 and 71 (per thousand).
+int32_t WeightedDarkness(int32_t c, int32_t m, int32_t y) {
+    return (222 * c + 707 * m + 71 * y) / 1000;
+}
+
+// UCR's black percent at a darkness above 127.
+int32_t UcrPercent(int32_t darkness, const SeparationSetup* setup) {
+    const int32_t percent = Entry(setup->blackRampTable, darkness) *
+                            (darkness + Entry(setup->ucrToleranceTable, darkness) - 128) / 127;
+    return std::min(percent, 100);
+}
+
+// GCR's darkness: of the complement colour.
+int32_t GcrDarkness(const Inks& inks) {
+    return 255 - WeightedDarkness(255 - inks.c, 255 - inks.m, 255 - inks.y);
+}
+
+// The total limit: C + M + Y lowered to (total - black) percent of 255, each ink by its share.
+void LimitTotalInk(Inks* inks, const SeparationSetup* setup) {
+    const auto share = static_cast<float>((setup->totalInkLimit - setup->blackInkLimit) / 100.0);
+    const auto limit = static_cast<int32_t>(255.0 * share);
+    const int32_t sum = inks->c + inks->m + inks->y;
+    if (sum <= limit) return;
+    const int32_t excess = sum - limit;
+    for (int32_t* v : {&inks->c, &inks->m, &inks->y}) {
+        const auto ratio = static_cast<float>(static_cast<double>(*v) / sum);
+        *v -= static_cast<int32_t>(excess * static_cast<double>(ratio));
+    }
+}
+
 enum class Conversion : uint8_t { Plates, Preview };
 
+// The steps of one ink value, shared by the step functions and the tables of a call.
+int32_t TonedChannel(int32_t v, float scale, uint8_t low) {
+    return static_cast<int32_t>(v * static_cast<double>(scale) + low);
+}
+float ToneScale(uint8_t low, uint8_t high) {
+    return static_cast<float>((high - low) / 255.0);
+}
+int32_t BalancedInk(int32_t v, const uint8_t* table) {
+    const auto f = static_cast<float>((Entry(table, v) - 50) / 100.0);
+    return Clamp255(static_cast<int32_t>(v + 255.0 * f));
+}
+int32_t GainedInk(int32_t v, const uint8_t* table) {
+    return Clamp255(v - (Entry(table, v) - 50) * v / 100);
+}
+int32_t LimitedBlack(int32_t k, int32_t blackInkLimit) {
+    return std::max(static_cast<int32_t>(k - (100 - blackInkLimit) * kBlackPercent), 0);
+}
+// An ink with black k taken out of it.
+int32_t FreedInk(int32_t v, float k) {
+    const float f = static_cast<float>(v) / 255.0f;
+    const float g =
+        std::clamp(static_cast<float>((static_cast<double>(f) - k) / (kBlackDivisor - k)), 0.0f, 1.0f);
+    return static_cast<int32_t>(static_cast<double>(g) * 255.0);
+}
+float BlackFraction(int32_t k) {
+    return static_cast<float>(k) / 255.0f;
+}
+
+// FreedInk of every ink and black byte: row k, column v. Built once; it depends on nothing else.
+const uint8_t* FreedInkTable() {
+    static const std::unique_ptr<uint8_t[]> table = [] {
+        std::unique_ptr<uint8_t[]> t(new uint8_t[256 * 256]);
+        for (int32_t k = 0; k < 256; ++k)
+            for (int32_t v = 0; v < 256; ++v)
+                t[k * 256 + v] = static_cast<uint8_t>(FreedInk(v, BlackFraction(k)));
+        return t;
+    }();
+    return table.get();
+}
+
+// The per-value steps of a set-up as tables, built once for a row and shared by its workers.
+struct SetupTables {
+    const SeparationSetup* setup;
+    uint8_t tone[256];
+    uint8_t balance[3][256];
+    uint8_t gain[4][256];
+    uint8_t blackLimit[256];
+    const uint8_t* freedInk;
+};
+
+void BuildSetupTables(const SeparationSetup* setup, SetupTables* t) {
+    t->setup = setup;
+    const float scale = ToneScale(setup->minimumShadow, setup->maximumHighlight);
+    const uint8_t* balance[3] = {setup->greyBalanceTableC, setup->greyBalanceTableM,
+                                 setup->greyBalanceTableY};
+    const uint8_t* gain[4] = {setup->dotGainTableC, setup->dotGainTableM, setup->dotGainTableY,
+                              setup->dotGainTableK};
+    for (int32_t v = 0; v < 256; ++v) {
+        t->tone[v] = static_cast<uint8_t>(Clamp255(TonedChannel(v, scale, setup->minimumShadow)));
+        for (int ink = 0; ink < 3; ++ink)
+            t->balance[ink][v] = static_cast<uint8_t>(BalancedInk(v, balance[ink]));
+        for (int ink = 0; ink < 4; ++ink) t->gain[ink][v] = static_cast<uint8_t>(GainedInk(v, gain[ink]));
+        t->blackLimit[v] = static_cast<uint8_t>(LimitedBlack(v, setup->blackInkLimit));
+    }
+    t->freedInk = FreedInkTable();
+}
+
+// GenerateBlack through the table where black and the inks are bytes.
+void GenerateBlackWith(Inks* inks, int32_t percent, const SetupTables& t) {
+    const int32_t k = percent * std::min({inks->c, inks->m, inks->y}) / 100;
+    if (k < 0 || k > 255) return GenerateBlack(inks, percent);
+    const uint8_t* row = t.freedInk + k * 256;
+    inks->k = k;
+    inks->c = row[inks->c];
+    inks->m = row[inks->m];
+    inks->y = row[inks->y];
+}
+
+void BlackByModeWith(Inks* inks, const SetupTables& t) {
+    const SeparationSetup* setup = t.setup;
+    if (setup->blackGeneration == kBlackUcr) {
+        const int32_t darkness = WeightedDarkness(inks->c, inks->m, inks->y);
+        if (darkness <= 127) {
+            inks->k = 0;
+            return;
+        }
+        GenerateBlackWith(inks, UcrPercent(darkness, setup), t);
+    } else if (setup->blackGeneration == kBlackGcr) {
+        const int32_t darkness = GcrDarkness(*inks);
+        GenerateBlackWith(inks, Entry(setup->blackRampTable, darkness), t);
+        UnderColorAddition(inks, darkness, setup);
+    } else {
+        inks->k = 0;
+    }
+}
+
 // One pixel, already averaged and gamma-mapped, to its inks.
-Inks PixelInks(const uint8_t* bgr, const SeparationSetup* setup, Conversion kind) {
-    int32_t red = bgr[2], green = bgr[1], blue = bgr[0];
-    if (kind == Conversion::Plates)
-        MapToToneRange(&red, &green, &blue, setup->minimumShadow, setup->maximumHighlight);
-    Inks inks{255 - red, 255 - green, 255 - blue, 0};
-    if (kind == Conversion::Plates) ApplyGreyBalance(&inks, setup);
-    GenerateBlackByMode(&inks, setup);
-    if (kind == Conversion::Plates) ApplyDotGain(&inks, setup);
-    ApplyInkLimits(&inks, setup);
+Inks PixelInks(const uint8_t* bgr, const SetupTables& t, Conversion kind) {
+    const SeparationSetup* setup = t.setup;
+    const bool plates = kind == Conversion::Plates;
+    Inks inks{255 - (plates ? t.tone[bgr[2]] : bgr[2]), 255 - (plates ? t.tone[bgr[1]] : bgr[1]),
+              255 - (plates ? t.tone[bgr[0]] : bgr[0]), 0};
+    if (plates) {
+        inks.c = t.balance[0][inks.c];
+        inks.m = t.balance[1][inks.m];
+        inks.y = t.balance[2][inks.y];
+    }
+    BlackByModeWith(&inks, t);
+    if (plates) {
+        inks.c = t.gain[0][inks.c];
+        inks.m = t.gain[1][inks.m];
+        inks.y = t.gain[2][inks.y];
+        inks.k = inks.k <= 255 ? t.gain[3][inks.k] : GainedInk(inks.k, setup->dotGainTableK);
+    }
+    inks.k = inks.k <= 255 ? t.blackLimit[inks.k] : LimitedBlack(inks.k, setup->blackInkLimit);
+    LimitTotalInk(&inks, setup);
     return inks;
 }
 
@@ -118,26 +244,30 @@ void StoreInks(const Inks& inks, uint8_t* out) {
     out[3] = static_cast<uint8_t>(inks.k);
 }
 
-void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SeparationSetup* setup,
+void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SetupTables& tables,
                    const MonitorGamma& gamma, Conversion kind) {
     if (count <= 0) return;
     // The saturation each pixel keeps for the boost; no boost when the buffer cannot be had.
     std::unique_ptr<uint8_t, decltype(&std::free)> kept(static_cast<uint8_t*>(std::malloc(count)),
                                                         &std::free);
+    const int32_t boost = tables.setup->colorBoost;
+    uint8_t previous[3] = {};
     for (int32_t i = 0; i < count; ++i) {
         uint8_t* pixel = rgb + 3 * i;
-        if (kept) kept.get()[i] = static_cast<uint8_t>(SaturationOf(pixel) * setup->colorBoost / 100);
+        uint8_t* out = cmyk + 4 * i;
+        // A pixel like the one before it converts like it (photographs repeat their neighbours).
+        if (i > 0 && pixel[0] == previous[0] && pixel[1] == previous[1] && pixel[2] == previous[2]) {
+            std::memcpy(pixel, pixel - 3, 3);
+            std::memcpy(out, out - 4, 4);
+            continue;
+        }
+        std::memcpy(previous, pixel, 3);
+        if (kept) kept.get()[i] = static_cast<uint8_t>(SaturationOf(pixel) * boost / 100);
         AverageXyzConversions(pixel);
         if (gamma.active) ApplyMonitorGamma(pixel, gamma);
-        uint8_t* out = cmyk + 4 * i;
-        StoreInks(PixelInks(pixel, setup, kind), out);
+        StoreInks(PixelInks(pixel, tables, kind), out);
         if (kept) BoostSaturation(out, kept.get()[i]);
     }
-}
-
-// The darkness of inks by the weights 222, 707 and 71 (per thousand).
-int32_t WeightedDarkness(int32_t c, int32_t m, int32_t y) {
-    return (222 * c + 707 * m + 71 * y) / 1000;
 }
 
 // ---- Threaded rows -------------------------------------------------------------------------------
@@ -145,14 +275,14 @@ int32_t WeightedDarkness(int32_t c, int32_t m, int32_t y) {
 struct RowJob {
     uint8_t* rgb;
     uint8_t* cmyk;
-    const SeparationSetup* setup;
+    const SetupTables* tables;
     const MonitorGamma* gamma;
 };
 
 void ConvertSlice(void* argument, int32_t first, int32_t pixels) {
     const auto* job = static_cast<const RowJob*>(argument);
     ConvertPixels(job->rgb + 3 * static_cast<size_t>(first), job->cmyk + 4 * static_cast<size_t>(first),
-                  pixels, job->setup, *job->gamma, Conversion::Plates);
+                  pixels, *job->tables, *job->gamma, Conversion::Plates);
 }
 
 int32_t ProcessorSetting() {
@@ -169,7 +299,9 @@ void ConvertRowToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const Separati
     const int32_t workers = ChooseCmykWorkerCount(count, ProcessorSetting());
     MonitorGamma gamma;
     PrepareMonitorGamma(canvas, &gamma);
-    RowJob job{rgb, cmyk, setup, &gamma};
+    SetupTables tables;
+    BuildSetupTables(setup, &tables);
+    RowJob job{rgb, cmyk, &tables, &gamma};
     if (workers == 1) {
         ConvertSlice(&job, 0, count);
         return;
@@ -181,14 +313,18 @@ void ConvertPixelsToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const Separ
                          const canvas::CanvasRecord* canvas) {
     MonitorGamma gamma;
     PrepareMonitorGamma(canvas, &gamma);
-    ConvertPixels(rgb, cmyk, count, setup, gamma, Conversion::Plates);
+    SetupTables tables;
+    BuildSetupTables(setup, &tables);
+    ConvertPixels(rgb, cmyk, count, tables, gamma, Conversion::Plates);
 }
 
 void ConvertPreviewPixelsToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SeparationSetup* setup,
                                 const canvas::CanvasRecord* canvas) {
     MonitorGamma gamma;
     PrepareMonitorGamma(canvas, &gamma);
-    ConvertPixels(rgb, cmyk, count, setup, gamma, Conversion::Preview);
+    SetupTables tables;
+    BuildSetupTables(setup, &tables);
+    ConvertPixels(rgb, cmyk, count, tables, gamma, Conversion::Preview);
 }
 
 int32_t ChooseCmykWorkerCount(int32_t count, int32_t processors) {
@@ -217,8 +353,8 @@ void FoldBlackIntoInks(uint8_t* cmyk, int32_t count) {
 }
 
 void MapToToneRange(int32_t* red, int32_t* green, int32_t* blue, uint8_t low, uint8_t high) {
-    const auto scale = static_cast<float>((high - low) / 255.0);
-    for (int32_t* v : {red, green, blue}) *v = static_cast<int32_t>(*v * static_cast<double>(scale) + low);
+    const float scale = ToneScale(low, high);
+    for (int32_t* v : {red, green, blue}) *v = TonedChannel(*v, scale, low);
 }
 
 void PlateDensityColor(uint32_t* color, int32_t density, int32_t kind) {
@@ -248,13 +384,9 @@ void PlateDensityColor(uint32_t* color, int32_t density, int32_t kind) {
 // ---- Steps of a pixel ----------------------------------------------------------------------------
 
 void ApplyGreyBalance(Inks* inks, const SeparationSetup* setup) {
-    auto balance = [](int32_t v, const uint8_t* table) {
-        const auto f = static_cast<float>((Entry(table, v) - 50) / 100.0);
-        return Clamp255(static_cast<int32_t>(v + 255.0 * f));
-    };
-    inks->c = balance(inks->c, setup->greyBalanceTableC);
-    inks->m = balance(inks->m, setup->greyBalanceTableM);
-    inks->y = balance(inks->y, setup->greyBalanceTableY);
+    inks->c = BalancedInk(inks->c, setup->greyBalanceTableC);
+    inks->m = BalancedInk(inks->m, setup->greyBalanceTableM);
+    inks->y = BalancedInk(inks->y, setup->greyBalanceTableY);
 }
 
 void ApplyUcr(Inks* inks, const SeparationSetup* setup) {
@@ -263,26 +395,19 @@ void ApplyUcr(Inks* inks, const SeparationSetup* setup) {
         inks->k = 0;
         return;
     }
-    const int32_t percent = Entry(setup->blackRampTable, darkness) *
-                            (darkness + Entry(setup->ucrToleranceTable, darkness) - 128) / 127;
-    GenerateBlack(inks, std::min(percent, 100));
+    GenerateBlack(inks, UcrPercent(darkness, setup));
 }
 
 void ApplyGcr(Inks* inks, const SeparationSetup* setup) {
-    const int32_t darkness = 255 - WeightedDarkness(255 - inks->c, 255 - inks->m, 255 - inks->y);
+    const int32_t darkness = GcrDarkness(*inks);
     GenerateBlack(inks, Entry(setup->blackRampTable, darkness));
     UnderColorAddition(inks, darkness, setup);
 }
 
 void GenerateBlack(Inks* inks, int32_t percent) {
     inks->k = percent * std::min({inks->c, inks->m, inks->y}) / 100;
-    const float k = static_cast<float>(inks->k) / 255.0f;
-    for (int32_t* v : {&inks->c, &inks->m, &inks->y}) {
-        const float f = static_cast<float>(*v) / 255.0f;
-        const float g =
-            std::clamp(static_cast<float>((static_cast<double>(f) - k) / (kBlackDivisor - k)), 0.0f, 1.0f);
-        *v = static_cast<int32_t>(static_cast<double>(g) * 255.0);
-    }
+    const float k = BlackFraction(inks->k);
+    for (int32_t* v : {&inks->c, &inks->m, &inks->y}) *v = FreedInk(*v, k);
 }
 
 void UnderColorAddition(Inks* inks, int32_t darkness, const SeparationSetup* setup) {
@@ -297,26 +422,15 @@ void UnderColorAddition(Inks* inks, int32_t darkness, const SeparationSetup* set
 }
 
 void ApplyDotGain(Inks* inks, const SeparationSetup* setup) {
-    auto gain = [](int32_t v, const uint8_t* table) {
-        return Clamp255(v - (Entry(table, v) - 50) * v / 100);
-    };
-    inks->c = gain(inks->c, setup->dotGainTableC);
-    inks->m = gain(inks->m, setup->dotGainTableM);
-    inks->y = gain(inks->y, setup->dotGainTableY);
-    inks->k = gain(inks->k, setup->dotGainTableK);
+    inks->c = GainedInk(inks->c, setup->dotGainTableC);
+    inks->m = GainedInk(inks->m, setup->dotGainTableM);
+    inks->y = GainedInk(inks->y, setup->dotGainTableY);
+    inks->k = GainedInk(inks->k, setup->dotGainTableK);
 }
 
 void ApplyInkLimits(Inks* inks, const SeparationSetup* setup) {
-    inks->k = std::max(static_cast<int32_t>(inks->k - (100 - setup->blackInkLimit) * kBlackPercent), 0);
-    const auto share = static_cast<float>((setup->totalInkLimit - setup->blackInkLimit) / 100.0);
-    const auto limit = static_cast<int32_t>(255.0 * share);
-    const int32_t sum = inks->c + inks->m + inks->y;
-    if (sum <= limit) return;
-    const int32_t excess = sum - limit;
-    for (int32_t* v : {&inks->c, &inks->m, &inks->y}) {
-        const auto ratio = static_cast<float>(static_cast<double>(*v) / sum);
-        *v -= static_cast<int32_t>(excess * static_cast<double>(ratio));
-    }
+    inks->k = LimitedBlack(inks->k, setup->blackInkLimit);
+    LimitTotalInk(inks, setup);
 }
 
 }  // namespace output

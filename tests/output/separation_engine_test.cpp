@@ -232,6 +232,52 @@ TEST_F(SeparationEngine, PreviewSkipsToneGreyBalanceAndDotGain) {
     EXPECT_LT(cmyk[2], 20);
 }
 
+// The row's inks equal the steps applied one by one to the averaged pixels the call leaves in its
+// input row, for random set-ups (tables beyond 100 included, as only a damaged set-up holds them).
+TEST_F(SeparationEngine, RowEqualsTheStepsOnRandomSetups) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 40; ++trial) {
+        SeparationSetup setup = DefaultSetup();
+        for (uint8_t* table : {setup.blackRampTable, setup.ucrToleranceTable, setup.greyBalanceTableC,
+                               setup.greyBalanceTableM, setup.greyBalanceTableY, setup.dotGainTableC,
+                               setup.dotGainTableM, setup.dotGainTableY, setup.dotGainTableK})
+            for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(random() % (trial % 4 == 0 ? 256 : 101));
+        setup.blackGeneration = static_cast<uint8_t>(trial % 3);
+        setup.minimumShadow = static_cast<uint8_t>(random() % 60);
+        setup.maximumHighlight = static_cast<uint8_t>(195 + random() % 61);
+        setup.blackInkLimit = static_cast<int32_t>(random() % 101);
+        setup.totalInkLimit = static_cast<int32_t>(200 + random() % 201);
+        setup.ucaThreshold = static_cast<uint8_t>(random() % 101);
+        setup.ucaCeiling = 100;
+        setup.ucaCyanAmount = static_cast<uint8_t>(random() % 101);
+        setup.colorBoost = 0;
+        std::vector<uint8_t> rgb(300 * 3), cmyk(300 * 4);
+        for (uint8_t& byte : rgb) byte = static_cast<uint8_t>(random());
+        for (int i = 1; i < 300; i += 3) std::memcpy(&rgb[3 * i], &rgb[3 * i - 3], 3);  // runs of equal pixels
+        output::ConvertPixelsToCmyk(rgb.data(), cmyk.data(), 300, &setup, nullptr);
+        for (int i = 0; i < 300; ++i) {
+            const uint8_t* p = &rgb[3 * i];
+            int32_t r = p[2], g = p[1], b = p[0];
+            output::MapToToneRange(&r, &g, &b, setup.minimumShadow, setup.maximumHighlight);
+            Inks inks{255 - r, 255 - g, 255 - b, 0};
+            output::ApplyGreyBalance(&inks, &setup);
+            if (setup.blackGeneration == output::kBlackUcr) output::ApplyUcr(&inks, &setup);
+            if (setup.blackGeneration == output::kBlackGcr) output::ApplyGcr(&inks, &setup);
+            output::ApplyDotGain(&inks, &setup);
+            output::ApplyInkLimits(&inks, &setup);
+            // The boost's round trip through HLS, with nothing added.
+            int32_t h, l, sat;
+            engine::ConvertRgbToHls(static_cast<uint8_t>(255 - inks.c), static_cast<uint8_t>(255 - inks.m),
+                                    static_cast<uint8_t>(255 - inks.y), &h, &l, &sat);
+            uint8_t red, green, blue;
+            engine::ConvertHlsToRgb(h, l, sat, &red, &green, &blue);
+            const uint8_t want[4] = {static_cast<uint8_t>(255 - red), static_cast<uint8_t>(255 - green),
+                                     static_cast<uint8_t>(255 - blue), static_cast<uint8_t>(inks.k)};
+            ASSERT_EQ(std::memcmp(&cmyk[4 * i], want, 4), 0) << "trial " << trial << " pixel " << i;
+        }
+    }
+}
+
 std::vector<uint8_t> RandomRow(int32_t pixels, unsigned seed) {
     std::mt19937 random(seed);
     std::vector<uint8_t> row(static_cast<size_t>(pixels) * 3);
