@@ -25,7 +25,8 @@ constexpr int kRepeats = 3;
 // Every row of the canvas through the threaded conversion, as the CMYK TIFF save does it.
 void SeparateAllRows(bench::Canvas& canvas) {
     const canvas::CanvasRecord& record = canvas.record();
-    std::vector<uint8_t> rgb(static_cast<size_t>(record.width) * 3), cmyk(static_cast<size_t>(record.width) * 4);
+    std::vector<uint8_t> rgb(static_cast<size_t>(record.width) * 3),
+        cmyk(static_cast<size_t>(record.width) * 4);
     for (int32_t y = 0; y < record.height; ++y) {
         engine::ReadImagePixels(canvas.block().engineContext, 0, y, record.width, rgb.data());
         output::ConvertRowToCmyk(rgb.data(), cmyk.data(), record.width, &canvas.block().separation, &record);
@@ -34,7 +35,8 @@ void SeparateAllRows(bench::Canvas& canvas) {
 
 double Seconds(const std::string& command) {
     bool ok = true;
-    const double seconds = bench::BestSeconds(kRepeats, [&] { ok = ok && std::system(command.c_str()) == 0; });
+    const double seconds =
+        bench::BestSeconds(kRepeats, [&] { ok = ok && std::system(command.c_str()) == 0; });
     return ok ? seconds : -1.0;
 }
 
@@ -58,8 +60,8 @@ int main() {
     const std::filesystem::path folder = bench::ScratchFolder("tn_bench_separation");
     const std::string ppm = (folder / "photo.ppm").string(), tif = (folder / "photo.tif").string();
     const std::string ours = (folder / "ours.eps").string(), gmEps = (folder / "gm.eps").string();
-    if (std::system(("gm convert " + photo + " " + ppm + " && gm convert " + photo + " -compress None " + tif).c_str()) !=
-        0)
+    if (std::system(("gm convert " + photo + " " + ppm + " && gm convert " + photo + " -compress None " + tif)
+                        .c_str()) != 0)
         return 1;
 
     uint8_t& processors = shell::gOperationParameterBlock.settings.numberOfProcessors;
@@ -67,11 +69,13 @@ int main() {
     const double one = bench::BestSeconds(1, [&] { SeparateAllRows(canvas); });
     processors = 8;
     const double eight = bench::BestSeconds(kRepeats, [&] { SeparateAllRows(canvas); });
-    const double gmCmyk = Seconds("gm convert " + ppm + " -colorspace CMYK -depth 8 cmyk:" + (folder / "gm.cmyk").string());
+    const double gmCmyk =
+        Seconds("gm convert " + ppm + " -colorspace CMYK -depth 8 cmyk:" + (folder / "gm.cmyk").string());
 
     std::printf("separation of %s (%.1f megapixels) to CMYK rows\n", photo.c_str(), megapixels);
     std::printf("  ours, 1 processor:   %7.3f s  %6.2f Mpx/s\n", one, megapixels / one);
-    std::printf("  ours, 8 processors:  %7.3f s  %6.2f Mpx/s  (%.2f x one)\n", eight, megapixels / eight, one / eight);
+    std::printf("  ours, 8 processors:  %7.3f s  %6.2f Mpx/s  (%.2f x one)\n", eight, megapixels / eight,
+                one / eight);
     std::printf("  gm -colorspace CMYK: %7.3f s  %6.2f Mpx/s  (whole process, from PPM)\n", gmCmyk,
                 megapixels / gmCmyk);
 

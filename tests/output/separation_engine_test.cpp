@@ -241,7 +241,8 @@ TEST_F(SeparationEngine, RowEqualsTheStepsOnRandomSetups) {
         for (uint8_t* table : {setup.blackRampTable, setup.ucrToleranceTable, setup.greyBalanceTableC,
                                setup.greyBalanceTableM, setup.greyBalanceTableY, setup.dotGainTableC,
                                setup.dotGainTableM, setup.dotGainTableY, setup.dotGainTableK})
-            for (int i = 0; i < 256; ++i) table[i] = static_cast<uint8_t>(random() % (trial % 4 == 0 ? 256 : 101));
+            for (int i = 0; i < 256; ++i)
+                table[i] = static_cast<uint8_t>(random() % (trial % 4 == 0 ? 256 : 101));
         setup.blackGeneration = static_cast<uint8_t>(trial % 3);
         setup.minimumShadow = static_cast<uint8_t>(random() % 60);
         setup.maximumHighlight = static_cast<uint8_t>(195 + random() % 61);
@@ -253,7 +254,8 @@ TEST_F(SeparationEngine, RowEqualsTheStepsOnRandomSetups) {
         setup.colorBoost = 0;
         std::vector<uint8_t> rgb(300 * 3), cmyk(300 * 4);
         for (uint8_t& byte : rgb) byte = static_cast<uint8_t>(random());
-        for (int i = 1; i < 300; i += 3) std::memcpy(&rgb[3 * i], &rgb[3 * i - 3], 3);  // runs of equal pixels
+        for (int i = 1; i < 300; i += 3)
+            std::memcpy(&rgb[3 * i], &rgb[3 * i - 3], 3);  // runs of equal pixels
         output::ConvertPixelsToCmyk(rgb.data(), cmyk.data(), 300, &setup, nullptr);
         for (int i = 0; i < 300; ++i) {
             const uint8_t* p = &rgb[3 * i];
