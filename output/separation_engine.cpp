@@ -244,8 +244,20 @@ void StoreInks(const Inks& inks, uint8_t* out) {
     out[3] = static_cast<uint8_t>(inks.k);
 }
 
-void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SetupTables& tables,
-                   const MonitorGamma& gamma, Conversion kind) {
+// What a call prepares once, for itself or for all its workers: the monitor gamma and the set-up's
+// tables.
+struct CallTables {
+    CallTables(const SeparationSetup* setup, const canvas::CanvasRecord* canvas) {
+        PrepareMonitorGamma(canvas, &gamma);
+        BuildSetupTables(setup, &steps);
+    }
+    MonitorGamma gamma;
+    SetupTables steps;
+};
+
+void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const CallTables& call, Conversion kind) {
+    const SetupTables& tables = call.steps;
+    const MonitorGamma& gamma = call.gamma;
     if (count <= 0) return;
     // The saturation each pixel keeps for the boost; no boost when the buffer cannot be had.
     std::unique_ptr<uint8_t, decltype(&std::free)> kept(static_cast<uint8_t*>(std::malloc(count)),
@@ -275,14 +287,13 @@ void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SetupTables
 struct RowJob {
     uint8_t* rgb;
     uint8_t* cmyk;
-    const SetupTables* tables;
-    const MonitorGamma* gamma;
+    const CallTables* call;
 };
 
 void ConvertSlice(void* argument, int32_t first, int32_t pixels) {
     const auto* job = static_cast<const RowJob*>(argument);
     ConvertPixels(job->rgb + 3 * static_cast<size_t>(first), job->cmyk + 4 * static_cast<size_t>(first),
-                  pixels, *job->tables, *job->gamma, Conversion::Plates);
+                  pixels, *job->call, Conversion::Plates);
 }
 
 int32_t ProcessorSetting() {
@@ -297,11 +308,8 @@ int32_t ProcessorSetting() {
 void ConvertRowToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SeparationSetup* setup,
                       const canvas::CanvasRecord* canvas) {
     const int32_t workers = ChooseCmykWorkerCount(count, ProcessorSetting());
-    MonitorGamma gamma;
-    PrepareMonitorGamma(canvas, &gamma);
-    SetupTables tables;
-    BuildSetupTables(setup, &tables);
-    RowJob job{rgb, cmyk, &tables, &gamma};
+    const CallTables call(setup, canvas);
+    RowJob job{rgb, cmyk, &call};
     if (workers == 1) {
         ConvertSlice(&job, 0, count);
         return;
@@ -311,20 +319,12 @@ void ConvertRowToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const Separati
 
 void ConvertPixelsToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SeparationSetup* setup,
                          const canvas::CanvasRecord* canvas) {
-    MonitorGamma gamma;
-    PrepareMonitorGamma(canvas, &gamma);
-    SetupTables tables;
-    BuildSetupTables(setup, &tables);
-    ConvertPixels(rgb, cmyk, count, tables, gamma, Conversion::Plates);
+    ConvertPixels(rgb, cmyk, count, CallTables(setup, canvas), Conversion::Plates);
 }
 
 void ConvertPreviewPixelsToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SeparationSetup* setup,
                                 const canvas::CanvasRecord* canvas) {
-    MonitorGamma gamma;
-    PrepareMonitorGamma(canvas, &gamma);
-    SetupTables tables;
-    BuildSetupTables(setup, &tables);
-    ConvertPixels(rgb, cmyk, count, tables, gamma, Conversion::Preview);
+    ConvertPixels(rgb, cmyk, count, CallTables(setup, canvas), Conversion::Preview);
 }
 
 int32_t ChooseCmykWorkerCount(int32_t count, int32_t processors) {

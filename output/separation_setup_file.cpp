@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/little_endian_writer.h"
 #include "platform/res/resources.h"
 #include "platform/sys/files.h"
 #include "shell/stored_records.h"
@@ -16,16 +17,6 @@ namespace {
 
 constexpr uint32_t kVersionString = 437;
 constexpr size_t kLengthBytes = 4;
-
-void AppendBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
-}
-
-void AppendLength(std::vector<uint8_t>& out, int32_t length) {
-    const auto value = static_cast<uint32_t>(length);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
 
 int32_t ReadLength(const uint8_t* bytes) {
     uint32_t value = 0;
@@ -49,18 +40,19 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
 int32_t SaveSeparationSetupFile(const char* path, const char* description, int32_t length,
                                 const shell::SeparationSetup& setup) {
     if (length < 0) return kSetupFileCannotOpen;
-    std::vector<uint8_t> out;
-    AppendLength(out, length);
-    AppendBytes(out, description, static_cast<size_t>(length));
+    platform::LittleEndianWriter out;
+    out.Put32(static_cast<uint32_t>(length));
+    out.PutBytes(description, static_cast<size_t>(length));
     char version[kVersionTextBytes] = {};
     platform::LoadStringResource(0, kVersionString, version, sizeof version);
-    AppendBytes(out, version, sizeof version);
+    out.PutBytes(version, sizeof version);
     shell::SeparationSetup stored = setup;
     stored.colorBalancePreviewFrame = 0;
-    AppendBytes(out, &stored, sizeof stored);
+    out.PutBytes(&stored, sizeof stored);
 
     platform::FileReplacement file;
-    if (!file.Open(path) || !platform::WriteAll(file.handle(), out.data(), out.size()) || !file.Commit())
+    if (!file.Open(path) || !platform::WriteAll(file.handle(), out.bytes().data(), out.bytes().size()) ||
+        !file.Commit())
         return kSetupFileCannotOpen;
     return kSetupFileOk;
 }
