@@ -245,15 +245,39 @@ void StoreInks(const Inks& inks, uint8_t* out) {
 }
 
 // What a call prepares once, for itself or for all its workers: the monitor gamma and the set-up's
-// tables.
+// tables, over a copy of the set-up.
 struct CallTables {
-    CallTables(const SeparationSetup* setup, const canvas::CanvasRecord* canvas) {
-        PrepareMonitorGamma(canvas, &gamma);
-        BuildSetupTables(setup, &steps);
-    }
+    SeparationSetup setup;
+    bool hasCanvas;
+    double gammas[3];
     MonitorGamma gamma;
     SetupTables steps;
 };
+
+bool SameInputs(const CallTables& t, const SeparationSetup* setup, const canvas::CanvasRecord* canvas) {
+    if (t.hasCanvas != (canvas != nullptr) || std::memcmp(&t.setup, setup, sizeof *setup) != 0) return false;
+    return canvas == nullptr || (t.gammas[0] == canvas->gammaRed && t.gammas[1] == canvas->gammaGreen &&
+                                 t.gammas[2] == canvas->gammaBlue);
+}
+
+// The tables of the last set-up and gammas this thread converted with, rebuilt when they changed:
+// the rows of one save or preview share them.
+const CallTables& TablesFor(const SeparationSetup* setup, const canvas::CanvasRecord* canvas) {
+    thread_local std::unique_ptr<CallTables> last;
+    if (last != nullptr && SameInputs(*last, setup, canvas)) return *last;
+    if (last == nullptr) last = std::make_unique<CallTables>();
+    CallTables& t = *last;
+    t.setup = *setup;
+    t.hasCanvas = canvas != nullptr;
+    if (canvas != nullptr) {
+        t.gammas[0] = canvas->gammaRed;
+        t.gammas[1] = canvas->gammaGreen;
+        t.gammas[2] = canvas->gammaBlue;
+    }
+    PrepareMonitorGamma(canvas, &t.gamma);
+    BuildSetupTables(&t.setup, &t.steps);
+    return t;
+}
 
 void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const CallTables& call, Conversion kind) {
     const SetupTables& tables = call.steps;
@@ -308,8 +332,7 @@ int32_t ProcessorSetting() {
 void ConvertRowToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SeparationSetup* setup,
                       const canvas::CanvasRecord* canvas) {
     const int32_t workers = ChooseCmykWorkerCount(count, ProcessorSetting());
-    const CallTables call(setup, canvas);
-    RowJob job{rgb, cmyk, &call};
+    RowJob job{rgb, cmyk, &TablesFor(setup, canvas)};
     if (workers == 1) {
         ConvertSlice(&job, 0, count);
         return;
@@ -319,12 +342,12 @@ void ConvertRowToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const Separati
 
 void ConvertPixelsToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SeparationSetup* setup,
                          const canvas::CanvasRecord* canvas) {
-    ConvertPixels(rgb, cmyk, count, CallTables(setup, canvas), Conversion::Plates);
+    ConvertPixels(rgb, cmyk, count, TablesFor(setup, canvas), Conversion::Plates);
 }
 
 void ConvertPreviewPixelsToCmyk(uint8_t* rgb, uint8_t* cmyk, int32_t count, const SeparationSetup* setup,
                                 const canvas::CanvasRecord* canvas) {
-    ConvertPixels(rgb, cmyk, count, CallTables(setup, canvas), Conversion::Preview);
+    ConvertPixels(rgb, cmyk, count, TablesFor(setup, canvas), Conversion::Preview);
 }
 
 int32_t ChooseCmykWorkerCount(int32_t count, int32_t processors) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;  // other work on the machine makes single runs vary
 
 // Every row of the canvas through the threaded conversion, as the CMYK TIFF save does it.
 void SeparateAllRows(bench::Canvas& canvas) {
@@ -66,7 +66,7 @@ int main() {
 
     uint8_t& processors = shell::gOperationParameterBlock.settings.numberOfProcessors;
     processors = 1;
-    const double one = bench::BestSeconds(1, [&] { SeparateAllRows(canvas); });
+    const double one = bench::BestSeconds(2, [&] { SeparateAllRows(canvas); });
     processors = 8;
     const double eight = bench::BestSeconds(kRepeats, [&] { SeparateAllRows(canvas); });
     const double gmCmyk =
