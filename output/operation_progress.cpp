@@ -1,6 +1,7 @@
 #include "output/operation_progress.h"
 
 #include "canvas/canvas_frame.h"
+#include "engine/operation_progress.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/system.h"
 #include "platform/win/win.h"
@@ -40,6 +41,12 @@ void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
 void ShowStepProgress(int32_t done, int32_t total, canvas::CanvasRecord* canvas) {
     const int32_t percent = PercentOf(done, total);
     if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, canvas);
+}
+
+void InstallOperationProgress() {
+    engine::InstallProgressReporter([](int32_t percent, void* canvas) {
+        ShowOperationProgress(percent, static_cast<canvas::CanvasRecord*>(canvas));
+    });
 }
 
 }  // namespace output

@@ -16,5 +16,7 @@ void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas);
 // The progress of step done of total, drawn only when it moved the bar (a redraw of the same
 // percentage would change no pixel).
 void ShowStepProgress(int32_t done, int32_t total, canvas::CanvasRecord* canvas);
+// Lets the engine's long work (float flips, turns and pastes) draw into the same box.
+void InstallOperationProgress();
 
 }  // namespace output

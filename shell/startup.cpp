@@ -15,6 +15,7 @@
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
+#include "output/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -237,6 +238,7 @@ int RunTintora(int argc, char** argv) {
     // The canvas library reaches the running-operations list and the file work through these.
     InstallRunningOperations();
     output::InstallFileOperations();
+    output::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
