@@ -74,17 +74,10 @@ int32_t WriteCmykTiff(canvas::CanvasRecord* canvas, int fd, const shell::Operati
     ComputeResolutionDpi(canvas, &dpiX, &dpiY);
     if (!WriteCmykTiffHeader(canvas->width, canvas->height, fd, dpiX, dpiY)) return kImageSaveFailed;
     const size_t rowBytes = static_cast<size_t>(canvas->width) * 4;
-    int32_t result = kImageFileOk;
-    for (int32_t step = 0; step < canvas->height && result == kImageFileOk; ++step) {
-        if (!ContinueSaveRow(step, canvas)) {
-            result = kImageSaveFailed;
-            break;
-        }
-        rows.Read(canvas->height - 1 - step);
-        if (!platform::WriteAll(fd, rows.Convert(), rowBytes)) result = kImageSaveFailed;
-    }
+    const bool written = rows.Run(
+        true, [](uint8_t*) {}, [&](const uint8_t* inks) { return platform::WriteAll(fd, inks, rowBytes); });
     ShowOperationProgress(kEndProgress, canvas);
-    return result;
+    return written ? kImageFileOk : kImageSaveFailed;
 }
 
 }  // namespace output

@@ -1,5 +1,6 @@
 #include "output/cmyk_worker_pool.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -12,16 +13,36 @@ namespace output {
 
 namespace {
 
-// One worker thread and its slice. The slice fields are written by the row's thread before it
-// posts wake and read by the worker after; done is posted once the slice is written.
+// The slices of one row. Whoever is running takes the next slice not yet taken, so a worker that
+// the scheduler wakes late leaves its slice to the others instead of holding the row up.
+struct Row {
+    int32_t count;
+    int32_t slices;
+    SliceFunction convert;
+    void* argument;
+    std::atomic<int32_t> next{0};
+};
+
+void ConvertSlicesLeft(Row& row) {
+    for (int32_t i; (i = row.next.fetch_add(1, std::memory_order_relaxed)) < row.slices;) {
+        int32_t first = 0, pixels = 0;
+        CmykWorkerSlice(row.count, row.slices, i, &first, &pixels);
+        row.convert(row.argument, first, pixels);
+    }
+}
+
+// A worker's state: idle, asked to help with a row, or helping. The row's thread takes back a
+// request the worker has not picked up yet, and waits only for a worker that is helping.
+enum WorkerState : int32_t { kIdle, kAsked, kHelping };
+
+// One worker thread. row is written before state becomes kAsked and read only once the worker has
+// moved it to kHelping; done is posted when it goes back to kIdle from kHelping.
 struct Worker {
     platform::HSEM wake = 0;
     platform::HSEM done = 0;
     platform::ThreadId thread = 0;
-    SliceFunction convert = nullptr;
-    void* argument = nullptr;
-    int32_t first = 0;
-    int32_t pixels = 0;
+    std::atomic<int32_t> state{kIdle};
+    Row* row = nullptr;
 };
 
 void RunWorker(void* argument) {
@@ -30,7 +51,10 @@ void RunWorker(void* argument) {
         if (platform::WaitEventSem(worker->wake, platform::SEM_INDEFINITE_WAIT) != platform::NO_ERROR) return;
         uint32_t posts = 0;
         platform::ResetEventSem(worker->wake, &posts);
-        worker->convert(worker->argument, worker->first, worker->pixels);
+        int32_t asked = kAsked;
+        if (!worker->state.compare_exchange_strong(asked, kHelping, std::memory_order_acquire)) continue;
+        ConvertSlicesLeft(*worker->row);
+        worker->state.store(kIdle, std::memory_order_release);
         platform::PostEventSem(worker->done);
     }
 }
@@ -40,7 +64,7 @@ void CloseWorkerSemaphores(const Worker& worker) {
     if (worker.done != 0) platform::CloseEventSem(worker.done);
 }
 
-// A new worker waiting for its first slice, or null when its semaphores or thread cannot be had.
+// A new worker waiting for its first row, or null when its semaphores or thread cannot be had.
 Worker* StartWorker() {
     auto* worker = new (std::nothrow) Worker;
     if (worker == nullptr) return nullptr;
@@ -91,28 +115,31 @@ WorkerPool& Pool() {
     return pool;
 }
 
+void AskForHelp(Worker* worker, Row* row) {
+    uint32_t posts = 0;
+    platform::ResetEventSem(worker->done, &posts);
+    worker->row = row;
+    worker->state.store(kAsked, std::memory_order_release);
+    platform::PostEventSem(worker->wake);
+}
+
+// Takes the request back when the worker has not picked it up, else waits until it has helped.
+void Release(Worker* worker) {
+    int32_t asked = kAsked;
+    if (worker->state.compare_exchange_strong(asked, kIdle, std::memory_order_acq_rel)) return;
+    platform::WaitEventSem(worker->done, platform::SEM_INDEFINITE_WAIT);
+}
+
 }  // namespace
 
 void RunCmykSlices(int32_t count, int32_t workers, SliceFunction convert, void* argument) {
-    // The calling thread converts the last slice itself rather than wait idle.
+    Row row{count, workers, convert, argument};
+    // The calling thread converts slices too rather than wait idle.
     Worker* lent[kMostCmykWorkers];
     const int32_t had = Pool().Lend(workers - 1, lent);
-    for (int32_t i = 0; i < had; ++i) {
-        Worker* worker = lent[i];
-        uint32_t posts = 0;
-        platform::ResetEventSem(worker->done, &posts);
-        worker->convert = convert;
-        worker->argument = argument;
-        CmykWorkerSlice(count, workers, i, &worker->first, &worker->pixels);
-        platform::PostEventSem(worker->wake);
-    }
-    // The last slice, and any that found no worker, are converted here.
-    for (int32_t i = had; i < workers; ++i) {
-        int32_t first = 0, pixels = 0;
-        CmykWorkerSlice(count, workers, i, &first, &pixels);
-        convert(argument, first, pixels);
-    }
-    for (int32_t i = 0; i < had; ++i) platform::WaitEventSem(lent[i]->done, platform::SEM_INDEFINITE_WAIT);
+    for (int32_t i = 0; i < had; ++i) AskForHelp(lent[i], &row);
+    ConvertSlicesLeft(row);
+    for (int32_t i = 0; i < had; ++i) Release(lent[i]);
     Pool().TakeBack(lent, had);
 }
 

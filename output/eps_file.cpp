@@ -160,23 +160,15 @@ int32_t WriteImageDataHex(canvas::CanvasRecord* canvas, PostScriptOutput& out,
     uint8_t table[256];
     const uint8_t* gamma = PrinterGammaTable(block->print.printerGamma, table);
     const bool composite = canvas->printOptions[canvas::kPrintTypeOption] == canvas::kPrintComposite;
-    int32_t result = kImageFileOk;
-    for (int32_t y = 0; y < canvas->height; ++y) {
-        if (!ContinueSaveRow(y, canvas)) {
-            result = kImageSaveFailed;
-            break;
-        }
-        PrepareRow(rows.Read(y), canvas->width, *canvas, gamma);
-        uint8_t* cmyk = rows.Convert();
-        if (composite) FoldBlackIntoInks(cmyk, canvas->width);
-        WriteHexRow(cmyk, canvas->width, text.get());
-        if (!out.Send(text.get(), static_cast<size_t>(canvas->width) * 8)) {
-            result = kImageSaveFailed;
-            break;
-        }
-    }
+    const bool written = rows.Run(
+        false, [&](uint8_t* bgr) { PrepareRow(bgr, canvas->width, *canvas, gamma); },
+        [&](uint8_t* cmyk) {
+            if (composite) FoldBlackIntoInks(cmyk, canvas->width);
+            WriteHexRow(cmyk, canvas->width, text.get());
+            return out.Send(text.get(), static_cast<size_t>(canvas->width) * 8);
+        });
     ShowOperationProgress(kEndProgress, canvas);
-    return result;
+    return written ? kImageFileOk : kImageSaveFailed;
 }
 
 int32_t WriteEpsFile(canvas::CanvasRecord* canvas, const char* path, int fd,

@@ -11,7 +11,7 @@
 #include "bench/bench_support.h"
 #include "bench/files/bench_canvas.h"
 #include "engine/colour_models.h"
-#include "engine/row_access.h"
+#include "output/cmyk_rows.h"
 #include "output/image_files.h"
 #include "output/separation_engine.h"
 #include "shell/parameter_block.h"
@@ -22,15 +22,11 @@ namespace {
 
 constexpr int kRepeats = 5;  // other work on the machine makes single runs vary
 
-// Every row of the canvas through the threaded conversion, as the CMYK TIFF save does it.
+// Every row of the canvas read and separated as the CMYK TIFF save does it, without the writing.
 void SeparateAllRows(bench::Canvas& canvas) {
-    const canvas::CanvasRecord& record = canvas.record();
-    std::vector<uint8_t> rgb(static_cast<size_t>(record.width) * 3),
-        cmyk(static_cast<size_t>(record.width) * 4);
-    for (int32_t y = 0; y < record.height; ++y) {
-        engine::ReadImagePixels(canvas.block().engineContext, 0, y, record.width, rgb.data());
-        output::ConvertRowToCmyk(rgb.data(), cmyk.data(), record.width, &canvas.block().separation, &record);
-    }
+    output::CmykRows rows(&canvas.record(), &canvas.block());
+    rows.Run(
+        true, [](uint8_t*) {}, [](const uint8_t*) { return true; });
 }
 
 double Seconds(const std::string& command) {
