@@ -29,7 +29,10 @@ class CmykFiles : public ImageFileTest {
         shell::SetPostScriptOptionsDefaults(&block->postScript);
         block->print.printerGamma = 1.0f;
         canvas.gammaRed = canvas.gammaGreen = canvas.gammaBlue = 1.0;
+        // The writers' rows go through the engine's workers; the inks are compared with one thread's.
+        shell::gOperationParameterBlock.settings.numberOfProcessors = 8;
     }
+    void TearDown() override { shell::gOperationParameterBlock.settings.numberOfProcessors = 1; }
 
     // A canvas of colour ramps, so that every row and column differs.
     void MakePicture(int32_t width, int32_t height) {
