@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "platform/win/dialogs.h"
 #include "resources/dialog_ids.h"
@@ -33,18 +31,6 @@ class PostScriptOptionsDialogTest : public dialogs_test::DialogTest {
         shell::SetPostScriptOptionsDefaults(&options);
     }
 
-    HWND WaitForOptionsDialog() const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < until) {
-            const HWND top = QueryWindow(HWND_DESKTOP, QW_TOP);
-            if (top != owner && QueryWindow(top, QW_OWNER) == owner && IsWindowVisible(top)) {
-                Idle();
-                return top;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return 0;
-    }
     static std::string Field(HWND dialog, uint16_t id) {
         char text[32] = "";
         shell::QueryNumericFieldText(dialog, id, text, sizeof text);
@@ -72,7 +58,7 @@ TEST_F(PostScriptOptionsDialogTest, ShowsTheOptionsAndCancelUndoesTheClicks) {
     std::strcpy(options.spotFunction[3], "Square");  // none of the eight: nothing selected
     const shell::PostScriptOptions before = options;
     dialogs_test::ModalThread run([&] { return output::ShowPostScriptOptionsDialog(owner, &options); });
-    const HWND dialog = WaitForOptionsDialog();
+    const HWND dialog = WaitForOwnedDialog();
     ASSERT_NE(dialog, 0u);
     const char* angles[4] = {"15.00", "75.00", "0.00 ", "45.00"};  // "%-5.2f"
     for (int ink = 0; ink < 4; ++ink) {
@@ -99,7 +85,7 @@ TEST_F(PostScriptOptionsDialogTest, ShowsTheOptionsAndCancelUndoesTheClicks) {
 
 TEST_F(PostScriptOptionsDialogTest, OkStoresTheScreens) {
     dialogs_test::ModalThread run([&] { return output::ShowPostScriptOptionsDialog(owner, &options); });
-    const HWND dialog = WaitForOptionsDialog();
+    const HWND dialog = WaitForOwnedDialog();
     ASSERT_NE(dialog, 0u);
     Click(dialog, ids::kCustomScreen);
     Click(dialog, ids::kAccurateScreens);
