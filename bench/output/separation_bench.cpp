@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRepeats = 5;  // other work on the machine makes single runs vary
+constexpr int kRepeats = 9;  // other work on the machine makes single runs vary: the best of several
 
 // Every row of the canvas read and separated as the CMYK TIFF save does it, without the writing.
 void SeparateAllRows(bench::Canvas& canvas) {
@@ -76,7 +76,8 @@ int main() {
                 megapixels / gmCmyk);
 
     bool saved = true;
-    const double epsSave = bench::BestSeconds(1, [&] { saved = canvas.Save(ours, output::kSaveFormatEps); });
+    const double epsSave =
+        bench::BestSeconds(3, [&] { saved = saved && canvas.Save(ours, output::kSaveFormatEps); });
     const double gmEpsSave = Seconds("gm convert " + tif + " eps2:" + gmEps);
     if (!saved) return 1;
     std::printf("EPS write, 8 processors\n");
