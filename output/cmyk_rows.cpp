@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "canvas/operation_progress.h"
 #include "engine/row_access.h"
-#include "output/operation_progress.h"
 #include "output/separation_engine.h"
 #include "platform/sys/sys.h"
 
@@ -25,7 +25,7 @@ CmykRows::CmykRows(canvas::CanvasRecord* canvas, const shell::OperationParameter
 
 bool CmykRows::ContinueRow(int32_t step) {
     if (platform::CheckThreadControl()) return false;
-    ShowStepProgress(step, canvas_->height, canvas_);
+    canvas::ShowStepProgress(step, canvas_->height, canvas_);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "output/cmyk_tiff.h"
 
+#include "canvas/operation_progress.h"
 #include "output/cmyk_rows.h"
 #include "output/image_files.h"
-#include "output/operation_progress.h"
 #include "platform/little_endian_writer.h"
 #include "platform/sys/files.h"
 
@@ -76,7 +76,7 @@ int32_t WriteCmykTiff(canvas::CanvasRecord* canvas, int fd, const shell::Operati
     const size_t rowBytes = static_cast<size_t>(canvas->width) * 4;
     const bool written = rows.Run(
         true, [](uint8_t*) {}, [&](const uint8_t* inks) { return platform::WriteAll(fd, inks, rowBytes); });
-    ShowOperationProgress(kEndProgress, canvas);
+    canvas::ShowOperationProgress(canvas::kEndProgress, canvas);
     return written ? kImageFileOk : kImageSaveFailed;
 }
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <new>
 
+#include "canvas/operation_progress.h"
 #include "output/cmyk_rows.h"
 #include "output/image_files.h"
-#include "output/operation_progress.h"
 #include "output/separation_engine.h"
 #include "platform/res/resources.h"
 #include "platform/sys/files.h"
@@ -167,7 +167,7 @@ int32_t WriteImageDataHex(canvas::CanvasRecord* canvas, PostScriptOutput& out,
             WriteHexRow(cmyk, canvas->width, text.get());
             return out.Send(text.get(), static_cast<size_t>(canvas->width) * 8);
         });
-    ShowOperationProgress(kEndProgress, canvas);
+    canvas::ShowOperationProgress(canvas::kEndProgress, canvas);
     return written ? kImageFileOk : kImageSaveFailed;
 }
 

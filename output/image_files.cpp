@@ -10,10 +10,10 @@
 #include <new>
 #include <utility>
 
+#include "canvas/operation_progress.h"
 #include "engine/row_access.h"
 #include "output/cmyk_tiff.h"
 #include "output/eps_file.h"
-#include "output/operation_progress.h"
 #include "platform/sys/files.h"
 #include "platform/sys/sys.h"
 #include "shell/error_reporter.h"
@@ -183,9 +183,9 @@ void ShowLoadProgress(ImageFileRecord* record) {
     const int32_t done = LoadRowCount(record);
     const int32_t last = record->orientation == 0 ? record->lastRow : record->width - 1;
     const int32_t total = record->orientation == 0 ? record->lastRow : record->width;
-    if (last > 0) ShowStepProgress(done, total, record->canvas);
+    if (last > 0) canvas::ShowStepProgress(done, total, record->canvas);
     StoreRowCount(record, done + 1);
-    if (done + 1 > last) ShowOperationProgress(kEndProgress, record->canvas);
+    if (done + 1 > last) canvas::ShowOperationProgress(canvas::kEndProgress, record->canvas);
 }
 
 // ---- Saving --------------------------------------------------------------------------------------
@@ -260,7 +260,7 @@ int32_t WriteWithKit(ImageFileRecord* record, int fd) {
     StoreRowCount(record, 0);
     const int32_t result =
         platform::IMGLOW_save_bitmap(fd, header, record->saveFormatCode, SaveRowCallback, record);
-    ShowOperationProgress(kEndProgress, record->canvas);
+    canvas::ShowOperationProgress(canvas::kEndProgress, record->canvas);
     FreeSaveBuffers(record);
     return result;
 }
@@ -412,7 +412,7 @@ int32_t SaveRowCallback(void* userData, uint8_t* rowBuffer, int32_t kitRow) {
     if (platform::CheckThreadControl()) return -1;
     const canvas::CanvasRecord* canvas = record->canvas;
     const int32_t done = LoadRowCount(record);
-    ShowStepProgress(done, canvas->height, record->canvas);
+    canvas::ShowStepProgress(done, canvas->height, record->canvas);
     StoreRowCount(record, done + 1);
     const int32_t y = canvas->height - 1 - kitRow;
     if (y < 0 || y >= canvas->height) return -1;

@@ -7,6 +7,7 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "canvas/operation_snapshot.h"
@@ -15,7 +16,7 @@
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
-#include "output/operation_progress.h"
+#include "canvas/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -238,8 +239,9 @@ int RunTintora(int argc, char** argv) {
     // The canvas library reaches the running-operations list and the file work through these.
     InstallRunningOperations();
     output::InstallFileOperations();
-    output::InstallOperationProgress();
+    canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
+    canvas::InstallDrawingOperation();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

@@ -1,4 +1,4 @@
-#include "output/operation_progress.h"
+#include "canvas/operation_progress.h"
 
 #include "canvas/canvas_frame.h"
 #include "engine/operation_progress.h"
@@ -6,7 +6,7 @@
 #include "platform/win/system.h"
 #include "platform/win/win.h"
 
-namespace output {
+namespace canvas {
 
 namespace {
 
@@ -18,10 +18,10 @@ int32_t PercentOf(int32_t done, int32_t total) {
 
 }  // namespace
 
-void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
+void ShowOperationProgress(int32_t percent, CanvasRecord* canvas) {
     if (canvas == nullptr || canvas->frameWindow == 0) return;
     if (percent == kEndProgress) {
-        canvas::DrawProgressBox(canvas);
+        DrawProgressBox(canvas);
         return;
     }
     const int32_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
@@ -38,15 +38,15 @@ void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
     platform::ReleasePS(ps);
 }
 
-void ShowStepProgress(int32_t done, int32_t total, canvas::CanvasRecord* canvas) {
+void ShowStepProgress(int32_t done, int32_t total, CanvasRecord* canvas) {
     const int32_t percent = PercentOf(done, total);
     if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, canvas);
 }
 
 void InstallOperationProgress() {
     engine::InstallProgressReporter([](int32_t percent, void* canvas) {
-        ShowOperationProgress(percent, static_cast<canvas::CanvasRecord*>(canvas));
+        ShowOperationProgress(percent, static_cast<CanvasRecord*>(canvas));
     });
 }
 
-}  // namespace output
+}  // namespace canvas
