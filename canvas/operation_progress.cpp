@@ -12,6 +12,10 @@ namespace {
 
 constexpr int32_t kBarWidth = 49;
 
+int32_t PercentOf(int32_t done, int32_t total) {
+    return total > 0 ? static_cast<int32_t>(static_cast<int64_t>(done) * 100 / total) : 0;
+}
+
 }  // namespace
 
 void ShowOperationProgress(int32_t percent, CanvasRecord* canvas) {
@@ -32,6 +36,11 @@ void ShowOperationProgress(int32_t percent, CanvasRecord* canvas) {
     platform::Move(ps, &origin);
     platform::Box(ps, platform::DRO_FILL, &corner);
     platform::ReleasePS(ps);
+}
+
+void ShowStepProgress(int32_t done, int32_t total, CanvasRecord* canvas) {
+    const int32_t percent = PercentOf(done, total);
+    if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, canvas);
 }
 
 void InstallOperationProgress() {

@@ -382,6 +382,46 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     ExitProgram();
 }
 
+// Save As writes EPS (the list's first choice) and, with the CMYK setting, a CMYK TIFF through the
+// program's own writers; Ghostscript and libtiff read what it wrote.
+TEST_F(FileDialogsTest, SaveAsWritesEpsAndCmykTiffThatGhostscriptAndLibtiffRead) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas();
+    ASSERT_NE(canvas, nullptr);
+    const int32_t width = canvas->width, height = canvas->height;
+
+    HWND dialog = OpenDialog(kSaveAsCommand, std::string("Save Image - ") + canvas->name);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(output::FormatCodeFromSelection(dialog), 14);
+    TypeName(dialog, images + "/page.eps");
+    Key(VK_NEWLINE);
+    const std::string eps = images + "/page.EPS";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(eps) && !FileOperationRunning(); }));
+    EXPECT_EQ(canvas->fileFormat, 14);
+    EXPECT_EQ(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage '" + eps + "'").c_str()), 0);
+
+    dialog = OpenDialog(kSaveAsCommand, "Save Image - page.EPS");
+    ASSERT_NE(dialog, 0u);
+    ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
+    const HWND settings = WaitForTitle("Save as File Format Settings");
+    ASSERT_NE(settings, 0u);
+    ClickWindow(QueryDialogItem(settings, dlg::SaveSettings::kCmyk));
+    PressButton(settings, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(settings); }));
+    Press(dialog, dlg::ImageFile::kFormatList, VK_UP, 6);  // "*.TIF"
+    ASSERT_EQ(output::FormatCodeFromSelection(dialog), 1000);
+    TypeName(dialog, images + "/plates.tif");
+    Key(VK_NEWLINE);
+    const std::string tiff = images + "/plates.TIF";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(tiff) && !FileOperationRunning(); }));
+    EXPECT_EQ(fs::file_size(tiff), 218u + 4u * width * height);
+    EXPECT_EQ(
+        std::system(("tiffinfo '" + tiff + "' | grep -q 'Photometric Interpretation: separated'").c_str()),
+        0);
+    ExitProgram();
+}
+
 // A file-size limit stops the write half-way, as a full disk does: the save fails with the disk
 // space message, the old file stays whole, and the canvas keeps its name, title and format.
 TEST_F(FileDialogsTest, ASaveAsPastTheFileSizeLimitFailsLikeAFullDiskAndTheCanvasKeepsItsName) {
