@@ -1,6 +1,7 @@
 #include "engine/geometric_transforms.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -174,6 +175,18 @@ void FillColumnSteps(int32_t length, int32_t count, uint8_t interpolation, Colum
 
 size_t PackedBytes(int32_t width, int32_t height) {
     return static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3;
+}
+
+int32_t TruncateToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int32_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
+}
+
+int64_t TruncateToInt64(double value) {
+    // The limits are the largest doubles inside the 64-bit range.
+    constexpr double kLimit = 9.2233720368547748e18;
+    if (std::isnan(value)) return 0;
+    return static_cast<int64_t>(std::clamp(value, -kLimit, kLimit));
 }
 
 int MirrorRows(PassProgress* progress, uint8_t* pixels, int32_t length, int32_t rows) {

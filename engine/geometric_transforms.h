@@ -46,6 +46,11 @@ struct PassProgress {
 
 size_t PackedBytes(int32_t width, int32_t height);
 
+// Truncation toward zero of a value that may be infinite or not a number (a division by an
+// extent of 0): NaN gives 0, values beyond the type's range its nearest limit.
+int32_t TruncateToInt32(double value);
+int64_t TruncateToInt64(double value);
+
 // Pixel k of each row exchanged with pixel length - 1 - k.
 int MirrorRows(PassProgress* progress, uint8_t* pixels, int32_t length, int32_t rows);
 // Row k exchanged with row rows - 1 - k; -2 when the scratch row cannot be had, nothing changed.
