@@ -1,12 +1,16 @@
 #include "engine/geometric_transforms.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "engine/engine.h"
+#include "engine/line_bands.h"
 #include "engine/memory.h"
 #include "engine/operation_progress.h"
 #include "platform/sys/sys.h"
@@ -87,15 +91,23 @@ void EndPixel(const uint8_t* c, double wc, const uint8_t* n, double wn, uint8_t*
     if (nKey && !keyLike) CopyPixel(c, d);
 }
 
-// One shear pass over lines; line k of lines reads its source and writes its destination.
+// One shear pass over lines, spread over the transform threads; the base grows by the value the
+// pass's last line reports.
+constexpr int32_t kShearChunk = 16;
 template <typename ShearLine>
 int RunShearPass(PassProgress* progress, int32_t lines, ShearLine shearLine) {
-    int32_t last = 0;
-    for (int32_t k = 0; k < lines; ++k) {
-        if (ReportStep(*progress, &last, k, lines, 3 * progress->passes)) return kTransformStopped;
-        shearLine(k);
-    }
-    progress->base += last;
+    const int32_t passes = 3 * progress->passes;
+    const bool whole = RunLinesInBands(
+        lines, kShearChunk,
+        [&](int32_t first, int32_t end) {
+            for (int32_t k = first; k < end; ++k) shearLine(k);
+        },
+        [&](int32_t done) {
+            ReportOperationProgress(progress->base + StepPercent(std::min(done, lines - 1), lines, passes),
+                                    progress->canvas);
+        });
+    if (!whole) return kTransformStopped;
+    if (lines > 0) progress->base += StepPercent(lines - 1, lines, passes);
     return kOk;
 }
 
@@ -143,22 +155,16 @@ RowBlend RowBlendAt(float rowPosition) {
     return {static_cast<int32_t>(fraction * 100.0f), static_cast<int32_t>((1.0f - fraction) * 100.0f)};
 }
 
-void ResampleWithSteps(const uint8_t* row, const uint8_t* nextRow, const ColumnStep* steps, int32_t count,
-                       float rowPosition, uint8_t interpolation, uint8_t* output) {
-    if (interpolation != kBicubic) {
-        for (int32_t x = 0; x < count; ++x)
-            ResampleColumn(row, steps[x], output + 3 * static_cast<size_t>(x));
-        return;
-    }
+void ResampleAcross(const uint8_t* row, const ColumnStep* steps, int32_t count, uint8_t* output) {
+    for (int32_t x = 0; x < count; ++x) ResampleColumn(row, steps[x], output + 3 * static_cast<size_t>(x));
+}
+
+// Bicubic: each byte of the row resampled across blended with the next row's by the row fraction.
+void BlendRows(const uint8_t* first, const uint8_t* second, float rowPosition, size_t bytes,
+               uint8_t* output) {
     const RowBlend blend = RowBlendAt(rowPosition);
-    for (int32_t x = 0; x < count; ++x) {
-        uint8_t first[3], second[3];
-        ResampleColumn(row, steps[x], first);
-        ResampleColumn(nextRow, steps[x], second);
-        uint8_t* out = output + 3 * static_cast<size_t>(x);
-        for (int b = 0; b < 3; ++b)
-            out[b] = static_cast<uint8_t>((blend.weight * first[b] + blend.nextWeight * second[b]) / 100);
-    }
+    for (size_t b = 0; b < bytes; ++b)
+        output[b] = static_cast<uint8_t>((blend.weight * first[b] + blend.nextWeight * second[b]) / 100);
 }
 
 // The source position advances by length / count, a 32-bit float, per output pixel.
@@ -169,6 +175,43 @@ void FillColumnSteps(int32_t length, int32_t count, uint8_t interpolation, Colum
         steps[x] = ColumnAt(position, length, interpolation);
         position += advance;
     }
+}
+
+// Output rows first..end - 1. Each source row is resampled across once and kept while the next
+// output rows use it (an enlargement takes the same rows again and again); false without memory.
+constexpr int32_t kResampleChunk = 32;
+bool ResampleRowRange(const PackedImage& source, PackedImage* target, const ColumnStep* steps,
+                      const float* positions, uint8_t interpolation, int32_t first, int32_t end) {
+    const size_t rowBytes = PackedBytes(target->width, 1);
+    std::vector<uint8_t> cache;
+    try {
+        cache.resize(2 * rowBytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint8_t* slots[2] = {cache.data(), cache.data() + rowBytes};
+    int32_t held[2] = {-1, -1};
+    // The row resampled across, from the cache or made into the slot that does not hold `keep`.
+    const auto across = [&](int32_t row, int32_t keep) {
+        for (int i = 0; i < 2; ++i)
+            if (held[i] == row) return slots[i];
+        const int i = held[0] == keep ? 1 : 0;
+        ResampleAcross(source.pixels + PackedBytes(source.width, row), steps, target->width, slots[i]);
+        held[i] = row;
+        return slots[i];
+    };
+    for (int32_t k = first; k < end; ++k) {
+        const int32_t row = std::min(static_cast<int32_t>(positions[k]), source.height - 1);
+        uint8_t* out = target->pixels + rowBytes * k;
+        if (interpolation != kBicubic) {
+            std::memcpy(out, across(row, -1), rowBytes);
+            continue;
+        }
+        const int32_t next = std::min(row + 1, source.height - 1);
+        const uint8_t* upper = across(row, next);
+        BlendRows(upper, across(next, row), positions[k], rowBytes, out);
+    }
+    return true;
 }
 
 }  // namespace
@@ -385,36 +428,51 @@ int ResampleRow(const uint8_t* row, const uint8_t* nextRow, int32_t length, int3
     auto* steps = static_cast<ColumnStep*>(AllocateMemory(sizeof(ColumnStep) * static_cast<size_t>(count)));
     if (steps == nullptr) return kOutOfMemory;
     FillColumnSteps(length, count, interpolation, steps);
-    ResampleWithSteps(row, nextRow, steps, count, rowPosition, interpolation, output);
+    ResampleAcross(row, steps, count, output);
+    if (interpolation == kBicubic) {
+        // The next row across, then the two blended in place.
+        auto* second = static_cast<uint8_t*>(AllocateMemory(PackedBytes(count, 1)));
+        if (second == nullptr) {
+            FreeMemory(&steps);
+            return kOutOfMemory;
+        }
+        ResampleAcross(nextRow, steps, count, second);
+        BlendRows(output, second, rowPosition, PackedBytes(count, 1), output);
+        FreeMemory(&second);
+    }
     FreeMemory(&steps);
     return kOk;
 }
 
 int ResampleImageRows(const PackedImage& source, PackedImage* target, uint8_t interpolation, void* canvas) {
     if (source.width <= 0 || source.height <= 0 || target->width <= 0 || target->height <= 0) return kOk;
-    // The column steps are the same for every row: worked out once.
-    auto* steps =
-        static_cast<ColumnStep*>(AllocateMemory(sizeof(ColumnStep) * static_cast<size_t>(target->width)));
-    if (steps == nullptr) return kOutOfMemory;
-    FillColumnSteps(source.width, target->width, interpolation, steps);
-    const float advance = static_cast<float>(source.height) / static_cast<float>(target->height);
-    float position = 0.0f;
-    int result = kOk;
-    for (int32_t k = 0; k < target->height; ++k, position += advance) {
-        ReportOperationProgress(StepPercent(k, target->height, 1), canvas);
-        if (platform::CheckThreadControl()) {
-            result = kTransformStopped;
-            break;
+    // The column steps are the same for every row, and the row positions a running 32-bit sum:
+    // both worked out once, so that the rows can be made in any order.
+    std::vector<ColumnStep> steps(target->width);
+    std::vector<float> positions(target->height);
+    try {
+        FillColumnSteps(source.width, target->width, interpolation, steps.data());
+        const float advance = static_cast<float>(source.height) / static_cast<float>(target->height);
+        float position = 0.0f;
+        for (float& p : positions) {
+            p = position;
+            position += advance;
         }
-        const int32_t row = std::min(static_cast<int32_t>(position), source.height - 1);
-        const int32_t next = std::min(row + 1, source.height - 1);
-        ResampleWithSteps(source.pixels + PackedBytes(source.width, row),
-                          source.pixels + PackedBytes(source.width, next), steps, target->width, position,
-                          interpolation, target->pixels + PackedBytes(target->width, k));
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
     }
-    FreeMemory(&steps);
-    if (result == kOk) ReportOperationProgress(kProgressEnd, canvas);
-    return result;
+    std::atomic<bool> outOfMemory{false};
+    const bool whole = RunLinesInBands(
+        target->height, kResampleChunk,
+        [&](int32_t first, int32_t end) {
+            if (!ResampleRowRange(source, target, steps.data(), positions.data(), interpolation, first, end))
+                outOfMemory.store(true);
+        },
+        [&](int32_t done) { ReportOperationProgress(StepPercent(done, target->height, 1), canvas); });
+    if (!whole) return kTransformStopped;
+    if (outOfMemory.load()) return kOutOfMemory;
+    ReportOperationProgress(kProgressEnd, canvas);
+    return kOk;
 }
 
 int ResizeImage(PackedImage* image, int32_t width, int32_t height, uint8_t interpolation, void* canvas) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/line_bands.h"
 #include "engine/operation_progress.h"
 #include "geometry_test_support.h"
 
@@ -298,6 +299,24 @@ TEST(ResizeImage, AccumulatedPositionsStayOnTheLastPixel) {
         EXPECT_EQ(image.Value(count - 1, 0), 40) << count;
         EXPECT_EQ(image.Value(count - 1, 1), 50) << count;
     }
+}
+
+// Lines and rows spread over threads in chunks give what one thread gives.
+TEST(TransformThreads, OneThreadAndManyGiveTheSameImage) {
+    Rows pattern(150, std::vector<int>(230));
+    for (int32_t y = 0; y < 150; ++y)
+        for (int32_t x = 0; x < 230; ++x) pattern[y][x] = (x * 13 + y * 7 + x * y) % 250;
+    const auto transform = [&](int32_t threads, int kind) {
+        engine::SetTransformThreadCount(threads);
+        Packed image(pattern);
+        const int result = kind == 0 ? engine::RotateByAngle(image.get(), 33, nullptr)
+                                     : engine::ResizeImage(image.get(), 517, 333, engine::kBicubic, nullptr);
+        EXPECT_EQ(result, engine::kOk);
+        return image.Values();
+    };
+    const int32_t machine = engine::TransformThreadCount();
+    for (int kind : {0, 1}) EXPECT_EQ(transform(1, kind), transform(7, kind)) << kind;
+    engine::SetTransformThreadCount(machine);
 }
 
 class Sampler : public ::testing::Test {
