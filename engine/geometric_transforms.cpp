@@ -19,8 +19,6 @@ namespace engine {
 
 namespace {
 
-// The arbitrary rotation's degrees-to-radians factor (not the exact pi / 180).
-constexpr double kRadiansPerDegree = 0.0174533;
 constexpr uint8_t kKeyPixel[3] = {kKeyBlue, kKeyGreen, kKeyRed};
 
 bool IsKey(const uint8_t* pixel) {
@@ -307,7 +305,7 @@ int TurnByCommand(PackedImage* image, int32_t command, void* canvas) {
 }
 
 RotatedSize ComputeRotatedCanvasSize(double degrees, int32_t width, int32_t height) {
-    const double r = degrees * kRadiansPerDegree;
+    const double r = degrees * kRotationRadiansPerDegree;
     return {static_cast<int32_t>(height * std::sin(r) + width * std::cos(r) + 1),
             static_cast<int32_t>(width * std::sin(r) + height * std::cos(r) + 1)};
 }
@@ -360,7 +358,15 @@ void ShearLineInterpolated(const uint8_t* source, int32_t length, int32_t count,
 }
 
 int RotateByShears(PackedImage* image, double radians, PassProgress progress) {
-    const int32_t w = image->width, h = image->height;
+    PackedImage rotated{};
+    const int result = RotateByShearsInto(*image, radians, progress, &rotated);
+    if (result == kOk) ReplacePixels(image, rotated.pixels, rotated.width, rotated.height);
+    return result;
+}
+
+int RotateByShearsInto(const PackedImage& image, double radians, PassProgress progress,
+                       PackedImage* rotated) {
+    const int32_t w = image.width, h = image.height;
     const double s = std::sin(radians), t = std::tan(radians / 2), c = std::cos(radians);
     const auto w1 = static_cast<int32_t>(w + h * t + 1);
     const auto h2 = static_cast<int32_t>(w * s + h * c + 1);
@@ -372,7 +378,7 @@ int RotateByShears(PackedImage* image, double radians, PassProgress progress) {
         FreeMemory(&b);
         return kOutOfMemory;
     }
-    const uint8_t* source = image->pixels;
+    const uint8_t* source = image.pixels;
     int result = RunShearPass(&progress, h, [&](int32_t i) {
         ShearLineInterpolated(source + PackedBytes(w, i), w, w1, i * t, 3, b + PackedBytes(w1, i));
     });
@@ -384,20 +390,20 @@ int RotateByShears(PackedImage* image, double radians, PassProgress progress) {
         });
     }
     FreeMemory(&b);
-    uint8_t* rotated = result == kOk ? NewPixels(w3, h2) : nullptr;
-    if (result == kOk && rotated == nullptr) result = kOutOfMemory;
+    uint8_t* pixels = result == kOk ? NewPixels(w3, h2) : nullptr;
+    if (result == kOk && pixels == nullptr) result = kOutOfMemory;
     if (result == kOk) {
         result = RunShearPass(&progress, h2, [&](int32_t i) {
             ShearLineInterpolated(a + PackedBytes(w1, i), w1, w3, (i - o) * t, 3,
-                                  rotated + PackedBytes(w3, i));
+                                  pixels + PackedBytes(w3, i));
         });
     }
     FreeMemory(&a);
     if (result != kOk) {
-        FreeMemory(&rotated);
+        FreeMemory(&pixels);
         return result;
     }
-    ReplacePixels(image, rotated, w3, h2);
+    *rotated = {pixels, w3, h2};
     ReportOperationProgress(kProgressEnd, progress.canvas);
     return kOk;
 }
@@ -419,7 +425,7 @@ int RotateByAngle(PackedImage* image, double degrees, void* canvas) {
         degrees -= reduction.above;
         break;
     }
-    return RotateByShears(image, degrees * kRadiansPerDegree, progress);
+    return RotateByShears(image, degrees * kRotationRadiansPerDegree, progress);
 }
 
 int ResampleRow(const uint8_t* row, const uint8_t* nextRow, int32_t length, int32_t count, float rowPosition,

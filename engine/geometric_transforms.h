@@ -23,6 +23,9 @@ constexpr int32_t kRotate270Command = 464;
 constexpr int32_t kArbitraryRotateCommand = 494;
 constexpr int32_t kResizeCommand = 489;
 
+// The arbitrary rotation's degrees-to-radians factor (not the exact pi / 180).
+constexpr double kRotationRadiansPerDegree = 0.0174533;
+
 // Interpolation setting of the program.
 constexpr uint8_t kNearestNeighbour = 0;
 constexpr uint8_t kBilinear = 1;
@@ -75,6 +78,9 @@ void ShearLineInterpolated(const uint8_t* source, int32_t length, int32_t count,
 // Counter-clockwise with row 0 at the top, 0 < radians <= 90 degrees; -2 when a work buffer
 // cannot be had, the image unchanged.
 int RotateByShears(PackedImage* image, double radians, PassProgress progress);
+// The same into new pixels, the source left as it is.
+int RotateByShearsInto(const PackedImage& source, double radians, PassProgress progress,
+                       PackedImage* rotated);
 // Arbitrary Rotate by degrees: a quarter or half turn first for angles past 90, then the shears.
 int RotateByAngle(PackedImage* image, double degrees, void* canvas);
 
