@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -27,6 +31,19 @@ inline std::filesystem::path ScratchFolder(const char* name) {
     const std::filesystem::path folder = base / name;
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+// A binary PPM of exactly width x height: its rows top first, red, green, blue.
+inline bool ReadPpm(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>* rgb) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int32_t fileWidth = 0, fileHeight = 0, maximum = 0;
+    file >> magic >> fileWidth >> fileHeight >> maximum;
+    file.get();
+    if (magic != "P6" || fileWidth != width || fileHeight != height || maximum != 255) return false;
+    rgb->resize(static_cast<size_t>(width) * height * 3);
+    file.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
+    return static_cast<bool>(file);
 }
 
 }  // namespace bench

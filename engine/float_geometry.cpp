@@ -14,10 +14,6 @@ namespace engine {
 
 namespace {
 
-bool IsKey(const uint8_t* pixel) {
-    return pixel[0] == kKeyBlue && pixel[1] == kKeyGreen && pixel[2] == kKeyRed;
-}
-
 int32_t FloatWidth(const FloatingImage& f) {
     return f.right - f.left + 1;
 }
@@ -99,7 +95,7 @@ void ResampleFloatRow(const uint8_t* row, const uint8_t* nextRow, int32_t length
         const uint8_t* p = row + 3 * static_cast<size_t>(c);
         const uint8_t* n = p + 3;
         uint8_t* out = output + 3 * static_cast<size_t>(i);
-        const bool keep = IsKey(p) || (interpolation != kNearestNeighbour && hasNext && IsKey(n));
+        const bool keep = IsKeyPixel(p) || (interpolation != kNearestNeighbour && hasNext && IsKeyPixel(n));
         if (interpolation == kNearestNeighbour || keep || !hasNext) {
             std::memcpy(out, p, 3);
             continue;
@@ -109,12 +105,12 @@ void ResampleFloatRow(const uint8_t* row, const uint8_t* nextRow, int32_t length
                    g = static_cast<int32_t>((1.0f - fraction) * 100.0f);
         MixPercent(p, n, f, g, out);
         const uint8_t* p1 = nextRow + 3 * static_cast<size_t>(c);
-        if (interpolation == kBicubic && !IsKey(p1) && !IsKey(p1 + 3)) {
+        if (interpolation == kBicubic && !IsKeyPixel(p1) && !IsKeyPixel(p1 + 3)) {
             uint8_t q[3];
             MixPercent(p1, p1 + 3, f, g, q);
             for (int b = 0; b < 3; ++b) out[b] = static_cast<uint8_t>((u * out[b] + v * q[b]) / 100);
         }
-        if (IsKey(out)) out[0] = kKeyBlue + 1;
+        if (IsKeyPixel(out)) out[0] = kKeyBlue + 1;
     }
 }
 

@@ -13,7 +13,6 @@ namespace engine {
 
 namespace {
 
-constexpr uint8_t kKeyPixel[3] = {kKeyBlue, kKeyGreen, kKeyRed};
 constexpr int32_t kBorderInset = 10;
 
 float Distance(int32_t x, int32_t y, int32_t px, int32_t py) {

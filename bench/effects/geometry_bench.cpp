@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,27 +24,15 @@ constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
 constexpr int kRepeats = 3;
 
-template <typename Work>
-double BestMilliseconds(Work work) {
-    return 1000 * bench::BestSeconds(kRepeats, work);
-}
-
-// A binary PPM of kWidth x kHeight, packed as the engine's work copies are: row 0 the picture's
-// bottom row, bytes blue, green, red.
-bool ReadPpm(const std::string& path, std::vector<uint8_t>* packed) {
-    std::ifstream file(path, std::ios::binary);
-    std::string magic;
-    int32_t width = 0, height = 0, maximum = 0;
-    file >> magic >> width >> height >> maximum;
-    file.get();
-    if (magic != "P6" || width != kWidth || height != kHeight || maximum != 255) return false;
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    file.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    if (!file) return false;
+// The photograph packed as the engine's work copies are: row 0 the picture's bottom row, bytes
+// blue, green, red.
+bool ReadPacked(const std::string& path, std::vector<uint8_t>* packed) {
+    std::vector<uint8_t> rgb;
+    if (!bench::ReadPpm(path, kWidth, kHeight, &rgb)) return false;
     packed->resize(rgb.size());
-    const size_t rowBytes = 3 * static_cast<size_t>(width);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* source = &rgb[(height - 1 - y) * rowBytes];
+    const size_t rowBytes = 3 * static_cast<size_t>(kWidth);
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const uint8_t* source = &rgb[(kHeight - 1 - y) * rowBytes];
         uint8_t* target = &(*packed)[y * rowBytes];
         for (size_t x = 0; x < rowBytes; x += 3) {
             target[x] = source[x + 2];
@@ -84,7 +71,7 @@ double EngineMilliseconds(const std::vector<uint8_t>& pixels, Work work) {
 }
 
 double CommandMilliseconds(const std::string& command) {
-    return BestMilliseconds([&] { testsupport::RunCommand(command + " 2>&1", nullptr); });
+    return 1000 * bench::BestSeconds(kRepeats, [&] { testsupport::RunCommand(command + " 2>&1", nullptr); });
 }
 
 struct ToolTimes {
@@ -165,7 +152,7 @@ int main(int argc, char** argv) {
     testsupport::RunCommand("gm convert " + photo + " -resize \"" + size + "!\" -depth 8 ppm:" + ppm,
                             nullptr);
     std::vector<uint8_t> pixels;
-    if (!ReadPpm(ppm, &pixels)) {
+    if (!ReadPacked(ppm, &pixels)) {
         std::printf("cannot read %s\n", ppm.c_str());
         return 1;
     }

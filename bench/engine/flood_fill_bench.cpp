@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,17 +30,8 @@ double BestMilliseconds(Work work) {
     return 1000 * bench::BestSeconds(kRepeats, work);
 }
 
-// A binary PPM of kWidth x kHeight: its rows top first, red, green, blue.
 bool ReadPpm(const std::string& path, std::vector<uint8_t>* rgb) {
-    std::ifstream file(path, std::ios::binary);
-    std::string magic;
-    int32_t width = 0, height = 0, maximum = 0;
-    file >> magic >> width >> height >> maximum;
-    file.get();
-    if (magic != "P6" || width != kWidth || height != kHeight || maximum != 255) return false;
-    rgb->resize(static_cast<size_t>(width) * height * 3);
-    file.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
-    return static_cast<bool>(file);
+    return bench::ReadPpm(path, kWidth, kHeight, rgb);
 }
 
 // A plain canvas image whose row 0 is the picture's bottom row, as the program stores it.
