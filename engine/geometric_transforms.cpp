@@ -13,6 +13,7 @@
 #include "engine/line_bands.h"
 #include "engine/memory.h"
 #include "engine/operation_progress.h"
+#include "engine/row_access.h"
 #include "platform/sys/sys.h"
 
 namespace engine {
@@ -229,6 +230,25 @@ int64_t TruncateToInt64(double value) {
     constexpr double kLimit = 9.2233720368547748e18;
     if (std::isnan(value)) return 0;
     return static_cast<int64_t>(std::clamp(value, -kLimit, kLimit));
+}
+
+uint8_t* CopyImageToBuffer(EngineContext* context) {
+    const EngineImage& image = *context->currentImage;
+    uint8_t* buffer = NewPixels(image.width, image.height);
+    if (buffer == nullptr) return nullptr;
+    const bool compressed = image.compressed != 0;
+    if (compressed) FlushRowCache(context);
+    for (int32_t y = 0; y < image.height; ++y)
+        ReadImagePixels(context, 0, y, image.width, buffer + PackedBytes(image.width, y));
+    if (compressed) DropRowCacheAfterReading(context);
+    return buffer;
+}
+
+void WriteBackWorkBuffer(EngineContext* context, const uint8_t* buffer) {
+    const EngineImage& image = *context->currentImage;
+    for (int32_t y = 0; y < image.height; ++y)
+        WritePixels(context, 0, y, image.width, buffer + PackedBytes(image.width, y));
+    if (image.compressed != 0) FlushRowCache(context);
 }
 
 int MirrorRows(PassProgress* progress, uint8_t* pixels, int32_t length, int32_t rows) {

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/engine.h"
+
 namespace engine {
 
 constexpr int kTransformStopped = -3;
@@ -57,6 +59,13 @@ bool IsKeyPixel(const uint8_t* pixel);
 // extent of 0): NaN gives 0, values beyond the type's range its nearest limit.
 int32_t TruncateToInt32(double value);
 int64_t TruncateToInt64(double value);
+
+// A packed copy of the context's current image, read row by row (a compressed image's pending
+// writes are encoded first, and its cache is left empty); null without memory.
+uint8_t* CopyImageToBuffer(EngineContext* context);
+// Writes a packed image of the current image's size into it, row by row; a compressed image's
+// rows are encoded at the end.
+void WriteBackWorkBuffer(EngineContext* context, const uint8_t* buffer);
 
 // Pixel k of each row exchanged with pixel length - 1 - k.
 int MirrorRows(PassProgress* progress, uint8_t* pixels, int32_t length, int32_t rows);

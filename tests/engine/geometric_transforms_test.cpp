@@ -10,6 +10,8 @@
 
 #include "engine/line_bands.h"
 #include "engine/operation_progress.h"
+#include "engine/row_access.h"
+#include "engine_test_support.h"
 #include "geometry_test_support.h"
 
 namespace {
@@ -46,6 +48,33 @@ TEST(QuarterTurns, TurnThreeByTwoExactly) {
         Packed image({{A, B, C}, {D, E, F}});
         ASSERT_EQ(engine::TurnByCommand(image.get(), c.command, nullptr), engine::kOk);
         EXPECT_EQ(image.Values(), c.expected) << c.command;
+    }
+}
+
+// A canvas image copied out, mirrored and written back, plain and compressed alike.
+TEST(WorkBuffer, CopiesOutAndWritesBackEveryRow) {
+    for (bool compressed : {false, true}) {
+        engine_test::ContextHolder context;
+        engine_test::ImageHolder image(context.get(), {5, 3, compressed, true, uint8_t(compressed ? 2 : 0)});
+        ASSERT_EQ(image.result(), 0);
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < 5; ++x) {
+                const uint8_t pixel[3] = {uint8_t(10 * x + y), uint8_t(y), 7};
+                engine::WritePixels(context.get(), x, y, 1, pixel);
+            }
+        }
+        uint8_t* buffer = engine::CopyImageToBuffer(context.get());
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer[3 * (5 * 2 + 4)], 42) << compressed;
+        engine::PassProgress progress{0, 1, nullptr};
+        ASSERT_EQ(engine::MirrorRows(&progress, buffer, 5, 3), engine::kOk);
+        engine::WriteBackWorkBuffer(context.get(), buffer);
+        engine::FreeMemory(&buffer);
+        for (int32_t y = 0; y < 3; ++y) {
+            uint8_t row[15];
+            engine::ReadImagePixels(context.get(), 0, y, 5, row);
+            for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(row[3 * x], 10 * (4 - x) + y) << compressed << " " << x;
+        }
     }
 }
 
