@@ -138,7 +138,7 @@ TEST(FloatResampleRow, KeyColouredPixelsAreNeverMixed) {
 
 TEST(FloatResampleRow, AMixLandingOnTheKeyColourIsMovedOffIt) {
     const uint8_t row[] = {248, 255, 255, 252, 255, 255};
-    uint8_t out[6];
+    uint8_t out[12];
     engine::ResampleFloatRow(row, row, 2, 2, 0, engine::kBilinear, out);
     EXPECT_EQ(out[0], 248);
     engine::ResampleFloatRow(row, row, 2, 4, 0, engine::kBilinear, out);
