@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/line_bands.h"
@@ -13,6 +14,7 @@
 #include "engine/row_access.h"
 #include "engine_test_support.h"
 #include "geometry_test_support.h"
+#include "platform/sys/sys.h"
 
 namespace {
 
@@ -346,6 +348,31 @@ TEST(TransformThreads, OneThreadAndManyGiveTheSameImage) {
     const int32_t machine = engine::TransformThreadCount();
     for (int kind : {0, 1}) EXPECT_EQ(transform(1, kind), transform(7, kind)) << kind;
     engine::SetTransformThreadCount(machine);
+}
+
+// A kill arriving while the work runs (here at its second progress report) stops it at the next
+// control point; the image keeps its pixels and size. Each run has a thread of its own, since the
+// request stays with the thread.
+TEST_F(ProgressLog, AKillStopsTheWorkAndLeavesTheImageAsItWas) {
+    engine::InstallProgressReporter([](int32_t percent, void*) {
+        gReports.push_back(percent);
+        if (gReports.size() == 2) platform::RequestThreadAbort(platform::QueryCurrentThreadId());
+    });
+    const Rows pattern = MarkedQuadrant();
+    for (int kind : {0, 1, 2}) {
+        gReports.clear();
+        Packed image(pattern);
+        uint8_t* before = image.pixels();
+        int result = engine::kOk;
+        std::thread([&] {
+            if (kind == 0) result = engine::RotateByAngle(image.get(), 15, nullptr);
+            if (kind == 1) result = engine::RotateByAngle(image.get(), 100, nullptr);
+            if (kind == 2) result = engine::ResizeImage(image.get(), 400, 200, engine::kBicubic, nullptr);
+        }).join();
+        EXPECT_EQ(result, engine::kTransformStopped) << kind;
+        EXPECT_EQ(image.pixels(), before) << kind;
+        EXPECT_EQ(image.Values(), pattern) << kind;
+    }
 }
 
 class Sampler : public ::testing::Test {
