@@ -350,13 +350,14 @@ TEST(TransformThreads, OneThreadAndManyGiveTheSameImage) {
     engine::SetTransformThreadCount(machine);
 }
 
-// A kill arriving while the work runs (here at its second progress report) stops it at the next
-// control point; the image keeps its pixels and size. Each run has a thread of its own, since the
+// A kill arriving while the work runs (here at its first progress report, which comes before any
+// line: helper threads may take every chunk) stops it at the next control point; the image keeps
+// its pixels and size. Each run has a thread of its own, since the
 // request stays with the thread.
 TEST_F(ProgressLog, AKillStopsTheWorkAndLeavesTheImageAsItWas) {
     engine::InstallProgressReporter([](int32_t percent, void*) {
         gReports.push_back(percent);
-        if (gReports.size() == 2) platform::RequestThreadAbort(platform::QueryCurrentThreadId());
+        if (gReports.size() == 1) platform::RequestThreadAbort(platform::QueryCurrentThreadId());
     });
     const Rows pattern = MarkedQuadrant();
     for (int kind : {0, 1, 2}) {
