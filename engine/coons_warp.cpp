@@ -4,8 +4,8 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/line_bands.h"
 #include "engine/operation_progress.h"
-#include "platform/sys/sys.h"
 
 namespace engine {
 
@@ -75,6 +75,8 @@ EdgePointList ToEdgePoints(const std::vector<ControlPoint>& curve) {
 EdgePoint Midpoint(const EdgePoint& a, const EdgePoint& b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
+
+constexpr int32_t kWalkChunk = 8;
 
 // The fixed-point position and per-row step of one column: the line from top to bottom.
 struct ColumnStepper {
@@ -212,31 +214,43 @@ int TraverseCoonsPatch(const PatchEdges& edges, int32_t originX, int32_t originY
         columns[j] = {Fixed(top[j].x), Fixed(top[j].y), m > 0 ? Fixed((bottom[n - j].x - top[j].x) / fm) : 0,
                       m > 0 ? Fixed((bottom[n - j].y - top[j].y) / fm) : 0};
     }
+    // v is a running 32-bit sum of 1 / M; the steppers' and the row's integer sums are the same
+    // as products of their steps, so that rows can be walked in any order.
+    std::vector<float> rowFractions(m + 1);
     const float rowStep = m > 0 ? 1.0f / fm : 0.0f;
-    float v = 0.0f;
-    for (int32_t i = 0; i <= m; ++i, v += rowStep) {
-        ReportOperationProgress(m > 0 ? static_cast<int32_t>(static_cast<double>(i) / m * 100.0) : 0,
-                                buffers.canvas);
-        if (platform::CheckThreadControl()) return kTransformStopped;
+    float sum = 0.0f;
+    for (float& v : rowFractions) {
+        v = sum;
+        sum += rowStep;
+    }
+    const auto walkRow = [&](int32_t i) {
+        const float v = rowFractions[i];
         const EdgePoint& l = left[m - i];
         const EdgePoint& r = right[i];
         int64_t x = TruncateToInt64((l.x - (1 - v) * c1.x - v * c4.x + 0.5f) * kFixedOne + 0.5);
         int64_t y = TruncateToInt64((l.y - (1 - v) * c1.y - v * c4.y + 0.5f) * kFixedOne + 0.5);
         const int64_t dx = n > 0 ? Fixed((r.x - l.x - (1 - v) * (c2.x - c1.x) - v * (c3.x - c4.x)) / fn) : 0;
         const int64_t dy = n > 0 ? Fixed((r.y - l.y - (1 - v) * (c2.y - c1.y) - v * (c3.y - c4.y)) / fn) : 0;
-        for (int32_t j = 0; j <= n; ++j) {
-            ColumnStepper& column = columns[j];
-            const int64_t px = x + column.x, py = y + column.y;
+        for (int32_t j = 0; j <= n; ++j, x += dx, y += dy) {
+            const ColumnStepper& column = columns[j];
+            const int64_t px = x + column.x + i * column.dx, py = y + column.y + i * column.dy;
             sampler(static_cast<int32_t>(px >> kFixedShift), static_cast<int32_t>(py >> kFixedShift),
                     originX + j, originY + i, kWarpSampleMode,
                     static_cast<float>(px & kFractionMask) / 1048575.0f,
                     static_cast<float>(py & kFractionMask) / 1048575.0f, buffers, kOutsideReflect);
-            x += dx;
-            y += dy;
-            column.x += column.dx;
-            column.y += column.dy;
         }
-    }
+    };
+    const bool whole = RunLinesInBands(
+        m + 1, kWalkChunk,
+        [&](int32_t first, int32_t end) {
+            for (int32_t i = first; i < end; ++i) walkRow(i);
+        },
+        [&](int32_t done) {
+            ReportOperationProgress(
+                m > 0 ? static_cast<int32_t>(static_cast<double>(std::min(done, m)) / m * 100.0) : 0,
+                buffers.canvas);
+        });
+    if (!whole) return kTransformStopped;
     ReportOperationProgress(kProgressEnd, buffers.canvas);
     return kOk;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
+#include "engine/line_bands.h"
 #include "engine/memory.h"
 #include "engine/operation_progress.h"
 #include "platform/sys/sys.h"
@@ -14,6 +15,7 @@ namespace engine {
 namespace {
 
 constexpr int32_t kBorderInset = 10;
+constexpr int32_t kWarpChunk = 4;
 
 float Distance(int32_t x, int32_t y, int32_t px, int32_t py) {
     const auto dx = static_cast<float>(x - px), dy = static_cast<float>(y - py);
@@ -190,10 +192,7 @@ int WarpPointToPoint(const LinePairList& sources, const LinePairList& destinatio
                      const PointWarpSettings& settings, WarpSampler sampler, const WarpBuffers& buffers) {
     WarpLine sourceLines[kLinePairRoom], destinationLines[kLinePairRoom];
     const int32_t pairs = CollectPairs(sources, destinations, settings, sourceLines, destinationLines);
-    for (int32_t y = 0; y < buffers.height; ++y) {
-        ReportOperationProgress(static_cast<int32_t>(static_cast<double>(y) / buffers.height * 100),
-                                buffers.canvas);
-        if (platform::CheckThreadControl()) return kTransformStopped;
+    const auto warpRow = [&](int32_t y) {
         const int32_t my = TruncateToInt32(static_cast<float>(y) * settings.densityY);
         for (int32_t x = 0; x < buffers.width; ++x) {
             const SourcePosition p =
@@ -201,7 +200,19 @@ int WarpPointToPoint(const LinePairList& sources, const LinePairList& destinatio
                                destinationLines, pairs);
             sampler(p.x, p.y, x, y, kWarpSampleMode, p.fractionX, p.fractionY, buffers, kOutsideKeyColour);
         }
-    }
+    };
+    const bool whole = RunLinesInBands(
+        buffers.height, kWarpChunk,
+        [&](int32_t first, int32_t end) {
+            for (int32_t y = first; y < end; ++y) warpRow(y);
+        },
+        [&](int32_t done) {
+            ReportOperationProgress(
+                static_cast<int32_t>(static_cast<double>(std::min(done, buffers.height - 1)) /
+                                     buffers.height * 100),
+                buffers.canvas);
+        });
+    if (!whole) return kTransformStopped;
     ReportOperationProgress(kProgressEnd, buffers.canvas);
     return kOk;
 }

@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/coons_warp.h"
 #include "engine/line_bands.h"
 #include "engine/operation_progress.h"
+#include "engine/point_warp.h"
 #include "engine/row_access.h"
 #include "engine_test_support.h"
 #include "geometry_test_support.h"
@@ -333,6 +335,35 @@ TEST(ResizeImage, AccumulatedPositionsStayOnTheLastPixel) {
 }
 
 // Lines and rows spread over threads in chunks give what one thread gives.
+// Each kind of work with one thread: 0 rotate, 1 resize, 2 a Coons warp with curved edges, 3 a
+// point-to-point warp with two moved pairs.
+int TransformForThreads(int kind, Packed& image) {
+    switch (kind) {
+        case 0:
+            return engine::RotateByAngle(image.get(), 33, nullptr);
+        case 1:
+            return engine::ResizeImage(image.get(), 517, 333, engine::kBicubic, nullptr);
+        default:
+            break;
+    }
+    Packed source(image.Values());
+    const engine::WarpBuffers buffers{source.pixels(), image.pixels(),    image.width(),
+                                      image.height(),  engine::kBilinear, nullptr};
+    if (kind == 2) {
+        engine::CoonsEdge a{{{0, 149}, {60, 140}, {115, 149}, {170, 160}, {229, 149}}};
+        engine::CoonsEdge b{{{229, 0}, {210, 40}, {229, 75}, {240, 110}, {229, 149}}};
+        engine::CoonsEdge c{{{0, 0}, {60, 20}, {115, 0}, {170, -10}, {229, 0}}};
+        engine::CoonsEdge d{{{0, 0}, {15, 40}, {0, 75}, {-10, 110}, {0, 149}}};
+        return engine::WarpByCoonsPatch(&a, &b, &c, &d, image.width(), image.height(), engine::kCurvedEdges,
+                                        engine::SampleWarpSource, buffers);
+    }
+    const engine::LinePairList from{1, {{20, 30, 120, 40}, {50, 100, 200, 90}}};
+    const engine::LinePairList to{1, {{25, 35, 110, 50}, {40, 110, 210, 100}}};
+    const engine::PointWarpSettings settings{1, 1, 1, 1, image.width(), image.height(), 1};
+    return engine::WarpPointToPoint(from, to, settings, engine::SampleWarpSource, buffers);
+}
+
+// Lines and rows spread over threads in chunks give what one thread gives.
 TEST(TransformThreads, OneThreadAndManyGiveTheSameImage) {
     Rows pattern(150, std::vector<int>(230));
     for (int32_t y = 0; y < 150; ++y)
@@ -340,20 +371,21 @@ TEST(TransformThreads, OneThreadAndManyGiveTheSameImage) {
     const auto transform = [&](int32_t threads, int kind) {
         engine::SetTransformThreadCount(threads);
         Packed image(pattern);
-        const int result = kind == 0 ? engine::RotateByAngle(image.get(), 33, nullptr)
-                                     : engine::ResizeImage(image.get(), 517, 333, engine::kBicubic, nullptr);
-        EXPECT_EQ(result, engine::kOk);
+        EXPECT_EQ(TransformForThreads(kind, image), engine::kOk);
         return image.Values();
     };
     const int32_t machine = engine::TransformThreadCount();
-    for (int kind : {0, 1}) EXPECT_EQ(transform(1, kind), transform(7, kind)) << kind;
+    for (int kind : {0, 1, 2, 3}) {
+        const Rows one = transform(1, kind);
+        EXPECT_NE(one, pattern) << kind;
+        EXPECT_EQ(one, transform(7, kind)) << kind;
+    }
     engine::SetTransformThreadCount(machine);
 }
 
 // A kill arriving while the work runs (here at its first progress report, which comes before any
 // line: helper threads may take every chunk) stops it at the next control point; the image keeps
-// its pixels and size. Each run has a thread of its own, since the
-// request stays with the thread.
+// its pixels and size. Each run has a thread of its own, since the request stays with the thread.
 TEST_F(ProgressLog, AKillStopsTheWorkAndLeavesTheImageAsItWas) {
     engine::InstallProgressReporter([](int32_t percent, void*) {
         gReports.push_back(percent);
