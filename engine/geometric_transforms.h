@@ -3,7 +3,7 @@
 // through three line shears, the row resampler of Resize and the per-pixel sampler of the warps.
 // Progress goes through ReportOperationProgress with the caller's canvas handle; every line is a
 // control point where a kill stops the work with kTransformStopped: a transform that makes new
-// pixels then leaves the image as it was, one that works in place leaves it part done, and the
+// pixels then leaves the image as it was, one that works in place leaves it half done, and the
 // caller writes nothing back to the canvas either way.
 #pragma once
 

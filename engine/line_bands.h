@@ -1,5 +1,5 @@
 // Lines of a transform pass spread over several threads: each takes chunks of adjacent lines in
-// turn; the calling thread takes part, reports how many lines are done and is the pass's control
+// turn; the calling thread joins in, reports how many lines are done and is the pass's control
 // point, so that a kill stops every thread after the chunk it is on.
 #pragma once
 
