@@ -1,5 +1,6 @@
-// Shared pieces of the benchmarks: the best time of several runs of some work, and a scratch
-// folder in memory (tmpfs) where there is one, so that the disk's pace does not hide the work's.
+// Shared pieces of the benchmarks: the best time of several runs of some work, a scratch folder in
+// memory (tmpfs) where there is one, so that the disk's pace does not hide the work's, and the
+// reading of the PPM files the peer tools write.
 #pragma once
 
 #include <algorithm>
@@ -33,7 +34,7 @@ inline std::filesystem::path ScratchFolder(const char* name) {
     return folder;
 }
 
-// A binary PPM of exactly width x height: its rows top first, red, green, blue.
+// A binary PPM of the given size: its rows top first, red, green, blue. False for any other file.
 inline bool ReadPpm(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>* rgb) {
     std::ifstream file(path, std::ios::binary);
     std::string magic;

@@ -7,15 +7,16 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
+#include "canvas/operation_progress.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/colour_models.h"
 #include "engine/engine_context.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
-#include "output/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -24,6 +25,7 @@
 #include "shell/exit_signals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell/menu_state.h"
 #include "shell/numeric_fields.h"
 #include "shell/object_window.h"
 #include "shell/operation_context.h"
@@ -238,8 +240,10 @@ int RunTintora(int argc, char** argv) {
     // The canvas library reaches the running-operations list and the file work through these.
     InstallRunningOperations();
     output::InstallFileOperations();
-    output::InstallOperationProgress();
+    canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
+    canvas::InstallDrawingOperation();
+    InstallMenuState();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "canvas/canvas_frame.h"
+#include "canvas/operation_progress.h"
 #include "engine/memory.h"
-#include "output/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
@@ -71,7 +71,7 @@ std::string LoadText(uint32_t id) {
 }
 
 uint32_t LabelString(const RunningOperationRecord& record) {
-    if (record.kind == kDrawKind) return LookUpLabel(kToolLabels, record.privateBlock->currentTool);
+    if (record.kind == kDrawKind) return ToolLabelString(record.privateBlock->currentTool);
     if (record.kind == kCanvasCommandKind)
         return LookUpLabel(kCommandLabels, record.canvas->transformCommand);
     return LookUpLabel(kKindLabels, record.kind);
@@ -168,7 +168,7 @@ void KillSelectedOperationThread(void* argument) {
         // holds, unlists itself and repaints the canvas's views.
         StopOperation(record);
         canvas::DrawScrollBarCorner(record->canvas->frameWindow, 0);
-        output::ShowOperationProgress(output::kEndProgress, record->canvas);
+        canvas::ShowOperationProgress(canvas::kEndProgress, record->canvas);
         PostMessageAndWait(request->dialog, kRefreshStatusIndicatorMessage, 0, 0);
     }
     platform::ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
@@ -201,7 +201,7 @@ void RequestKill(HWND dialog) {
         platform::SendDialogItemMessage(dialog, ids::kList, platform::LM_QUERYSELECTION, 0, 0));
     *request = KillRequest{dialog, selected};
     platform::EnableDialogItem(dialog, ids::kKill, false);
-    output::ShowOperationProgress(output::kEndProgress, CanvasOfDialog(dialog));
+    canvas::ShowOperationProgress(canvas::kEndProgress, CanvasOfDialog(dialog));
     StartShortThread(KillSelectedOperationThread, request);
 }
 
@@ -242,6 +242,10 @@ MRESULT OnCommand(HWND dialog, canvas::CanvasRecord* canvas, uint16_t id) {
 }
 
 }  // namespace
+
+uint32_t ToolLabelString(int32_t tool) {
+    return LookUpLabel(kToolLabels, tool);
+}
 
 std::string FormatOperationLine(const RunningOperationRecord& record) {
     std::string line = LoadText(LabelString(record));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,6 @@ constexpr int kRepeats = 5;
 template <typename Work>
 double BestMilliseconds(Work work) {
     return 1000 * bench::BestSeconds(kRepeats, work);
-}
-
-bool ReadPpm(const std::string& path, std::vector<uint8_t>* rgb) {
-    return bench::ReadPpm(path, kWidth, kHeight, rgb);
 }
 
 // A plain canvas image whose row 0 is the picture's bottom row, as the program stores it.
@@ -184,7 +181,7 @@ std::string GmFills(int32_t x, int32_t y, int32_t percent, int count) {
 
 int64_t ChangedPixels(const std::vector<uint8_t>& before, const std::string& afterPath) {
     std::vector<uint8_t> after;
-    if (!ReadPpm(afterPath, &after)) return -1;
+    if (!bench::ReadPpm(afterPath, kWidth, kHeight, &after)) return -1;
     int64_t changed = 0;
     for (size_t i = 0; i < before.size(); i += 3) changed += std::memcmp(&before[i], &after[i], 3) != 0;
     return changed;
@@ -206,7 +203,7 @@ GmRun FillWithGm(const std::string& in, const std::vector<uint8_t>& rgb, const s
 void Compare(const char* name, const std::string& ppm, int32_t x, int32_t y, int32_t percent,
              const std::filesystem::path& folder) {
     std::vector<uint8_t> rgb;
-    if (!ReadPpm(ppm, &rgb)) {
+    if (!bench::ReadPpm(ppm, kWidth, kHeight, &rgb)) {
         std::printf("%s: cannot read %s\n", name, ppm.c_str());
         return;
     }

@@ -9,7 +9,7 @@
 #include "engine/image_list.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_operations.h"
-#include "output/operation_progress.h"
+#include "canvas/operation_progress.h"
 #include "platform/display/display.h"
 #include "platform/win/frames.h"
 #include "shell/builtin_defaults.h"
@@ -58,7 +58,7 @@ void CanvasTest::SetUp() {
     shell::SetBuiltInDefaults();
     shell::InstallRunningOperations();
     output::InstallFileOperations();
-    output::InstallOperationProgress();
+    canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     ASSERT_EQ(CreateMutexSem(&block.engineMutex, false), NO_ERROR);
     ASSERT_EQ(engine::CreateRowCodecMutex(&block.rowCodecMutex), NO_ERROR);

@@ -1,4 +1,4 @@
-#include "output/operation_progress.h"
+#include "canvas/operation_progress.h"
 
 #include "canvas/canvas_frame.h"
 #include "engine/operation_progress.h"
@@ -6,7 +6,7 @@
 #include "platform/win/system.h"
 #include "platform/win/win.h"
 
-namespace output {
+namespace canvas {
 
 namespace {
 
@@ -14,10 +14,10 @@ constexpr int32_t kBarWidth = 49;
 
 }  // namespace
 
-void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
+void ShowOperationProgress(int32_t percent, CanvasRecord* canvas) {
     if (canvas == nullptr || canvas->frameWindow == 0) return;
     if (percent == kEndProgress) {
-        canvas::DrawProgressBox(canvas);
+        DrawProgressBox(canvas);
         return;
     }
     const int32_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
@@ -36,8 +36,8 @@ void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
 
 void InstallOperationProgress() {
     engine::InstallProgressReporter([](int32_t percent, void* canvas) {
-        ShowOperationProgress(percent, static_cast<canvas::CanvasRecord*>(canvas));
+        ShowOperationProgress(percent, static_cast<CanvasRecord*>(canvas));
     });
 }
 
-}  // namespace output
+}  // namespace canvas
