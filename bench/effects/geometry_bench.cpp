@@ -15,7 +15,6 @@
 #include "bench/bench_support.h"
 #include "engine/geometric_transforms.h"
 #include "engine/memory.h"
-#include "tests/support/photo.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -141,16 +140,12 @@ void CompareResize(const std::vector<uint8_t>& pixels, Tools& tools, int32_t wid
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string photo = argc > 1 ? argv[1] : test_support::PhotoPath("coffee-6000x4000.jpg");
-    if (!std::filesystem::exists(photo)) {
-        std::printf("%s is missing: run scripts/photo\n", photo.c_str());
+    const std::filesystem::path folder = bench::ScratchFolder("tn_bench_geometry");
+    const std::string ppm = bench::PreparePhotographPpm(argc, argv, folder, kWidth, kHeight);
+    if (ppm.empty()) {
+        std::filesystem::remove_all(folder);
         return 0;
     }
-    const std::filesystem::path folder = bench::ScratchFolder("tn_bench_geometry");
-    const std::string ppm = (folder / "photo.ppm").string();
-    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    testsupport::RunCommand("gm convert " + photo + " -resize \"" + size + "!\" -depth 8 ppm:" + ppm,
-                            nullptr);
     std::vector<uint8_t> pixels;
     if (!ReadPacked(ppm, &pixels)) {
         std::printf("cannot read %s\n", ppm.c_str());
