@@ -41,10 +41,7 @@ int32_t CollectPairs(const LinePairList& sources, const LinePairList& destinatio
     const int32_t k = kBorderInset;
     const WarpLine border[4] = {MakeWarpLine(k, k, a, k), MakeWarpLine(k, b, a, b), MakeWarpLine(k, k, k, b),
                                 MakeWarpLine(a, k, a, b)};
-    for (const WarpLine& line : border) {
-        sourceLines[count + (&line - border)] = line;
-        destinationLines[count + (&line - border)] = line;
-    }
+    for (int32_t i = 0; i < 4; ++i) sourceLines[count + i] = destinationLines[count + i] = border[i];
     return count + 4;
 }
 
