@@ -8,8 +8,8 @@
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/popup_menu.h"
+#include "canvas/tools/tool_table.h"
 #include "canvas/window_routines.h"
-#include "canvas/zoom_tool.h"
 #include "canvas/zoom_view.h"
 #include "platform/win/frames.h"
 #include "platform/win/input.h"
@@ -35,10 +35,6 @@ shell::OperationParameterBlock& Block() {
 
 bool IsActiveCanvas(const CanvasRecord& canvas) {
     return shell::GetActiveCanvas() == &canvas;
-}
-
-bool IsOneClickTool(int32_t tool) {
-    return tool == shell::kToolZoom || tool == shell::kToolColorPicker || tool == shell::kToolCloneSource;
 }
 
 platform::POINTL KeepLastPointer(platform::MPARAM mp1) {
@@ -123,13 +119,15 @@ platform::POINTL LastPointer() {
     return platform::POINTL{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
 }
 
-void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1) {
+void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
     if (shell::GetActiveCanvas() == nullptr) return;
     canvas.pointerInside = 1;
     const platform::POINTL at = KeepLastPointer(mp1);
-    // The tool outline, the cursor guidelines, the shape following the pointer with auto-scroll at
-    // the client's edge and free drawing come with the shape tools, the rulers and free draw.
-    // Setting the tool pointer comes with the tool pointers.
+    const ToolHandlers* tool = CurrentTool();
+    if (BusyCountOf(canvas).load() == 0 && tool != nullptr && tool->move != nullptr)
+        tool->move(canvas, at, platform::LowWord(mp2));
+    // The cursor guidelines and auto-scroll at the client's edge come with the rulers; setting
+    // the tool pointer comes with the tool pointers.
     if (IsActiveCanvas(canvas)) {
         ShowPointerReadout(canvas, at);
         ShowHint(canvas, at);
@@ -137,7 +135,7 @@ void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1) {
     // The floating image's move and resize feedback comes with the floating image.
 }
 
-void HandleCanvasButtonDown(CanvasRecord& canvas) {
+void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MPARAM mp2) {
     const platform::HWND client = canvas.clientWindow;
     if (platform::QueryFocus() != client) {
         // The click that activates a canvas goes to the object window, so that it does not draw.
@@ -147,37 +145,35 @@ void HandleCanvasButtonDown(CanvasRecord& canvas) {
     }
     MakeCanvasCurrent(client);
     DeactivateOtherCanvases(client);
-    // The start of a free-draw stroke, grabbing the floating image and dragging a curve point come
-    // with free draw, the floating image and the shape tools.
+    const ToolHandlers* tool = CurrentTool();
+    if (tool != nullptr && tool->buttonDown != nullptr)
+        tool->buttonDown(canvas, message, platform::LowWord(mp2));
+    // Grabbing the floating image comes with the floating image.
 }
 
 void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
-    // Marking the next free-draw step as a new stroke comes with free draw.
+    Block().newStroke = 1;
     if (IsBeingLoadedOrSaved(canvas)) {
         platform::Alarm(platform::WA_NOTE);
         return;
     }
-    if (Block().currentTool == shell::kToolFreeDraw && Block().floatMask.noFloat != 0) {
-        // Ending the stroke (restoring what pen pressure changed) comes with free draw.
+    const ToolHandlers* tool = CurrentTool();
+    if (tool != nullptr && tool->strokeEnd != nullptr && Block().floatMask.noFloat != 0) {
+        // Restoring what pen pressure changed during the stroke comes with the pen.
+        tool->strokeEnd(canvas);
         return;
     }
     ShowHint(canvas, LastPointer());
     if (BusyCountOf(canvas).load() != 0) return;
     // Ending a drag or resize of the floating image comes with the floating image.
-    if (IsOneClickTool(Block().currentTool)) {
-        HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON1UP, mp1));
-    }
-    // The other tools' click comes with the shape tools.
+    HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON1UP, mp1));
 }
 
 void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1) {
     ShowHint(canvas, LastPointer());
     if (BusyCountOf(canvas).load() != 0) return;
-    if (IsOneClickTool(Block().currentTool)) {
-        HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON2UP, mp1));
-    }
-    // Cancelling a shape, and in float mode leaving float-resize mode, come with the shape tools
-    // and the floating image.
+    HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON2UP, mp1));
+    // In float mode leaving float-resize mode comes with the floating image.
 }
 
 void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
@@ -186,16 +182,20 @@ void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARA
     const uint16_t key = platform::HighWord(mp2);
     if ((flags & platform::KC_KEYUP) != 0) {
         HandleKeyUp(canvas, key);
+        return;
     }
-    // On key down the arrows nudging the floating image or sizing text, Newline closing a curve,
-    // Escape cancelling a shape and Insert switching mask drawing and erasing come with the
-    // floating image, the shape tools and the mask tools.
+    const ToolHandlers* tool = CurrentTool();
+    if (tool != nullptr && tool->keyDown != nullptr) tool->keyDown(canvas, key);
+    // The arrows nudging the floating image and Insert switching mask drawing and erasing come
+    // with the floating image and the mask tools.
 }
 
 void HandleToolClickAt(const ToolEvent& event) {
     if (Block().floatMask.InFloatMode()) return;
-    if (Block().currentTool == shell::kToolZoom) ZoomToolClick(event);
-    // Sampling a colour and picking the clone source come with the Color Picker and the clone tool.
+    const ToolHandlers* tool = CurrentTool();
+    if (tool == nullptr) return;
+    const auto click = event.message == platform::WM_BUTTON1UP ? tool->button1Up : tool->button2Up;
+    if (click != nullptr) click(event);
 }
 
 }  // namespace canvas

@@ -13,13 +13,13 @@ namespace canvas {
 platform::POINTL LastPointer();
 
 // The window procedure's pointer and keyboard messages; mp1 and mp2 are the message's parameters.
-void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1);
-void HandleCanvasButtonDown(CanvasRecord& canvas);
+void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);
+void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MPARAM mp2);
 void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1);
 void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1);
 void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);
 
-// A button release of a tool that acts on one click: the client, the message and the position.
+// A button release on a canvas: the client, the message and the position.
 struct ToolEvent {
     platform::HWND client;
     uint32_t message;
@@ -28,7 +28,7 @@ struct ToolEvent {
     int16_t y;
 };
 
-// The click of the Zoom, Color Picker and clone-source tools; nothing in float mode.
+// A button release given to the current tool's handler for that button; nothing in float mode.
 void HandleToolClickAt(const ToolEvent& event);
 
 }  // namespace canvas

@@ -11,6 +11,7 @@
 #include "canvas/input_hook.h"
 #include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
+#include "canvas/tools/shape_tool.h"
 #include "canvas/zoom_request.h"
 #include "canvas/zoom_view.h"
 #include "platform/res/resources.h"
@@ -189,6 +190,8 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             StartCanvasPaint(canvas, LastPointer());
             break;
         case platform::WM_CLOSE:
+            // A shape or stroke in progress ends here, so no capture outlives the window.
+            CancelToolShape(*canvas);
             CloseCanvasWindow(window);
             return 1;
         case platform::WM_VSCROLL:
@@ -198,11 +201,11 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             LimitMaximizedFrame(reinterpret_cast<platform::SWP*>(mp1), canvas);
             break;
         case platform::WM_MOUSEMOVE:
-            HandleCanvasPointerMove(*canvas, mp1);
+            HandleCanvasPointerMove(*canvas, mp1, mp2);
             return 0;
         case platform::WM_BUTTON1DOWN:
         case platform::WM_BUTTON2DOWN:
-            HandleCanvasButtonDown(*canvas);
+            HandleCanvasButtonDown(*canvas, msg, mp2);
             break;
         case platform::WM_BUTTON1UP:
             HandleCanvasButton1Up(*canvas, mp1);

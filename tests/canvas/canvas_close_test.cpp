@@ -216,6 +216,8 @@ TEST_F(CanvasCloseTest, ClosingMakesTheNextCanvasCurrent) {
 }
 
 TEST_F(CanvasCloseTest, ClickMakesACanvasCurrentAndTheOthersInactive) {
+    // No tool, so that the clicks only activate and start no shape.
+    shell::gOperationParameterBlock.currentTool = 0;
     const HWND first = MakeCanvas(30, 20, 0, nullptr, 10, 10);
     const HWND second = MakeCanvas(50, 40, 0, nullptr, 300, 200);
     const HWND firstTitle = WindowFromID(FrameOf(first), FID_TITLEBAR);

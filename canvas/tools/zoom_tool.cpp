@@ -1,6 +1,7 @@
-#include "canvas/zoom_tool.h"
+#include "canvas/tools/zoom_tool.h"
 
 #include "canvas/canvas_window.h"
+#include "canvas/tools/tools.h"
 #include "canvas/zoom_request.h"
 #include "canvas/zoom_view.h"
 #include "platform/win/win.h"
@@ -16,5 +17,15 @@ void ZoomToolClick(const ToolEvent& event) {
     auto* request = new ZoomRequest{factor, event.x, event.y};
     platform::SendMessage(event.client, kZoomMessage, reinterpret_cast<platform::MPARAM>(request), 0);
 }
+
+const ToolHandlers kZoomTool = {
+    .buttonDown = nullptr,
+    .move = nullptr,
+    .strokeEnd = nullptr,
+    .button1Up = ZoomToolClick,
+    .button2Up = ZoomToolClick,
+    .keyDown = nullptr,
+    .shape = nullptr,
+};
 
 }  // namespace canvas

@@ -1,0 +1,96 @@
+#include "canvas/tools/free_draw_tool.h"
+
+#include <memory>
+
+#include "canvas/canvas_input.h"
+#include "canvas/operation_snapshot.h"
+#include "canvas/operation_thread.h"
+#include "canvas/stroke_row_cache.h"
+#include "canvas/tools/tools.h"
+#include "canvas/undo_redo.h"
+#include "platform/sys/sys.h"
+#include "platform/win/system.h"
+#include "platform/win/win.h"
+#include "shell/parameter_block.h"
+#include "shell/shell_state.h"
+
+namespace canvas {
+
+namespace {
+
+shell::OperationParameterBlock& Block() {
+    return shell::gOperationParameterBlock;
+}
+
+// The stroke starts at the pointer; Shift held lets it extend the last free-draw undo record.
+// Button 1 takes the capture so that the release ends the stroke wherever the pointer is.
+void BeginStroke(CanvasRecord& canvas, uint32_t message, uint16_t flags) {
+    const platform::POINTL at = LastPointer();
+    Block().tools.current.freeDraw.segment = engine::FreeDrawSegment{at.x, at.y, at.x, at.y};
+    Block().newStroke = (flags & platform::PF_SHIFT) != 0 ? NeedsNewStrokeUndo(canvas) : 1;
+    if (message == platform::WM_BUTTON1DOWN && !Block().floatMask.InFloatMode()) {
+        platform::SetCapture(canvas.clientWindow);
+    }
+}
+
+void DrawStrokeStep(CanvasRecord& canvas, platform::POINTL at, uint16_t flags) {
+    if (shell::GetActiveCanvas() != &canvas || Block().floatMask.InFloatMode()) return;
+    if ((flags & platform::PF_BUTTON1) == 0) return;
+    engine::FreeDrawSegment& segment = Block().tools.current.freeDraw.segment;
+    segment.x1 = at.x;
+    segment.y1 = at.y;
+    Block().operationKind = kOperationDraw;
+    RunFreeDrawStepSync(canvas);
+}
+
+// The held stroke's last changes reach the canvas's stored rows.
+void EndStroke(CanvasRecord& canvas) {
+    ReleaseHeldStroke(&canvas);
+    if (platform::QueryCapture() == canvas.clientWindow) platform::SetCapture(0);
+}
+
+struct StepFrame {
+    shell::OperationParameterBlock block;
+    CanvasRecord canvas;
+};
+
+}  // namespace
+
+uint8_t NeedsNewStrokeUndo(const CanvasRecord& canvas) {
+    const UndoRecord* last = FindLastUndoRecord(&canvas);
+    if (last == nullptr) return 1;
+    if (canvas.compressed == 0) return last->reservation != nullptr ? 0 : 1;
+    const bool wholeImage =
+        last->x0 == 0 && last->y0 == 0 && last->x1 == canvas.width - 1 && last->y1 == canvas.height - 1;
+    return wholeImage ? 0 : 1;
+}
+
+void RunFreeDrawStepSync(CanvasRecord& canvas) {
+    const platform::HSEM mutex = canvas.operationMutex;
+    const int taken = platform::RequestMutexSem(mutex, 0);
+    if (taken != platform::NO_ERROR && taken != platform::ERROR_SEM_OWNER_DIED) {
+        platform::Alarm(platform::WA_NOTE);
+        return;
+    }
+    auto frame = std::make_unique<StepFrame>();
+    if (PrepareOperationSnapshot(&frame->block, &canvas, &frame->canvas) != 0) {
+        platform::ReleaseMutexSem(mutex);
+        return;
+    }
+    RunOperationByKind(&frame->block, &frame->canvas, &canvas);
+    platform::ReleaseMutexSem(mutex);
+    CleanUpAfterOperation(&frame->block, &canvas, true);
+    ReleaseOperationContext(&frame->block);
+}
+
+const ToolHandlers kFreeDrawTool = {
+    .buttonDown = BeginStroke,
+    .move = DrawStrokeStep,
+    .strokeEnd = EndStroke,
+    .button1Up = nullptr,
+    .button2Up = nullptr,
+    .keyDown = nullptr,
+    .shape = nullptr,
+};
+
+}  // namespace canvas

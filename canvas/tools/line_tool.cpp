@@ -1,0 +1,60 @@
+// The Line tool: two clicks, the rubber band a line from the start to the pointer; with the
+// Center method the line is centred on the first click.
+#include "canvas/tools/shape_tool.h"
+#include "canvas/tools/tools.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr int32_t kMethodCenter = 1;
+
+// The first click, about which the Center method mirrors the start point.
+platform::POINTL gAnchor{0, 0};
+
+shell::LineToolSettings& Line() {
+    return shell::gOperationParameterBlock.tools.current.line;
+}
+
+int StartLine(CanvasRecord&, platform::POINTL at) {
+    gAnchor = at;
+    Line().shape = engine::LineSegmentShape{at.x, at.y, at.x, at.y};
+    return 0;
+}
+
+int CompleteLine(CanvasRecord&, platform::POINTL) {
+    return 2;
+}
+
+void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute) {
+    engine::LineSegmentShape& line = Line().shape;
+    if (recompute) {
+        if (Line().drawingMethod == kMethodCenter) {
+            line.x0 = 2 * gAnchor.x - at.x;
+            line.y0 = 2 * gAnchor.y - at.y;
+        }
+        line.x1 = at.x;
+        line.y1 = at.y;
+    }
+    const platform::POINTL start{line.x0, line.y0};
+    const platform::POINTL end{line.x1, line.y1};
+    platform::Move(ps, &start);
+    platform::Line(ps, &end);
+}
+
+const ShapeSteps kLineSteps = {StartLine, CompleteLine, DrawLineBand};
+
+}  // namespace
+
+const ToolHandlers kLineTool = {
+    .buttonDown = nullptr,
+    .move = ShapeToolMove,
+    .strokeEnd = nullptr,
+    .button1Up = ShapeToolClick,
+    .button2Up = ShapeToolCancelClick,
+    .keyDown = ShapeToolKey,
+    .shape = &kLineSteps,
+};
+
+}  // namespace canvas

@@ -1,0 +1,27 @@
+// What every shape tool shares: the first click takes the pointer capture and starts the shape,
+// the XOR rubber band follows the pointer, and the completing click erases the band, releases the
+// capture and starts the drawing operation. Escape and button 2 cancel the shape.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_input.h"
+#include "canvas/canvas_record.h"
+
+namespace canvas {
+
+// Draws (state 1, the geometry following the pointer at `at`) or erases (state 0) the current
+// tool's rubber band in the client's presentation space; nothing in float mode, when the band is
+// already in that state, or when the client does not hold the capture.
+void DrawToolOutline(CanvasRecord& canvas, platform::POINTL at, int16_t state);
+// Ends the shape in progress on this canvas, if any: the band erased, the capture released and
+// the main menu bar enabled again.
+void CancelToolShape(CanvasRecord& canvas);
+
+// The shape tools' handlers in the tool table.
+void ShapeToolMove(CanvasRecord& canvas, platform::POINTL at, uint16_t flags);
+void ShapeToolClick(const ToolEvent& event);
+void ShapeToolCancelClick(const ToolEvent& event);
+bool ShapeToolKey(CanvasRecord& canvas, uint16_t key);
+
+}  // namespace canvas

@@ -1,0 +1,47 @@
+// The table of drawing tools keyed by tool id: what each tool does with the pointer buttons, the
+// pointer's moves and the keys of a canvas. Canvas input looks the current tool up here and calls
+// the handlers it has; a null handler means the tool does nothing at that step.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_input.h"
+#include "canvas/canvas_record.h"
+#include "platform/gpi/gpi.h"
+
+namespace canvas {
+
+// The steps of a tool that builds a shape from clicks, drawing an XOR rubber band meanwhile.
+struct ShapeSteps {
+    // The first click at `at`: 0, or -1 when the shape cannot start.
+    int (*start)(CanvasRecord& canvas, platform::POINTL at);
+    // A further click: 1 when the shape goes on, 2 when it is complete.
+    int (*advance)(CanvasRecord& canvas, platform::POINTL at);
+    // Draws the rubber band in ps; with recompute the pointer has moved to `at` and the geometry
+    // follows it first, without it the stored geometry is drawn again (which erases it under XOR).
+    void (*band)(platform::HPS ps, platform::POINTL at, bool recompute);
+};
+
+struct ToolHandlers {
+    // Button 1 or 2 pressed on the canvas once it is current; flags are the message's PF_* state.
+    void (*buttonDown)(CanvasRecord& canvas, uint32_t message, uint16_t flags);
+    // The pointer moved to `at` while the canvas is not busy, with the buttons and keys of flags.
+    void (*move)(CanvasRecord& canvas, platform::POINTL at, uint16_t flags);
+    // Button 1 released at the end of a stroke, before any busy or hint step; the release is
+    // then taken.
+    void (*strokeEnd)(CanvasRecord& canvas);
+    // Button 1 or button 2 released while the canvas is not busy.
+    void (*button1Up)(const ToolEvent& event);
+    void (*button2Up)(const ToolEvent& event);
+    // A virtual key pressed; true when the tool took it.
+    bool (*keyDown)(CanvasRecord& canvas, uint16_t key);
+    // Null unless the tool draws a shape from clicks.
+    const ShapeSteps* shape;
+};
+
+// The handlers of a tool id; null for an id that has none.
+const ToolHandlers* FindTool(int32_t id);
+// The current tool's handlers, or null.
+const ToolHandlers* CurrentTool();
+
+}  // namespace canvas

@@ -1,0 +1,12 @@
+// The handlers of each drawing tool, one file a tool; the tool table lists them by tool id.
+#pragma once
+
+#include "canvas/tools/tool_table.h"
+
+namespace canvas {
+
+extern const ToolHandlers kLineTool;
+extern const ToolHandlers kFreeDrawTool;
+extern const ToolHandlers kZoomTool;
+
+}  // namespace canvas

@@ -1,0 +1,281 @@
+// The drawing tools driven by injected pointer and key input on the headless display: the Line
+// tool's XOR rubber band, its drawing against the same drawing run directly, free-draw strokes,
+// and shapes and strokes in progress ending cleanly.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "canvas/drawing_operation.h"
+#include "canvas/operation_snapshot.h"
+#include "canvas/operation_thread.h"
+#include "canvas/undo_redo.h"
+#include "engine/brush_stamp.h"
+#include "engine/image_list.h"
+#include "engine/mask_planes.h"
+#include "platform/display/display.h"
+#include "platform/keys.h"
+#include "platform/win/input.h"
+#include "platform/win/win.h"
+#include "shell/parameter_block.h"
+#include "shell/running_operations.h"
+#include "shell/shell_state.h"
+#include "tests/canvas/canvas_fixture.h"
+#include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
+
+namespace canvas_test {
+namespace {
+
+using shell::gOperationParameterBlock;
+
+constexpr int32_t kWidth = 120, kHeight = 90;
+
+class ToolsTest : public CanvasTest {
+  protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        canvas::InstallDrawingOperation();
+        engine::EngineContext* main = gOperationParameterBlock.engineContext;
+        // Mask painting, where every drawn pixel shows as a mask bit, with a 3 x 3 square brush.
+        gOperationParameterBlock.floatMask.maskMode = 1;
+        gOperationParameterBlock.floatMask.noFloat = 1;
+        main->maskEditMode = 1;
+        std::vector<uint8_t> shape(shell::kBrushMaskBytes, 255);
+        const int32_t from = (shell::kBrushSide - 1) / 2 - 1;
+        for (int32_t r = from; r < from + 3; ++r)
+            for (int32_t c = from; c < from + 3; ++c) shape[r * shell::kBrushSide + c] = 0;
+        ASSERT_EQ(engine::AllocateBrushShape(main, shell::kBrushSide, shell::kBrushSide), 0);
+        engine::CopyBrushShape(shape.data(), main);
+        // A stand-in menu bar, to see it disabled while a shape is drawn.
+        ui.Run([&] {
+            RegisterClass("ToolsTestMenuBar", DefaultWindowProc, 0, 0);
+            menuBar = CreateWindow(mainFrame, "ToolsTestMenuBar", "", WS_VISIBLE, 0, 0, 10, 10, mainFrame,
+                                   HWND_TOP, FID_MENU, nullptr);
+        });
+        ASSERT_NE(menuBar, 0u);
+    }
+    void TearDown() override {
+        CloseAll();
+        gOperationParameterBlock.floatMask.maskMode = 0;
+        gOperationParameterBlock.engineContext->maskEditMode = 0;
+        CanvasTest::TearDown();
+    }
+
+    static POINTL OnDesktop(HWND client, POINTL at) {
+        MapWindowPoints(client, HWND_DESKTOP, &at, 1);
+        return at;
+    }
+    static void Press(HWND client, POINTL at, int32_t button = 1) {
+        const POINTL p = OnDesktop(client, at);
+        ASSERT_TRUE(wintest::PressButton(p.x, p.y, button));
+    }
+    static void Release(HWND client, POINTL at, int32_t button = 1) {
+        const POINTL p = OnDesktop(client, at);
+        ASSERT_TRUE(wintest::ReleaseButton(p.x, p.y, button));
+    }
+    static void Click(HWND client, POINTL at, int32_t button = 1) {
+        Press(client, at, button);
+        Release(client, at, button);
+    }
+    static void MoveTo(HWND client, POINTL at) {
+        const POINTL p = OnDesktop(client, at);
+        ASSERT_TRUE(wintest::MovePointer(p.x, p.y));
+    }
+    static std::vector<uint8_t> ClientScreen(HWND client) {
+        RECTL rect{};
+        QueryWindowRect(client, &rect);
+        POINTL corners[2] = {{0, 0}, {rect.xRight - 1, rect.yTop - 1}};
+        MapWindowPoints(client, HWND_DESKTOP, corners, 2);
+        return wintest::ScreenBytes(RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
+    }
+    // Waits until the drawings started on the canvas have ended.
+    static void WaitForDrawing(CanvasRecord* canvas) {
+        ASSERT_TRUE(WaitFor([&] {
+            return canvas::StartingOperationsOf(*canvas).load() == 0 &&
+                   shell::IsCanvasUsedByOperation(canvas) == 0;
+        }));
+        WaitForPaints(canvas->clientWindow);
+    }
+    // The canvas's current mask, bit by bit, row 0 first.
+    static std::vector<bool> MaskOf(const CanvasRecord* canvas) {
+        engine::EngineContext* main = gOperationParameterBlock.engineContext;
+        std::vector<bool> bits;
+        RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
+        engine::SelectImageByBuffer(main, canvas->pixelRows);
+        for (int32_t y = 0; y < canvas->height; ++y) {
+            for (int32_t x = 0; x < canvas->width; ++x) {
+                size_t byte = 0;
+                uint8_t bit = 0;
+                engine::LocateMaskBit(main, x, y, &byte, &bit);
+                bits.push_back(engine::IsCurrentMaskBitSet(main, byte, bit) != 0);
+            }
+        }
+        ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+        return bits;
+    }
+    static bool Set(const std::vector<bool>& mask, int32_t x, int32_t y) { return mask[y * kWidth + x]; }
+    // The drawing the operation makes of the tool's geometry as it stands, on another canvas.
+    std::vector<bool> DrawnDirectly(int32_t tool, uint8_t compressed) {
+        CanvasRecord* reference = Canvas(MakeCanvas(kWidth, kHeight, compressed, nullptr, 400, 300));
+        gOperationParameterBlock.currentTool = tool;
+        EXPECT_EQ(canvas::StartCanvasOperation(reference, canvas::kOperationDraw), 0);
+        WaitForDrawing(reference);
+        return MaskOf(reference);
+    }
+    static bool MenuBarEnabled() { return IsWindowEnabled(WindowFromID(mainFrame_, FID_MENU)); }
+
+    HWND menuBar = 0;
+    static inline HWND mainFrame_ = 0;
+};
+
+TEST_F(ToolsTest, LineRubberBandIsErasedExactlyByEscapeAndButtonTwo) {
+    mainFrame_ = mainFrame;
+    gOperationParameterBlock.currentTool = shell::kToolLine;
+    gOperationParameterBlock.tools.current.line.drawingMethod = 2;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    WaitForPaints(client);
+    const std::vector<uint8_t> before = ClientScreen(client);
+    for (const bool byEscape : {true, false}) {
+        Click(client, {20, 20});
+        EXPECT_EQ(QueryCapture(), client);
+        EXPECT_FALSE(MenuBarEnabled());
+        MoveTo(client, {70, 40});
+        MoveTo(client, {80, 50});
+        EXPECT_NE(ClientScreen(client), before);
+        if (byEscape) {
+            ASSERT_TRUE(wintest::PressKey(VK_ESC));
+        } else {
+            Click(client, {80, 50}, 2);
+        }
+        EXPECT_EQ(QueryCapture(), 0u) << byEscape;
+        EXPECT_TRUE(MenuBarEnabled()) << byEscape;
+        EXPECT_EQ(ClientScreen(client), before) << byEscape;
+    }
+    EXPECT_EQ(Canvas(client)->lastDrawTool, -1) << "a cancelled line draws nothing";
+}
+
+TEST_F(ToolsTest, LineDrawnWithTheMouseMatchesTheSameLineDrawnDirectly) {
+    mainFrame_ = mainFrame;
+    struct Case {
+        int32_t method;
+        uint8_t compressed;
+        POINTL first;
+        engine::LineSegmentShape expected;
+    };
+    // End Points runs from the first click to the second; Center mirrors the start about the first.
+    for (const Case& c : {Case{2, 0, {20, 20}, {20, 20, 80, 50}}, Case{1, 0, {50, 40}, {20, 30, 80, 50}},
+                          Case{2, 1, {20, 20}, {20, 20, 80, 50}}}) {
+        gOperationParameterBlock.currentTool = shell::kToolLine;
+        gOperationParameterBlock.tools.current.line.drawingMethod = c.method;
+        const HWND client = MakeCanvas(kWidth, kHeight, c.compressed);
+        ASSERT_NE(client, 0u);
+        WaitForPaints(client);
+        Click(client, c.first);
+        MoveTo(client, {80, 50});
+        Click(client, {80, 50});
+        EXPECT_EQ(QueryCapture(), 0u);
+        EXPECT_TRUE(MenuBarEnabled());
+        WaitForDrawing(Canvas(client));
+        const engine::LineSegmentShape& line = gOperationParameterBlock.tools.current.line.shape;
+        EXPECT_EQ(line.x0, c.expected.x0) << c.method;
+        EXPECT_EQ(line.y0, c.expected.y0) << c.method;
+        EXPECT_EQ(line.x1, c.expected.x1) << c.method;
+        EXPECT_EQ(line.y1, c.expected.y1) << c.method;
+        const std::vector<bool> drawn = MaskOf(Canvas(client));
+        EXPECT_TRUE(Set(drawn, c.expected.x0, c.expected.y0) && Set(drawn, 80, 50)) << c.method;
+        EXPECT_EQ(drawn, DrawnDirectly(shell::kToolLine, c.compressed)) << c.method;
+        CloseAll();
+    }
+}
+
+TEST_F(ToolsTest, FreeDrawStrokeMatchesItsStepsDrawnDirectly) {
+    mainFrame_ = mainFrame;
+    gOperationParameterBlock.currentTool = shell::kToolFreeDraw;
+    gOperationParameterBlock.tools.current.freeDraw.strokeMode = 1;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    const std::vector<POINTL> path = {{20, 20}, {30, 15}, {50, 40}, {52, 70}};
+    Press(client, path[0]);
+    EXPECT_EQ(QueryCapture(), client);
+    for (size_t i = 1; i < path.size(); ++i) MoveTo(client, path[i]);
+    // The pointer leaving the client does not strand the stroke: the release outside ends it.
+    MoveTo(client, {kWidth + 30, 70});
+    Release(client, {kWidth + 30, 70});
+    EXPECT_EQ(QueryCapture(), 0u);
+    EXPECT_EQ(gOperationParameterBlock.newStroke, 1);
+    WaitForPaints(client);
+    const std::vector<bool> drawn = MaskOf(Canvas(client));
+
+    // The same segments as drawing operations of their own on another canvas.
+    CanvasRecord* reference = Canvas(MakeCanvas(kWidth, kHeight, 0, nullptr, 400, 300));
+    engine::FreeDrawSegment& segment = gOperationParameterBlock.tools.current.freeDraw.segment;
+    segment = engine::FreeDrawSegment{path[0].x, path[0].y, path[0].x, path[0].y};
+    std::vector<POINTL> points = path;
+    points.push_back({kWidth + 30, 70});
+    for (const POINTL& at : points) {
+        segment.x1 = at.x;
+        segment.y1 = at.y;
+        ASSERT_EQ(canvas::StartCanvasOperation(reference, canvas::kOperationDraw), 0);
+        WaitForDrawing(reference);
+    }
+    const std::vector<bool> expected = MaskOf(reference);
+    for (const POINTL& at : path) EXPECT_TRUE(Set(drawn, at.x, at.y)) << at.x << "," << at.y;
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(ToolsTest, ShiftAtTheStartOfAStrokeExtendsTheLastFreeDrawUndoRecord) {
+    mainFrame_ = mainFrame;
+    gOperationParameterBlock.floatMask.maskMode = 0;
+    gOperationParameterBlock.engineContext->maskEditMode = 0;
+    gOperationParameterBlock.currentTool = shell::kToolFreeDraw;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    CanvasRecord* canvas = Canvas(client);
+    canvas->undoLevels = 4;
+    auto stroke = [&](POINTL from, POINTL to, uint32_t modifiers) {
+        const POINTL a = OnDesktop(client, from), b = OnDesktop(client, to);
+        ASSERT_TRUE(wintest::MovePointer(a.x, a.y));
+        display::InputEvent down;
+        down.kind = display::InputKind::ButtonDown;
+        down.x = a.x;
+        down.y = a.y;
+        down.button = 1;
+        down.modifiers = modifiers;
+        display::InjectInput(down);
+        Idle();
+        ASSERT_TRUE(wintest::MovePointer(b.x, b.y));
+        ASSERT_TRUE(wintest::ReleaseButton(b.x, b.y));
+    };
+    struct Step {
+        POINTL from, to;
+        uint32_t modifiers;
+        uint8_t records;
+    };
+    // The shifted stroke grows the first stroke's record, even to rows it did not cover.
+    for (const Step& s : {Step{{10, 10}, {40, 20}, 0, 1}, Step{{10, 60}, {40, 70}, display::kShift, 1},
+                          Step{{60, 30}, {90, 35}, 0, 2}}) {
+        stroke(s.from, s.to, s.modifiers);
+        EXPECT_EQ(canvas::CountUndoRecords(canvas), s.records) << s.from.y;
+    }
+    const canvas::UndoRecord* first = canvas::FindUndoRecordByLevel(canvas, 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_LE(first->y0, 10);
+    EXPECT_GE(first->y1, 70);
+}
+
+TEST_F(ToolsTest, ClosingACanvasDuringALineReleasesTheCaptureAndTheMenuBar) {
+    mainFrame_ = mainFrame;
+    gOperationParameterBlock.currentTool = shell::kToolLine;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    Click(client, {20, 20});
+    MoveTo(client, {60, 30});
+    ASSERT_EQ(QueryCapture(), client);
+    CloseAll();
+    EXPECT_EQ(QueryCapture(), 0u);
+    EXPECT_TRUE(MenuBarEnabled());
+}
+
+}  // namespace
+}  // namespace canvas_test
