@@ -8,8 +8,6 @@ namespace canvas {
 
 namespace {
 
-constexpr int32_t kMethodCenter = 1;
-
 // The first click, about which the Center method mirrors the start point.
 platform::POINTL gAnchor{0, 0};
 
@@ -31,8 +29,9 @@ void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     engine::LineSegmentShape& line = Line().shape;
     if (recompute) {
         if (Line().drawingMethod == kMethodCenter) {
-            line.x0 = 2 * gAnchor.x - at.x;
-            line.y0 = 2 * gAnchor.y - at.y;
+            const platform::POINTL start = MirrorAbout(gAnchor, at);
+            line.x0 = start.x;
+            line.y0 = start.y;
         }
         line.x1 = at.x;
         line.y1 = at.y;
@@ -43,18 +42,10 @@ void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     platform::Line(ps, &end);
 }
 
-const ShapeSteps kLineSteps = {StartLine, CompleteLine, DrawLineBand};
+const ShapeSteps kLineSteps = {StartLine, CompleteLine, DrawLineBand, false};
 
 }  // namespace
 
-const ToolHandlers kLineTool = {
-    .buttonDown = nullptr,
-    .move = ShapeToolMove,
-    .strokeEnd = nullptr,
-    .button1Up = ShapeToolClick,
-    .button2Up = ShapeToolCancelClick,
-    .keyDown = ShapeToolKey,
-    .shape = &kLineSteps,
-};
+const ToolHandlers kLineTool = ShapeToolHandlers(&kLineSteps);
 
 }  // namespace canvas

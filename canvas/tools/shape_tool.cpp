@@ -44,6 +44,10 @@ void CompleteShape(CanvasRecord& canvas, platform::POINTL at) {
 
 }  // namespace
 
+platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at) {
+    return platform::POINTL{2 * anchor.x - at.x, 2 * anchor.y - at.y};
+}
+
 void DrawToolOutline(CanvasRecord& canvas, platform::POINTL at, int16_t state) {
     const ShapeSteps* shape = CurrentShape();
     if (shape == nullptr || shell::gOperationParameterBlock.floatMask.InFloatMode()) return;
@@ -73,7 +77,7 @@ void ShapeToolClick(const ToolEvent& event) {
     CanvasRecord& canvas = *event.canvas;
     const ShapeSteps* shape = CurrentShape();
     const platform::POINTL at = PointOf(event);
-    if (HoldsCapture(canvas)) {
+    if (shape->singleClick || HoldsCapture(canvas)) {
         if (shape->advance(canvas, at) == 2) CompleteShape(canvas, at);
         return;
     }

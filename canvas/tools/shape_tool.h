@@ -7,6 +7,7 @@
 
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_record.h"
+#include "canvas/tools/tool_table.h"
 
 namespace canvas {
 
@@ -18,10 +19,25 @@ void DrawToolOutline(CanvasRecord& canvas, platform::POINTL at, int16_t state);
 // the main menu bar enabled again.
 void CancelToolShape(CanvasRecord& canvas);
 
+// Drawing method 1: the shape is centred on the first click (for circles: "Diameter").
+constexpr int32_t kMethodCenter = 1;
+// The Center drawing method's mirror of the pointer about the first click.
+platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at);
 // The shape tools' handlers in the tool table.
 void ShapeToolMove(CanvasRecord& canvas, platform::POINTL at, uint16_t flags);
 void ShapeToolClick(const ToolEvent& event);
 void ShapeToolCancelClick(const ToolEvent& event);
 bool ShapeToolKey(CanvasRecord& canvas, uint16_t key);
+
+// The table entry of a shape tool with its own steps.
+constexpr ToolHandlers ShapeToolHandlers(const ShapeSteps* steps) {
+    return ToolHandlers{.buttonDown = nullptr,
+                        .move = ShapeToolMove,
+                        .strokeEnd = nullptr,
+                        .button1Up = ShapeToolClick,
+                        .button2Up = ShapeToolCancelClick,
+                        .keyDown = ShapeToolKey,
+                        .shape = steps};
+}
 
 }  // namespace canvas

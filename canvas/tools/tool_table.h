@@ -20,6 +20,8 @@ struct ShapeSteps {
     // Draws the rubber band in ps; with recompute the pointer has moved to `at` and the geometry
     // follows it first, without it the stored geometry is drawn again (which erases it under XOR).
     void (*band)(platform::HPS ps, platform::POINTL at, bool recompute);
+    // True for the tools whose one click is the whole shape (no band, no capture).
+    bool singleClick;
 };
 
 struct ToolHandlers {

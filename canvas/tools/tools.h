@@ -6,6 +6,11 @@
 namespace canvas {
 
 extern const ToolHandlers kLineTool;
+extern const ToolHandlers kRectangleTool;
+extern const ToolHandlers kCircleTool;
+extern const ToolHandlers kEllipseTool;
+extern const ToolHandlers kFillTool;
+extern const ToolHandlers kFullCanvasTool;
 extern const ToolHandlers kFreeDrawTool;
 extern const ToolHandlers kZoomTool;
 

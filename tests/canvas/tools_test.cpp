@@ -3,6 +3,7 @@
 // and shapes and strokes in progress ending cleanly.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "canvas/drawing_operation.h"
@@ -114,7 +115,7 @@ class ToolsTest : public CanvasTest {
         return bits;
     }
     static bool Set(const std::vector<bool>& mask, int32_t x, int32_t y) { return mask[y * kWidth + x]; }
-    // The drawing the operation makes of the tool's geometry as it stands, on another canvas.
+    // The drawing the operation makes of the tool's geometry as it now stands, on another canvas.
     std::vector<bool> DrawnDirectly(int32_t tool, uint8_t compressed) {
         CanvasRecord* reference = Canvas(MakeCanvas(kWidth, kHeight, compressed, nullptr, 400, 300));
         gOperationParameterBlock.currentTool = tool;
@@ -122,52 +123,88 @@ class ToolsTest : public CanvasTest {
         WaitForDrawing(reference);
         return MaskOf(reference);
     }
-    static bool MenuBarEnabled() { return IsWindowEnabled(WindowFromID(mainFrame_, FID_MENU)); }
+    bool MenuBarEnabled() const { return IsWindowEnabled(WindowFromID(mainFrame, FID_MENU)); }
 
     HWND menuBar = 0;
-    static inline HWND mainFrame_ = 0;
 };
 
-TEST_F(ToolsTest, LineRubberBandIsErasedExactlyByEscapeAndButtonTwo) {
-    mainFrame_ = mainFrame;
-    gOperationParameterBlock.currentTool = shell::kToolLine;
-    gOperationParameterBlock.tools.current.line.drawingMethod = 2;
+std::atomic<int> gDrawings{0};
+
+TEST_F(ToolsTest, RubberBandsAreErasedExactlyByEscapeAndButtonTwo) {
+    gDrawings = 0;
+    canvas::ReplaceOperationBody(canvas::kOperationDraw, [](shell::OperationParameterBlock*, CanvasRecord*,
+                                                            CanvasRecord*) { ++gDrawings; });
     const HWND client = MakeCanvas(kWidth, kHeight, 0);
     ASSERT_NE(client, 0u);
     WaitForPaints(client);
     const std::vector<uint8_t> before = ClientScreen(client);
-    for (const bool byEscape : {true, false}) {
-        Click(client, {20, 20});
-        EXPECT_EQ(QueryCapture(), client);
-        EXPECT_FALSE(MenuBarEnabled());
-        MoveTo(client, {70, 40});
-        MoveTo(client, {80, 50});
-        EXPECT_NE(ClientScreen(client), before);
-        if (byEscape) {
-            ASSERT_TRUE(wintest::PressKey(VK_ESC));
-        } else {
-            Click(client, {80, 50}, 2);
+    shell::ToolGroups& tools = gOperationParameterBlock.tools.current;
+    tools.line.drawingMethod = tools.rectangle.settings.drawingMethod = 2;
+    tools.circle.drawingMethod = tools.ellipse.drawingMethod = 1;
+    for (const int32_t tool :
+         {shell::kToolLine, shell::kToolRectangle, shell::kToolCircle, shell::kToolEllipse}) {
+        gOperationParameterBlock.currentTool = tool;
+        for (const bool byEscape : {true, false}) {
+            Click(client, {40, 40});
+            EXPECT_EQ(QueryCapture(), client) << tool;
+            EXPECT_FALSE(MenuBarEnabled()) << tool;
+            // Each move erases the band where it was and draws it again at the pointer.
+            MoveTo(client, {70, 45});
+            MoveTo(client, {80, 50});
+            EXPECT_NE(ClientScreen(client), before) << tool;
+            if (byEscape) {
+                ASSERT_TRUE(wintest::PressKey(VK_ESC));
+            } else {
+                Click(client, {80, 50}, 2);
+            }
+            EXPECT_EQ(QueryCapture(), 0u) << tool << " " << byEscape;
+            EXPECT_TRUE(MenuBarEnabled()) << tool << " " << byEscape;
+            EXPECT_EQ(ClientScreen(client), before) << tool << " " << byEscape;
         }
-        EXPECT_EQ(QueryCapture(), 0u) << byEscape;
-        EXPECT_TRUE(MenuBarEnabled()) << byEscape;
-        EXPECT_EQ(ClientScreen(client), before) << byEscape;
     }
-    EXPECT_EQ(Canvas(client)->lastDrawTool, -1) << "a cancelled line draws nothing";
+    WaitForDrawing(Canvas(client));
+    EXPECT_EQ(gDrawings.load(), 0) << "a cancelled shape draws nothing";
 }
 
-TEST_F(ToolsTest, LineDrawnWithTheMouseMatchesTheSameLineDrawnDirectly) {
-    mainFrame_ = mainFrame;
+// Sets the geometry the drawing of the tool reads: the line's ends, the rectangle's corners, or
+// the ellipse's centre and radii.
+void SetGeometry(int32_t tool, const int32_t (&g)[4]) {
+    shell::ToolGroups& tools = gOperationParameterBlock.tools.current;
+    if (tool == shell::kToolLine) tools.line.shape = {g[0], g[1], g[2], g[3]};
+    if (tool == shell::kToolRectangle) tools.rectangle.shape = {g[0], g[1], g[2], g[3], 0};
+    if (tool == shell::kToolCircle || tool == shell::kToolEllipse)
+        tools.ellipse.shape = {g[0], g[1], g[2], g[3], 0};
+}
+
+TEST_F(ToolsTest, ShapesDrawnWithTheMouseMatchTheSameShapesDrawnDirectly) {
+    shell::ToolGroups& tools = gOperationParameterBlock.tools.current;
     struct Case {
-        int32_t method;
+        const char* name;
+        int32_t tool, method;
         uint8_t compressed;
-        POINTL first;
-        engine::LineSegmentShape expected;
+        POINTL first;  // the second click is always at (80, 50)
+        POINTL onShape;
+        int32_t geometry[4];
     };
-    // End Points runs from the first click to the second; Center mirrors the start about the first.
-    for (const Case& c : {Case{2, 0, {20, 20}, {20, 20, 80, 50}}, Case{1, 0, {50, 40}, {20, 30, 80, 50}},
-                          Case{2, 1, {20, 20}, {20, 20, 80, 50}}}) {
-        gOperationParameterBlock.currentTool = shell::kToolLine;
-        gOperationParameterBlock.tools.current.line.drawingMethod = c.method;
+    // clang-format off
+    const Case cases[] = {
+        {"line from the first click", shell::kToolLine, 2, 0, {20, 20}, {80, 50}, {20, 20, 80, 50}},
+        {"line centred on the first click", shell::kToolLine, 1, 0, {50, 40}, {20, 30}, {20, 30, 80, 50}},
+        {"line on a compressed canvas", shell::kToolLine, 2, 1, {20, 20}, {80, 50}, {20, 20, 80, 50}},
+        {"rectangle from the first corner", shell::kToolRectangle, 2, 0, {20, 20}, {80, 20}, {20, 20, 80, 50}},
+        {"rectangle centred on the first click", shell::kToolRectangle, 1, 1, {60, 40}, {40, 50}, {40, 30, 80, 50}},
+        {"circle about the first click", shell::kToolCircle, 1, 0, {60, 40}, {40, 40}, {60, 40, 20, 20}},
+        {"circle on the pointer's x", shell::kToolCircle, 2, 0, {60, 40}, {100, 40}, {80, 40, 20, 20}},
+        {"ellipse about the first click", shell::kToolEllipse, 1, 1, {60, 40}, {60, 50}, {60, 40, 20, 10}},
+        {"ellipse about the pointer", shell::kToolEllipse, 2, 0, {60, 40}, {100, 50}, {80, 50, 20, 10}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gOperationParameterBlock.currentTool = c.tool;
+        tools.line.drawingMethod = tools.rectangle.settings.drawingMethod = c.method;
+        tools.circle.drawingMethod = tools.ellipse.drawingMethod = c.method;
+        tools.rectangle.settings.filled = tools.circle.filled = tools.ellipse.filled = 0;
         const HWND client = MakeCanvas(kWidth, kHeight, c.compressed);
         ASSERT_NE(client, 0u);
         WaitForPaints(client);
@@ -177,20 +214,38 @@ TEST_F(ToolsTest, LineDrawnWithTheMouseMatchesTheSameLineDrawnDirectly) {
         EXPECT_EQ(QueryCapture(), 0u);
         EXPECT_TRUE(MenuBarEnabled());
         WaitForDrawing(Canvas(client));
-        const engine::LineSegmentShape& line = gOperationParameterBlock.tools.current.line.shape;
-        EXPECT_EQ(line.x0, c.expected.x0) << c.method;
-        EXPECT_EQ(line.y0, c.expected.y0) << c.method;
-        EXPECT_EQ(line.x1, c.expected.x1) << c.method;
-        EXPECT_EQ(line.y1, c.expected.y1) << c.method;
         const std::vector<bool> drawn = MaskOf(Canvas(client));
-        EXPECT_TRUE(Set(drawn, c.expected.x0, c.expected.y0) && Set(drawn, 80, 50)) << c.method;
-        EXPECT_EQ(drawn, DrawnDirectly(shell::kToolLine, c.compressed)) << c.method;
+        EXPECT_TRUE(Set(drawn, c.onShape.x, c.onShape.y));
+        SetGeometry(c.tool, c.geometry);
+        EXPECT_EQ(drawn, DrawnDirectly(c.tool, c.compressed));
         CloseAll();
     }
 }
 
+TEST_F(ToolsTest, OneClickToolsDrawAtOnce) {
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    WaitForPaints(client);
+    // Full Canvas covers every pixel whatever the click.
+    gOperationParameterBlock.currentTool = shell::kToolFullCanvas;
+    Click(client, {30, 30});
+    EXPECT_EQ(QueryCapture(), 0u);
+    EXPECT_TRUE(MenuBarEnabled());
+    WaitForDrawing(Canvas(client));
+    EXPECT_EQ(MaskOf(Canvas(client)), std::vector<bool>(kWidth * kHeight, true));
+    const engine::RectangleShape& box = gOperationParameterBlock.tools.current.rectangle.shape;
+    EXPECT_EQ(box.x1, kWidth - 1);
+    EXPECT_EQ(box.y1, kHeight - 1);
+
+    gOperationParameterBlock.currentTool = shell::kToolFill;
+    Click(client, {35, 25});
+    WaitForDrawing(Canvas(client));
+    EXPECT_EQ(QueryCapture(), 0u);
+    EXPECT_EQ(gOperationParameterBlock.tools.current.fill.seedX, 35);
+    EXPECT_EQ(gOperationParameterBlock.tools.current.fill.seedY, 25);
+}
+
 TEST_F(ToolsTest, FreeDrawStrokeMatchesItsStepsDrawnDirectly) {
-    mainFrame_ = mainFrame;
     gOperationParameterBlock.currentTool = shell::kToolFreeDraw;
     gOperationParameterBlock.tools.current.freeDraw.strokeMode = 1;
     const HWND client = MakeCanvas(kWidth, kHeight, 0);
@@ -225,7 +280,6 @@ TEST_F(ToolsTest, FreeDrawStrokeMatchesItsStepsDrawnDirectly) {
 }
 
 TEST_F(ToolsTest, ShiftAtTheStartOfAStrokeExtendsTheLastFreeDrawUndoRecord) {
-    mainFrame_ = mainFrame;
     gOperationParameterBlock.floatMask.maskMode = 0;
     gOperationParameterBlock.engineContext->maskEditMode = 0;
     gOperationParameterBlock.currentTool = shell::kToolFreeDraw;
@@ -265,7 +319,6 @@ TEST_F(ToolsTest, ShiftAtTheStartOfAStrokeExtendsTheLastFreeDrawUndoRecord) {
 }
 
 TEST_F(ToolsTest, ClosingACanvasDuringALineReleasesTheCaptureAndTheMenuBar) {
-    mainFrame_ = mainFrame;
     gOperationParameterBlock.currentTool = shell::kToolLine;
     const HWND client = MakeCanvas(kWidth, kHeight, 0);
     ASSERT_NE(client, 0u);
