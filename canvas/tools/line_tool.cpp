@@ -1,5 +1,6 @@
 // The Line tool: two clicks, the rubber band a line from the start to the pointer; with the
-// Center method the line is centred on the first click.
+// Center method the line is centred on the first click. The triangle and the parallelogram draw
+// their first edge with the same band.
 #include "canvas/tools/shape_tool.h"
 #include "canvas/tools/tools.h"
 #include "shell/parameter_block.h"
@@ -16,13 +17,23 @@ shell::LineToolSettings& Line() {
 }
 
 int StartLine(CanvasRecord&, platform::POINTL at) {
-    gAnchor = at;
-    Line().shape = engine::LineSegmentShape{at.x, at.y, at.x, at.y};
+    StartLineBand(at);
     return 0;
 }
 
 int CompleteLine(CanvasRecord&, platform::POINTL) {
     return 2;
+}
+
+}  // namespace
+
+void StartLineBand(platform::POINTL at) {
+    gAnchor = at;
+    Line().shape = engine::LineSegmentShape{at.x, at.y, at.x, at.y};
+}
+
+platform::POINTL LineAnchor() {
+    return gAnchor;
 }
 
 void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute) {
@@ -41,6 +52,8 @@ void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     platform::Move(ps, &start);
     platform::Line(ps, &end);
 }
+
+namespace {
 
 const ShapeSteps kLineSteps = {StartLine, CompleteLine, DrawLineBand, false};
 

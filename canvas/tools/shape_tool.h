@@ -23,6 +23,12 @@ void CancelToolShape(CanvasRecord& canvas);
 constexpr int32_t kMethodCenter = 1;
 // The Center drawing method's mirror of the pointer about the first click.
 platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at);
+// The line band, which the triangle and the parallelogram use for their first edge: started at a
+// point (start, end and anchor there), its anchor, and its rubber band.
+void StartLineBand(platform::POINTL at);
+platform::POINTL LineAnchor();
+void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute);
+
 // The shape tools' handlers in the tool table.
 void ShapeToolMove(CanvasRecord& canvas, platform::POINTL at, uint16_t flags);
 void ShapeToolClick(const ToolEvent& event);

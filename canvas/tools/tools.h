@@ -9,6 +9,8 @@ extern const ToolHandlers kLineTool;
 extern const ToolHandlers kRectangleTool;
 extern const ToolHandlers kCircleTool;
 extern const ToolHandlers kEllipseTool;
+extern const ToolHandlers kTriangleTool;
+extern const ToolHandlers kParallelogramTool;
 extern const ToolHandlers kFillTool;
 extern const ToolHandlers kFullCanvasTool;
 extern const ToolHandlers kFreeDrawTool;

@@ -148,8 +148,10 @@ TEST_F(ToolsTest, RubberBandsAreErasedExactlyByEscapeAndButtonTwo) {
             Click(client, {40, 40});
             EXPECT_EQ(QueryCapture(), client) << tool;
             EXPECT_FALSE(MenuBarEnabled()) << tool;
-            // Each move erases the band where it was and draws it again at the pointer.
+            // Each move erases the band where it was and draws it again at the pointer; the
+            // three-click shapes are cancelled in their second stage.
             MoveTo(client, {70, 45});
+            if (tool == shell::kToolTriangle || tool == shell::kToolParallelogram) Click(client, {70, 45});
             MoveTo(client, {80, 50});
             EXPECT_NE(ClientScreen(client), before) << tool;
             if (byEscape) {
@@ -218,6 +220,53 @@ TEST_F(ToolsTest, ShapesDrawnWithTheMouseMatchTheSameShapesDrawnDirectly) {
         EXPECT_TRUE(Set(drawn, c.onShape.x, c.onShape.y));
         SetGeometry(c.tool, c.geometry);
         EXPECT_EQ(drawn, DrawnDirectly(c.tool, c.compressed));
+        CloseAll();
+    }
+}
+
+TEST_F(ToolsTest, ThreeClickShapesMatchTheSameShapesDrawnDirectly) {
+    shell::ToolGroups& tools = gOperationParameterBlock.tools.current;
+    struct Case {
+        const char* name;
+        int32_t tool, method;
+        POINTL clicks[3];
+        POINTL corners[4];  // the parallelogram's fourth completes the other three
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"triangle", shell::kToolTriangle, 2, {{20, 20}, {80, 20}, {50, 60}}, {{20, 20}, {80, 20}, {50, 60}}},
+        // The first edge is centred on the first click and moves against the third corner.
+        {"centred triangle", shell::kToolTriangle, 1, {{50, 40}, {70, 40}, {50, 70}},
+         {{30, 10}, {70, 10}, {50, 70}}},
+        {"parallelogram", shell::kToolParallelogram, 2, {{20, 20}, {60, 20}, {80, 50}},
+         {{20, 20}, {60, 20}, {80, 50}, {40, 50}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gOperationParameterBlock.currentTool = c.tool;
+        tools.triangle.settings = tools.parallelogram.settings = shell::ShapeToolSettings{c.method, 0, 0};
+        const HWND client = MakeCanvas(kWidth, kHeight, 0);
+        ASSERT_NE(client, 0u);
+        WaitForPaints(client);
+        for (const POINTL& at : c.clicks) {
+            MoveTo(client, at);
+            Click(client, at);
+        }
+        EXPECT_EQ(QueryCapture(), 0u);
+        WaitForDrawing(Canvas(client));
+        const std::vector<bool> drawn = MaskOf(Canvas(client));
+        const int corners = c.tool == shell::kToolTriangle ? 3 : 4;
+        for (int i = 0; i < corners; ++i) EXPECT_TRUE(Set(drawn, c.corners[i].x, c.corners[i].y)) << i;
+        for (int i = 0; i < 3; ++i) {
+            tools.triangle.shape.x[i] = c.corners[i].x;
+            tools.triangle.shape.y[i] = c.corners[i].y;
+        }
+        for (int i = 0; i < 4; ++i) {
+            tools.parallelogram.shape.x[i] = c.corners[i].x;
+            tools.parallelogram.shape.y[i] = c.corners[i].y;
+        }
+        EXPECT_EQ(drawn, DrawnDirectly(c.tool, 0));
         CloseAll();
     }
 }
