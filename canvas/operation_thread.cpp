@@ -9,6 +9,7 @@
 
 #include "canvas/operation_snapshot.h"
 #include "canvas/stroke_row_cache.h"
+#include "canvas/tools/shape_tool.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
 #include "engine/memory.h"
@@ -81,7 +82,7 @@ void RunCanvasOperationThread(void* argument) {
         engine::FreeMemory(&frame);
         return;
     }
-    // Chaining the next shape of a linked drawing (a posted button-up) comes with the drawing tools.
+    ChainNextShape(&frame->block, &frame->canvas);
     const bool listed = shell::gOperationList.registerCurrentOperation(canvas, &frame->block) == 0;
     // Listed, the operation keeps the canvas open by its record; unlisted, by the count until its end.
     if (listed) StartingOperationsOf(*canvas).fetch_sub(1);

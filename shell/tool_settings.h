@@ -35,11 +35,14 @@ constexpr int32_t kToolCloneSource = 103;
 
 // Drawing method 1 "Center" / "Diameter", 2 "End Points" / "Radius"; linking 0 "Unlinked",
 // 1 "Same Start", 2 "Chained"; filled 1, outline 0.
+// The anchor is the first click of the shape being drawn, about which the Center method centres
+// it (the triangle's and the parallelogram's second anchor); window coordinates.
 struct LineToolSettings {
     int32_t drawingMethod;
     int32_t linking;
     int32_t tSquare;
     engine::LineSegmentShape shape;
+    int32_t anchorX, anchorY;
 };
 struct ShapeToolSettings {  // rectangle, triangle, parallelogram
     int32_t drawingMethod;
@@ -49,14 +52,17 @@ struct ShapeToolSettings {  // rectangle, triangle, parallelogram
 struct RectangleToolSettings {
     ShapeToolSettings settings;
     engine::RectangleShape shape;
+    int32_t anchorX, anchorY;
 };
 struct TriangleToolSettings {
     ShapeToolSettings settings;
     engine::TriangleShape shape;
+    int32_t anchorX, anchorY;
 };
 struct ParallelogramToolSettings {
     ShapeToolSettings settings;
     engine::ParallelogramShape shape;
+    int32_t anchorX, anchorY;
 };
 struct PolygonToolSettings {
     int32_t drawingMethod;
@@ -75,7 +81,8 @@ struct EllipseToolSettings {
     int32_t filled;
     int32_t drawingMethod;
     int32_t linking;
-    engine::EllipseShape shape;
+    engine::EllipseShape shape;        // the circle's too
+    int32_t firstClickX, firstClickY;  // the circle's or the ellipse's, window coordinates
 };
 struct FreeDrawToolSettings {
     int32_t strokeMode;  // 1 "Connected", 2 "Unconnected"

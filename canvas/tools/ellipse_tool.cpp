@@ -11,14 +11,13 @@ namespace canvas {
 
 namespace {
 
-platform::POINTL gFirstClick{0, 0};
-
 shell::ToolGroups& Tools() {
     return shell::gOperationParameterBlock.tools.current;
 }
 
 int StartEllipse(CanvasRecord&, platform::POINTL at) {
-    gFirstClick = at;
+    Tools().ellipse.firstClickX = at.x;
+    Tools().ellipse.firstClickY = at.y;
     Tools().ellipse.shape.centerX = at.x;
     Tools().ellipse.shape.centerY = at.y;
     Tools().ellipse.shape.radiusX = Tools().ellipse.shape.radiusY = 0;
@@ -31,16 +30,17 @@ int CompleteEllipse(CanvasRecord&, platform::POINTL) {
 
 void FollowPointer(platform::POINTL at, bool circle) {
     engine::EllipseShape& ellipse = Tools().ellipse.shape;
+    const platform::POINTL first{Tools().ellipse.firstClickX, Tools().ellipse.firstClickY};
     const int32_t method = circle ? Tools().circle.drawingMethod : Tools().ellipse.drawingMethod;
-    const int32_t rx = std::abs(at.x - gFirstClick.x);
+    const int32_t rx = std::abs(at.x - first.x);
     ellipse.radiusX = rx;
-    ellipse.radiusY = circle ? rx : std::abs(at.y - gFirstClick.y);
+    ellipse.radiusY = circle ? rx : std::abs(at.y - first.y);
     if (method == kMethodCenter) {
-        ellipse.centerX = gFirstClick.x;
-        ellipse.centerY = gFirstClick.y;
+        ellipse.centerX = first.x;
+        ellipse.centerY = first.y;
     } else {
         ellipse.centerX = at.x;
-        ellipse.centerY = circle ? gFirstClick.y : at.y;
+        ellipse.centerY = circle ? first.y : at.y;
     }
 }
 

@@ -9,9 +9,6 @@ namespace canvas {
 
 namespace {
 
-// The first click, about which the Center method mirrors the start point.
-platform::POINTL gAnchor{0, 0};
-
 shell::LineToolSettings& Line() {
     return shell::gOperationParameterBlock.tools.current.line;
 }
@@ -28,19 +25,20 @@ int CompleteLine(CanvasRecord&, platform::POINTL) {
 }  // namespace
 
 void StartLineBand(platform::POINTL at) {
-    gAnchor = at;
+    Line().anchorX = at.x;
+    Line().anchorY = at.y;
     Line().shape = engine::LineSegmentShape{at.x, at.y, at.x, at.y};
 }
 
 platform::POINTL LineAnchor() {
-    return gAnchor;
+    return platform::POINTL{Line().anchorX, Line().anchorY};
 }
 
 void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     engine::LineSegmentShape& line = Line().shape;
     if (recompute) {
         if (Line().drawingMethod == kMethodCenter) {
-            const platform::POINTL start = MirrorAbout(gAnchor, at);
+            const platform::POINTL start = MirrorAbout(LineAnchor(), at);
             line.x0 = start.x;
             line.y0 = start.y;
         }

@@ -8,14 +8,13 @@ namespace canvas {
 
 namespace {
 
-platform::POINTL gAnchor{0, 0};
-
 shell::RectangleToolSettings& Rectangle() {
     return shell::gOperationParameterBlock.tools.current.rectangle;
 }
 
 int StartRectangle(CanvasRecord&, platform::POINTL at) {
-    gAnchor = at;
+    Rectangle().anchorX = at.x;
+    Rectangle().anchorY = at.y;
     engine::RectangleShape& box = Rectangle().shape;
     box.x0 = box.x1 = at.x;
     box.y0 = box.y1 = at.y;
@@ -30,7 +29,7 @@ void DrawRectangleBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     engine::RectangleShape& box = Rectangle().shape;
     if (recompute) {
         if (Rectangle().settings.drawingMethod == kMethodCenter) {
-            const platform::POINTL first = MirrorAbout(gAnchor, at);
+            const platform::POINTL first = MirrorAbout({Rectangle().anchorX, Rectangle().anchorY}, at);
             box.x0 = first.x;
             box.y0 = first.y;
         }

@@ -8,6 +8,7 @@
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_record.h"
 #include "canvas/tools/tool_table.h"
+#include "shell/parameter_block.h"
 
 namespace canvas {
 
@@ -28,6 +29,12 @@ platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at);
 void StartLineBand(platform::POINTL at);
 platform::POINTL LineAnchor();
 void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute);
+
+// On the operation thread, before a drawing with the private block: snaps a T-Square line and
+// posts the click that starts the next linked shape at the end (Chained) or start (Same Start).
+void ChainNextShape(shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas);
+// The line's end made level with its start, or plumb when the line is steeper than 45 degrees.
+void SnapToTSquare(shell::OperationParameterBlock* block);
 
 // The shape tools' handlers in the tool table.
 void ShapeToolMove(CanvasRecord& canvas, platform::POINTL at, uint16_t flags);

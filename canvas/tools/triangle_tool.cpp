@@ -16,11 +16,8 @@ struct Corners {
     int32_t* y;
 };
 
-struct ThreeClickState {
-    uint8_t secondStage;
-    platform::POINTL secondAnchor;
-};
-ThreeClickState gState{0, {0, 0}};
+// 0 while the first edge is drawn, 1 once the second click fixed it.
+uint8_t gSecondStage = 0;
 
 shell::ToolGroups& Tools() {
     return shell::gOperationParameterBlock.tools.current;
@@ -32,6 +29,13 @@ bool IsTriangle() {
 
 const shell::ShapeToolSettings& Settings() {
     return IsTriangle() ? Tools().triangle.settings : Tools().parallelogram.settings;
+}
+
+void SetAnchor(platform::POINTL at) {
+    int32_t& x = IsTriangle() ? Tools().triangle.anchorX : Tools().parallelogram.anchorX;
+    int32_t& y = IsTriangle() ? Tools().triangle.anchorY : Tools().parallelogram.anchorY;
+    x = at.x;
+    y = at.y;
 }
 
 Corners CornersOfTool() {
@@ -50,7 +54,8 @@ platform::POINTL Corner(Corners corners, int i) {
 
 int StartShape(CanvasRecord&, platform::POINTL at) {
     SetCorner(CornersOfTool(), 0, at);
-    gState = ThreeClickState{0, at};
+    gSecondStage = 0;
+    SetAnchor(at);
     Tools().line.drawingMethod = Settings().drawingMethod;
     StartLineBand(at);
     return 0;
@@ -81,7 +86,7 @@ void FollowPointer(platform::POINTL at) {
 }
 
 void DrawShapeBand(platform::HPS ps, platform::POINTL at, bool recompute) {
-    if (gState.secondStage == 0) {
+    if (gSecondStage == 0) {
         DrawLineBand(ps, at, recompute);
         return;
     }
@@ -92,15 +97,16 @@ void DrawShapeBand(platform::HPS ps, platform::POINTL at, bool recompute) {
 // The second click fixes the first edge; the third corner starts where the line's anchor (the
 // triangle) or its end (the parallelogram) was.
 int AdvanceShape(CanvasRecord& canvas, platform::POINTL at) {
-    if (gState.secondStage != 0) return 2;
+    if (gSecondStage != 0) return 2;
     DrawToolOutline(canvas, at, 0);
-    gState.secondStage = 1;
-    gState.secondAnchor = LineAnchor();
+    gSecondStage = 1;
+    const platform::POINTL anchor = LineAnchor();
+    SetAnchor(anchor);
     const engine::LineSegmentShape& line = Tools().line.shape;
     const Corners c = CornersOfTool();
     SetCorner(c, 0, {line.x0, line.y0});
     SetCorner(c, 1, {line.x1, line.y1});
-    SetCorner(c, 2, IsTriangle() ? gState.secondAnchor : platform::POINTL{line.x1, line.y1});
+    SetCorner(c, 2, IsTriangle() ? anchor : platform::POINTL{line.x1, line.y1});
     if (!IsTriangle()) SetCorner(c, 3, Corner(c, 0));
     DrawToolOutline(canvas, at, 1);
     return 1;

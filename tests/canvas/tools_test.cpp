@@ -271,6 +271,54 @@ TEST_F(ToolsTest, ThreeClickShapesMatchTheSameShapesDrawnDirectly) {
     }
 }
 
+TEST_F(ToolsTest, LinkedLinesStartTheNextLineWhereTheLastOneEnded) {
+    shell::LineToolSettings& line = gOperationParameterBlock.tools.current.line;
+    gOperationParameterBlock.currentTool = shell::kToolLine;
+    struct Case {
+        const char* name;
+        int32_t linking, method, tSquare;
+        POINTL first, second, next;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"chained", 2, 2, 0, {20, 20}, {80, 50}, {80, 50}},
+        // The drawn line is snapped level, and the next one starts at its snapped end.
+        {"chained with T-Square", 2, 2, 1, {20, 20}, {80, 30}, {80, 20}},
+        {"same start", 1, 2, 0, {20, 20}, {80, 50}, {20, 20}},
+        // With the Center method the shape starts again at its centre, not at its computed start.
+        {"same start centred", 1, 1, 0, {50, 40}, {80, 50}, {50, 40}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.linking = c.linking;
+        line.drawingMethod = c.method;
+        line.tSquare = c.tSquare;
+        const HWND client = MakeCanvas(kWidth, kHeight, 0);
+        ASSERT_NE(client, 0u);
+        WaitForPaints(client);
+        Click(client, c.first);
+        MoveTo(client, c.second);
+        Click(client, c.second);
+        // The posted click began the next line there; it waits for its second click.
+        ASSERT_TRUE(WaitFor([&] { return QueryCapture() == client; }));
+        EXPECT_EQ(line.shape.x0, c.next.x);
+        EXPECT_EQ(line.shape.y0, c.next.y);
+        // A delayed repaint waits for the capture, so the drawing ends once the next line does.
+        ASSERT_TRUE(wintest::PressKey(VK_ESC));
+        EXPECT_EQ(QueryCapture(), 0u);
+        WaitForDrawing(Canvas(client));
+        if (c.tSquare != 0) {
+            const std::vector<bool> drawn = MaskOf(Canvas(client));
+            EXPECT_TRUE(Set(drawn, 80, 20));
+            EXPECT_FALSE(Set(drawn, 80, 30));
+        }
+        CloseAll();
+    }
+    line.linking = 0;
+    line.tSquare = 0;
+}
+
 TEST_F(ToolsTest, OneClickToolsDrawAtOnce) {
     const HWND client = MakeCanvas(kWidth, kHeight, 0);
     ASSERT_NE(client, 0u);

@@ -1,0 +1,98 @@
+// Linked shapes: after a shape of a Chained (2) or Same Start (1) tool, the operation thread posts
+// the canvas a button-1 release at the shape's end or start point, where the next shape begins.
+// The Line's T-Square snaps the drawn line (not its rubber band) to horizontal or vertical.
+#include <cstdlib>
+#include <optional>
+
+#include "canvas/operation_snapshot.h"
+#include "canvas/tools/shape_tool.h"
+#include "platform/win/win.h"
+#include "shell/parameter_block.h"
+#include "shell/thread_wrappers.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr int32_t kLinkSameStart = 1;
+constexpr int32_t kLinkChained = 2;
+
+// The shape's end point, its start point and the tool's linking.
+struct ChainPoints {
+    platform::POINTL end, start;
+    int32_t linking;
+};
+
+platform::POINTL StartOrAnchor(int32_t method, platform::POINTL start, int32_t anchorX, int32_t anchorY) {
+    return method == kMethodCenter ? platform::POINTL{anchorX, anchorY} : start;
+}
+
+std::optional<ChainPoints> ChainPointsOf(shell::OperationParameterBlock* block) {
+    shell::ToolGroups& t = block->tools.current;
+    switch (block->currentTool) {
+        case shell::kToolLine: {
+            // The start is taken before the snap moves the end.
+            const engine::LineSegmentShape& line = t.line.shape;
+            const platform::POINTL start =
+                StartOrAnchor(t.line.drawingMethod, {line.x0, line.y0}, t.line.anchorX, t.line.anchorY);
+            if (t.line.tSquare != 0) SnapToTSquare(block);
+            return ChainPoints{{line.x1, line.y1}, start, t.line.linking};
+        }
+        case shell::kToolRectangle: {
+            const engine::RectangleShape& box = t.rectangle.shape;
+            return ChainPoints{{box.x1, box.y1},
+                               StartOrAnchor(t.rectangle.settings.drawingMethod, {box.x0, box.y0},
+                                             t.rectangle.anchorX, t.rectangle.anchorY),
+                               t.rectangle.settings.linking};
+        }
+        case shell::kToolTriangle: {
+            const engine::TriangleShape& shape = t.triangle.shape;
+            return ChainPoints{{shape.x[2], shape.y[2]},
+                               StartOrAnchor(t.triangle.settings.drawingMethod, {shape.x[0], shape.y[0]},
+                                             t.triangle.anchorX, t.triangle.anchorY),
+                               t.triangle.settings.linking};
+        }
+        case shell::kToolParallelogram: {
+            const engine::ParallelogramShape& shape = t.parallelogram.shape;
+            return ChainPoints{{shape.x[2], shape.y[2]},
+                               StartOrAnchor(t.parallelogram.settings.drawingMethod, {shape.x[0], shape.y[0]},
+                                             t.parallelogram.anchorX, t.parallelogram.anchorY),
+                               t.parallelogram.settings.linking};
+        }
+        case shell::kToolCircle:
+        case shell::kToolEllipse: {
+            const bool circle = block->currentTool == shell::kToolCircle;
+            const int32_t method = circle ? t.circle.drawingMethod : t.ellipse.drawingMethod;
+            const engine::EllipseShape& e = t.ellipse.shape;
+            const platform::POINTL first{t.ellipse.firstClickX, t.ellipse.firstClickY};
+            const platform::POINTL end = method == kMethodCenter
+                                             ? platform::POINTL{first.x + e.radiusX, first.y}
+                                             : platform::POINTL{e.centerX, e.centerY};
+            return ChainPoints{end, first, circle ? t.circle.linking : t.ellipse.linking};
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void SnapToTSquare(shell::OperationParameterBlock* block) {
+    engine::LineSegmentShape& line = block->tools.current.line.shape;
+    if (std::abs(line.x0 - line.x1) < std::abs(line.y0 - line.y1)) {
+        line.x1 = line.x0;
+    } else {
+        line.y1 = line.y0;
+    }
+}
+
+void ChainNextShape(shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas) {
+    if (block->operationKind != kOperationDraw) return;
+    const std::optional<ChainPoints> points = ChainPointsOf(block);
+    if (!points || (points->linking != kLinkChained && points->linking != kLinkSameStart)) return;
+    const platform::POINTL at = points->linking == kLinkChained ? points->end : points->start;
+    shell::PostMessageWithRetry(privateCanvas->clientWindow, platform::WM_BUTTON1UP,
+                                platform::PointParam(at.x, at.y), 0);
+}
+
+}  // namespace canvas
