@@ -17,6 +17,7 @@
 #include "platform/win/win.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
+#include "shell/thread_wrappers.h"
 
 namespace canvas {
 
@@ -188,6 +189,15 @@ void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARA
     if (tool != nullptr && tool->keyDown != nullptr) tool->keyDown(canvas, key);
     // The arrows nudging the floating image and Insert switching mask drawing and erasing come
     // with the floating image and the mask tools.
+}
+
+void HandleChainedClick(CanvasRecord& canvas, platform::MPARAM mp1) {
+    if (BusyCountOf(canvas).load() != 0) {
+        shell::YieldTimeSlice();
+        platform::PostMessage(canvas.clientWindow, kChainedClickMessage, mp1, 0);
+        return;
+    }
+    HandleCanvasButton1Up(canvas, mp1);
 }
 
 void HandleToolClickAt(const ToolEvent& event) {

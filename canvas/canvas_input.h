@@ -18,6 +18,9 @@ void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MP
 void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1);
 void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1);
 void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);
+// The posted first click of a linked shape (mp1 its point): a button-1 release once no paint of
+// the canvas is pending, so that the new rubber band is not drawn under a paint.
+void HandleChainedClick(CanvasRecord& canvas, platform::MPARAM mp1);
 
 // A button release on a canvas: the client, the message and the position.
 struct ToolEvent {

@@ -55,6 +55,7 @@ bool PassesWhileBusy(uint32_t msg) {
         case platform::WM_MOUSEMOVE:
         case kRedrawOverlaysMessage:
         case kBusyCountMessage:
+        case kChainedClickMessage:
             return true;
         case platform::WM_BUTTON1UP:
             return shell::gOperationParameterBlock.currentTool == shell::kToolFreeDraw;
@@ -103,6 +104,9 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
         case kBusyCountMessage:
             ChangeBusyCount(canvas, mp1, LastPointer());
             return 1;
+        case kChainedClickMessage:
+            HandleChainedClick(*canvas, mp1);
+            return 1;
         default:
             // Rulers on/off and their rebuild come with the rulers; the float commands 4210 to 4219
             // with the floating-image commands.
@@ -124,7 +128,7 @@ platform::MRESULT OnDestroyRequest(CanvasRecord* canvas) {
 
 bool IsPrivateMessage(uint32_t msg) {
     return msg == kRedrawOverlaysMessage || msg == kToggleRulersMessage || msg == kRebuildRulersMessage ||
-           msg == kZoomMessage || msg == kBusyCountMessage ||
+           msg == kZoomMessage || msg == kBusyCountMessage || msg == kChainedClickMessage ||
            (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage);
 }
 

@@ -20,6 +20,8 @@ constexpr uint32_t kDestroyCanvasMessage = platform::WM_USER + 110;
 constexpr uint32_t kDroppedFloatMessage = platform::WM_USER + 113;
 constexpr uint32_t kFirstFloatCommandMessage = platform::WM_USER + 114;  // 4210 to 4219
 constexpr uint32_t kLastFloatCommandMessage = platform::WM_USER + 123;
+// The first click of the next linked shape, mp1 its point; held back while paints are pending.
+constexpr uint32_t kChainedClickMessage = platform::WM_USER + 160;
 
 // The "Status Indicator..." item of the frame's system menu.
 constexpr uint16_t kStatusIndicatorCommand = 435;

@@ -1,9 +1,10 @@
 // Linked shapes: after a shape of a Chained (2) or Same Start (1) tool, the operation thread posts
-// the canvas a button-1 release at the shape's end or start point, where the next shape begins.
+// the canvas a click at the shape's end or start point, where the next shape begins.
 // The Line's T-Square snaps the drawn line (not its rubber band) to horizontal or vertical.
 #include <cstdlib>
 #include <optional>
 
+#include "canvas/canvas_window.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/tools/shape_tool.h"
 #include "platform/win/win.h"
@@ -91,7 +92,7 @@ void ChainNextShape(shell::OperationParameterBlock* block, const CanvasRecord* p
     const std::optional<ChainPoints> points = ChainPointsOf(block);
     if (!points || (points->linking != kLinkChained && points->linking != kLinkSameStart)) return;
     const platform::POINTL at = points->linking == kLinkChained ? points->end : points->start;
-    shell::PostMessageWithRetry(privateCanvas->clientWindow, platform::WM_BUTTON1UP,
+    shell::PostMessageWithRetry(privateCanvas->clientWindow, kChainedClickMessage,
                                 platform::PointParam(at.x, at.y), 0);
 }
 
