@@ -70,6 +70,7 @@ struct PolygonToolSettings {
     int32_t filled;
     int32_t sides;  // 2 to 17
     engine::PolygonShape shape;
+    int32_t firstClickX, firstClickY;  // window coordinates
 };
 struct CircleToolSettings {
     int32_t drawingMethod;

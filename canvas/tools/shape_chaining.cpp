@@ -60,6 +60,12 @@ std::optional<ChainPoints> ChainPointsOf(shell::OperationParameterBlock* block) 
                                              t.parallelogram.anchorX, t.parallelogram.anchorY),
                                t.parallelogram.settings.linking};
         }
+        case shell::kToolPolygon: {
+            const shell::PolygonToolSettings& polygon = t.polygon;
+            return ChainPoints{{polygon.shape.x[0], polygon.shape.y[0]},
+                               {polygon.firstClickX, polygon.firstClickY},
+                               polygon.linking};
+        }
         case shell::kToolCircle:
         case shell::kToolEllipse: {
             const bool circle = block->currentTool == shell::kToolCircle;

@@ -10,11 +10,17 @@ namespace canvas {
 namespace {
 
 const std::pair<int32_t, const ToolHandlers*> kTools[] = {
-    {shell::kToolLine, &kLineTool},         {shell::kToolRectangle, &kRectangleTool},
-    {shell::kToolCircle, &kCircleTool},     {shell::kToolEllipse, &kEllipseTool},
-    {shell::kToolTriangle, &kTriangleTool}, {shell::kToolParallelogram, &kParallelogramTool},
-    {shell::kToolFill, &kFillTool},         {shell::kToolFullCanvas, &kFullCanvasTool},
-    {shell::kToolFreeDraw, &kFreeDrawTool}, {shell::kToolZoom, &kZoomTool},
+    {shell::kToolLine, &kLineTool},
+    {shell::kToolRectangle, &kRectangleTool},
+    {shell::kToolCircle, &kCircleTool},
+    {shell::kToolEllipse, &kEllipseTool},
+    {shell::kToolTriangle, &kTriangleTool},
+    {shell::kToolParallelogram, &kParallelogramTool},
+    {shell::kToolPolygon, &kPolygonTool},
+    {shell::kToolFill, &kFillTool},
+    {shell::kToolFullCanvas, &kFullCanvasTool},
+    {shell::kToolFreeDraw, &kFreeDrawTool},
+    {shell::kToolZoom, &kZoomTool},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@ extern const ToolHandlers kCircleTool;
 extern const ToolHandlers kEllipseTool;
 extern const ToolHandlers kTriangleTool;
 extern const ToolHandlers kParallelogramTool;
+extern const ToolHandlers kPolygonTool;
 extern const ToolHandlers kFillTool;
 extern const ToolHandlers kFullCanvasTool;
 extern const ToolHandlers kFreeDrawTool;

@@ -142,7 +142,8 @@ TEST_F(ToolsTest, RubberBandsAreErasedExactlyByEscapeAndButtonTwo) {
     tools.line.drawingMethod = tools.rectangle.settings.drawingMethod = 2;
     tools.circle.drawingMethod = tools.ellipse.drawingMethod = 1;
     for (const int32_t tool :
-         {shell::kToolLine, shell::kToolRectangle, shell::kToolCircle, shell::kToolEllipse}) {
+         {shell::kToolLine, shell::kToolRectangle, shell::kToolCircle, shell::kToolEllipse,
+          shell::kToolTriangle, shell::kToolParallelogram, shell::kToolPolygon}) {
         gOperationParameterBlock.currentTool = tool;
         for (const bool byEscape : {true, false}) {
             Click(client, {40, 40});
@@ -174,6 +175,11 @@ void SetGeometry(int32_t tool, const int32_t (&g)[4]) {
     shell::ToolGroups& tools = gOperationParameterBlock.tools.current;
     if (tool == shell::kToolLine) tools.line.shape = {g[0], g[1], g[2], g[3]};
     if (tool == shell::kToolRectangle) tools.rectangle.shape = {g[0], g[1], g[2], g[3], 0};
+    if (tool == shell::kToolPolygon) {
+        // A square: its four vertices about (g[0], g[1]) at a distance of g[2].
+        const int32_t x = g[0], y = g[1], r = g[2];
+        tools.polygon.shape = {{x, x - r, x, x + r}, {y + r, y, y - r, y}, 4, 0};
+    }
     if (tool == shell::kToolCircle || tool == shell::kToolEllipse)
         tools.ellipse.shape = {g[0], g[1], g[2], g[3], 0};
 }
@@ -198,6 +204,8 @@ TEST_F(ToolsTest, ShapesDrawnWithTheMouseMatchTheSameShapesDrawnDirectly) {
         {"circle about the first click", shell::kToolCircle, 1, 0, {60, 40}, {40, 40}, {60, 40, 20, 20}},
         {"circle on the pointer's x", shell::kToolCircle, 2, 0, {60, 40}, {100, 40}, {80, 40, 20, 20}},
         {"ellipse about the first click", shell::kToolEllipse, 1, 1, {60, 40}, {60, 50}, {60, 40, 20, 10}},
+        {"square about the first click", shell::kToolPolygon, 1, 0, {70, 50}, {70, 60}, {70, 50, 10, 0}},
+        {"square about the pointer", shell::kToolPolygon, 2, 1, {70, 50}, {80, 60}, {80, 50, 10, 0}},
         {"ellipse about the pointer", shell::kToolEllipse, 2, 0, {60, 40}, {100, 50}, {80, 50, 20, 10}},
     };
     // clang-format on
@@ -205,8 +213,10 @@ TEST_F(ToolsTest, ShapesDrawnWithTheMouseMatchTheSameShapesDrawnDirectly) {
         SCOPED_TRACE(c.name);
         gOperationParameterBlock.currentTool = c.tool;
         tools.line.drawingMethod = tools.rectangle.settings.drawingMethod = c.method;
-        tools.circle.drawingMethod = tools.ellipse.drawingMethod = c.method;
-        tools.rectangle.settings.filled = tools.circle.filled = tools.ellipse.filled = 0;
+        tools.circle.drawingMethod = tools.ellipse.drawingMethod = tools.polygon.drawingMethod = c.method;
+        tools.rectangle.settings.filled = tools.circle.filled = tools.ellipse.filled = tools.polygon.filled =
+            0;
+        tools.polygon.sides = 4;
         const HWND client = MakeCanvas(kWidth, kHeight, c.compressed);
         ASSERT_NE(client, 0u);
         WaitForPaints(client);
