@@ -84,13 +84,6 @@ void RunFreeDrawStepSync(CanvasRecord& canvas) {
 }
 
 const ToolHandlers kFreeDrawTool = {
-    .buttonDown = BeginStroke,
-    .move = DrawStrokeStep,
-    .strokeEnd = EndStroke,
-    .button1Up = nullptr,
-    .button2Up = nullptr,
-    .keyDown = nullptr,
-    .shape = nullptr,
-};
+    .buttonDown = BeginStroke, .move = DrawStrokeStep, .strokeEnd = EndStroke};
 
 }  // namespace canvas

@@ -28,6 +28,14 @@ platform::POINTL StartOrAnchor(int32_t method, platform::POINTL start, int32_t a
     return method == kMethodCenter ? platform::POINTL{anchorX, anchorY} : start;
 }
 
+// The triangle and the parallelogram end at their third corner.
+ChainPoints CornerChain(const int32_t* x, const int32_t* y, const shell::ShapeToolSettings& settings,
+                        int32_t anchorX, int32_t anchorY) {
+    return ChainPoints{{x[2], y[2]},
+                       StartOrAnchor(settings.drawingMethod, {x[0], y[0]}, anchorX, anchorY),
+                       settings.linking};
+}
+
 std::optional<ChainPoints> ChainPointsOf(shell::OperationParameterBlock* block) {
     shell::ToolGroups& t = block->tools.current;
     switch (block->currentTool) {
@@ -46,20 +54,12 @@ std::optional<ChainPoints> ChainPointsOf(shell::OperationParameterBlock* block) 
                                              t.rectangle.anchorX, t.rectangle.anchorY),
                                t.rectangle.settings.linking};
         }
-        case shell::kToolTriangle: {
-            const engine::TriangleShape& shape = t.triangle.shape;
-            return ChainPoints{{shape.x[2], shape.y[2]},
-                               StartOrAnchor(t.triangle.settings.drawingMethod, {shape.x[0], shape.y[0]},
-                                             t.triangle.anchorX, t.triangle.anchorY),
-                               t.triangle.settings.linking};
-        }
-        case shell::kToolParallelogram: {
-            const engine::ParallelogramShape& shape = t.parallelogram.shape;
-            return ChainPoints{{shape.x[2], shape.y[2]},
-                               StartOrAnchor(t.parallelogram.settings.drawingMethod, {shape.x[0], shape.y[0]},
-                                             t.parallelogram.anchorX, t.parallelogram.anchorY),
-                               t.parallelogram.settings.linking};
-        }
+        case shell::kToolTriangle:
+            return CornerChain(t.triangle.shape.x, t.triangle.shape.y, t.triangle.settings,
+                               t.triangle.anchorX, t.triangle.anchorY);
+        case shell::kToolParallelogram:
+            return CornerChain(t.parallelogram.shape.x, t.parallelogram.shape.y, t.parallelogram.settings,
+                               t.parallelogram.anchorX, t.parallelogram.anchorY);
         case shell::kToolPolygon: {
             const shell::PolygonToolSettings& polygon = t.polygon;
             return ChainPoints{{polygon.shape.x[0], polygon.shape.y[0]},

@@ -44,9 +44,7 @@ bool ShapeToolKey(CanvasRecord& canvas, uint16_t key);
 
 // The table entry of a shape tool with its own steps.
 constexpr ToolHandlers ShapeToolHandlers(const ShapeSteps* steps) {
-    return ToolHandlers{.buttonDown = nullptr,
-                        .move = ShapeToolMove,
-                        .strokeEnd = nullptr,
+    return ToolHandlers{.move = ShapeToolMove,
                         .button1Up = ShapeToolClick,
                         .button2Up = ShapeToolCancelClick,
                         .keyDown = ShapeToolKey,

@@ -1,6 +1,6 @@
 // The table of drawing tools keyed by tool id: what each tool does with the pointer buttons, the
 // pointer's moves and the keys of a canvas. Canvas input looks the current tool up here and calls
-// the handlers it has; a null handler means the tool does nothing at that step.
+// the handlers it has; a null handler (the default) means the tool does nothing at that step.
 #pragma once
 
 #include <cstdint>
@@ -26,19 +26,19 @@ struct ShapeSteps {
 
 struct ToolHandlers {
     // Button 1 or 2 pressed on the canvas once it is current; flags are the message's PF_* state.
-    void (*buttonDown)(CanvasRecord& canvas, uint32_t message, uint16_t flags);
+    void (*buttonDown)(CanvasRecord& canvas, uint32_t message, uint16_t flags) = nullptr;
     // The pointer moved to `at` while the canvas is not busy, with the buttons and keys of flags.
-    void (*move)(CanvasRecord& canvas, platform::POINTL at, uint16_t flags);
+    void (*move)(CanvasRecord& canvas, platform::POINTL at, uint16_t flags) = nullptr;
     // Button 1 released at the end of a stroke, before any busy or hint step; the release is
     // then taken.
-    void (*strokeEnd)(CanvasRecord& canvas);
+    void (*strokeEnd)(CanvasRecord& canvas) = nullptr;
     // Button 1 or button 2 released while the canvas is not busy.
-    void (*button1Up)(const ToolEvent& event);
-    void (*button2Up)(const ToolEvent& event);
+    void (*button1Up)(const ToolEvent& event) = nullptr;
+    void (*button2Up)(const ToolEvent& event) = nullptr;
     // A virtual key pressed; true when the tool took it.
-    bool (*keyDown)(CanvasRecord& canvas, uint16_t key);
+    bool (*keyDown)(CanvasRecord& canvas, uint16_t key) = nullptr;
     // Null unless the tool draws a shape from clicks.
-    const ShapeSteps* shape;
+    const ShapeSteps* shape = nullptr;
 };
 
 // The handlers of a tool id; null for an id that has none.

@@ -18,14 +18,6 @@ void ZoomToolClick(const ToolEvent& event) {
     platform::SendMessage(event.client, kZoomMessage, reinterpret_cast<platform::MPARAM>(request), 0);
 }
 
-const ToolHandlers kZoomTool = {
-    .buttonDown = nullptr,
-    .move = nullptr,
-    .strokeEnd = nullptr,
-    .button1Up = ZoomToolClick,
-    .button2Up = ZoomToolClick,
-    .keyDown = nullptr,
-    .shape = nullptr,
-};
+const ToolHandlers kZoomTool = {.button1Up = ZoomToolClick, .button2Up = ZoomToolClick};
 
 }  // namespace canvas
