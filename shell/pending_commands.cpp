@@ -60,10 +60,6 @@ void ToggleToolsWindow(const CommandCall&) {
     ReportNotAvailable("ToggleToolsWindow");
 }
 
-void ToggleColorPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleColorPaletteWindow");
-}
-
 void ToggleContinuousPaletteWindow(const CommandCall&) {
     ReportNotAvailable("ToggleContinuousPaletteWindow");
 }
@@ -78,14 +74,6 @@ void TurnMaskModeOn(const CommandCall&) {
 
 void TurnMaskModeOff(const CommandCall&) {
     ReportNotAvailable("TurnMaskModeOff");
-}
-
-void EditCurrentColor(const CommandCall&) {
-    ReportNotAvailable("EditCurrentColor");
-}
-
-void SelectPaletteEntry(const CommandCall&) {
-    ReportNotAvailable("SelectPaletteEntry");
 }
 
 void CutFloat(const CommandCall&) {
@@ -360,10 +348,6 @@ void ShowCalibratePaletteDialog(platform::HWND, CanvasRecord*) {
 
 void StartPaletteRecalibration(CanvasRecord*) {
     shell::ReportNotAvailable("StartPaletteRecalibration");
-}
-
-void ShowPaletteEditorDialog(platform::HWND) {
-    shell::ReportNotAvailable("ShowPaletteEditorDialog");
 }
 
 void ShowLoadPaletteDialog() {

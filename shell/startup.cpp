@@ -7,6 +7,7 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
+#include "canvas/colour_selection.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "canvas/operation_snapshot.h"
@@ -162,6 +163,9 @@ void StartServices() {
         gShell.canvasPointers[i] = platform::LoadPointer(0, kCanvasPointerIds[i]);
     canvas::CreateInfoArea();
     ReadAndApplyInfoAreaLayout();
+    // The colour palette window (and with it the "Palet" class) exists before the menus and the
+    // colour dialogs refer to it; it restores its own layout.
+    canvas::CreatePaletteWindow();
     // Text tool's default font from the first 80 public fonts: comes with the tool settings.
     // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
     // Continuous-tone palette window and its stored layout: come with the palette windows.
@@ -188,7 +192,8 @@ void CleanUp() {
     for (platform::HPOINTER& pointer : gShell.canvasPointers) platform::DestroyPointer(pointer);
     for (platform::HBITMAP& face : gShell.statusButtonFaces) platform::DeleteBitmap(face);
     canvas::ReleaseBrushes();
-    // The tool palette, palette and continuous-tone palette windows are destroyed here once they exist.
+    canvas::DestroyPaletteWindow();
+    // The tool palette and continuous-tone palette windows are destroyed here once they exist.
     platform::DestroyWindow(gShell.mainFrame);
 }
 
@@ -221,6 +226,7 @@ void ExitApplicationThread(void* /*unused*/) {
     windows.screenWidth = screen.cx;
     windows.screenHeight = screen.cy;
     windows.infoAreaVisible = platform::IsWindowVisible(canvas::InfoArea().area) ? 1 : 0;
+    canvas::QueryPaletteWindowLayout(&windows.paletteWindowVisible, &windows.paletteWindowPosition);
     WriteProgramProfile(windows);
     platform::ShowWindow(gShell.mainFrame, false);
     while (gClosingCount.load() != 0) SleepMilliseconds(kClosingPollMs);

@@ -1,0 +1,118 @@
+// The colour grids' cell geometry, the Color Editor's component arithmetic and the palette search.
+#include <gtest/gtest.h>
+
+#include "canvas/colour_editors.h"
+#include "canvas/colour_selection.h"
+#include "canvas/palette_grid.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+namespace {
+
+struct CellCase {
+    int32_t width, height, columns, rows;
+    int32_t x, y;
+    int32_t cell;
+};
+
+// A 100 x 200 client holds 10 x 20 cells of 10 x 10 pels, numbered down each column from the top.
+TEST(PaletteGridTest, PointsHitTheCellsOfTheirColumnAndRow) {
+    const CellCase cases[] = {
+        {100, 200, 10, 20, 0, 199, 0},   {100, 200, 10, 20, 0, 0, 19},   {100, 200, 10, 20, 99, 0, 199},
+        {100, 200, 10, 20, 15, 185, 21}, {105, 200, 10, 20, 104, 0, -1},  // the strip no cell covers
+        {100, 200, 10, 20, -1, 10, -1},  {100, 200, 10, 20, 10, -1, -1}, {100, 210, 10, 20, 0, 209, -1},
+    };
+    for (const CellCase& c : cases) {
+        const GridGeometry grid = GridGeometryOf(c.columns, c.rows, {0, 0, c.width, c.height});
+        EXPECT_EQ(GridCellAt(grid, c.x, c.y), c.cell)
+            << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST(PaletteGridTest, CellRectanglesTileFromTheTopOfTheClient) {
+    const GridGeometry grid = GridGeometryOf(10, 20, {0, 0, 100, 200});
+    const platform::RECTL first = GridCellRect(grid, 0);
+    EXPECT_EQ(first.xLeft, 0);
+    EXPECT_EQ(first.yBottom, 190);
+    EXPECT_EQ(first.xRight, 10);
+    EXPECT_EQ(first.yTop, 200);
+    const platform::RECTL last = GridCellRect(grid, 199);
+    EXPECT_EQ(last.xLeft, 90);
+    EXPECT_EQ(last.yBottom, 0);
+    for (int32_t cell : {0, 21, 199}) {
+        const platform::RECTL r = GridCellRect(grid, cell);
+        EXPECT_EQ(GridCellAt(grid, r.xLeft, r.yBottom), cell);
+        EXPECT_EQ(GridCellAt(grid, r.xRight - 1, r.yTop - 1), cell);
+    }
+}
+
+ColorEditorRecord EditorOf(uint8_t red, uint8_t green, uint8_t blue) {
+    ColorEditorRecord editor{};
+    editor.red = red;
+    editor.green = green;
+    editor.blue = blue;
+    ComputeModelsFromRgb(editor);
+    return editor;
+}
+
+TEST(ColorEditorComponentTest, CyanMagentaAndYellowAreComplementsOfRgb) {
+    ColorEditorRecord editor = EditorOf(200, 100, 50);
+    EXPECT_EQ(ComponentOf(editor, kCyanStrip), 55);
+    EXPECT_EQ(ComponentOf(editor, kMagentaStrip), 155);
+    EXPECT_EQ(ComponentOf(editor, kYellowStrip), 205);
+    SetColorComponent(editor, kCyanStrip, 255);
+    EXPECT_EQ(editor.red, 0);
+    EXPECT_EQ(editor.green, 100);
+    SetColorComponent(editor, kYellowStrip, 0);
+    EXPECT_EQ(editor.blue, 255);
+}
+
+// Setting one model's component brings the other models into step: pure red at HSB hue 120 is
+// pure green, and its HLS follows.
+TEST(ColorEditorComponentTest, EveryModelFollowsAChange) {
+    ColorEditorRecord editor = EditorOf(255, 0, 0);
+    EXPECT_EQ(editor.hsbHue, 0);
+    EXPECT_EQ(editor.hlsLightness, 50);
+    SetColorComponent(editor, kHsbHueStrip, 120);
+    EXPECT_EQ(editor.red, 0);
+    EXPECT_EQ(editor.green, 255);
+    EXPECT_EQ(editor.blue, 0);
+    EXPECT_EQ(editor.hlsHue, 120);
+    SetColorComponent(editor, kHlsLightnessStrip, 100);
+    EXPECT_EQ(editor.red, 255);
+    EXPECT_EQ(editor.green, 255);
+    EXPECT_EQ(editor.blue, 255);
+    EXPECT_EQ(editor.hsbSaturation, 0);
+    SetColorComponent(editor, kBlueStrip, 0);
+    EXPECT_EQ(editor.hsbHue, 60);  // yellow
+    EXPECT_EQ(editor.hlsSaturation, 100);
+}
+
+TEST(ColorEditorComponentTest, ValuesStayInsideTheirRanges) {
+    ColorEditorRecord editor = EditorOf(10, 10, 10);
+    SetColorComponent(editor, kHsbHueStrip, 400);
+    EXPECT_EQ(editor.hsbHue, 359);
+    SetColorComponent(editor, kRedStrip, -3);
+    EXPECT_EQ(editor.red, 0);
+    SetColorComponent(editor, kHlsSaturationStrip, 150);
+    EXPECT_EQ(editor.hlsSaturation, 100);
+    const ColorEditorRecord before = editor;
+    SetColorComponent(editor, kLoadPaletteSwatches, 5);  // not a component: nothing changes
+    EXPECT_EQ(editor.red, before.red);
+    EXPECT_EQ(ComponentOf(editor, kColorPaletteGrid), -1);
+}
+
+TEST(PaletteSearchTest, FirstOrLastEqualEntry) {
+    shell::DrawingPalette saved = shell::gDrawingPalette;
+    for (uint32_t& entry : shell::gDrawingPalette.entries) entry = 0x010203;
+    shell::gDrawingPalette.entries[5] = 0xABCDEF;
+    shell::gDrawingPalette.entries[17] = 0xABCDEF;
+    EXPECT_EQ(FindPaletteEntry(0xABCDEF, false), 5);
+    EXPECT_EQ(FindPaletteEntry(0xABCDEF, true), 17);
+    EXPECT_EQ(FindPaletteEntry(0x123456, false), -1);
+    EXPECT_EQ(FindPaletteEntry(0x010203, true), 199);
+    shell::gDrawingPalette = saved;
+}
+
+}  // namespace
+}  // namespace canvas

@@ -1,0 +1,249 @@
+// The drawing palette as a user meets it: the floating colour palette window, the Colors menu's
+// entries, the Color Editor and the Palette Editor. The palette state is read once the program
+// has ended.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "canvas/info_area.h"
+#include "canvas/palette_grid.h"
+#include "engine/colour_models.h"
+#include "platform/win/controls/button.h"
+#include "shell/builtin_defaults.h"
+#include "shell/parameter_block.h"
+#include "shell/program_profiles.h"
+#include "tests/platform/win/top_windows.h"
+#include "tests/program/program_harness.h"
+
+namespace program_test {
+namespace {
+
+constexpr uint16_t kColorsMenu = 0;
+constexpr uint16_t kViewMenu = 1030;
+constexpr uint16_t kFirstPaletteCommand = 235;
+constexpr uint16_t kPaletteEditorCommand = 436;
+constexpr uint16_t kToggleColorPaletteCommand = 438;
+
+constexpr uint16_t kFirstModelRadio = 108;      // RGB, CMY, HSB, HLS
+constexpr uint16_t kFirstScrollBar = 112;       // three a model, in the same order
+constexpr uint16_t kPaletteEditorSpread = 102;  // radio buttons of the Palette Editor
+constexpr uint16_t kPaletteEditorSwap = 103;
+constexpr uint16_t kPaletteEditorPick = 105;
+constexpr uint16_t kPaletteEditorCopy = 108;
+
+using ColourTest = ProgramTest;
+
+bool RunsPaletteGrid(HWND window) {
+    return QueryWindowProc(window) == canvas::PaletteWindowProcedure;
+}
+
+HWND PaletteWindowFrame() {
+    return wintest::FindTopWindow([](HWND w) { return RunsPaletteGrid(WindowFromID(w, FID_CLIENT)); });
+}
+
+// The "Palet" grid inside a dialog.
+HWND GridOfDialog(HWND dialog) {
+    const HENUM children = BeginEnumWindows(dialog);
+    HWND grid = 0;
+    while (HWND child = GetNextWindow(children)) {
+        if (RunsPaletteGrid(WindowFromID(child, FID_CLIENT))) grid = WindowFromID(child, FID_CLIENT);
+    }
+    EndEnumWindows(children);
+    return grid;
+}
+
+POINTL CellCentre(HWND grid, int32_t cell) {
+    RECTL client{};
+    QueryWindowRect(grid, &client);
+    const RECTL r = canvas::GridCellRect(canvas::GridGeometryOf(10, 20, client), cell);
+    POINTL centre{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+    MapWindowPoints(grid, HWND_DESKTOP, &centre, 1);
+    return centre;
+}
+
+void ClickCell(HWND grid, int32_t cell) {
+    const POINTL at = CellCentre(grid, cell);
+    ProgramTest::Click(at.x, at.y);
+}
+
+void ClickItem(HWND dialog, uint16_t id) {
+    ProgramTest::ClickWindow(QueryDialogItem(dialog, id));
+}
+
+// The right arrow of a horizontal scroll bar.
+void ClickRightArrow(HWND dialog, uint16_t bar) {
+    const RECTL r = ProgramTest::DesktopRect(QueryDialogItem(dialog, bar));
+    ProgramTest::Click(r.xRight - 2, (r.yBottom + r.yTop) / 2);
+}
+
+void ExitProgram() {
+    ProgramTest::Key(0, 'x', display::kCtrl);
+}
+
+// The palette the program starts with (built here before it starts, as start-up builds it).
+shell::DrawingPalette DefaultPalette() {
+    shell::BuildDefaultPalette();
+    return shell::gDrawingPalette;
+}
+
+uint32_t Rgb(uint8_t red, uint8_t green, uint8_t blue) {
+    return static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
+}
+
+TEST_F(ColourTest, ClickingACellMakesItsEntryCurrentAndShowsItInTheInfoArea) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND frame = PaletteWindowFrame();
+    ASSERT_NE(frame, 0u);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    const HWND grid = WindowFromID(frame, FID_CLIENT);
+    ClickCell(grid, 57);
+    EXPECT_EQ(canvas::LastReportedWindow(), grid);  // the readout and hint panes show the cell
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    OpenMenu(bar, kColorsMenu);
+    const RECTL item = MenuItemRect(bar, 217);
+    const RGBColor shown = ScreenPixel((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+    Key(VK_ESC);
+    Key(VK_ESC);
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 57);
+    EXPECT_EQ(shell::gDrawingPalette.currentColor, shell::gDrawingPalette.entries[57]);
+    EXPECT_EQ(shown, shell::gDrawingPalette.entries[57]);
+}
+
+// The command of an entry selects it, and the palette window marks its cell with an etched box.
+TEST_F(ColourTest, ColorsMenuEntrySelectsItsEntryInThePaletteWindow) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND grid = WindowFromID(PaletteWindowFrame(), FID_CLIENT);
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kColorsMenu, kFirstPaletteCommand + 42);
+    RECTL client{};
+    QueryWindowRect(grid, &client);
+    const RECTL cell = canvas::GridCellRect(canvas::GridGeometryOf(10, 20, client), 42);
+    POINTL corners[2] = {{cell.xLeft, cell.yBottom}, {cell.xLeft + 1, cell.yBottom + 1}};
+    MapWindowPoints(grid, HWND_DESKTOP, corners, 2);
+    const RGBColor outer = ScreenPixel(corners[0].x, corners[0].y);
+    const RGBColor inner = ScreenPixel(corners[1].x, corners[1].y);
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 42);
+    EXPECT_EQ(shell::gDrawingPalette.currentColor, shell::gDrawingPalette.entries[42]);
+    EXPECT_EQ(outer, 0xFFFFFFu);
+    EXPECT_EQ(inner, 0x000000u);
+}
+
+// A double click opens the Color Editor on the entry; one step up of each model's first component,
+// applied each time, gives the colour the conversions give.
+TEST_F(ColourTest, ColorEditorEditsTheEntryInEveryModel) {
+    const uint32_t start = DefaultPalette().entries[57];
+    uint8_t red = static_cast<uint8_t>(start >> 16), green = static_cast<uint8_t>(start >> 8),
+            blue = static_cast<uint8_t>(start);
+    ASSERT_LT(red, 255);
+    ASSERT_GT(red, 0);
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const POINTL at = CellCentre(WindowFromID(PaletteWindowFrame(), FID_CLIENT), 57);
+    DoubleClick(at.x, at.y);
+    const HWND editor = WaitForTopWindow();
+    ASSERT_NE(editor, 0u);
+    char title[32] = {};
+    QueryWindowText(editor, sizeof title, title);
+    EXPECT_STREQ(title, "Color Editor");
+    for (int model = 0; model < 4; ++model) {
+        ClickItem(editor, static_cast<uint16_t>(kFirstModelRadio + model));
+        EXPECT_TRUE(
+            IsWindowVisible(QueryDialogItem(editor, static_cast<uint16_t>(kFirstScrollBar + 3 * model))));
+        ClickRightArrow(editor, static_cast<uint16_t>(kFirstScrollBar + 3 * model));
+        PressButton(editor, "~Apply");
+    }
+    PressButton(editor, "~Close");
+    EXPECT_FALSE(IsWindow(editor));
+    ClickWindow(Workspace());  // the palette window kept the focus; the main window takes the keys
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    red = static_cast<uint8_t>(red + 1);  // RGB: red up
+    red = static_cast<uint8_t>(red - 1);  // CMY: cyan up is red down
+    int32_t hue = 0, saturation = 0, value = 0;
+    engine::ConvertRgbToHsv(red, green, blue, &hue, &saturation, &value);
+    engine::ConvertHsvToRgb(hue + 1, saturation, value, &red, &green, &blue);
+    int32_t lightness = 0;
+    engine::ConvertRgbToHls(red, green, blue, &hue, &lightness, &saturation);
+    engine::ConvertHlsToRgb(hue + 1, lightness, saturation, &red, &green, &blue);
+    EXPECT_EQ(shell::gDrawingPalette.entries[57], Rgb(red, green, blue));
+    EXPECT_EQ(shell::gDrawingPalette.currentColor, Rgb(red, green, blue));
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 57);
+}
+
+// Spread from 10 to 14 writes the ramp into 10 .. 13; Pick is set again after the click; OK keeps it.
+TEST_F(ColourTest, PaletteEditorSpreadsARampBetweenTwoEntries) {
+    shell::DrawingPalette expected = DefaultPalette();
+    shell::BuildColorRamp(expected.entries[10], expected.entries[14], 4, expected.entries + 10);
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kColorsMenu, kPaletteEditorCommand);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_FALSE(IsWindowEnabled(PaletteWindowFrame()));
+    const HWND grid = GridOfDialog(dialog);
+    ASSERT_NE(grid, 0u);
+    ClickCell(grid, 10);  // Pick
+    ClickItem(dialog, kPaletteEditorSpread);
+    ClickCell(grid, 14);
+    EXPECT_EQ(SendDialogItemMessage(dialog, kPaletteEditorPick, BM_QUERYCHECK, 0, 0), 1u);
+    EXPECT_EQ(SendDialogItemMessage(dialog, kPaletteEditorSpread, BM_QUERYCHECK, 0, 0), 0u);
+    PressButton(dialog, "~OK");
+    EXPECT_TRUE(IsWindowEnabled(PaletteWindowFrame()));
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, expected.entries, sizeof expected.entries), 0);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);  // the selection at opening comes back
+    EXPECT_EQ(shell::gDrawingPalette.currentColor, expected.entries[30]);
+}
+
+TEST_F(ColourTest, PaletteEditorCancelRestoresEveryEntry) {
+    const shell::DrawingPalette original = DefaultPalette();
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kColorsMenu, kPaletteEditorCommand);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    const HWND grid = GridOfDialog(dialog);
+    ClickCell(grid, 3);
+    for (const uint16_t operation : {kPaletteEditorCopy, kPaletteEditorSwap, kPaletteEditorSpread}) {
+        ClickItem(dialog, operation);
+        ClickCell(grid, 60);
+    }
+    PressButton(dialog, "~Cancel");
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, original.entries, sizeof original.entries), 0);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
+}
+
+// View > Hide Color Palette hides the window, its system menu's Close shows it again, and the
+// visibility and place at exit go to TN.INI.
+TEST_F(ColourTest, PaletteWindowIsToggledAndItsLayoutStored) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND frame = PaletteWindowFrame();
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kViewMenu, kToggleColorPaletteCommand);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    PostMessage(WindowFromID(frame, FID_CLIENT), WM_CLOSE, 0, 0);
+    Idle();
+    EXPECT_TRUE(IsWindowVisible(frame));
+    SWP shown{};
+    QueryWindowPos(frame, &shown);
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kViewMenu, kToggleColorPaletteCommand);
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    const shell::StoredWindowLayout stored = shell::ReadPaletteWindowLayout(kWidth, kHeight);
+    EXPECT_TRUE(stored.visibilityStored);
+    EXPECT_FALSE(stored.visible);
+    EXPECT_TRUE(stored.positionInside);
+    EXPECT_EQ(stored.position.x, shown.x);
+    EXPECT_EQ(stored.position.cy, shown.cy);
+}
+
+}  // namespace
+}  // namespace program_test
