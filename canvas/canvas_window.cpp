@@ -8,6 +8,7 @@
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
+#include "canvas/colour_editors.h"
 #include "canvas/input_hook.h"
 #include "canvas/scroll_bars.h"
 #include "canvas/zoom_request.h"
@@ -208,6 +209,10 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             break;
         case platform::WM_BUTTON2UP:
             HandleCanvasButton2Up(*canvas, mp1);
+            break;
+        case platform::WM_BUTTON1DBLCLK:
+            if (shell::gOperationParameterBlock.currentTool == shell::kToolColorPicker)
+                ShowColorEditorDialog(shell::gShell.mainFrame, ApplyColorAsCurrent, 0);
             break;
         case platform::WM_CHAR:
             HandleCanvasKey(*canvas, mp1, mp2);
