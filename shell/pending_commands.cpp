@@ -350,10 +350,6 @@ void StartPaletteRecalibration(CanvasRecord*) {
     shell::ReportNotAvailable("StartPaletteRecalibration");
 }
 
-void ShowLoadPaletteDialog() {
-    shell::ReportNotAvailable("ShowLoadPaletteDialog");
-}
-
 void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowFloatMergeDialog");
 }

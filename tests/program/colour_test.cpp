@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "canvas/info_area.h"
 #include "canvas/palette_grid.h"
@@ -41,15 +45,21 @@ HWND PaletteWindowFrame() {
     return wintest::FindTopWindow([](HWND w) { return RunsPaletteGrid(WindowFromID(w, FID_CLIENT)); });
 }
 
-// The "Palet" grid inside a dialog.
-HWND GridOfDialog(HWND dialog) {
+// The client of a frame inside a dialog that the test accepts: the "Palet" grid of an editor, the
+// swatches of a Load Palette page.
+HWND ClientInDialog(HWND dialog, bool (*accepts)(HWND client)) {
     const HENUM children = BeginEnumWindows(dialog);
-    HWND grid = 0;
+    HWND found = 0;
     while (HWND child = GetNextWindow(children)) {
-        if (RunsPaletteGrid(WindowFromID(child, FID_CLIENT))) grid = WindowFromID(child, FID_CLIENT);
+        const HWND client = WindowFromID(child, FID_CLIENT);
+        if (client != 0 && accepts(client)) found = client;
     }
     EndEnumWindows(children);
-    return grid;
+    return found;
+}
+
+HWND GridOfDialog(HWND dialog) {
+    return ClientInDialog(dialog, RunsPaletteGrid);
 }
 
 POINTL CellCentre(HWND grid, int32_t cell) {
@@ -243,6 +253,78 @@ TEST_F(ColourTest, PaletteWindowIsToggledAndItsLayoutStored) {
     EXPECT_TRUE(stored.positionInside);
     EXPECT_EQ(stored.position.x, shown.x);
     EXPECT_EQ(stored.position.cy, shown.cy);
+}
+
+constexpr uint16_t kFileMenu = 1010;
+constexpr uint16_t kLoadPaletteCommand = 441;
+
+// A palette of 0x101010 with 0x123456 at entries 7 and 150.
+std::vector<uint8_t> PaletteBytes() {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t color = (i == 7 || i == 150) ? 0x123456 : 0x101010;
+        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(color >> (8 * b)));
+    }
+    return bytes;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A swatch of the top page becomes the current colour; Load then replaces the palette and selects
+// the highest entry of that colour.
+TEST_F(ColourTest, LoadPaletteTakesASwatchAndThenTheWholeFile) {
+    WriteFile(FolderPath("palette/Bright.pal"), PaletteBytes());
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kFileMenu, kLoadPaletteCommand);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    char title[32] = {};
+    QueryWindowText(dialog, sizeof title, title);
+    EXPECT_STREQ(title, "Load Palette");
+    const HWND page = static_cast<HWND>(SendDialogItemMessage(
+        dialog, 101, BKM_QUERYPAGEWINDOWHWND,
+        SendDialogItemMessage(dialog, 101, BKM_QUERYPAGEID, 0, MakeParam(BKA_TOP, 0)), 0));
+    ASSERT_NE(page, 0u);
+    const HWND grid = ClientInDialog(page, [](HWND) { return true; });
+    ASSERT_NE(grid, 0u);
+    ClickCell(grid, 7);
+    PressButton(dialog, "~Load");
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(shell::gDrawingPalette.currentColor, 0x123456u);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 150);
+    EXPECT_EQ(shell::gDrawingPalette.entries[0], 0x101010u);
+    EXPECT_EQ(shell::gDrawingPalette.entries[7], 0x123456u);
+}
+
+// A palette file of the wrong length is refused with a message and changes nothing.
+TEST_F(ColourTest, LoadingADamagedPaletteSaysSoAndChangesNothing) {
+    std::vector<uint8_t> bytes = PaletteBytes();
+    bytes.pop_back();
+    WriteFile(FolderPath("palette/Short.pal"), bytes);
+    const shell::DrawingPalette original = DefaultPalette();
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kFileMenu, kLoadPaletteCommand);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    PressButton(dialog, "~Load");
+    const HWND box = WaitForTopWindow();
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(ShowsMessage(box, "Load Palette",
+                             "The palette file Short.pal is damaged (it must hold exactly 200 colours in 800 "
+                             "bytes); nothing was loaded.",
+                             MB_OK | MB_ERROR | MB_MOVEABLE));
+    PressButton(box, "~OK");
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, original.entries, sizeof original.entries), 0);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
 }
 
 }  // namespace

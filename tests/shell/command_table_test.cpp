@@ -30,7 +30,6 @@ const Reach kReaches[] = {
     {832, 832, "ShowSaveGraphicsStateDialog"},
     {923, 923, "ShowSeparationSetupDialog"},
     {440, 440, "ShowSaveMapFileDialog"},
-    {441, 441, "ShowLoadPaletteDialog"},
     {515, 515, "ShowOpenTextureMapDialog"},
     {520, 520, "ShowOpenTextureMapDialog"},
     {920, 920, "ShowOpenTextureMapDialog"},
