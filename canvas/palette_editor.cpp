@@ -7,6 +7,7 @@
 #include "canvas/canvas_dialogs.h"
 #include "canvas/colour_editors.h"
 #include "canvas/colour_selection.h"
+#include "canvas/continuous_palette.h"
 #include "canvas/palette_grid.h"
 #include "canvas/window_routines.h"
 #include "engine/mask_planes.h"
@@ -49,10 +50,11 @@ void RepaintGrid(const PaletteEditorRecord& record) {
     if (record.grid != 0) platform::InvalidateRect(record.grid, nullptr, false);
 }
 
-// The colour palette window (and, once they exist, the continuous-tone palette and the tools
+// The colour palette window and the continuous-tone palette (and, once it exists, the tools
 // window) take no input while the editor is open.
 void EnableColourWindows(bool enable) {
-    if (const HWND palette = PaletteWindowFrame()) platform::EnableWindow(palette, enable);
+    for (const HWND window : {PaletteWindowFrame(), ContinuousPaletteWindow()})
+        if (window != 0) platform::EnableWindow(window, enable);
 }
 
 // "Pick" is set, and the other operations cleared, after every grid click.

@@ -2,6 +2,7 @@
 // of the Colors menu.
 #include "canvas/colour_editors.h"
 #include "canvas/colour_selection.h"
+#include "canvas/continuous_palette.h"
 #include "shell/command_handlers.h"
 #include "shell/shell_state.h"
 #include "shell/window_services.h"
@@ -10,6 +11,10 @@ namespace shell {
 
 void ToggleColorPaletteWindow(const CommandCall&) {
     canvas::ToggleColorPaletteWindow();
+}
+
+void ToggleContinuousPaletteWindow(const CommandCall&) {
+    canvas::ToggleContinuousPaletteWindow();
 }
 
 void EditCurrentColor(const CommandCall&) {

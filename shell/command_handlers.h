@@ -42,6 +42,7 @@ void PostToActiveCanvas(const CommandCall& call, uint32_t msg, platform::MPARAM 
 // ---- Colours ----------------------------------------------------------------------------
 
 void ToggleColorPaletteWindow(const CommandCall& call);
+void ToggleContinuousPaletteWindow(const CommandCall& call);
 // The Color Editor for the current colour (217).
 void EditCurrentColor(const CommandCall& call);
 // Entry id - 235 becomes the selected entry and the current colour (235 to 434).
@@ -69,8 +70,7 @@ void DuplicateCanvas(const CommandCall& call);         // the canvas record
 void OpenCloneSourceDialog(const CommandCall& call);   // the canvas record's compression
 void ToggleCursorGuidelines(const CommandCall& call);  // the canvas record
 void ToggleToolsWindow(const CommandCall& call);       // the tools window
-void ToggleContinuousPaletteWindow(const CommandCall& call);
-void ToggleInfoArea(const CommandCall& call);  // the main window's layout
+void ToggleInfoArea(const CommandCall& call);          // the main window's layout
 void PlaceInfoAreaBelow(const CommandCall& call);
 void PlaceInfoAreaAbove(const CommandCall& call);
 void SelectToolFromMenu(const CommandCall& call);  // the tools window's buttons

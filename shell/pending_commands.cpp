@@ -60,10 +60,6 @@ void ToggleToolsWindow(const CommandCall&) {
     ReportNotAvailable("ToggleToolsWindow");
 }
 
-void ToggleContinuousPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleContinuousPaletteWindow");
-}
-
 void SelectToolFromMenu(const CommandCall&) {
     ReportNotAvailable("SelectToolFromMenu");
 }

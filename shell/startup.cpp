@@ -8,6 +8,7 @@
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
 #include "canvas/colour_selection.h"
+#include "canvas/continuous_palette.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "canvas/operation_snapshot.h"
@@ -168,7 +169,7 @@ void StartServices() {
     canvas::CreatePaletteWindow();
     // Text tool's default font from the first 80 public fonts: comes with the tool settings.
     // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
-    // Continuous-tone palette window and its stored layout: come with the palette windows.
+    canvas::CreateContinuousPaletteWindow();
     LoadStatusButtonFaces();
     platform::SetInputHook(canvas::InputHook);
     // Default printer and its job properties (InitializePrintSettings): come with printing.
@@ -193,7 +194,8 @@ void CleanUp() {
     for (platform::HBITMAP& face : gShell.statusButtonFaces) platform::DeleteBitmap(face);
     canvas::ReleaseBrushes();
     canvas::DestroyPaletteWindow();
-    // The tool palette and continuous-tone palette windows are destroyed here once they exist.
+    canvas::DestroyContinuousPaletteWindow();
+    // The tool palette is destroyed here once it exists.
     platform::DestroyWindow(gShell.mainFrame);
 }
 
@@ -227,6 +229,8 @@ void ExitApplicationThread(void* /*unused*/) {
     windows.screenHeight = screen.cy;
     windows.infoAreaVisible = platform::IsWindowVisible(canvas::InfoArea().area) ? 1 : 0;
     canvas::QueryPaletteWindowLayout(&windows.paletteWindowVisible, &windows.paletteWindowPosition);
+    canvas::QueryContinuousPaletteLayout(&windows.continuousPaletteWindowVisible,
+                                         &windows.continuousPaletteWindowPosition);
     WriteProgramProfile(windows);
     platform::ShowWindow(gShell.mainFrame, false);
     while (gClosingCount.load() != 0) SleepMilliseconds(kClosingPollMs);

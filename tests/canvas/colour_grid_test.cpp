@@ -1,9 +1,12 @@
-// The colour grids' cell geometry, the Color Editor's component arithmetic and the palette search.
+// The colour grids' cell geometry, the Color Editor's component arithmetic, the continuous-tone
+// palette's cells and the palette search.
 #include <gtest/gtest.h>
 
 #include "canvas/colour_editors.h"
 #include "canvas/colour_selection.h"
+#include "canvas/continuous_palette.h"
 #include "canvas/palette_grid.h"
+#include "engine/colour_models.h"
 #include "shell/parameter_block.h"
 
 namespace canvas {
@@ -100,6 +103,37 @@ TEST(ColorEditorComponentTest, ValuesStayInsideTheirRanges) {
     SetColorComponent(editor, kLoadPaletteSwatches, 5);  // not a component: nothing changes
     EXPECT_EQ(editor.red, before.red);
     EXPECT_EQ(ComponentOf(editor, kColorPaletteGrid), -1);
+}
+
+// RGB lays the 32 blue levels out in blocks of 8 x 4 cells, 32 blocks across for green and 32 block
+// rows for red; HLS and HSB rows step the hue by 2 degrees, columns lightness and saturation by 1.
+TEST(ContinuousPaletteTest, CellsShowTheirModelsColours) {
+    struct Case {
+        int32_t mode, column, row;
+        int32_t color;
+    };
+    uint8_t r = 0, g = 0, b = 0;
+    engine::ConvertHlsToRgb(20, 50, 50, &r, &g, &b);
+    const int32_t hls = r << 16 | g << 8 | b;
+    engine::ConvertHsvToRgb(358, 100, 100, &r, &g, &b);
+    const int32_t hsb = r << 16 | g << 8 | b;
+    const Case cases[] = {
+        {kContinuousRgb, 0, 0, 0x000000},
+        {kContinuousRgb, 255, 127, 0xF8F8F8},
+        {kContinuousRgb, 3 * 8 + 1, 5 * 4 + 1, 5 * 8 << 16 | 3 * 8 << 8 | 9 * 8},
+        {kContinuousRgb, 256, 0, -1},
+        {kContinuousRgb, 0, 128, -1},
+        {kContinuousHls, 49, 10, hls},
+        {kContinuousHsb, 99, 179, hsb},
+        {kContinuousHls, 100, 0, -1},
+        {kContinuousHsb, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ContinuousCellColor(c.mode, c.column, c.row), c.color)
+            << c.mode << " " << c.column << "," << c.row;
+    }
+    EXPECT_EQ(ContinuousGridOf(kContinuousRgb).columns, 256);
+    EXPECT_EQ(ContinuousGridOf(kContinuousHls).rows, 180);
 }
 
 TEST(PaletteSearchTest, FirstOrLastEqualEntry) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/continuous_palette.h"
 #include "canvas/info_area.h"
 #include "canvas/palette_grid.h"
 #include "engine/colour_models.h"
@@ -325,6 +326,58 @@ TEST_F(ColourTest, LoadingADamagedPaletteSaysSoAndChangesNothing) {
     ASSERT_EQ(WaitForEnd(), 0);
     EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, original.entries, sizeof original.entries), 0);
     EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
+}
+
+constexpr uint16_t kToggleContinuousPaletteCommand = 442;
+constexpr uint16_t kContinuousRgbCommand = 443;
+constexpr uint16_t kContinuousLargeFormatCommand = 446;
+
+HWND ContinuousPalette() {
+    return wintest::FindTopWindow(
+        [](HWND w) { return QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure; });
+}
+
+// The size of the window's client: its rectangle less the frame.
+SIZEL ClientSize(HWND window) {
+    RECTL rect{};
+    QueryWindowRect(window, &rect);
+    CalcFrameRect(window, &rect, true);
+    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
+}
+
+// View > Show Continuous Tone Palette shows it in HLS at one pel a cell; RGB and Large Format from
+// its system menu resize it; a click makes the colour under the pointer current.
+TEST_F(ColourTest, ContinuousTonePaletteMakesTheColourUnderThePointerCurrent) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND window = ContinuousPalette();
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(IsWindowVisible(window));
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kViewMenu, kToggleContinuousPaletteCommand);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(ClientSize(window).cx, 100);
+    EXPECT_EQ(ClientSize(window).cy, 180);
+    PostMessage(window, WM_COMMAND, kContinuousRgbCommand, MakeParam(CMDSRC_MENU, 0));
+    Idle();
+    EXPECT_EQ(ClientSize(window).cx, 256);
+    EXPECT_EQ(ClientSize(window).cy, 128);
+    PostMessage(window, WM_COMMAND, kContinuousLargeFormatCommand, MakeParam(CMDSRC_MENU, 0));
+    Idle();
+    EXPECT_EQ(ClientSize(window).cx, 512);
+    // Column 3 x 8 + 1 and row 5 x 4 + 1 of the RGB field: red 5, green 3, blue 9 levels of 8.
+    POINTL cell{QuerySystemValue(SV_CXDLGFRAME) + 2 * 25 + 1, QuerySystemValue(SV_CYDLGFRAME) + 2 * 21 + 1};
+    MapWindowPoints(window, HWND_DESKTOP, &cell, 1);
+    const RGBColor shown = ScreenPixel(cell.x, cell.y);
+    Click(cell.x, cell.y);
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kViewMenu, kToggleContinuousPaletteCommand);
+    EXPECT_FALSE(IsWindowVisible(window));
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(shown, 0x281848u);
+    EXPECT_EQ(shell::gDrawingPalette.currentColor, 0x281848u);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, -1);
+    EXPECT_EQ(shell::gWindowLayout.continuousPaletteMode, 0);
+    EXPECT_EQ(shell::gWindowLayout.continuousPaletteCellSize, 2);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/continuous_palette.h"
 #include "canvas/palette_grid.h"
 #include "platform/display/display.h"
 #include "platform/prf/prf.h"
@@ -40,7 +41,8 @@ void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
 // The floating palette windows stay on the desktop beside the main frame and are never the window
 // a command brings up.
 bool IsPaletteWindow(HWND w) {
-    return QueryWindowProc(WindowFromID(w, FID_CLIENT)) == canvas::PaletteWindowProcedure;
+    return QueryWindowProc(WindowFromID(w, FID_CLIENT)) == canvas::PaletteWindowProcedure ||
+           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure;
 }
 
 HWND FirstShownTopWindow(HWND except) {

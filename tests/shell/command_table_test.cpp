@@ -43,7 +43,6 @@ const Reach kReaches[] = {
     {183, 183, "ToggleTitleBar"},
     {189, 189, "ToggleMenuBar"},
     {200, 200, "ToggleToolsWindow"},
-    {442, 442, "ToggleContinuousPaletteWindow"},
     {192, 192, "ShowProgramOperationSettings"},
     {184, 184, "ShowCanvasCreationSettings"},
     {201, 201, "ShowToolsSettingsDialog"},
