@@ -11,6 +11,7 @@
 #include "canvas/colour_editors.h"
 #include "canvas/input_hook.h"
 #include "canvas/scroll_bars.h"
+#include "canvas/window_routines.h"
 #include "canvas/zoom_request.h"
 #include "canvas/zoom_view.h"
 #include "platform/res/resources.h"
@@ -290,10 +291,7 @@ void RealizeCanvasPalettes(CanvasRecord* canvas) {
         const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
         uint32_t changed = 0;
         platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
-        if (changed == 0) continue;
-        for (int32_t j = 0; j < listed; ++j) {
-            if (isView(clients[j])) platform::InvalidateRect(clients[j], nullptr, false);
-        }
+        if (changed != 0) InvalidateCanvasViews(canvas, nullptr);
     }
 }
 
