@@ -279,7 +279,8 @@ void RedrawCanvasOverlaysSync(CanvasRecord* canvas) {
     platform::CloseEventSem(event);
 }
 
-void RealizeCanvasPalettes(CanvasRecord* canvas) {
+bool RealizeCanvasPalettes(CanvasRecord* canvas) {
+    bool repainted = false;
     platform::HWND clients[kMostCanvasWindows];
     const int32_t listed = std::min(ListCanvasClients(clients, kMostCanvasWindows), kMostCanvasWindows);
     const auto isView = [canvas](platform::HWND client) {
@@ -291,8 +292,11 @@ void RealizeCanvasPalettes(CanvasRecord* canvas) {
         const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
         uint32_t changed = 0;
         platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
-        if (changed != 0) InvalidateCanvasViews(canvas, nullptr);
+        if (changed == 0) continue;
+        InvalidateCanvasViews(canvas, nullptr);
+        repainted = true;
     }
+    return repainted;
 }
 
 void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas) {

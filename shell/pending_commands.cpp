@@ -338,14 +338,6 @@ void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
 }
 
-void ShowCalibratePaletteDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowCalibratePaletteDialog");
-}
-
-void StartPaletteRecalibration(CanvasRecord*) {
-    shell::ReportNotAvailable("StartPaletteRecalibration");
-}
-
 void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowFloatMergeDialog");
 }

@@ -38,8 +38,6 @@ const Reach kReaches[] = {
     {919, 919, "ShowSaveGreyMapDialog"},
     {185, 185, "ToggleCursorGuidelines"},
     {187, 187, "ShowRulerSettingsDialog"},
-    {188, 188, "ShowCalibratePaletteDialog"},
-    {193, 193, "StartPaletteRecalibration"},
     {183, 183, "ToggleTitleBar"},
     {189, 189, "ToggleMenuBar"},
     {200, 200, "ToggleToolsWindow"},
