@@ -160,7 +160,8 @@ void DeleteGroupPalettes(int32_t canvasId) {
 }
 
 void ShowCanvasThroughItsPalette(CanvasRecord* canvas) {
-    if (canvas->customPalette == 1 && DisplayHasPaletteManager() && RealizeCanvasPalettes(canvas)) return;
+    // Realising also puts the default palette back for a canvas that now goes without its own.
+    if (DisplayHasPaletteManager() && RealizeCanvasPalettes(canvas)) return;
     InvalidateCanvasViews(canvas, nullptr);
 }
 

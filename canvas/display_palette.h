@@ -17,8 +17,8 @@ bool DisplayHasPaletteManager();
 void SelectGroupPalette(int32_t canvasId, platform::HPAL palette);
 // Takes the palette out of every view of canvas number canvasId and deletes it.
 void DeleteGroupPalettes(int32_t canvasId);
-// The views show the canvas again: on a palette display with its custom palette realised (each
-// view repainted when the palette changed what the screen shows), otherwise simply repainted.
+// The views show the canvas again: on a palette display with its palette realised (its own one, or
+// the default palette without), each view repainted; elsewhere simply repainted.
 void ShowCanvasThroughItsPalette(CanvasRecord* canvas);
 
 // The Canvas Information dialog's values (items 110 to 120), as it shows them.

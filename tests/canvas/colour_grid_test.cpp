@@ -1,10 +1,14 @@
 // The colour grids' cell geometry, the Color Editor's component arithmetic, the continuous-tone
-// palette's cells and the palette search.
+// palette's cells, the Canvas Information values and the palette search.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 #include "canvas/colour_editors.h"
 #include "canvas/colour_selection.h"
 #include "canvas/continuous_palette.h"
+#include "canvas/display_palette.h"
 #include "canvas/palette_grid.h"
 #include "engine/colour_models.h"
 #include "shell/parameter_block.h"
@@ -134,6 +138,49 @@ TEST(ContinuousPaletteTest, CellsShowTheirModelsColours) {
     }
     EXPECT_EQ(ContinuousGridOf(kContinuousRgb).columns, 256);
     EXPECT_EQ(ContinuousGridOf(kContinuousHls).rows, 180);
+}
+
+// Canvas Information: a plain canvas has no compression to report; a compressed one its stored size
+// and what that saves; the palette type follows the custom palette and its dithering.
+TEST(CanvasInformationTest, ReportsSizeCompressionPaletteAndUndoLevels) {
+    CanvasRecord canvas{};
+    std::strcpy(canvas.name, "Untitled 1");
+    canvas.width = 640;
+    canvas.height = 480;
+    canvas.undoLevels = 7;
+    CanvasInformation plain = DescribeCanvas(canvas);
+    EXPECT_EQ(plain.name, "Untitled 1");
+    EXPECT_EQ(plain.size, "900Kb");
+    EXPECT_EQ(plain.compressionType, "None");
+    EXPECT_EQ(plain.compressionRatio, "None");
+    EXPECT_EQ(plain.bytesSaved, "None");
+    EXPECT_EQ(plain.width, "640");
+    EXPECT_EQ(plain.height, "480");
+    EXPECT_EQ(plain.paletteType, "Default palette");
+    EXPECT_EQ(plain.undoLevels, "7");
+
+    // 240 row pairs of 1,500 bytes in their four codes: 351 Kb stored of 900.
+    std::vector<engine::CompressedRowPair> pairs(240);
+    std::vector<engine::CompressedRowPair*> rows;
+    for (engine::CompressedRowPair& pair : pairs) {
+        pair.sizes[0] = 1000;
+        pair.sizes[3] = 500;
+        rows.push_back(&pair);
+    }
+    canvas.compressed = 1;
+    canvas.compressedRows = rows.data();
+    canvas.compressionTechnique = 1;
+    canvas.customPalette = 1;
+    CanvasInformation packed = DescribeCanvas(canvas);
+    EXPECT_EQ(packed.size, "351Kb");
+    EXPECT_EQ(packed.compressionType, "Lossless");
+    EXPECT_EQ(packed.compressionRatio, "2.56  : 1");
+    EXPECT_EQ(packed.bytesSaved, "549Kb");
+    EXPECT_EQ(packed.paletteType, "Optimized palette, without diffusion");
+    canvas.compressionTechnique = 0;
+    canvas.dither = 1;
+    EXPECT_EQ(DescribeCanvas(canvas).compressionType, "Lossy");
+    EXPECT_EQ(DescribeCanvas(canvas).paletteType, "Optimized palette, with diffusion");
 }
 
 TEST(PaletteSearchTest, FirstOrLastEqualEntry) {
