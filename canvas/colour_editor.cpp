@@ -149,7 +149,7 @@ MRESULT FinalColorWindowProcedure(HWND window, uint32_t msg, MPARAM mp1, MPARAM 
         platform::CreateLogColorTable(ps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
         platform::RECTL all{};
         platform::QueryWindowRect(window, &all);
-        const uint32_t color = static_cast<uint32_t>(editor->red) << 16 | editor->green << 8 | editor->blue;
+        const uint32_t color = PackRgb(editor->red, editor->green, editor->blue);
         platform::FillRect(ps, &all, static_cast<int32_t>(color));
     }
     platform::EndPaint(ps);
@@ -200,8 +200,7 @@ void DestroyEditorWindows(ColorEditorRecord& editor) {
 
 void Apply(HWND dialog) {
     ColorEditorRecord* editor = platform::DialogDataOf<ColorEditorRecord>(dialog);
-    editor->result =
-        static_cast<int32_t>(static_cast<uint32_t>(editor->red) << 16 | editor->green << 8 | editor->blue);
+    editor->result = static_cast<int32_t>(PackRgb(editor->red, editor->green, editor->blue));
     if (editor->callback != nullptr) editor->callback(editor);
 }
 
@@ -372,13 +371,13 @@ void ChangeColorComponent(uint8_t type, int32_t value) {
     ShowComponents(*gOpenEditor);
 }
 
-void EditColorOfGrid(HWND grid) {
+void EditInColorEditor(HWND ownerFrame, ColorEditorCallback callback, HWND ownerGrid) {
     if (gOpenEditor != nullptr) {
         platform::SetActiveWindow(gOpenEditor->dialog);
         ReloadColorEditor(gOpenEditor);
         return;
     }
-    ShowColorEditorDialog(grid, ApplyColorToGridEntry, grid);
+    ShowColorEditorDialog(ownerFrame, callback, ownerGrid);
 }
 
 void ApplyColorAsCurrent(ColorEditorRecord* editor) {

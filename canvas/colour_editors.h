@@ -55,9 +55,10 @@ void ShowColorEditorDialog(platform::HWND ownerFrame, ColorEditorCallback callba
 void ReloadColorEditor(ColorEditorRecord* editor);
 // A strip's click: sets the component in the open editor and shows it everywhere.
 void ChangeColorComponent(uint8_t type, int32_t value);
-// A double click on a palette grid: activates and reloads the open editor, or opens one for the
-// selected entry, owned by the grid.
-void EditColorOfGrid(platform::HWND grid);
+// What the palette windows do to edit a colour: activate the open editor and reload it from the
+// current colour, or else open one with the callback (a palette grid's double click opens it for
+// the selected entry, owned by the grid).
+void EditInColorEditor(platform::HWND ownerFrame, ColorEditorCallback callback, platform::HWND ownerGrid);
 
 // What Apply does with the editor's colour: the selected entry takes it and becomes current (the
 // owner grid repainted: a palette window's or the Palette Editor's), or it becomes the current

@@ -4,6 +4,7 @@
 #include "engine/mask_planes.h"
 #include "platform/display/display.h"
 #include "platform/win/frames.h"
+#include "platform/win/input.h"
 #include "shell/builtin_defaults.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
@@ -22,6 +23,7 @@ constexpr int32_t kSmallScreenClientHeight = 80;  // on screens at most 640 pels
 constexpr int32_t kSmallScreenWidth = 640;
 constexpr int32_t kMinimumTrackWidth = 50;
 constexpr int32_t kMinimumTrackHeight = 100;
+constexpr int kPickerPointer = 1;  // pointer 102 among the canvas pointers
 
 struct PaletteWindow {
     HWND frame = 0;
@@ -39,11 +41,7 @@ MRESULT PaletteFrameWindowProcedure(HWND frame, uint32_t msg, MPARAM mp1, MPARAM
     switch (msg) {
         case platform::WM_ACTIVATE:
             if (mp1 == 0) break;
-            // The canvas and the main frame keep their active look while the palette is used.
-            if (const HWND canvas = shell::QueryActiveCanvasClient(shell::gShell.workspace))
-                platform::SendMessage(platform::QueryWindow(canvas, platform::QW_PARENT),
-                                      platform::WM_ACTIVATE, 1, 0);
-            platform::SendMessage(shell::gShell.mainFrame, platform::WM_ACTIVATE, 1, 0);
+            KeepCanvasAndMainFrameActive();
             platform::PostMessage(frame, platform::WM_ACTIVATE, 0, 0);
             return 0;
         case platform::WM_QUERYTRACKINFO: {
@@ -133,6 +131,22 @@ void SelectPaletteEntryOfColor() {
     const engine::EngineContext* context = shell::gOperationParameterBlock.engineContext;
     Palette().selectedEntry = FindPaletteEntry(engine::GetPackedDrawingColor(context), true);
     RepaintPaletteWindow();
+}
+
+void ShowPickerPointer() {
+    platform::SetPointer(shell::gShell.canvasPointers[kPickerPointer]);
+}
+
+void ReturnFocusFromColourWindow() {
+    const HWND client = shell::QueryActiveCanvasClient(shell::gShell.workspace);
+    platform::SetFocus(client != 0 ? client : shell::gShell.mainFrame);
+}
+
+void KeepCanvasAndMainFrameActive() {
+    if (const HWND canvas = shell::QueryActiveCanvasClient(shell::gShell.workspace))
+        platform::SendMessage(platform::QueryWindow(canvas, platform::QW_PARENT), platform::WM_ACTIVATE, 1,
+                              0);
+    platform::SendMessage(shell::gShell.mainFrame, platform::WM_ACTIVATE, 1, 0);
 }
 
 void RepaintPaletteWindow() {

@@ -19,6 +19,17 @@ void SelectPaletteEntryOfColor();
 // Repaints the colour palette window's grid.
 void RepaintPaletteWindow();
 
+// What the colour-choosing windows share: red, green and blue as 0x00RRGGBB; the Color Picker's
+// pointer over their cells; the focus handed back to the active canvas's client (the main frame
+// when no canvas is open) after a click; and the active look the canvas and the main frame keep
+// while a floating colour window is used.
+constexpr uint32_t PackRgb(uint8_t red, uint8_t green, uint8_t blue) {
+    return static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
+}
+void ShowPickerPointer();
+void ReturnFocusFromColourWindow();
+void KeepCanvasAndMainFrameActive();
+
 // The floating colour palette window: made once at start-up (its layout restored from TN.INI),
 // shown or hidden by command 438 and by its own close, destroyed at exit.
 bool CreatePaletteWindow();

@@ -33,7 +33,6 @@ constexpr uint16_t kHsbCommand = 445;
 constexpr uint16_t kLargeFormatCommand = 446;
 constexpr uint16_t kSmallFormatCommand = 447;
 constexpr int32_t kLargeCells = 2, kSmallCells = 1;
-constexpr uint16_t kPickerPointer = 1;  // pointer 102 among the canvas pointers
 
 // The create record, freed when the window is destroyed.
 struct ContinuousPaletteRecord {
@@ -51,10 +50,6 @@ ContinuousPaletteRecord* RecordOf(HWND dialog) {
 platform::POINTL FrameOffset() {
     return {platform::QuerySystemValue(platform::SV_CXDLGFRAME),
             platform::QuerySystemValue(platform::SV_CYDLGFRAME)};
-}
-
-uint32_t Rgb(uint8_t red, uint8_t green, uint8_t blue) {
-    return static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
 }
 
 // Resizes the dialog so that its client holds the grid.
@@ -173,7 +168,7 @@ int32_t ColorAt(HWND dialog, MPARAM mp1) {
 
 void PointerMoved(HWND dialog, MPARAM mp1) {
     if (!platform::IsWindowEnabled(dialog)) return;
-    platform::SetPointer(shell::gShell.canvasPointers[kPickerPointer]);
+    ShowPickerPointer();
     const int32_t color = ColorAt(dialog, mp1);
     if (color < 0) {
         ShowToolButtonHint(0, 0);
@@ -188,29 +183,11 @@ void PointerMoved(HWND dialog, MPARAM mp1) {
 }
 
 void Clicked(HWND dialog, MPARAM mp1) {
-    const HWND client = shell::QueryActiveCanvasClient(shell::gShell.workspace);
-    platform::SetFocus(client != 0 ? client : shell::gShell.mainFrame);
+    ReturnFocusFromColourWindow();
     if (!platform::IsWindowEnabled(dialog)) return;
     const int32_t color = ColorAt(dialog, mp1);
     if (color >= 0) MakeColorCurrent(static_cast<uint32_t>(color));
     // Repainting the tools window's current-colour button comes with the tools window.
-}
-
-void EditCurrentColor() {
-    if (ColorEditorRecord* editor = OpenColorEditor()) {
-        platform::SetActiveWindow(editor->dialog);
-        ReloadColorEditor(editor);
-        return;
-    }
-    ShowColorEditorDialog(shell::gShell.mainFrame, ApplyColorAsCurrent, 0);
-}
-
-// The canvas and the main frame keep their active look while the palette is used.
-void KeepOthersActive() {
-    if (const HWND canvas = shell::QueryActiveCanvasClient(shell::gShell.workspace))
-        platform::SendMessage(platform::QueryWindow(canvas, platform::QW_PARENT), platform::WM_ACTIVATE, 1,
-                              0);
-    platform::SendMessage(shell::gShell.mainFrame, platform::WM_ACTIVATE, 1, 0);
 }
 
 void RestoreLayout(HWND window) {
@@ -235,9 +212,9 @@ int32_t ContinuousCellColor(int32_t mode, int32_t column, int32_t row) {
     if (mode == kContinuousRgb) {
         // Blocks of 8 x 4 cells for the 32 blue levels, 32 across for green, 32 block rows for red.
         const int32_t levelGreen = column / 8, levelBlue = column % 8 + 8 * (row % 4), levelRed = row / 4;
-        return static_cast<int32_t>(Rgb(static_cast<uint8_t>(levelRed * 8),
-                                        static_cast<uint8_t>(levelGreen * 8),
-                                        static_cast<uint8_t>(levelBlue * 8)));
+        return static_cast<int32_t>(PackRgb(static_cast<uint8_t>(levelRed * 8),
+                                            static_cast<uint8_t>(levelGreen * 8),
+                                            static_cast<uint8_t>(levelBlue * 8)));
     }
     const int32_t hue = 2 * row, percent = column + 1;
     if (mode == kContinuousHsb) {
@@ -245,7 +222,7 @@ int32_t ContinuousCellColor(int32_t mode, int32_t column, int32_t row) {
     } else {
         engine::ConvertHlsToRgb(hue, percent, percent, &red, &green, &blue);
     }
-    return static_cast<int32_t>(Rgb(red, green, blue));
+    return static_cast<int32_t>(PackRgb(red, green, blue));
 }
 
 int32_t ContinuousColorAt(int32_t mode, int32_t cellWidth, int32_t cellHeight, int32_t x, int32_t y) {
@@ -278,10 +255,10 @@ MRESULT ContinuousPaletteDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, 
             if (record != nullptr) Clicked(dialog, mp1);
             return 1;
         case platform::WM_BUTTON1DBLCLK:
-            EditCurrentColor();
+            EditInColorEditor(shell::gShell.mainFrame, ApplyColorAsCurrent, 0);
             return 1;
         case platform::WM_ACTIVATE:
-            if (mp1 != 0) KeepOthersActive();
+            if (mp1 != 0) KeepCanvasAndMainFrameActive();
             return 0;
         case platform::WM_DESTROY:
             platform::ForgetDialogData(dialog);

@@ -38,7 +38,6 @@ constexpr const char* kSwatchClass = "LoadPalet";
 constexpr uint32_t kSwatchCellMessage = platform::WM_USER + 112;  // 4208: mp1 the cell
 constexpr uint32_t kTitleString = 263;
 constexpr uint32_t kUnreadableGrey = 0xCCCCCC;
-constexpr uint16_t kPickerPointer = 1;  // pointer 102 among the canvas pointers
 
 struct LoadPaletteState {
     HWND pageWindow;
@@ -117,7 +116,7 @@ MRESULT LoadPaletteWindowProcedure(HWND window, uint32_t msg, MPARAM mp1, MPARAM
             return 0;
         }
         case platform::WM_MOUSEMOVE:
-            platform::SetPointer(shell::gShell.canvasPointers[kPickerPointer]);
+            ShowPickerPointer();
             return 1;
         case platform::WM_BUTTON1UP: {
             const platform::POINTL at = platform::ParamPoint(mp1);

@@ -102,12 +102,7 @@ void ApplyCellClick(HWND dialog, int32_t cell) {
 }
 
 void EditColor(HWND dialog) {
-    if (ColorEditorRecord* editor = OpenColorEditor()) {
-        platform::SetActiveWindow(editor->dialog);
-        ReloadColorEditor(editor);
-        return;
-    }
-    ShowColorEditorDialog(dialog, ApplyColorToGridEntry, RecordOf(dialog).grid);
+    EditInColorEditor(dialog, ApplyColorToGridEntry, RecordOf(dialog).grid);
 }
 
 void Undo(HWND dialog) {

@@ -25,11 +25,7 @@ using platform::MRESULT;
 
 constexpr uint32_t kGrey = 0xCCCCCC;
 constexpr int32_t kPercentCells = 100;  // cells above 100 of the percent strips are grey
-constexpr uint16_t kPickerPointer = 1;  // pointer 102 among the canvas pointers
-
-uint32_t Rgb(uint8_t red, uint8_t green, uint8_t blue) {
-    return static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
-}
+constexpr auto Rgb = PackRgb;
 
 uint32_t HsvColor(int32_t hue, int32_t saturation, int32_t value) {
     uint8_t red = 0, green = 0, blue = 0;
@@ -125,19 +121,13 @@ void PaintGrid(HWND window, const PaletteGridParams& params) {
     platform::EndPaint(ps);
 }
 
-// The active canvas's client, or the main frame when no canvas is open, takes the focus back.
-void ReturnFocus() {
-    const HWND client = shell::QueryActiveCanvasClient(shell::gShell.workspace);
-    platform::SetFocus(client != 0 ? client : shell::gShell.mainFrame);
-}
-
 void Click(HWND window, const PaletteGridParams& params, int32_t cell) {
     if (cell < 0) return;
     switch (params.type) {
         case kColorPaletteGrid:
             SelectPaletteEntry(cell);
             platform::InvalidateRect(window, nullptr, false);
-            ReturnFocus();
+            ReturnFocusFromColourWindow();
             return;
         case kPaletteEditorGrid:
             ClickPaletteEditorCell(cell);
@@ -263,10 +253,10 @@ MRESULT PaletteWindowProcedure(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2
             return 1;
         case platform::WM_BUTTON1DBLCLK:
             if (params->type == kColorPaletteGrid || params->type == kPaletteEditorGrid)
-                EditColorOfGrid(window);
+                EditInColorEditor(window, ApplyColorToGridEntry, window);
             return 1;
         case platform::WM_MOUSEMOVE:
-            platform::SetPointer(shell::gShell.canvasPointers[kPickerPointer]);
+            ShowPickerPointer();
             ShowCellUnderPointer(window, *params, GridCellAt(GeometryOf(window, *params), at.x, at.y));
             return 1;
         case kPointerLeftMessage:

@@ -1,6 +1,7 @@
 #include "engine/palette_indexes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 namespace engine {
@@ -39,10 +40,15 @@ int32_t NearestPaletteEntry(const uint8_t* palette, int32_t red, int32_t green, 
 int32_t FindNearestPaletteColor(const uint8_t* shiftedPalette, int32_t red, int32_t green, int32_t blue,
                                 uint8_t* cache) {
     const int32_t r = red >> 4, g = green >> 4, b = blue >> 4;
-    uint8_t& cell = cache[r * 256 + g * 16 + b];
-    if (cell == kEmptyPaletteCacheCell)
-        cell = static_cast<uint8_t>(NearestPaletteEntry(shiftedPalette, r, g, b));
-    return cell;
+    // Bands of one paint share the cache: a cell only ever goes from empty to the one index that
+    // belongs there, so relaxed loads and stores are enough.
+    const std::atomic_ref<uint8_t> cell(cache[r * 256 + g * 16 + b]);
+    uint8_t index = cell.load(std::memory_order_relaxed);
+    if (index == kEmptyPaletteCacheCell) {
+        index = static_cast<uint8_t>(NearestPaletteEntry(shiftedPalette, r, g, b));
+        cell.store(index, std::memory_order_relaxed);
+    }
+    return index;
 }
 
 void MapRowToPaletteIndexes(const uint8_t* row, uint8_t* indices, const uint8_t* shiftedPalette,
