@@ -60,7 +60,7 @@ void WriteStripRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* displa
 // The nearest-colour cache of a paint of a canvas with its own display palette (colorReduction cells,
 // at least 4,096, all empty); null for the other canvases, or without memory (24 bits then).
 std::unique_ptr<uint8_t[]> NewColorCache(const CanvasRecord& canvas) {
-    if (canvas.customPalette == 0) return nullptr;
+    if (LoadPaletteSetting(canvas.customPalette) == 0) return nullptr;
     const size_t cells = static_cast<size_t>(std::max(canvas.colorReduction, engine::kPaletteCacheCells));
     std::unique_ptr<uint8_t[]> cache(new (std::nothrow) uint8_t[cells]);
     if (cache) std::memset(cache.get(), engine::kEmptyPaletteCacheCell, cells);
@@ -101,7 +101,7 @@ void RenderRow(PaintJob& job, int32_t imageRow, int32_t stripRow) {
     if (IsBandJob(job)) {
         platform::RequestMutexSem(canvas.stripMutex, platform::SEM_INDEFINITE_WAIT);
     }
-    if (job.colorCache != nullptr && canvas.customPalette != 0 &&
+    if (job.colorCache != nullptr && LoadPaletteSetting(canvas.customPalette) != 0 &&
         RenderPaletteRow(canvas, stripRow, display, job.colorCache, job.firstColumn, job.lastColumn) == 0) {
         return;
     }
@@ -378,7 +378,7 @@ int32_t RenderPaletteRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* 
         shifted[4 * i + 2] = static_cast<uint8_t>((c >> 16 & 0xFF) >> 4);
     }
     engine::MapRowToPaletteIndexes(displayRow, indices.get(), shifted, first, last - first, cache, stripRow,
-                                   canvas.dither != 0);
+                                   LoadPaletteSetting(canvas.dither) != 0);
     shell::SetBitmapBitsWithRetry(canvas.stripPS, stripRow, 1, indices.get(), info);
     return 0;
 }

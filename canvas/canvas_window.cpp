@@ -291,7 +291,8 @@ bool RealizeCanvasPalettes(CanvasRecord* canvas) {
         if (!isView(clients[i])) continue;
         const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
         uint32_t changed = 0;
-        platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
+        platform::RealizePalette(clients[i],
+                                 LoadPaletteSetting(view->customPalette) == 1 ? view->clientPS : 0, &changed);
         if (changed == 0) continue;
         InvalidateCanvasViews(canvas, nullptr);
         repainted = true;

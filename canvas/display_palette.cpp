@@ -63,8 +63,9 @@ std::string Format(const char* format, double value) {
 // ---- Calibrate Palette Settings ---------------------------------------------------------------
 
 void RecalibrateGroup(CanvasRecord* canvas) {
-    ForEachView(canvas->canvasId,
-                [canvas](CanvasRecord& view) { view.customPalette = canvas->customPalette; });
+    ForEachView(canvas->canvasId, [canvas](CanvasRecord& view) {
+        StorePaletteSetting(view.customPalette, canvas->customPalette);
+    });
     StartPaletteRecalibration(canvas);
 }
 
@@ -89,8 +90,8 @@ void ApplyCalibrate(HWND dialog) {
     shell::gOperationParameterBlock.settings.autoRecalibratePalette =
         IsButtonChecked(dialog, calibrate::kAutoRecalibrate) ? 1 : 0;
     const uint8_t oldPalette = canvas->customPalette, oldDither = canvas->dither;
-    canvas->dither = IsButtonChecked(dialog, calibrate::kDithering) ? 1 : 0;
-    canvas->customPalette = IsButtonChecked(dialog, calibrate::kCustomPalette) ? 1 : 0;
+    StorePaletteSetting(canvas->dither, IsButtonChecked(dialog, calibrate::kDithering) ? 1 : 0);
+    StorePaletteSetting(canvas->customPalette, IsButtonChecked(dialog, calibrate::kCustomPalette) ? 1 : 0);
     if (canvas->customPalette != oldPalette || canvas->dither != oldDither) RecalibrateGroup(canvas);
     platform::DismissDialog(dialog, platform::DID_OK);
 }

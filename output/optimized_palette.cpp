@@ -81,7 +81,7 @@ int32_t BuildOptimizedPalette(const canvas::CanvasRecord* canvas, uint32_t* tabl
 }
 
 void CreateCanvasDisplayPalette(canvas::CanvasRecord* canvas, engine::EngineContext* context) {
-    if (canvas->customPalette != 1 || !canvas::DisplayHasPaletteManager()) return;
+    if (canvas::LoadPaletteSetting(canvas->customPalette) != 1 || !canvas::DisplayHasPaletteManager()) return;
     uint32_t table[kOptimizedPaletteEntries] = {};
     BuildOptimizedPalette(canvas, table, context);
     canvas::SelectGroupPalette(canvas->canvasId, platform::CreatePalette(kOptimizedPaletteEntries, table));
