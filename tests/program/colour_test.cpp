@@ -232,6 +232,56 @@ TEST_F(ColourTest, PaletteEditorCancelRestoresEveryEntry) {
     EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
 }
 
+// Undo takes every entry back to the opening; Get Current Color puts the colour current at opening
+// into the selected entry; OK keeps that.
+TEST_F(ColourTest, PaletteEditorUndoesEditsAndTakesTheOpeningColour) {
+    shell::DrawingPalette expected = DefaultPalette();
+    expected.entries[3] = expected.entries[30];  // entry 30 is current when the editor opens
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kColorsMenu, kPaletteEditorCommand);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    const HWND grid = GridOfDialog(dialog);
+    ClickCell(grid, 3);
+    ClickItem(dialog, kPaletteEditorCopy);
+    ClickCell(grid, 60);
+    PressButton(dialog, "Undo");
+    PressButton(dialog, "Get Current Color");
+    PressButton(dialog, "~OK");
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, expected.entries, sizeof expected.entries), 0);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
+}
+
+// A layout stored by an earlier run on this screen size is taken when the window is made.
+TEST_F(ColourTest, PaletteWindowTakesItsStoredLayout) {
+    const int32_t width = kWidth, height = kHeight, hidden = 0;
+    SWP stored{};
+    stored.x = 100;
+    stored.y = 120;
+    stored.cx = 130;
+    stored.cy = 240;
+    WriteProgramProfileValue("SCREENINFO", "SCREENWIDTH", &width, 4);
+    WriteProgramProfileValue("SCREENINFO", "SCREENHEIGHT", &height, 4);
+    WriteProgramProfileValue("TNVIEWS", "PALETTEWINDOWPOS", &stored, sizeof stored);
+    WriteProgramProfileValue("TNVIEWS", "PALETTEWINDOWVISIBILITY", &hidden, 4);
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const HWND frame = PaletteWindowFrame();
+    ASSERT_NE(frame, 0u);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    SWP now{};
+    QueryWindowPos(frame, &now);
+    EXPECT_EQ(now.x, 100);
+    EXPECT_EQ(now.y, 120);
+    EXPECT_EQ(now.cx, 130);
+    EXPECT_EQ(now.cy, 240);
+    ExitProgram();
+    EXPECT_EQ(WaitForEnd(), 0);
+}
+
 // View > Hide Color Palette hides the window, its system menu's Close shows it again, and the
 // visibility and place at exit go to TN.INI.
 TEST_F(ColourTest, PaletteWindowIsToggledAndItsLayoutStored) {
