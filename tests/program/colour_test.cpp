@@ -17,6 +17,7 @@
 #include "shell/builtin_defaults.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
+#include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
 
@@ -184,6 +185,58 @@ TEST_F(ColourTest, ColorEditorEditsTheEntryInEveryModel) {
     EXPECT_EQ(shell::gDrawingPalette.entries[57], Rgb(red, green, blue));
     EXPECT_EQ(shell::gDrawingPalette.currentColor, Rgb(red, green, blue));
     EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 57);
+}
+
+// The strip shown over placeholder 101, 102 or 103 of the Color Editor.
+HWND StripOver(HWND editor, uint16_t placeholder) {
+    SWP place{};
+    QueryDialogItemPos(editor, placeholder, &place);
+    const HENUM children = BeginEnumWindows(editor);
+    HWND found = 0;
+    while (HWND child = GetNextWindow(children)) {
+        SWP at{};
+        QueryWindowPos(child, &at);
+        if (IsWindowVisible(child) && RunsPaletteGrid(WindowFromID(child, FID_CLIENT)) && at.x == place.x &&
+            at.y == place.y)
+            found = WindowFromID(child, FID_CLIENT);
+    }
+    EndEnumWindows(children);
+    return found;
+}
+
+// The current colour's editor (command 217): a click on a grey cell of the HSB saturation strip
+// changes nothing, one on a cell below 101 sets the saturation, and Close hands nothing over.
+TEST_F(ColourTest, ColorEditorIgnoresGreyCellsAndCloseAppliesNothing) {
+    const uint32_t current = DefaultPalette().entries[30];
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kColorsMenu, 217);
+    const HWND editor = WaitForTopWindow();
+    ASSERT_NE(editor, 0u);
+    ClickItem(editor, static_cast<uint16_t>(kFirstModelRadio + 2));  // HSB
+    const HWND saturation = StripOver(editor, 102);
+    ASSERT_NE(saturation, 0u);
+    const uint16_t saturationValue = 131;  // the HSB saturation's value text
+    const std::string before = wintest::ItemText(editor, saturationValue);
+    RECTL client{};
+    QueryWindowRect(saturation, &client);
+    const canvas::GridGeometry grid = canvas::GridGeometryOf(8, 13, client);
+    const auto clickStripCell = [&](int32_t cell) {
+        const RECTL r = canvas::GridCellRect(grid, cell);
+        POINTL at{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+        MapWindowPoints(saturation, HWND_DESKTOP, &at, 1);
+        Click(at.x, at.y);
+    };
+    clickStripCell(103);
+    EXPECT_EQ(wintest::ItemText(editor, saturationValue), before);
+    clickStripCell(40);
+    EXPECT_EQ(wintest::ItemText(editor, saturationValue), "40");
+    PressButton(editor, "~Close");
+    ClickWindow(Workspace());
+    ExitProgram();
+    ASSERT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(shell::gDrawingPalette.currentColor, current);
+    EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
 }
 
 // Spread from 10 to 14 writes the ramp into 10 .. 13; Pick is set again after the click; OK keeps it.
