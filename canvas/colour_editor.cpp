@@ -268,6 +268,14 @@ MRESULT ColorEditorDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM
     }
 }
 
+// The open editor takes the current colour again (the old swatch stays).
+void ReloadColorEditor(ColorEditorRecord* editor) {
+    SetRgbFromColor(*editor, CurrentColor());
+    ComputeModelsFromRgb(*editor);
+    ShowComponents(*editor);
+    ShowModel(*editor, RememberedModel());
+}
+
 }  // namespace
 
 // Entry selectedEntry takes the applied colour and becomes current; the owner grid shows it.
@@ -356,13 +364,6 @@ void ShowColorEditorDialog(HWND ownerFrame, ColorEditorCallback callback, HWND o
     editor.owner = ownerGrid;
     platform::RunModalDialog(ownerFrame, ColorEditorDialogProcedure, ids::kDialog, &editor);
     gOpenEditor = nullptr;
-}
-
-void ReloadColorEditor(ColorEditorRecord* editor) {
-    SetRgbFromColor(*editor, CurrentColor());
-    ComputeModelsFromRgb(*editor);
-    ShowComponents(*editor);
-    ShowModel(*editor, RememberedModel());
 }
 
 void ChangeColorComponent(uint8_t type, int32_t value) {

@@ -10,7 +10,6 @@
 namespace canvas {
 
 constexpr int32_t kColorStrips = 12;  // in grid-type order: red .. yellow, HSB, HLS
-constexpr uint16_t kFirstComponentReadout = 148;
 
 // One component strip: a "Palet" grid over a placeholder of the dialog.
 struct ColorStrip {
@@ -51,8 +50,7 @@ void ComputeModelsFromRgb(ColorEditorRecord& editor);
 ColorEditorRecord* OpenColorEditor();
 // Activates the open editor, or runs dialog 3600 owned by ownerFrame with the callback and grid.
 void ShowColorEditorDialog(platform::HWND ownerFrame, ColorEditorCallback callback, platform::HWND ownerGrid);
-// The open editor takes the current colour again (the old swatch stays).
-void ReloadColorEditor(ColorEditorRecord* editor);
+
 // A strip's click: sets the component in the open editor and shows it everywhere.
 void ChangeColorComponent(uint8_t type, int32_t value);
 // What the palette windows do to edit a colour: activate the open editor and reload it from the
@@ -68,7 +66,5 @@ void ApplyColorAsCurrent(ColorEditorRecord* editor);
 
 // The Palette Editor's grid click on entry cell, by its radio buttons.
 void ClickPaletteEditorCell(int32_t cell);
-// Whether a Palette Editor is open (the palette windows are disabled then).
-bool IsPaletteEditorOpen();
 
 }  // namespace canvas

@@ -189,10 +189,6 @@ HWND PaletteWindowFrame() {
     return gPaletteWindow.frame;
 }
 
-HWND PaletteWindowClient() {
-    return gPaletteWindow.client;
-}
-
 void QueryPaletteWindowLayout(int32_t* visible, platform::SWP* position) {
     *visible = platform::IsWindowVisible(gPaletteWindow.frame) ? 1 : 0;
     platform::QueryWindowPos(gPaletteWindow.frame, position);

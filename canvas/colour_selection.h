@@ -36,7 +36,7 @@ bool CreatePaletteWindow();
 void ToggleColorPaletteWindow();
 void DestroyPaletteWindow();
 platform::HWND PaletteWindowFrame();
-platform::HWND PaletteWindowClient();
+
 // Whether the window is visible, and its frame's position, for TN.INI at exit.
 void QueryPaletteWindowLayout(int32_t* visible, platform::SWP* position);
 

@@ -159,10 +159,6 @@ void ClickPaletteEditorCell(int32_t cell) {
     SetPick(dialog);
 }
 
-bool IsPaletteEditorOpen() {
-    return gOpenPaletteEditor != 0;
-}
-
 void ShowPaletteEditorDialog(HWND owner) {
     PaletteEditorRecord record{};
     platform::RunModalDialog(owner, PaletteEditorDialogProcedure, ids::kDialog, &record);

@@ -11,6 +11,7 @@
 #include "engine/colour_models.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/frames.h"
+#include "resources/dialog_ids.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
 #include "shell/window_services.h"
@@ -143,7 +144,7 @@ void Click(HWND window, const PaletteGridParams& params, int32_t cell) {
 
 // The readout item of a strip's component: 148 for the first of its model, 149 and 150 after.
 uint16_t ReadoutItemOf(uint8_t type) {
-    return static_cast<uint16_t>(kFirstComponentReadout + (type - kRedStrip) % 3);
+    return static_cast<uint16_t>(dlg::ColorEditor::kFirstReadout + (type - kRedStrip) % 3);
 }
 
 void ShowCellUnderPointer(HWND window, const PaletteGridParams& params, int32_t cell) {
