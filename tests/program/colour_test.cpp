@@ -98,6 +98,18 @@ shell::DrawingPalette DefaultPalette() {
     return shell::gDrawingPalette;
 }
 
+// Colors > Palette Editor...: the editor's dialog, or 0.
+HWND OpenPaletteEditor() {
+    ProgramTest::ChooseMenuItem(WindowFromID(ProgramTest::MainFrame(), FID_MENU), kColorsMenu,
+                                kPaletteEditorCommand);
+    return ProgramTest::WaitForTopWindow();
+}
+
+// Whether the drawing palette holds exactly the entries of palette.
+bool HoldsEntriesOf(const shell::DrawingPalette& palette) {
+    return std::memcmp(shell::gDrawingPalette.entries, palette.entries, sizeof palette.entries) == 0;
+}
+
 uint32_t Rgb(uint8_t red, uint8_t green, uint8_t blue) {
     return static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
 }
@@ -245,8 +257,7 @@ TEST_F(ColourTest, PaletteEditorSpreadsARampBetweenTwoEntries) {
     shell::BuildColorRamp(expected.entries[10], expected.entries[14], 4, expected.entries + 10);
     Start();
     ASSERT_TRUE(WaitUntilRunning());
-    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kColorsMenu, kPaletteEditorCommand);
-    const HWND dialog = WaitForTopWindow();
+    const HWND dialog = OpenPaletteEditor();
     ASSERT_NE(dialog, 0u);
     EXPECT_FALSE(IsWindowEnabled(PaletteWindowFrame()));
     const HWND grid = GridOfDialog(dialog);
@@ -260,7 +271,7 @@ TEST_F(ColourTest, PaletteEditorSpreadsARampBetweenTwoEntries) {
     EXPECT_TRUE(IsWindowEnabled(PaletteWindowFrame()));
     ExitProgram();
     ASSERT_EQ(WaitForEnd(), 0);
-    EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, expected.entries, sizeof expected.entries), 0);
+    EXPECT_TRUE(HoldsEntriesOf(expected));
     EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);  // the selection at opening comes back
     EXPECT_EQ(shell::gDrawingPalette.currentColor, expected.entries[30]);
 }
@@ -269,8 +280,7 @@ TEST_F(ColourTest, PaletteEditorCancelRestoresEveryEntry) {
     const shell::DrawingPalette original = DefaultPalette();
     Start();
     ASSERT_TRUE(WaitUntilRunning());
-    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kColorsMenu, kPaletteEditorCommand);
-    const HWND dialog = WaitForTopWindow();
+    const HWND dialog = OpenPaletteEditor();
     ASSERT_NE(dialog, 0u);
     const HWND grid = GridOfDialog(dialog);
     ClickCell(grid, 3);
@@ -281,7 +291,7 @@ TEST_F(ColourTest, PaletteEditorCancelRestoresEveryEntry) {
     PressButton(dialog, "~Cancel");
     ExitProgram();
     ASSERT_EQ(WaitForEnd(), 0);
-    EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, original.entries, sizeof original.entries), 0);
+    EXPECT_TRUE(HoldsEntriesOf(original));
     EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
 }
 
@@ -292,8 +302,7 @@ TEST_F(ColourTest, PaletteEditorUndoesEditsAndTakesTheOpeningColour) {
     expected.entries[3] = expected.entries[30];  // entry 30 is current when the editor opens
     Start();
     ASSERT_TRUE(WaitUntilRunning());
-    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kColorsMenu, kPaletteEditorCommand);
-    const HWND dialog = WaitForTopWindow();
+    const HWND dialog = OpenPaletteEditor();
     ASSERT_NE(dialog, 0u);
     const HWND grid = GridOfDialog(dialog);
     ClickCell(grid, 3);
@@ -304,7 +313,7 @@ TEST_F(ColourTest, PaletteEditorUndoesEditsAndTakesTheOpeningColour) {
     PressButton(dialog, "~OK");
     ExitProgram();
     ASSERT_EQ(WaitForEnd(), 0);
-    EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, expected.entries, sizeof expected.entries), 0);
+    EXPECT_TRUE(HoldsEntriesOf(expected));
     EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
 }
 
@@ -427,7 +436,7 @@ TEST_F(ColourTest, LoadingADamagedPaletteSaysSoAndChangesNothing) {
     PressButton(box, "~OK");
     ExitProgram();
     ASSERT_EQ(WaitForEnd(), 0);
-    EXPECT_EQ(std::memcmp(shell::gDrawingPalette.entries, original.entries, sizeof original.entries), 0);
+    EXPECT_TRUE(HoldsEntriesOf(original));
     EXPECT_EQ(shell::gDrawingPalette.selectedEntry, 30);
 }
 
