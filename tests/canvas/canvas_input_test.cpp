@@ -13,6 +13,7 @@
 #include "canvas/colour_picker.h"
 #include "canvas/colour_selection.h"
 #include "canvas/info_area.h"
+#include "canvas/info_area_text.h"
 #include "canvas/popup_menu.h"
 #include "platform/display/display.h"
 #include "platform/gpi/gpi.h"
@@ -302,6 +303,15 @@ TEST_F(CanvasInputTest, ColorPickerClickMakesTheSquaresAverageCurrent) {
     WaitForPaints(client);
     EXPECT_EQ(palette.currentColor, 0xFFFFFFu);
     EXPECT_EQ(palette.selectedEntry, canvas::FindPaletteEntry(0xFFFFFF, true));
+
+    // Moving over the canvas samples without choosing: the hint pane's swatch and the readout
+    // show the colour under the pointer, the current colour stays.
+    EXPECT_EQ(ReadoutAfterMoveTo(client, 21, 16),
+              ReadoutShowing(canvas::FormatColorReadout(0, 255, 226, 226)));
+    EXPECT_EQ(canvas::LastReportedWindow(), client);
+    const POINTL swatch = OnDesktop(canvas::InfoArea().hint, 5, 3);
+    EXPECT_EQ(wintest::ScreenPixel(swatch.x, swatch.y), 0xFFE2E2u);
+    EXPECT_EQ(palette.currentColor, 0xFFFFFFu);
     palette = saved;
 }
 
