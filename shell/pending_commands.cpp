@@ -56,14 +56,6 @@ void ToggleToolsWindow(const CommandCall&) {
     ReportNotAvailable("ToggleToolsWindow");
 }
 
-void ToggleColorPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleColorPaletteWindow");
-}
-
-void ToggleContinuousPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleContinuousPaletteWindow");
-}
-
 void SelectToolFromMenu(const CommandCall&) {
     ReportNotAvailable("SelectToolFromMenu");
 }
@@ -74,14 +66,6 @@ void TurnMaskModeOn(const CommandCall&) {
 
 void TurnMaskModeOff(const CommandCall&) {
     ReportNotAvailable("TurnMaskModeOff");
-}
-
-void EditCurrentColor(const CommandCall&) {
-    ReportNotAvailable("EditCurrentColor");
-}
-
-void SelectPaletteEntry(const CommandCall&) {
-    ReportNotAvailable("SelectPaletteEntry");
 }
 
 void CutFloat(const CommandCall&) {
@@ -336,22 +320,6 @@ void ShowToolsSettingsDialog(int32_t) {
 
 void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
-}
-
-void ShowCalibratePaletteDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowCalibratePaletteDialog");
-}
-
-void StartPaletteRecalibration(CanvasRecord*) {
-    shell::ReportNotAvailable("StartPaletteRecalibration");
-}
-
-void ShowPaletteEditorDialog(platform::HWND) {
-    shell::ReportNotAvailable("ShowPaletteEditorDialog");
-}
-
-void ShowLoadPaletteDialog() {
-    shell::ReportNotAvailable("ShowLoadPaletteDialog");
 }
 
 void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {

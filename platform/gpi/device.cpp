@@ -53,7 +53,7 @@ bool QueryDeviceCaps(HDC handle, int32_t start, int32_t count, int32_t* values) 
     const int32_t caps[CAPS_COUNT] = {
         size.cx,         size.cy,         kPelsPerMetre,
         kPelsPerMetre,   kFontResolution, kFontResolution,
-        kMarkerCellSize, kMarkerCellSize, 0 /* true colour: no palette manager */};
+        kMarkerCellSize, kMarkerCellSize, IsPaletteDevice() ? CAPS_PALETTE_MANAGER : 0};
     std::memcpy(values, caps + start, sizeof(int32_t) * static_cast<size_t>(count));
     return true;
 }

@@ -309,8 +309,25 @@ HPAL SelectPalette(HPS ps, HPAL palette);
 HPAL QueryPalette(HPS ps);
 // Copies entries start .. start + count - 1 (as far as they exist); returns how many, or -1.
 int32_t QueryPaletteInfo(HPAL palette, int32_t start, int32_t count, RGBColor* entries);
-// The desktop is true colour, so realising never changes anything: *changed = 0, result 0.
+// On a palette device the palette selected into ps (none: the system's default palette) takes the
+// system palette's 236 entries beside its 20 static colours; *changed is how many entries took a
+// new colour. On a true-colour screen nothing changes (*changed = 0). Result 0, or -1 for a bad PS.
 int32_t RealizePalette(HWND window, HPS ps, uint32_t* changed);
+
+// ---- The palette device ---------------------------------------------------------------------------
+
+// Whether the screen is an 8-bit palette device (the display's option, set when it opens; off by
+// default): its device capabilities then report CAPS_PALETTE_MANAGER, and everything that reaches
+// the screen shows through the system palette. Switching it on or off restores the default palette.
+void SetPaletteDevice(bool on);
+bool IsPaletteDevice();
+constexpr int32_t kSystemPaletteEntries = 256;
+constexpr int32_t kStaticPaletteEntries = 20;  // the first 10 and the last 10
+// Copies the 256 entries of the system palette as it is realised now.
+void QuerySystemPalette(RGBColor* entries);
+// On a palette device, every pixel of the area (in the surface's coordinates) takes the nearest
+// colour of the system palette; nothing otherwise.
+void MapAreaToSystemPalette(Surface& surface, const RECTL& area);
 
 // ---- Fonts and text ----------------------------------------------------------------------------
 

@@ -44,6 +44,8 @@ class ProgramTest : public ::testing::Test {
     static void Idle();
     static void Click(int32_t x, int32_t y, int32_t button = 1);
     static void ClickWindow(HWND window);
+    // Two clicks within the double-click time: the second press comes as a double click.
+    static void DoubleClick(int32_t x, int32_t y);
     static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0);
     static RECTL DesktopRect(HWND window);
 
