@@ -1,0 +1,123 @@
+// The folder queue: one file per job, named by its document, with copies and priority in the
+// folder's job list; drawn pages as PWG raster files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/gpi/gpi.h"
+#include "platform/spl/spl.h"
+#include "tests/support/pwg_page.h"
+
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class FolderQueue : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::path(::testing::TempDir()) / ("tn-folder-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        Configure(false);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    void Configure(bool postScript) {
+        SpoolerConfiguration configuration;
+        configuration.kind = SpoolerConfiguration::Kind::Folder;
+        configuration.folder = folder_.string();
+        configuration.folderPostScript = postScript;
+        ConfigureSpooler(configuration);
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static bool RawJob(const char* name, const std::string& text, const char* copies = "COP=1") {
+        const DEVOPENSTRUC open{"FOLDER", "FOLDER", nullptr, "PM_Q_RAW", nullptr, nullptr, copies, "PRTY=50"};
+        const HSPL job = SplQmOpen("*", 8, &open);
+        return job && SplQmStartDoc(job, name) &&
+               SplQmWrite(job, static_cast<int32_t>(text.size()), text.data()) && SplQmClose(job);
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(FolderQueue, EachRawJobIsOneFileNamedByItsDocument) {
+    ASSERT_TRUE(RawJob("photo-Composite", "%!PS\nshowpage\n", "COP=4"));
+    ASSERT_TRUE(RawJob("photo-Composite", "%!PS\n% again\n"));
+    ASSERT_TRUE(RawJob("../up\x01", "%!PS\n"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"_._up.ps", "jobs.txt", "photo-Composite-2.ps",
+                                                 "photo-Composite.ps"}));
+    EXPECT_EQ(ReadFile(folder_ / "photo-Composite.ps"), "%!PS\nshowpage\n");
+    EXPECT_EQ(ReadFile(folder_ / "photo-Composite-2.ps"), "%!PS\n% again\n");
+    EXPECT_EQ(ReadFile(folder_ / "jobs.txt"),
+              "photo-Composite.ps\tcopies=4\tpriority=50\t\n"
+              "photo-Composite-2.ps\tcopies=1\tpriority=50\t\n"
+              "_._up.ps\tcopies=1\tpriority=50\t\n");
+}
+
+TEST_F(FolderQueue, AnAbortedJobLeavesNoFile) {
+    const DEVOPENSTRUC open{"FOLDER", "FOLDER", nullptr, "PM_Q_RAW"};
+    const HSPL job = SplQmOpen("*", 4, &open);
+    ASSERT_TRUE(SplQmStartDoc(job, "killed"));
+    ASSERT_TRUE(SplQmWrite(job, 4, "%!PS"));
+    EXPECT_TRUE(SplQmAbort(job));
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+TEST_F(FolderQueue, TheTechnologyFollowsTheConfiguration) {
+    const DEVOPENSTRUC open{"FOLDER", "FOLDER.Raster", nullptr, "PM_Q_STD"};
+    for (const bool postScript : {false, true}) {
+        Configure(postScript);
+        const HDC dc = OpenDC(OD_INFO, "*", 4, &open);
+        ASSERT_NE(dc, 0u);
+        int32_t technology = 0;
+        ASSERT_TRUE(QueryDeviceCaps(dc, CAPS_TECHNOLOGY, 1, &technology));
+        EXPECT_EQ(technology, postScript ? CAPS_TECH_POSTSCRIPT : CAPS_TECH_RASTER_PRINTER);
+        CloseDC(dc);
+    }
+}
+
+TEST_F(FolderQueue, ADrawnPageIsARasterFileAndAnOpenOneIsDroppedAtClose) {
+    const DEVOPENSTRUC open{"FOLDER", "FOLDER.Raster", nullptr, "PM_Q_STD",
+                            nullptr,  nullptr,         "COP=2", "PRTY=9"};
+    const HDC dc = OpenDC(OD_QUEUED, "*", 8, &open);
+    ASSERT_NE(dc, 0u);
+    const HPS ps = CreatePS(dc, nullptr, PU_PELS | GPIA_ASSOC);
+    ASSERT_NE(ps, 0u);
+    const POINTL origin{0, 0};
+    EXPECT_TRUE(Move(ps, &origin));  // no document yet: nothing to draw on, and no harm
+    ASSERT_EQ(DevEscape(dc, DEVESC_STARTDOC, 4, "page", nullptr, nullptr), DEV_OK);
+    const RECTL box{10, 20, 30, 40};
+    ASSERT_TRUE(FillRect(ps, &box, CLR_BLACK));
+    ASSERT_EQ(DevEscape(dc, DEVESC_ENDDOC, 0, nullptr, nullptr, nullptr), DEV_OK);
+    ASSERT_EQ(DevEscape(dc, DEVESC_STARTDOC, 7, "dropped", nullptr, nullptr), DEV_OK);
+    DestroyPS(ps);
+    EXPECT_TRUE(CloseDC(dc));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"jobs.txt", "page.pwg"}));
+    EXPECT_EQ(ReadFile(folder_ / "jobs.txt"), "page.pwg\tcopies=2\tpriority=9\t\n");
+
+    testsupport::PwgPage page;
+    ASSERT_TRUE(testsupport::ReadPwgPage((folder_ / "page.pwg").string(), &page));
+    EXPECT_EQ(page.width, 2480u);  // A4 at 300 dpi
+    EXPECT_EQ(page.height, 3507u);
+    uint8_t rgb[3];
+    page.Pixel(10, page.height - 1 - 20, rgb);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0);
+    page.Pixel(30, page.height - 1 - 20, rgb);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+}
+
+}  // namespace
