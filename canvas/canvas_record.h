@@ -48,6 +48,19 @@ constexpr uint8_t kNeverSavedFormat = 255;
 constexpr int kCanvasTextBytes = 260;
 constexpr int kCanvasDriveBytes = 272;
 constexpr int kPrintOptionBytes = 9;
+// The page set-up bytes of printOptions, by index.
+enum PrintOption : int {
+    kPrintTitle,
+    kCropMarks,
+    kRegistrationMarks,
+    kPlateNames,
+    kPrintType,  // 0 composite, 1 separations
+    kOverlayProof,
+    kCalibrationBars,
+    kPrintNegative,
+    kEmulsionDown,
+};
+static_assert(kEmulsionDown + 1 == kPrintOptionBytes);
 
 struct CanvasRecord {
     engine::CompressedRowPair** compressedRows;
