@@ -1,0 +1,242 @@
+// Printing set-up as a user meets it, with real IPP printers as the system's destinations: the
+// default queue found at start-up, Printer Setup choosing another queue by keys and mouse, and
+// the Print dialog's copies and print type.
+#include "output/print_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_record.h"
+#include "platform/spl/spl.h"
+#include "resources/dialog_ids.h"
+#include "shell/parameter_block.h"
+#include "shell/pending_commands.h"
+#include "tests/platform/win/dialog_items.h"
+#include "tests/platform/win/top_windows.h"
+#include "tests/program/program_harness.h"
+#include "tests/support/ipp_printer.h"
+
+namespace program_test {
+namespace {
+
+constexpr uint16_t kFileMenu = 1010;
+constexpr uint16_t kNewCommand = 101;
+constexpr uint16_t kPrintCommand = 530;
+constexpr uint16_t kPrinterSetupCommand = 531;
+
+using Items = std::vector<std::string>;
+using testsupport::IppPrinter;
+using wintest::ItemText;
+using wintest::ListItems;
+
+std::mutex gReachedLock;
+std::vector<std::string> gReached;
+
+void RecordReached(const char* handler) {
+    std::lock_guard hold(gReachedLock);
+    gReached.emplace_back(handler);
+}
+
+std::vector<std::string> Reached() {
+    std::lock_guard hold(gReachedLock);
+    return gReached;
+}
+
+std::string WindowTitle(HWND window) {
+    char text[260] = {};
+    QueryWindowText(window, sizeof text, text);
+    return text;
+}
+
+class PrintDialogsTest : public ProgramTest {
+  protected:
+    static void SetUpTestSuite() {
+        postScript_ = new IppPrinter("tintora-postscript", "application/postscript,image/pwg-raster");
+        raster_ = new IppPrinter("tintora-raster", "image/pwg-raster");
+    }
+    static void TearDownTestSuite() {
+        delete postScript_;
+        delete raster_;
+    }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(postScript_->ok() && raster_->ok()) << "ippeveprinter did not start";
+        SpoolerConfiguration configuration;
+        configuration.systemDestinations = false;
+        configuration.printers = {{"tintora-postscript", postScript_->uri()},
+                                  {"tintora-raster", raster_->uri()}};
+        ConfigureSpooler(configuration);
+        setenv("PRINTER", "tintora-raster", 1);
+        {
+            std::lock_guard hold(gReachedLock);
+            gReached.clear();
+        }
+        previousReporter_ = shell::SetNotAvailableReporter(RecordReached);
+    }
+    void TearDown() override {
+        shell::SetNotAvailableReporter(previousReporter_);
+        unsetenv("PRINTER");
+        ProgramTest::TearDown();
+    }
+
+    HWND Bar() { return WindowFromID(MainFrame(), FID_MENU); }
+    HWND OpenDialog(uint16_t command, const std::string& title) {
+        ChooseMenuItem(Bar(), kFileMenu, command);
+        const HWND found = wintest::WaitForTopWindow(
+            [&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == title; }, 10000);
+        Idle();
+        return found;
+    }
+    bool Closed(HWND dialog) {
+        return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+    }
+    canvas::CanvasRecord* NewCanvas() {
+        ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
+        const HWND create = WaitForTopWindow();
+        if (create == 0) return nullptr;
+        PressButton(create, "~OK");
+        if (!WaitFor([] { return CanvasFrames().size() == 1; })) return nullptr;
+        return canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+    }
+    static bool Checked(HWND dialog, uint16_t id) {
+        return SendDialogItemMessage(dialog, id, BM_QUERYCHECK, 0, 0) == 1;
+    }
+
+    static IppPrinter* postScript_;
+    static IppPrinter* raster_;
+    shell::NotAvailableReporter previousReporter_ = nullptr;
+};
+
+IppPrinter* PrintDialogsTest::postScript_ = nullptr;
+IppPrinter* PrintDialogsTest::raster_ = nullptr;
+
+TEST_F(PrintDialogsTest, StartUpTakesTheSystemsDefaultQueueWithItsJobProperties) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    const shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+    EXPECT_EQ(block.printerAvailable, 1);
+    EXPECT_STREQ(block.print.queueName, "tintora-r");
+    EXPECT_STREQ(block.print.queueDescription, "tintora-raster");
+    EXPECT_STREQ(block.print.driverName, "IPP.tintora-raster");
+    EXPECT_EQ(block.print.copies, 1);
+    EXPECT_EQ(block.print.priority, 50);
+    EXPECT_EQ(block.print.centerHorizontal, 1);
+    EXPECT_EQ(block.print.printerGamma, 1.0f);
+    ASSERT_EQ(block.print.jobPropertiesSize, static_cast<int32_t>(sizeof(DRIVDATA)));
+    const auto* props = reinterpret_cast<const DRIVDATA*>(block.print.jobProperties);
+    EXPECT_STREQ(props->szDeviceName, "tintora-raster");
+    EXPECT_EQ(std::string(props->options).rfind("media=", 0), 0u) << props->options;
+}
+
+TEST_F(PrintDialogsTest, WithoutADefaultDestinationNoPrinterIsAvailable) {
+    unsetenv("PRINTER");
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    EXPECT_EQ(shell::gOperationParameterBlock.printerAvailable, 0);
+    EXPECT_STREQ(shell::gOperationParameterBlock.print.queueName, "");
+    EXPECT_EQ(shell::gOperationParameterBlock.print.jobProperties, nullptr);
+}
+
+TEST_F(PrintDialogsTest, PrinterSetupChoosesAnotherQueueAndCancelKeepsTheChoice) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    HWND dialog = OpenDialog(kPrinterSetupCommand, "Printer Setup");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ListItems(dialog, dlg::PrinterSetup::kQueues), (Items{"tintora-postscript", "tintora-raster"}));
+    EXPECT_EQ(static_cast<int16_t>(
+                  SendDialogItemMessage(dialog, dlg::PrinterSetup::kQueues, LM_QUERYSELECTION, 0, 0)),
+              1)
+        << "the current printer is selected";
+    FocusDialogItem(dialog, dlg::PrinterSetup::kQueues);
+    Idle();
+    Key(VK_UP);
+    ClickWindow(QueryDialogItem(dialog, dlg::PrinterSetup::kJobProperties));  // no driver dialog: no change
+    Idle();
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(Closed(dialog));
+    const shell::PrintSettings& settings = shell::gOperationParameterBlock.print;
+    EXPECT_STREQ(settings.queueName, "tintora-p");
+    EXPECT_STREQ(settings.queueDescription, "tintora-postscript");
+    EXPECT_STREQ(settings.driverName, "IPP.tintora-postscript");
+    ASSERT_EQ(settings.jobPropertiesSize, static_cast<int32_t>(sizeof(DRIVDATA)));
+    EXPECT_STREQ(reinterpret_cast<const DRIVDATA*>(settings.jobProperties)->szDeviceName,
+                 "tintora-postscript");
+
+    dialog = OpenDialog(kPrinterSetupCommand, "Printer Setup");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(static_cast<int16_t>(
+                  SendDialogItemMessage(dialog, dlg::PrinterSetup::kQueues, LM_QUERYSELECTION, 0, 0)),
+              0);
+    FocusDialogItem(dialog, dlg::PrinterSetup::kQueues);
+    Idle();
+    Key(VK_DOWN);
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(Closed(dialog));
+    EXPECT_STREQ(settings.queueName, "tintora-p") << "Cancel leaves the printer as it was";
+}
+
+TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrintEngine) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas();
+    ASSERT_NE(canvas, nullptr);
+    shell::gOperationParameterBlock.print.copies = 7;  // left from an earlier print
+
+    HWND dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ItemText(dialog, dlg::Print::kPrinter), "tintora-raster");
+    EXPECT_EQ(ItemText(dialog, dlg::Print::kImage), canvas->name);
+    EXPECT_EQ(ItemText(dialog, dlg::Print::kCopies), "1") << "every Print dialog starts at one copy";
+    EXPECT_TRUE(Checked(dialog, dlg::Print::kComposite));
+    FocusDialogItem(dialog, dlg::Print::kCopies);
+    Idle();
+    Key(VK_UP);
+    Key(VK_UP);
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kOverlayProof));
+    Idle();
+    PressButton(dialog, "~Print");
+    ASSERT_TRUE(Closed(dialog));
+    EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 3);
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProof], 1);
+    EXPECT_EQ(Reached(), Items{"StartPrintOperation"});
+
+    // The radio button follows the canvas; Composite keeps the overlay byte.
+    dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_TRUE(Checked(dialog, dlg::Print::kOverlayProof));
+    EXPECT_EQ(ItemText(dialog, dlg::Print::kCopies), "1");
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kComposite));
+    Idle();
+    Key(VK_NEWLINE);  // the default button
+    ASSERT_TRUE(Closed(dialog));
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 0);
+    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProof], 1);
+    EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 1);
+
+    // Separations clears the overlay byte; Cancel changes nothing and starts nothing.
+    dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u);
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
+    Idle();
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(Closed(dialog));
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 0);
+    dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u);
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
+    Idle();
+    PressButton(dialog, "~Print");
+    ASSERT_TRUE(Closed(dialog));
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProof], 0);
+    EXPECT_EQ(Reached(), (Items{"StartPrintOperation", "StartPrintOperation", "StartPrintOperation"}));
+}
+
+}  // namespace
+}  // namespace program_test
