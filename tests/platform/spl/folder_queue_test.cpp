@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/gpi/gpi.h"
 #include "platform/spl/spl.h"
@@ -118,6 +119,56 @@ TEST_F(FolderQueue, ADrawnPageIsARasterFileAndAnOpenOneIsDroppedAtClose) {
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0);
     page.Pixel(30, page.height - 1 - 20, rgb);
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+}
+
+}  // namespace
+
+namespace {
+
+// The print engine makes the printer DC on its operation thread and blits the composite page on
+// a thread of its own: the page is stretched from a memory bitmap and ended there.
+TEST_F(FolderQueue, APageStartedOnOneThreadIsBlittedAndEndedOnAnother) {
+    const DEVOPENSTRUC open{"FOLDER", "FOLDER.Raster", nullptr, "PM_Q_STD"};
+    const HDC printer = OpenDC(OD_QUEUED, "*", 4, &open);
+    const HPS printerPs = CreatePS(printer, nullptr, PU_PELS | GPIA_ASSOC);
+    ASSERT_EQ(DevEscape(printer, DEVESC_STARTDOC, 5, "blit1", nullptr, nullptr), DEV_OK);
+
+    // A 2 x 2 image, bottom row blue then red, top row green then white.
+    const HDC memory = OpenMemoryDC("*", "Display");
+    const HPS memoryPs = CreatePS(memory, nullptr, PU_PELS);
+    BITMAPINFOHEADER2 header{sizeof header, 2, 2, 1, 24, 0, 0, 0, 0, 0};
+    const uint8_t rows[] = {255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0};
+    const HBITMAP bitmap = CreateBitmap(memoryPs, &header, CBM_INIT, rows, &header);
+    ASSERT_NE(SetBitmap(memoryPs, bitmap), HBM_ERROR);
+
+    bool ended = false;
+    std::thread page([&] {
+        const POINTL points[4] = {{100, 100}, {300, 300}, {0, 0}, {2, 2}};
+        EXPECT_EQ(BitBlt(printerPs, memoryPs, 4, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+        ended = DevEscape(printer, DEVESC_ENDDOC, 0, nullptr, nullptr, nullptr) == DEV_OK;
+    });
+    page.join();
+    ASSERT_TRUE(ended);
+    SetBitmap(memoryPs, 0);
+    DeleteBitmap(bitmap);
+    DestroyPS(memoryPs);
+    CloseDC(memory);
+    DestroyPS(printerPs);
+    CloseDC(printer);
+
+    testsupport::PwgPage drawn;
+    ASSERT_TRUE(testsupport::ReadPwgPage((folder_ / "blit1.pwg").string(), &drawn));
+    const auto at = [&](uint32_t x, uint32_t yUp) {
+        uint8_t rgb[3];
+        drawn.Pixel(x, drawn.height - 1 - yUp, rgb);
+        return std::vector<int>{rgb[0], rgb[1], rgb[2]};
+    };
+    EXPECT_EQ(at(100, 100), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(at(299, 199), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(100, 299), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(at(299, 299), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(at(300, 300), (std::vector<int>{255, 255, 255}));  // paper outside the target
+    EXPECT_EQ(at(99, 150), (std::vector<int>{255, 255, 255}));
 }
 
 }  // namespace
