@@ -228,6 +228,8 @@ namespace canvas {
 CanvasRecord* GetCanvasOfWindow(platform::HWND client);
 // Sets and returns rowBytes: width pixels (one more when compressed) rounded up to 4 bytes.
 int32_t ComputeRowStride(CanvasRecord* canvas, int32_t width);
+// Millimetres in one of the canvas's units: 25.6 (an inch, also for pixels), 10 or 1.
+float MillimetresPerUnit(uint8_t unit);
 // The printed size in millimetres from the pixel size and the resolution.
 void ComputePhysicalSize(CanvasRecord* canvas);
 // The physical size, and every print option cleared.

@@ -13,9 +13,12 @@ namespace output {
 uint32_t ShowPrintDialog(platform::HWND mainWindow, canvas::CanvasRecord* canvas);
 // Printer Setup (dialog 7500): the queue and its job properties. The dismiss result.
 uint32_t ShowPrinterSetupDialog(platform::HWND mainWindow, canvas::CanvasRecord* canvas);
-void ShowPageSetupDialog(platform::HWND mainWindow, canvas::CanvasRecord* canvas);
+// Page Setup (dialog 7700): printed size, printer gamma, marks and centring. The dismiss result.
+uint32_t ShowPageSetupDialog(platform::HWND mainWindow, canvas::CanvasRecord* canvas);
 void ShowSeparationSetupDialog(platform::HWND mainWindow, canvas::CanvasRecord* canvas);
 
+// The PostScript options dialog (9600) on the live options, owned by owner.
+void ShowPostScriptOptionsDialog(platform::HWND owner);
 // Starts the print of the canvas on its operation thread.
 void StartPrintOperation(canvas::CanvasRecord* canvas);
 

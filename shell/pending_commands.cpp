@@ -324,12 +324,13 @@ void ShowSaveGraphicsStateDialog(platform::HWND, canvas::CanvasRecord*, uint16_t
 
 namespace output {
 
-void ShowPageSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPageSetupDialog");
-}
-
 void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowSeparationSetupDialog");
+}
+
+// The PostScript options of the EPS writer, opened from Page Setup.
+void ShowPostScriptOptionsDialog(platform::HWND) {
+    shell::ReportNotAvailable("ShowPostScriptOptionsDialog");
 }
 
 // The print engine: the Print dialog has stored the copies and print type when it gets here.

@@ -28,6 +28,7 @@ constexpr uint16_t kFileMenu = 1010;
 constexpr uint16_t kNewCommand = 101;
 constexpr uint16_t kPrintCommand = 530;
 constexpr uint16_t kPrinterSetupCommand = 531;
+constexpr uint16_t kPageSetupCommand = 532;
 
 using Items = std::vector<std::string>;
 using testsupport::IppPrinter;
@@ -95,10 +96,27 @@ class PrintDialogsTest : public ProgramTest {
     bool Closed(HWND dialog) {
         return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
     }
-    canvas::CanvasRecord* NewCanvas() {
+    // Replaces a field's text by typing, as a user would.
+    static void TypeInto(HWND dialog, uint16_t id, const std::string& text) {
+        FocusDialogItem(dialog, id);
+        Idle();
+        Key(VK_END);
+        for (int i = 0; i < 12; ++i) Key(VK_BACKSPACE);
+        for (char c : text) Key(0, static_cast<uint8_t>(c));
+        Idle();
+    }
+    // File > New; with a size, typed into the dialog in pixels at that resolution.
+    canvas::CanvasRecord* NewCanvas(const char* width = nullptr, const char* height = nullptr,
+                                    const char* resolution = nullptr) {
         ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
         const HWND create = WaitForTopWindow();
         if (create == 0) return nullptr;
+        if (width) {
+            TypeInto(create, dlg::CreateCanvas::kWidthField, width);
+            TypeInto(create, dlg::CreateCanvas::kHeightField, height);
+            TypeInto(create, dlg::CreateCanvas::kResolutionXField, resolution);
+            TypeInto(create, dlg::CreateCanvas::kResolutionYField, resolution);
+        }
         PressButton(create, "~OK");
         if (!WaitFor([] { return CanvasFrames().size() == 1; })) return nullptr;
         return canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
@@ -236,6 +254,87 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
     EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 1);
     EXPECT_EQ(canvas->printOptions[canvas::kOverlayProof], 0);
     EXPECT_EQ(Reached(), (Items{"StartPrintOperation", "StartPrintOperation", "StartPrintOperation"}));
+}
+
+// A 256 x 128 canvas at 100 pixels per inch: 2.56 by 1.28 inches, 65 by 32 whole millimetres
+// (25.6 to the inch).
+TEST_F(PrintDialogsTest, PageSetupShowsTheNaturalSizeAndStoresWholeMillimetres) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas("256", "128", "100");
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->width, 256);
+    ASSERT_EQ(canvas->height, 128);
+    ASSERT_EQ(canvas->resolutionX, 100.0f);
+    namespace page = dlg::PageSetup;
+
+    HWND dialog = OpenDialog(kPageSetupCommand, "Page Setup");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(ItemText(dialog, page::kWidthField), "2.56 ");  // "%-5.2f"
+    EXPECT_EQ(ItemText(dialog, page::kHeightField), "1.28 ");
+    EXPECT_EQ(ItemText(dialog, page::kGammaField), "1.00 ");
+    EXPECT_EQ(ItemText(dialog, page::kWidthUnit), "Inches");
+    EXPECT_EQ(ItemText(dialog, page::kHeightRange), "(0.04...9,999)");
+    EXPECT_TRUE(Checked(dialog, page::kFixedAspect));
+    EXPECT_TRUE(Checked(dialog, page::kCenterHorizontal));
+    EXPECT_FALSE(Checked(dialog, page::kTitle));
+    ClickWindow(QueryDialogItem(dialog, page::kPostScriptOptions));
+    EXPECT_TRUE(WaitFor([] { return Reached() == Items{"ShowPostScriptOptionsDialog"}; }));
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(Closed(dialog));
+    EXPECT_FLOAT_EQ(canvas->printWidth, 256 / (100 / 25.6f)) << "the natural size stays after Cancel";
+    EXPECT_FLOAT_EQ(canvas->printHeight, 128 / (100 / 25.6f));
+
+    // Typing the width rewrites the height once by the ratio 32 / 65.
+    dialog = OpenDialog(kPageSetupCommand, "Page Setup");
+    ASSERT_NE(dialog, 0u);
+    TypeInto(dialog, page::kWidthField, "3.5");
+    EXPECT_EQ(ItemText(dialog, page::kHeightField), "1.72 ");
+    EXPECT_EQ(ItemText(dialog, page::kWidthField), "3.5") << "the height's rewrite leaves the width alone";
+    ClickWindow(QueryDialogItem(dialog, page::kTitle));
+    ClickWindow(QueryDialogItem(dialog, page::kNegative));
+    ClickWindow(QueryDialogItem(dialog, page::kCenterHorizontal));
+    Idle();
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(Closed(dialog));
+    EXPECT_EQ(canvas->printWidth, 89.0f);   // 3.5 x 25.6 = 89.6
+    EXPECT_EQ(canvas->printHeight, 44.0f);  // 1.72 x 25.6 = 44.03
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintTitle], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintNegative], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kCropMarks], 0);
+    EXPECT_EQ(shell::gOperationParameterBlock.print.centerHorizontal, 0);
+    EXPECT_EQ(shell::gOperationParameterBlock.print.centerVertical, 1);
+}
+
+TEST_F(PrintDialogsTest, PageSetupRefusesASizeBelowTheSmallestButKeepsTheGamma) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas("256", "128", "100");
+    ASSERT_NE(canvas, nullptr);
+    namespace page = dlg::PageSetup;
+    const HWND dialog = OpenDialog(kPageSetupCommand, "Page Setup");
+    ASSERT_NE(dialog, 0u);
+    ClickWindow(QueryDialogItem(dialog, page::kFixedAspect));  // off: the sides are typed apart
+    Idle();
+    EXPECT_FALSE(Checked(dialog, page::kFixedAspect));
+    TypeInto(dialog, page::kWidthField, "0.039");
+    TypeInto(dialog, page::kGammaField, "2.2");
+    PressButton(dialog, "~OK");
+    const HWND box = wintest::WaitForTopWindow(
+        [&](HWND w) { return IsWindowVisible(w) && w != dialog && WindowTitle(w) != "Page Setup"; }, 10000);
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(ShowsMessage(box, nullptr, "A input value is out of range.", MB_OK | MB_ERROR | MB_MOVEABLE));
+    PressButton(box, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }));
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog stays open";
+    EXPECT_FLOAT_EQ(shell::gOperationParameterBlock.print.printerGamma, 2.2f);
+    EXPECT_FLOAT_EQ(canvas->printWidth, 256 / (100 / 25.6f));
+
+    TypeInto(dialog, page::kWidthField, "0.04");
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(Closed(dialog));
+    EXPECT_EQ(canvas->printWidth, 1.0f);  // 0.04 x 25.6 = 1.024
+    EXPECT_EQ(canvas->printHeight, 32.0f);
 }
 
 }  // namespace
