@@ -19,7 +19,7 @@
 #include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
-#include "tests/support/ipp_printer.h"
+#include "tests/support/test_printers.h"
 
 namespace program_test {
 namespace {
@@ -31,7 +31,6 @@ constexpr uint16_t kPrinterSetupCommand = 531;
 constexpr uint16_t kPageSetupCommand = 532;
 
 using Items = std::vector<std::string>;
-using testsupport::IppPrinter;
 using wintest::ItemText;
 using wintest::ListItems;
 
@@ -56,22 +55,12 @@ std::string WindowTitle(HWND window) {
 
 class PrintDialogsTest : public ProgramTest {
   protected:
-    static void SetUpTestSuite() {
-        postScript_ = new IppPrinter("tintora-postscript", "application/postscript,image/pwg-raster");
-        raster_ = new IppPrinter("tintora-raster", "image/pwg-raster");
-    }
-    static void TearDownTestSuite() {
-        delete postScript_;
-        delete raster_;
-    }
+    static void SetUpTestSuite() { printers_ = new testsupport::TestPrinters; }
+    static void TearDownTestSuite() { delete printers_; }
     void SetUp() override {
         ProgramTest::SetUp();
-        ASSERT_TRUE(postScript_->ok() && raster_->ok()) << "ippeveprinter did not start";
-        SpoolerConfiguration configuration;
-        configuration.systemDestinations = false;
-        configuration.printers = {{"tintora-postscript", postScript_->uri()},
-                                  {"tintora-raster", raster_->uri()}};
-        ConfigureSpooler(configuration);
+        ASSERT_TRUE(printers_->ok()) << "ippeveprinter did not start";
+        printers_->Configure();
         setenv("PRINTER", "tintora-raster", 1);
         {
             std::lock_guard hold(gReachedLock);
@@ -125,13 +114,11 @@ class PrintDialogsTest : public ProgramTest {
         return SendDialogItemMessage(dialog, id, BM_QUERYCHECK, 0, 0) == 1;
     }
 
-    static IppPrinter* postScript_;
-    static IppPrinter* raster_;
+    static testsupport::TestPrinters* printers_;
     shell::NotAvailableReporter previousReporter_ = nullptr;
 };
 
-IppPrinter* PrintDialogsTest::postScript_ = nullptr;
-IppPrinter* PrintDialogsTest::raster_ = nullptr;
+testsupport::TestPrinters* PrintDialogsTest::printers_ = nullptr;
 
 TEST_F(PrintDialogsTest, StartUpTakesTheSystemsDefaultQueueWithItsJobProperties) {
     Start();
@@ -238,20 +225,16 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
     EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 1);
 
     // Separations clears the overlay byte; Cancel changes nothing and starts nothing.
-    dialog = OpenDialog(kPrintCommand, "Print");
-    ASSERT_NE(dialog, 0u);
-    ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
-    Idle();
-    PressButton(dialog, "~Cancel");
-    ASSERT_TRUE(Closed(dialog));
-    EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 0);
-    dialog = OpenDialog(kPrintCommand, "Print");
-    ASSERT_NE(dialog, 0u);
-    ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
-    Idle();
-    PressButton(dialog, "~Print");
-    ASSERT_TRUE(Closed(dialog));
-    EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 1);
+    for (const char* button : {"~Cancel", "~Print"}) {
+        dialog = OpenDialog(kPrintCommand, "Print");
+        ASSERT_NE(dialog, 0u);
+        ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
+        Idle();
+        PressButton(dialog, button);
+        ASSERT_TRUE(Closed(dialog));
+        EXPECT_EQ(canvas->printOptions[canvas::kPrintType], std::string(button) == "~Print" ? 1 : 0)
+            << button;
+    }
     EXPECT_EQ(canvas->printOptions[canvas::kOverlayProof], 0);
     EXPECT_EQ(Reached(), (Items{"StartPrintOperation", "StartPrintOperation", "StartPrintOperation"}));
 }

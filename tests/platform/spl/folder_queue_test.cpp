@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/gpi/gpi.h"
 #include "platform/spl/spl.h"
 #include "tests/support/pwg_page.h"
+#include "tests/support/test_printers.h"
 
 namespace {
 
 using namespace platform;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class FolderQueue : public ::testing::Test {
   protected:
@@ -61,9 +53,9 @@ TEST_F(FolderQueue, EachRawJobIsOneFileNamedByItsDocument) {
     ASSERT_TRUE(RawJob("../up\x01", "%!PS\n"));
     EXPECT_EQ(Files(), (std::vector<std::string>{"_._up.ps", "jobs.txt", "photo-Composite-2.ps",
                                                  "photo-Composite.ps"}));
-    EXPECT_EQ(ReadFile(folder_ / "photo-Composite.ps"), "%!PS\nshowpage\n");
-    EXPECT_EQ(ReadFile(folder_ / "photo-Composite-2.ps"), "%!PS\n% again\n");
-    EXPECT_EQ(ReadFile(folder_ / "jobs.txt"),
+    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "photo-Composite.ps"), "%!PS\nshowpage\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "photo-Composite-2.ps"), "%!PS\n% again\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "jobs.txt"),
               "photo-Composite.ps\tcopies=4\tpriority=50\t\n"
               "photo-Composite-2.ps\tcopies=1\tpriority=50\t\n"
               "_._up.ps\tcopies=1\tpriority=50\t\n");
@@ -108,7 +100,7 @@ TEST_F(FolderQueue, ADrawnPageIsARasterFileAndAnOpenOneIsDroppedAtClose) {
     DestroyPS(ps);
     EXPECT_TRUE(CloseDC(dc));
     EXPECT_EQ(Files(), (std::vector<std::string>{"jobs.txt", "page.pwg"}));
-    EXPECT_EQ(ReadFile(folder_ / "jobs.txt"), "page.pwg\tcopies=2\tpriority=9\t\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(folder_ / "jobs.txt"), "page.pwg\tcopies=2\tpriority=9\t\n");
 
     testsupport::PwgPage page;
     ASSERT_TRUE(testsupport::ReadPwgPage((folder_ / "page.pwg").string(), &page));

@@ -4,27 +4,19 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/gpi/gpi.h"
 #include "platform/spl/spl.h"
 #include "tests/support/ipp_printer.h"
 #include "tests/support/pwg_page.h"
+#include "tests/support/test_printers.h"
 
 namespace {
 
 using namespace platform;
 using testsupport::IppJob;
 using testsupport::IppPrinter;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class IppJobs : public ::testing::Test {
   protected:
@@ -72,10 +64,12 @@ class IppJobs : public ::testing::Test {
         return {};
     }
 
+    static testsupport::TestPrinters* printers_;
     static IppPrinter* postScript_;
     static IppPrinter* raster_;
 };
 
+testsupport::TestPrinters* IppJobs::printers_ = nullptr;
 IppPrinter* IppJobs::postScript_ = nullptr;
 IppPrinter* IppJobs::raster_ = nullptr;
 
@@ -232,7 +226,7 @@ TEST_F(IppJobs, FourRawJobsOpenAtOncePassTheirBytesUnchanged) {
         ASSERT_TRUE(job) << plates[k];
         EXPECT_EQ(job->format, "application/postscript");
         EXPECT_EQ(job->copies, 2);
-        EXPECT_EQ(ReadFile(FileOf(*postScript_, *job)), written[k]) << plates[k];
+        EXPECT_EQ(testsupport::ReadWholeFile(FileOf(*postScript_, *job)), written[k]) << plates[k];
     }
 }
 
