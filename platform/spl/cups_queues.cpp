@@ -118,7 +118,12 @@ class CupsJob final : public JobSink {
         if (kind_ == DocumentKind::Raster) {
             Printer printer(queue_);
             if (!printer.ok()) return false;
-            colour_ = printer.RasterTakesColour();
+            if (printer.Supports("document-format", "image/pwg-raster"))
+                form_ = printer.RasterTakesColour() ? PageForm::ColourRaster : PageForm::GreyRaster;
+            else if (printer.Supports("document-format", "application/postscript"))
+                form_ = PageForm::PostScript;
+            else
+                return false;
         }
         spool_ = std::tmpfile();
         return spool_ != nullptr;
@@ -136,13 +141,13 @@ class CupsJob final : public JobSink {
         if (spool_) std::fclose(spool_);
         spool_ = nullptr;
     }
-    bool TakesColour() const override { return colour_; }
+    PageForm FormOfPages() const override { return form_; }
 
   private:
     bool Send() {
         Printer printer(queue_);
         if (!printer.ok()) return false;
-        const char* format = "image/pwg-raster";
+        const char* format = form_ == PageForm::PostScript ? "application/postscript" : "image/pwg-raster";
         if (kind_ == DocumentKind::PostScript)
             format = printer.Supports("document-format", "application/postscript")
                          ? "application/postscript"
@@ -187,7 +192,7 @@ class CupsJob final : public JobSink {
     std::string name_;
     DocumentKind kind_;
     FILE* spool_ = nullptr;
-    bool colour_ = true;
+    PageForm form_ = PageForm::ColourRaster;
 };
 
 }  // namespace

@@ -140,7 +140,7 @@ bool SpoolPageDocument(const DEVOPENSTRUC& open, const char* documentName, const
         spl::StartJob(configuration, queue, spl::ReadJobSettings(open, 8), documentName ? documentName : "",
                       spl::DocumentKind::Raster);
     if (!sink) return false;
-    if (!spl::WriteRasterDocument(*sink, page)) {
+    if (!spl::WritePageDocument(*sink, page)) {
         sink->Abort();
         return false;
     }

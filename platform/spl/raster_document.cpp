@@ -1,7 +1,10 @@
-// Drawn pages as PWG raster documents, the format IPP printers take for rendered pages.
+// Drawn pages as documents: PWG raster, the format IPP printers take for rendered pages, or a
+// PostScript page for printers that take no raster.
 #include <cups/cups.h>
 #include <cups/raster.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/spl/spooler.h"
@@ -30,10 +33,39 @@ void ConvertRow(const PageRaster& page, int32_t topRow, bool colour, std::vector
     }
 }
 
-}  // namespace
+bool WriteText(JobSink& sink, const std::string& text) {
+    return sink.Write(text.data(), text.size());
+}
 
-bool WriteRasterDocument(JobSink& sink, const PageRaster& page) {
-    const bool colour = sink.TakesColour();
+// The page as the whole sheet: an RGB image at the page's size in points, rows top-down in
+// hexadecimal, one line a row.
+bool WritePostScriptPage(JobSink& sink, const PageRaster& page) {
+    const double width = page.width * 72.0 / page.xDpi, height = page.height * 72.0 / page.yDpi;
+    char head[512];
+    std::snprintf(head, sizeof head,
+                  "%%!PS-Adobe-3.0\n%%%%BoundingBox: 0 0 %d %d\n%%%%Pages: 1\n%%%%EndComments\n"
+                  "%%%%Page: 1 1\n<< /PageSize [%.3f %.3f] >> setpagedevice\ngsave\n%.3f %.3f scale\n"
+                  "/DeviceRGB setcolorspace\n<< /ImageType 1 /Width %d /Height %d /BitsPerComponent 8 "
+                  "/Decode [0 1 0 1 0 1] /ImageMatrix [%d 0 0 -%d 0 %d] "
+                  "/DataSource currentfile /ASCIIHexDecode filter >>\nimage\n",
+                  static_cast<int>(width + 0.999), static_cast<int>(height + 0.999), width, height, width,
+                  height, page.width, page.height, page.width, page.height, page.height);
+    if (!WriteText(sink, head)) return false;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::vector<unsigned char> row(static_cast<size_t>(page.width) * 3);
+    std::string line(row.size() * 2 + 1, '\n');
+    for (int32_t y = 0; y < page.height; ++y) {
+        ConvertRow(page, y, true, &row);
+        for (size_t i = 0; i < row.size(); ++i) {
+            line[2 * i] = kHex[row[i] >> 4];
+            line[2 * i + 1] = kHex[row[i] & 15];
+        }
+        if (!WriteText(sink, line)) return false;
+    }
+    return WriteText(sink, ">\ngrestore\nshowpage\n%%EOF\n");
+}
+
+bool WriteRaster(JobSink& sink, const PageRaster& page, bool colour) {
     const int32_t widthHundredths = static_cast<int32_t>(int64_t{page.width} * 2540 / page.xDpi);
     const int32_t lengthHundredths = static_cast<int32_t>(int64_t{page.height} * 2540 / page.yDpi);
     pwg_media_t* media = pwgMediaForSize(widthHundredths, lengthHundredths);
@@ -55,6 +87,19 @@ bool WriteRasterDocument(JobSink& sink, const PageRaster& page) {
     }
     cupsRasterClose(raster);
     return ok;
+}
+
+}  // namespace
+
+bool WritePageDocument(JobSink& sink, const PageRaster& page) {
+    switch (sink.FormOfPages()) {
+        case PageForm::PostScript:
+            return WritePostScriptPage(sink, page);
+        case PageForm::GreyRaster:
+            return WriteRaster(sink, page, false);
+        default:
+            return WriteRaster(sink, page, true);
+    }
 }
 
 }  // namespace platform::spl

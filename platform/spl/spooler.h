@@ -48,6 +48,9 @@ JobSettings ReadJobSettings(const DEVOPENSTRUC& open, int32_t count);
 std::string JobOptionsOf(const DRIVDATA* props);
 
 enum class DocumentKind { PostScript, Raster };
+// Drawn pages go as PWG raster in colour or grey, or, to a printer that takes no raster, as a
+// PostScript page holding the image.
+enum class PageForm { ColourRaster, GreyRaster, PostScript };
 
 // One job of one document, being sent.
 class JobSink {
@@ -58,8 +61,8 @@ class JobSink {
     virtual bool Finish() = 0;
     // Drops the job: nothing of it prints.
     virtual void Abort() = 0;
-    // Whether a drawn page goes in colour (else in grey).
-    virtual bool TakesColour() const { return true; }
+    // How a drawn page goes to the printer.
+    virtual PageForm FormOfPages() const { return PageForm::ColourRaster; }
 };
 
 std::unique_ptr<JobSink> StartJob(const SpoolerConfiguration& configuration, const Queue& queue,
@@ -79,7 +82,7 @@ std::unique_ptr<JobSink> StartFolderJob(const SpoolerConfiguration& configuratio
                                         DocumentKind kind);
 PrinterGeometry FolderGeometry(const SpoolerConfiguration& configuration);
 
-// Writes the page as a PWG raster document (8-bit sRGB, or grey when the sink takes no colour).
-bool WriteRasterDocument(JobSink& sink, const PageRaster& page);
+// Writes the page as one document in the sink's form of pages.
+bool WritePageDocument(JobSink& sink, const PageRaster& page);
 
 }  // namespace platform::spl

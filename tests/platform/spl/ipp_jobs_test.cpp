@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "platform/gpi/gpi.h"
 #include "platform/spl/spl.h"
 #include "tests/support/ipp_printer.h"
 #include "tests/support/pwg_page.h"
+#include "tests/support/run_command.h"
 #include "tests/support/test_printers.h"
 
 namespace {
@@ -21,21 +23,15 @@ using testsupport::IppPrinter;
 class IppJobs : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        postScript_ = new IppPrinter("tintora-postscript", "application/postscript,image/pwg-raster");
-        raster_ = new IppPrinter("tintora-raster", "image/pwg-raster");
+        printers_ = new testsupport::TestPrinters;
+        postScript_ = &printers_->postScript;
+        raster_ = &printers_->raster;
     }
-    static void TearDownTestSuite() {
-        delete postScript_;
-        delete raster_;
-    }
+    static void TearDownTestSuite() { delete printers_; }
     void SetUp() override {
-        ASSERT_TRUE(postScript_->ok() && raster_->ok()) << "ippeveprinter did not start";
+        ASSERT_TRUE(printers_->ok()) << "ippeveprinter did not start";
         setenv("PRINTER", "tintora-raster", 1);
-        SpoolerConfiguration configuration;
-        configuration.systemDestinations = false;
-        configuration.printers = {{"tintora-raster", raster_->uri()},
-                                  {"tintora-postscript", postScript_->uri()}};
-        ConfigureSpooler(configuration);
+        printers_->Configure();
     }
     void TearDown() override { unsetenv("PRINTER"); }
 
@@ -249,6 +245,64 @@ TEST_F(IppJobs, AnAbortedRawJobNeverReachesThePrinter) {
     const std::vector<IppJob> jobs = CompletedJobs(*postScript_, {"after-Composite"});
     EXPECT_TRUE(Named(jobs, "after-Composite"));
     EXPECT_FALSE(Named(jobs, "killed-Composite"));
+}
+
+// A printer that takes no raster gets a drawn page as PostScript; Ghostscript renders it with the
+// drawing where it was put (here the lower left quarter of the page, red).
+TEST_F(IppJobs, APrinterWithoutRasterGetsTheDrawnPageAsPostScript) {
+    IppPrinter printer("tintora-psonly", "application/postscript");
+    ASSERT_TRUE(printer.ok());
+    SpoolerConfiguration configuration;
+    configuration.systemDestinations = false;
+    configuration.printers = {{printer.name(), printer.uri()}};
+    ConfigureSpooler(configuration);
+
+    const DEVOPENSTRUC open{"tintora-p", "IPP.tintora-psonly", nullptr, "PM_Q_STD"};
+    const HDC dc = OpenDC(OD_QUEUED, "*", 4, &open);
+    ASSERT_NE(dc, 0u);
+    int32_t caps[CAPS_COUNT];
+    ASSERT_TRUE(QueryDeviceCaps(dc, 0, CAPS_COUNT, caps));
+    EXPECT_EQ(caps[CAPS_TECHNOLOGY], CAPS_TECH_POSTSCRIPT);
+    const HPS ps = CreatePS(dc, nullptr, PU_PELS | GPIA_ASSOC);
+    ASSERT_EQ(DevEscape(dc, DEVESC_STARTDOC, 9, "ps-drawn1", nullptr, nullptr), DEV_OK);
+    ASSERT_TRUE(CreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr));
+    const RECTL quarter{0, 0, caps[CAPS_WIDTH] / 2, caps[CAPS_HEIGHT] / 2};
+    ASSERT_TRUE(FillRect(ps, &quarter, 0xFF0000));
+    ASSERT_EQ(DevEscape(dc, DEVESC_ENDDOC, 0, nullptr, nullptr, nullptr), DEV_OK);
+    DestroyPS(ps);
+    CloseDC(dc);
+
+    const std::vector<IppJob> jobs = CompletedJobs(printer, {"ps-drawn1"});
+    const IppJob* job = Named(jobs, "ps-drawn1");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->format, "application/postscript");
+    const std::string ppm = printer.spool() + "/drawn.ppm";
+    std::string output;
+    ASSERT_EQ(testsupport::RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r20 -sOutputFile='" +
+                                          ppm + "' '" + FileOf(printer, *job).string() + "' 2>&1",
+                                      &output),
+              0)
+        << output;
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> std::ws;
+    while (in.peek() == '#') in.ignore(1 << 16, '\n');  // Ghostscript's comment line
+    in >> width >> height >> maximum;
+    in.get();
+    ASSERT_EQ(magic, "P6");
+    ASSERT_GT(width, 0) << output;
+    ASSERT_GT(height, 0);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    // PPM rows run top-down.
+    const auto at = [&](int x, int y) {
+        const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(width / 4, height * 3 / 4), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(width * 3 / 4, height / 4), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(at(width * 3 / 4, height * 3 / 4), (std::vector<int>{255, 255, 255}));
 }
 
 TEST_F(IppJobs, RawJobsAreRefusedWithoutAQueueOrTheRawType) {
