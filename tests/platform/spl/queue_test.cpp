@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/gpi/gpi.h"
 #include "platform/spl/spl.h"
 #include "platform/spl/spooler.h"
 
@@ -136,6 +137,33 @@ TEST(JobSettings, CopiesAndPriorityComeFromTheOpenItems) {
         EXPECT_EQ(settings.copies, c.expectCopies) << (c.copies ? c.copies : "null");
         EXPECT_EQ(settings.priority, c.expectPriority) << (c.priority ? c.priority : "null");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A printer that does not answer: nothing is reported done that was not, and nothing hangs.
+TEST(UnreachablePrinter, JobsFailAtTheirEndAndPagesAtTheirStart) {
+    SpoolerConfiguration configuration;
+    configuration.systemDestinations = false;
+    configuration.printers = {{"gone", "ipp://localhost:1/ipp/print"}};
+    ConfigureSpooler(configuration);
+
+    const DEVOPENSTRUC raw{"gone", "IPP.gone", nullptr, "PM_Q_RAW"};
+    const HSPL job = SplQmOpen("*", 4, &raw);
+    ASSERT_NE(job, 0u);  // the queue is known; the printer is only reached when the job is sent
+    ASSERT_TRUE(SplQmStartDoc(job, "lost"));
+    ASSERT_TRUE(SplQmWrite(job, 5, "%!PS\n"));
+    EXPECT_FALSE(SplQmEndDoc(job));
+    EXPECT_TRUE(SplQmClose(job));
+
+    const DEVOPENSTRUC drawn{"gone", "IPP.gone", nullptr, "PM_Q_STD"};
+    EXPECT_EQ(OpenDC(OD_QUEUED, "*", 4, &drawn), 0u);  // no geometry without the printer
+    DRIVDATA props{};
+    props.cb = 44;
+    EXPECT_EQ(PostDeviceModes(&props, "IPP", "gone", "gone", DPDM_QUERYJOBPROP), DEV_OK);
+    EXPECT_EQ(props.optionsLength, 0u) << "no defaults to be had";
 }
 
 }  // namespace
