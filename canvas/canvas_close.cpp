@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "canvas/canvas_creation.h"
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/canvas_window.h"
 #include "canvas/input_hook.h"
+#include "canvas/stroke_row_cache.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
 #include "engine/image_list.h"
@@ -75,15 +77,13 @@ void FreeDisplayStripObjects(CanvasRecord* canvas) {
 }
 
 void FreeShapeMask(CanvasRecord* canvas) {
-    platform::SetBitmap(canvas->shapeMaskPS, 0);
-    platform::DestroyPS(canvas->shapeMaskPS);
-    platform::CloseDC(canvas->shapeMaskDC);
-    platform::DeleteBitmap(canvas->shapeMaskBitmap);
+    DestroyMaskBitmap(canvas->shapeMaskDC, canvas->shapeMaskPS, canvas->shapeMaskBitmap);
 }
 
 // The image and the objects every view of it shares, freed with its last view.
 void FreeImageParts(CanvasRecord* canvas, platform::HPAL palette) {
     shell::SelectPaletteWithRetry(canvas->stripPS, 0);
+    ReleaseHeldStroke(canvas);
     if (canvas->pixelRows != nullptr) FreeImageStorage(canvas);
     FreeDisplayStripObjects(canvas);
     if (palette != 0) platform::DeletePalette(palette);

@@ -248,10 +248,23 @@ bool CreateDisplayStrip(CanvasRecord* canvas) {
     return canvas->stripBitmap != 0;
 }
 
+bool CreateMaskBitmap(int32_t width, int32_t height, platform::HDC* dc, platform::HPS* ps,
+                      platform::HBITMAP* bitmap) {
+    if (!OpenDisplayMemorySpace(dc, ps)) return false;
+    *bitmap = CreateSelectedBitmap(*ps, width, height, 1);
+    return *bitmap != 0;
+}
+
+void DestroyMaskBitmap(platform::HDC dc, platform::HPS ps, platform::HBITMAP bitmap) {
+    platform::SetBitmap(ps, 0);
+    platform::DestroyPS(ps);
+    platform::CloseDC(dc);
+    platform::DeleteBitmap(bitmap);
+}
+
 bool CreateShapeMaskBitmap(CanvasRecord* canvas) {
-    if (!OpenDisplayMemorySpace(&canvas->shapeMaskDC, &canvas->shapeMaskPS)) return false;
-    canvas->shapeMaskBitmap = CreateSelectedBitmap(canvas->shapeMaskPS, canvas->width, canvas->height, 1);
-    return canvas->shapeMaskBitmap != 0;
+    return CreateMaskBitmap(canvas->width, canvas->height, &canvas->shapeMaskDC, &canvas->shapeMaskPS,
+                            &canvas->shapeMaskBitmap);
 }
 
 int32_t CreateCanvasImage(platform::HWND client) {

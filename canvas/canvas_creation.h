@@ -24,6 +24,11 @@ int32_t CreateCanvasImage(platform::HWND client);
 bool CreateDisplayStrip(CanvasRecord* canvas);
 // The 1-bit shape mask the size of the image.
 bool CreateShapeMaskBitmap(CanvasRecord* canvas);
+// A 1-bit bitmap of that size selected into a presentation space on a memory device context of
+// the display; false when any of them cannot be made (what was made is left in the outputs).
+bool CreateMaskBitmap(int32_t width, int32_t height, platform::HDC* dc, platform::HPS* ps,
+                      platform::HBITMAP* bitmap);
+void DestroyMaskBitmap(platform::HDC dc, platform::HPS ps, platform::HBITMAP bitmap);
 // Splits path into drive, directory, name and extension; the name keeps its extension.
 void SetCanvasNameFromPath(CanvasRecord* canvas, const char* path);
 // Display tables from the monitor tone: entry i = trunc(i x f + low), f = (high - low) / 255 in

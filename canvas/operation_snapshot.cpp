@@ -5,6 +5,7 @@
 
 #include "canvas/operation_thread.h"
 #include "canvas/processor_bands.h"
+#include "canvas/shape_bounds.h"
 #include "engine/curve_tables.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
@@ -115,7 +116,9 @@ void FreeArmedMaps(engine::EffectSettings& effects, const shell::OperationParame
 int FillPrivateContext(shell::OperationParameterBlock* block, CanvasRecord* canvas) {
     engine::EngineContext* privateContext = shell::InitializeOperationContext(block);
     if (privateContext == nullptr) return engine::kOutOfMemory;
-    if (const int rc = PrepareMaskPlane(block, canvas); rc != engine::kOk) {
+    int rc = CopyBrushToNewContext(block);
+    if (rc == engine::kOk) rc = PrepareMaskPlane(block, canvas);
+    if (rc != engine::kOk) {
         DestroyPrivateContext(block);
         return rc;
     }

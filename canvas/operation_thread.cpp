@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "canvas/operation_snapshot.h"
+#include "canvas/stroke_row_cache.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
 #include "engine/memory.h"
@@ -131,6 +132,8 @@ void RunOperationByKind(shell::OperationParameterBlock* privateBlock, CanvasReco
                         CanvasRecord* canvas) {
     const int32_t kind = privateBlock->operationKind;
     if (kind < 0 || kind >= kKindCount) return;
+    // A stroke's cache may hold changes the canvas's pairs do not have yet.
+    if (kind != kOperationDraw) ReleaseHeldStroke(privateCanvas);
     const OperationBody body = gOperationBodies[kind].load();
     if (body != nullptr) body(privateBlock, privateCanvas, canvas);
 }

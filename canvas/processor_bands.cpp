@@ -179,10 +179,15 @@ void RunOperationBandThread(void* argument) {
 }
 
 int CopyImageStateToWorker(engine::EngineContext* worker, const engine::EngineContext* /*main*/) {
+    return CopyImageStateWithSlots(worker, worker->currentImage->slots);
+}
+
+int CopyImageStateWithSlots(engine::EngineContext* worker, uint8_t slots) {
     const engine::EngineImage* shared = worker->currentImage;
     auto* image = AllocateRecord<engine::EngineImage>();
     if (image == nullptr) return engine::kOutOfMemory;
     *image = *shared;
+    image->slots = std::max<uint8_t>(slots, 1);
     image->next = nullptr;
     image->rowTable = image->secondRowTable = nullptr;
     image->pixels = image->undoCopy = image->decodeBuffer = nullptr;

@@ -52,6 +52,8 @@ bool RunRows(shell::OperationParameterBlock* block, CanvasRecord* canvas, const 
 // Gives a worker context its own record of the main context's current image, with its own row
 // tables and row caches (and decode buffer) for a compressed image; 0 or -2.
 int CopyImageStateToWorker(engine::EngineContext* worker, const engine::EngineContext* main);
+// The same with a row cache of that many slots (at least 1).
+int CopyImageStateWithSlots(engine::EngineContext* worker, uint8_t slots);
 // Frees what CopyImageStateToWorker made; the shared rows and row pairs stay.
 void FreeWorkerImageState(engine::EngineContext* worker);
 

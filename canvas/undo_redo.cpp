@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "canvas/canvas_undo_copy.h"
+#include "canvas/stroke_row_cache.h"
 #include "engine/engine.h"
 #include "engine/memory.h"
 #include "platform/sys/sys.h"
@@ -283,6 +284,7 @@ int SaveUndoBeforeOperation(const engine::EffectSettings& effects, CanvasRecord*
 
 int ExchangeUndoRecord(CanvasRecord* canvas, UndoRecord* record) {
     if (!canvas->compressed) return ExchangePlain(canvas, record);
+    ReleaseHeldStroke(canvas);
     ExchangeCompressed(canvas, record);
     return 0;
 }

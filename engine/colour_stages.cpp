@@ -90,6 +90,12 @@ void SwapChannels(const EngineContext* context, int32_t* red, int32_t* green, in
 
 void BlendWithOriginalByMode(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
                              int32_t beforeRed, int32_t beforeGreen, int32_t beforeBlue) {
+    CombineByBlendMode(context->effects.merge.blendMode, red, green, blue, beforeRed, beforeGreen,
+                       beforeBlue);
+}
+
+void CombineByBlendMode(uint8_t mode, int32_t* red, int32_t* green, int32_t* blue, int32_t beforeRed,
+                        int32_t beforeGreen, int32_t beforeBlue) {
     int32_t* processed[3] = {red, green, blue};
     const int32_t before[3] = {beforeRed, beforeGreen, beforeBlue};
     const int32_t processedSum = *red + *green + *blue, beforeSum = beforeRed + beforeGreen + beforeBlue;
@@ -97,7 +103,7 @@ void BlendWithOriginalByMode(const EngineContext* context, int32_t* red, int32_t
         for (int i = 0; i < 3; ++i) *processed[i] = combine(*processed[i], before[i]);
     };
     const auto takeBefore = [&] { each([](int32_t, int32_t o) { return o; }); };
-    switch (context->effects.merge.blendMode) {
+    switch (mode) {
         case 1:
             if (processedSum < beforeSum) takeBefore();
             break;

@@ -23,6 +23,11 @@ void SwapChannels(const EngineContext* context, int32_t* red, int32_t* green, in
 // The drawing merge's blend mode, 1 to 8, between the processed pixel and the pixel before.
 void BlendWithOriginalByMode(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
                              int32_t beforeRed, int32_t beforeGreen, int32_t beforeBlue);
+// The same combination by an explicit mode: 1, 2 choose by channel sums, 3 to 5 add, subtract
+// (processed - before) and multiply, each held in 0 ... 255, 6 to 8 take one HLS component of the
+// processed pixel with the rest of the one before; any other mode leaves the processed pixel.
+void CombineByBlendMode(uint8_t mode, int32_t* red, int32_t* green, int32_t* blue, int32_t beforeRed,
+                        int32_t beforeGreen, int32_t beforeBlue);
 // (p x processed + (100 - p) x before) / 100 per channel, p the merge opacity, unsigned arithmetic.
 void BlendWithOriginalByOpacity(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,
                                 int32_t beforeRed, int32_t beforeGreen, int32_t beforeBlue);

@@ -80,6 +80,9 @@ struct EngineImage {
     int32_t* secondCacheTags;  // the same for the undo cache
     uint8_t lossless;
     uint8_t slots;
+    // 1: both caches keep pair p in slot p mod slots, so a range of up to `slots` consecutive
+    // pairs, sliding either way, never evicts its own pairs; 0: slots are reused in turn.
+    uint8_t pairIndexedSlots;
     MaskPlane currentMask;
     FloatingImage* floatingImage;
     uint8_t* decodeBuffer;  // compressed: six rows, three decoded pairs for the source lookup

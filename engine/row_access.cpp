@@ -64,23 +64,33 @@ void ReturnSlotRows(uint8_t** rowTable, int32_t slot, uint8_t** firstRow, uint8_
     *secondRow = rowTable[2 * slot + 1];
 }
 
-// The slot that holds the pair, decoding it into the first empty slot or, when none is empty,
-// into the slot at the cursor after writing that slot back if it was changed.
+void DecodeIntoCacheSlot(EngineImage* image, int32_t slot, int32_t pair) {
+    DecodeIntoSlot(image->rowTable, slot, image, image->rowPairs[pair]);
+    image->cacheTags[slot] = pair;
+    SlotChanged(image, slot) = 0;
+}
+
+// The slot that holds the pair: its own slot (pair mod slots) with pair-indexed slots; else the
+// first empty slot or, when none is empty, the slot at the cursor. A changed pair leaving its
+// slot is written back first.
 int32_t FindRowCacheSlot(EngineImage* image, int32_t pair) {
+    if (image->pairIndexedSlots == 1) {
+        const int32_t slot = pair % image->slots;
+        if (image->cacheTags[slot] == pair) return slot;
+        if (image->cacheTags[slot] != -1) EncodeSlotIfChanged(image, slot);
+        DecodeIntoCacheSlot(image, slot, pair);
+        return slot;
+    }
     for (int32_t slot = 0; slot < image->slots; ++slot) {
         if (image->cacheTags[slot] == pair) return slot;
         if (image->cacheTags[slot] == -1) {
-            DecodeIntoSlot(image->rowTable, slot, image, image->rowPairs[pair]);
-            image->cacheTags[slot] = pair;
-            SlotChanged(image, slot) = 0;
+            DecodeIntoCacheSlot(image, slot, pair);
             return slot;
         }
     }
     const int32_t victim = image->cacheCursor;
     EncodeSlotIfChanged(image, victim);
-    DecodeIntoSlot(image->rowTable, victim, image, image->rowPairs[pair]);
-    image->cacheTags[victim] = pair;
-    SlotChanged(image, victim) = 0;
+    DecodeIntoCacheSlot(image, victim, pair);
     image->cacheCursor = victim + 1 == image->slots ? 0 : victim + 1;
     return victim;
 }
@@ -177,6 +187,15 @@ const uint8_t* ReadRowPointer(EngineContext* context, int32_t y) {
 
 void GetUndoRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, uint8_t** secondRow) {
     EngineImage* image = context->currentImage;
+    if (image->pairIndexedSlots == 1) {
+        const int32_t slot = pair % image->slots;
+        if (image->secondCacheTags[slot] != pair) {
+            DecodeIntoSlot(image->secondRowTable, slot, image, image->undoRowPairs[pair]);
+            image->secondCacheTags[slot] = pair;
+        }
+        ReturnSlotRows(image->secondRowTable, slot, firstRow, secondRow);
+        return;
+    }
     for (int32_t slot = 0; slot < image->slots; ++slot) {
         if (image->secondCacheTags[slot] == pair) {
             ReturnSlotRows(image->secondRowTable, slot, firstRow, secondRow);
@@ -202,6 +221,13 @@ void FlushRowCache(EngineContext* context) {
         if (image->cacheTags[slot] == -1) continue;
         EncodeSlotIfChanged(image, slot);
         image->cacheTags[slot] = -1;
+    }
+}
+
+void WriteBackRowCache(EngineContext* context) {
+    EngineImage* image = context->currentImage;
+    for (int32_t slot = 0; slot < image->slots; ++slot) {
+        if (image->cacheTags[slot] != -1) EncodeSlotIfChanged(image, slot);
     }
 }
 

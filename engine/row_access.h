@@ -31,6 +31,8 @@ void GetUndoRowPair(EngineContext* context, int32_t pair, uint8_t** firstRow, ui
 const uint8_t* ReadRowPointer(EngineContext* context, int32_t y);
 // Encodes every changed slot back into its pair and empties the cache.
 void FlushRowCache(EngineContext* context);
+// Encodes every changed slot back into its pair; the slots keep their rows, now unchanged.
+void WriteBackRowCache(EngineContext* context);
 // Empties the cache without encoding: writes since the rows were decoded are lost.
 void InvalidateRowCache(EngineContext* context);
 // The end of a whole-image reader that only copied rows out: a compressed current image's cache

@@ -10,8 +10,8 @@
 #include <new>
 #include <utility>
 
+#include "canvas/operation_progress.h"
 #include "engine/row_access.h"
-#include "output/operation_progress.h"
 #include "platform/sys/files.h"
 #include "platform/sys/sys.h"
 #include "shell/error_reporter.h"
@@ -107,7 +107,8 @@ int32_t PercentOf(int32_t done, int32_t total) {
 // percentage would change no pixel).
 void ShowStepProgress(ImageFileRecord* record, int32_t done, int32_t total) {
     const int32_t percent = PercentOf(done, total);
-    if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, record->canvas);
+    if (done == 0 || percent != PercentOf(done - 1, total))
+        canvas::ShowOperationProgress(percent, record->canvas);
 }
 
 void FreeLoadBuffers(ImageFileRecord* record) {
@@ -194,7 +195,7 @@ void ShowLoadProgress(ImageFileRecord* record) {
     const int32_t total = record->orientation == 0 ? record->lastRow : record->width;
     if (last > 0) ShowStepProgress(record, done, total);
     StoreRowCount(record, done + 1);
-    if (done + 1 > last) ShowOperationProgress(kEndProgress, record->canvas);
+    if (done + 1 > last) canvas::ShowOperationProgress(canvas::kEndProgress, record->canvas);
 }
 
 // ---- Saving --------------------------------------------------------------------------------------
@@ -269,7 +270,7 @@ int32_t WriteWithKit(ImageFileRecord* record, int fd) {
     StoreRowCount(record, 0);
     const int32_t result =
         platform::IMGLOW_save_bitmap(fd, header, record->saveFormatCode, SaveRowCallback, record);
-    ShowOperationProgress(kEndProgress, record->canvas);
+    canvas::ShowOperationProgress(canvas::kEndProgress, record->canvas);
     FreeSaveBuffers(record);
     return result;
 }

@@ -44,12 +44,14 @@ void SetTextAndZoomDefaults() {
     ResetTextToolSettings();
     gOperationParameterBlock.tools.text.pointWidth = 36;
     gOperationParameterBlock.tools.text.pointHeight = 36;
+    gOperationParameterBlock.tools.text.angleX = 1;
     ResetZoomIncrement();
 }
 
 void SetOperationDefaults() {
     OperationParameterBlock& b = gOperationParameterBlock;
     b.stackPreviews = 1;
+    b.newStroke = 1;
     gClosingCount = 0;
     b.printerAvailable = 0;
     b.imageFiles.saveFormatIndex = 7;

@@ -7,8 +7,7 @@ namespace shell {
 engine::EngineContext* InitializeOperationContext(OperationParameterBlock* block) {
     block->contextRequest = engine::TrueColorPixelFormat();
     block->engineContext = engine::CreateEngineContext(&block->contextRequest);
-    // The new context's 40 by 40 brush copied from the main one (CopyBrushToNewContext) comes with
-    // the canvas brush routines.
+    // An operation's snapshot then copies the main context's brush into it.
     return block->engineContext;
 }
 

@@ -9,7 +9,8 @@
 
 namespace canvas {
 struct CanvasRecord;
-}
+struct BandThreads;
+}  // namespace canvas
 
 namespace shell {
 
@@ -30,6 +31,9 @@ struct OperationListCalls {
     platform::ThreadEntry requestStatusIndicatorThread;
     // On the canvas frame's thread: shows or refreshes the canvas's Status Indicator.
     void (*showStatusIndicator)(canvas::CanvasRecord* canvas);
+    // The band record of the calling operation thread's entry, through which pause, resume and
+    // kill reach its bands; null when the thread is not listed.
+    canvas::BandThreads* (*bandsOfCurrentOperation)();
 };
 
 // The installed calls; every field is null until the program installs them.

@@ -69,6 +69,8 @@ struct OperationParameterBlock {
     uint8_t exportItemsPresent;
     uint8_t acquireItemsPresent;
     uint8_t stackPreviews;
+    // 1 from the start of a free-draw stroke until its first drawing step has run.
+    uint8_t newStroke;
 };
 static_assert(std::is_trivially_copyable_v<OperationParameterBlock>, "operations copy the block whole");
 

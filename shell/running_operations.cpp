@@ -108,6 +108,13 @@ bool IsHeldByAnotherThread(const canvas::CanvasRecord* canvas) {
     return owner != 0 && owner != platform::QueryCurrentThreadId();
 }
 
+// The record stays in the list, and its band record in place, until its own thread unlists it.
+canvas::BandThreads* BandsOfCurrentOperation() {
+    ListLock lock;
+    RunningOperationRecord* record = FindRunningOperationByThread(platform::QueryCurrentThreadId());
+    return record != nullptr ? &record->bands : nullptr;
+}
+
 }  // namespace
 
 int RegisterCurrentOperation(canvas::CanvasRecord* canvas, OperationParameterBlock* privateBlock) {
@@ -274,7 +281,8 @@ void InstallRunningOperations() {
                       IsCanvasBusy,
                       KillCanvasOperations,
                       RequestStatusIndicatorThread,
-                      ShowStatusIndicator};
+                      ShowStatusIndicator,
+                      BandsOfCurrentOperation};
 }
 
 }  // namespace shell

@@ -7,8 +7,10 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
+#include "canvas/operation_progress.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/colour_models.h"
 #include "engine/engine_context.h"
@@ -239,7 +241,9 @@ int RunTintora(int argc, char** argv) {
     // The canvas library reaches the running-operations list and the file work through these.
     InstallRunningOperations();
     output::InstallFileOperations();
+    canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
+    canvas::InstallDrawingOperation();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

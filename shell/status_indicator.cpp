@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "canvas/canvas_frame.h"
+#include "canvas/operation_progress.h"
 #include "engine/memory.h"
-#include "output/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
@@ -168,7 +168,7 @@ void KillSelectedOperationThread(void* argument) {
         // holds, unlists itself and repaints the canvas's views.
         StopOperation(record);
         canvas::DrawScrollBarCorner(record->canvas->frameWindow, 0);
-        output::ShowOperationProgress(output::kEndProgress, record->canvas);
+        canvas::ShowOperationProgress(canvas::kEndProgress, record->canvas);
         PostMessageAndWait(request->dialog, kRefreshStatusIndicatorMessage, 0, 0);
     }
     platform::ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
@@ -201,7 +201,7 @@ void RequestKill(HWND dialog) {
         platform::SendDialogItemMessage(dialog, ids::kList, platform::LM_QUERYSELECTION, 0, 0));
     *request = KillRequest{dialog, selected};
     platform::EnableDialogItem(dialog, ids::kKill, false);
-    output::ShowOperationProgress(output::kEndProgress, CanvasOfDialog(dialog));
+    canvas::ShowOperationProgress(canvas::kEndProgress, CanvasOfDialog(dialog));
     StartShortThread(KillSelectedOperationThread, request);
 }
 

@@ -26,6 +26,7 @@ constexpr int32_t kToolFreeDraw = 8;
 constexpr int32_t kToolMasking = 9;
 constexpr int32_t kToolEllipse = 11;
 constexpr int32_t kToolRectangle = 12;
+constexpr int32_t kToolFullCanvas = 96;
 constexpr int32_t kToolCurve = 97;
 constexpr int32_t kToolText = 99;
 constexpr int32_t kToolZoom = 101;
@@ -80,9 +81,12 @@ struct FreeDrawToolSettings {
     int32_t strokeMode;  // 1 "Connected", 2 "Unconnected"
     engine::FreeDrawSegment segment;
 };
+constexpr int32_t kFillModelRgb = 0;
+constexpr int32_t kFillModelHls = 4;
 struct FillToolSettings {
-    int32_t colorModel;  // 0 RGB, 4 HLS
+    int32_t colorModel;  // kFillModelRgb or kFillModelHls
     int32_t tolerances[3];
+    int32_t seedX, seedY;  // window coordinates
 };
 struct CurveToolSettings {
     int32_t filled;
@@ -108,6 +112,9 @@ struct TextToolSettings {
     FontAttributes font;
     int32_t pointWidth;
     int32_t pointHeight;
+    int32_t angleX, angleY;        // the baseline's direction
+    int32_t extraSpacing;          // whole pixels added to every character's advance
+    int32_t positionX, positionY;  // the start of the baseline, window coordinates
 };
 struct ColorPickerToolSettings {
     int16_t sampleSize;  // N of the N x N square, 1 to 10

@@ -9,6 +9,7 @@
 #include "engine/image_list.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_operations.h"
+#include "canvas/operation_progress.h"
 #include "platform/display/display.h"
 #include "platform/win/frames.h"
 #include "shell/builtin_defaults.h"
@@ -57,6 +58,7 @@ void CanvasTest::SetUp() {
     shell::SetBuiltInDefaults();
     shell::InstallRunningOperations();
     output::InstallFileOperations();
+    canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     ASSERT_EQ(CreateMutexSem(&block.engineMutex, false), NO_ERROR);
     ASSERT_EQ(engine::CreateRowCodecMutex(&block.rowCodecMutex), NO_ERROR);

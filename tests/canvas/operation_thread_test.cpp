@@ -15,9 +15,12 @@
 
 #include "canvas/canvas_creation.h"
 #include "canvas/canvas_window.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/processor_bands.h"
+#include "canvas/undo_redo.h"
 #include "engine/image_list.h"
+#include "engine/mask_planes.h"
 #include "engine/row_access.h"
 #include "output/image_files.h"
 #include "platform/imgkit/imgkit.h"
@@ -171,6 +174,18 @@ class OperationThreadTest : public canvas_test::CanvasTest {
     void StartOperation(CanvasRecord* canvas, int32_t kind) {
         ASSERT_EQ(canvas::StartCanvasOperation(canvas, kind), 0);
         ++startedOperations;
+    }
+    // A pattern over every pixel of the canvas's image, written through the main context.
+    static void WritePattern(const CanvasRecord* canvas) {
+        engine::EngineContext* main = gOperationParameterBlock.engineContext;
+        std::vector<uint8_t> row(3 * static_cast<size_t>(canvas->width));
+        RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
+        engine::SelectImageByBuffer(main, canvas->pixelRows);
+        for (int32_t y = 0; y < canvas->height; ++y) {
+            for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
+            engine::WritePixels(main, 0, y, canvas->width, row.data());
+        }
+        ReleaseMutexSem(gOperationParameterBlock.engineMutex);
     }
     void StartDrawing(CanvasRecord* canvas, int32_t tool) {
         gOperationParameterBlock.currentTool = tool;
@@ -394,6 +409,59 @@ TEST_F(OperationThreadTest, ClosingABusyCanvasStopsItsOperationBeforeTheCanvasGo
     ReleaseMutexSem(gOperationParameterBlock.runningOperationsMutex);
 }
 
+// The drawing operation is the work of kind 0: a filled rectangle drawn in mask-paint mode on a
+// plain and on a compressed canvas adds exactly its pixels to the current mask.
+TEST_F(OperationThreadTest, ADrawingRunsAsTheOperationOfKindZero) {
+    canvas::InstallDrawingOperation();
+    engine::EngineContext* main = gOperationParameterBlock.engineContext;
+    gOperationParameterBlock.floatMask.maskMode = 1;
+    gOperationParameterBlock.floatMask.noFloat = 1;
+    main->maskEditMode = 1;
+    gOperationParameterBlock.tools.current.rectangle.shape = engine::RectangleShape{5, 4, 20, 15, 0};
+    gOperationParameterBlock.tools.current.rectangle.settings.filled = 1;
+    for (const uint8_t compressed : {uint8_t{0}, uint8_t{1}}) {
+        CanvasRecord* canvas = Canvas(MakeCanvas(40, 30, compressed, nullptr, 10 + 200 * compressed, 10));
+        StartDrawing(canvas, shell::kToolRectangle);
+        ASSERT_TRUE(WaitFor([&] { return gRefreshPosts[2].load() == startedOperations; }));
+        RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
+        engine::SelectImageByBuffer(main, canvas->pixelRows);
+        for (int32_t y = 0; y < 30; ++y) {
+            for (int32_t x = 0; x < 40; ++x) {
+                size_t byte = 0;
+                uint8_t bit = 0;
+                engine::LocateMaskBit(main, x, y, &byte, &bit);
+                const bool inside = x >= 5 && x <= 20 && y >= 4 && y <= 15;
+                EXPECT_EQ(engine::IsCurrentMaskBitSet(main, byte, bit) != 0, inside) << x << "," << y;
+            }
+        }
+        ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    }
+    gOperationParameterBlock.floatMask.maskMode = 0;
+    main->maskEditMode = 0;
+}
+
+// A drawing whose undo record cannot be saved reports it and ends before any pixel changes; the
+// canvas then offers no Reapply.
+TEST_F(OperationThreadTest, ADrawingWithoutItsUndoRecordChangesNothing) {
+    canvas::InstallDrawingOperation();
+    CanvasRecord* canvas = Canvas(MakeCanvas(40, 30, 0));
+    WritePattern(canvas);
+    const std::vector<uint8_t> before(canvas->pixelRows, canvas->pixelRows + 30 * canvas->rowBytes);
+    gOperationParameterBlock.tools.current.rectangle.shape = engine::RectangleShape{5, 4, 30, 25, 0};
+    gOperationParameterBlock.tools.current.rectangle.settings.filled = 1;
+    gOperationParameterBlock.floatMask.blendFilledEdges = 3;
+    canvas::SetUndoAllocator([](size_t) -> void* { return nullptr; });
+    StartDrawing(canvas, shell::kToolRectangle);
+    const HWND box = WaitForBox();
+    ASSERT_NE(box, 0u);
+    PressButton(box, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !AnyOperation(); }));
+    canvas::SetUndoAllocator(nullptr);
+    gOperationParameterBlock.floatMask.blendFilledEdges = 0;
+    EXPECT_EQ(canvas->lastDrawTool, -1);
+    EXPECT_EQ(std::vector<uint8_t>(canvas->pixelRows, canvas->pixelRows + 30 * canvas->rowBytes), before);
+}
+
 // A pattern saved by a save operation comes back through a load operation into another canvas.
 TEST_F(OperationThreadTest, SaveAndLoadRunAsOperations) {
     canvas::ReplaceOperationBody(canvas::kOperationDraw, nullptr);
@@ -402,14 +470,7 @@ TEST_F(OperationThreadTest, SaveAndLoadRunAsOperations) {
     source->gammaRed = source->gammaGreen = source->gammaBlue = 1.0;
     target->gammaRed = target->gammaGreen = target->gammaBlue = 1.0;
     engine::EngineContext* main = gOperationParameterBlock.engineContext;
-    std::vector<uint8_t> row(32 * 3);
-    RequestMutexSem(gOperationParameterBlock.engineMutex, SEM_INDEFINITE_WAIT);
-    engine::SelectImageByBuffer(main, source->pixelRows);
-    for (int32_t y = 0; y < 24; ++y) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
-        engine::WritePixels(main, 0, y, 32, row.data());
-    }
-    ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    WritePattern(source);
 
     const std::string path = TestFilePath("operation_save.bmp");
     shell::ImageFileRecord& file = gOperationParameterBlock.imageFile;

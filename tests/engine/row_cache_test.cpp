@@ -46,6 +46,24 @@ TEST_F(CompressedCache, FillsSlotsInOrderThenEvictsAtTheCursor) {
     EXPECT_EQ(image->cacheTags[1], 0);
 }
 
+TEST_F(CompressedCache, PairIndexedSlotsKeepEachPairInItsOwnSlot) {
+    // Pair p lives in slot p mod 2: pairs 1 and 2 both stay while they alternate, and a write to
+    // pair 0 survives pair 2 taking its slot.
+    image->pairIndexedSlots = 1;
+    const std::vector<uint8_t> grey = FilledRow(6, 77);
+    engine::WritePixels(context.get(), 0, 1, 6, grey.data());
+    ReadRow(context.get(), 2);
+    ReadRow(context.get(), 4);
+    EXPECT_EQ(image->cacheTags[0], 2);
+    EXPECT_EQ(image->cacheTags[1], 1);
+    image->rowTable[0][0] = 42;  // a byte that only the slot of pair 2 holds
+    ReadRow(context.get(), 3);
+    EXPECT_EQ(ReadRow(context.get(), 4)[0], 42);
+    EXPECT_EQ(image->cacheTags[1], 1);
+    EXPECT_EQ(ReadRow(context.get(), 1), grey);
+    EXPECT_EQ(image->cacheTags[0], 0);
+}
+
 TEST_F(CompressedCache, SecondRowOfAPairIsACacheHit) {
     ReadRow(context.get(), 0);
     image->rowTable[1][0] = 42;  // a decoded byte that only the cached slot holds

@@ -1,5 +1,5 @@
 // The progress bar in the box left of a canvas frame's horizontal scroll bar.
-#include "output/operation_progress.h"
+#include "canvas/operation_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,13 @@ TEST_F(ProgressBar, FillsThePercentOfTheBoxAndTheEndRestoresIt) {
     const int32_t bottom = QuerySystemValue(SV_CYSIZEBORDER);
     const int32_t top = bottom + QuerySystemValue(SV_CYHSCROLL) - 3;
     constexpr RGBColor kRed = 0xFF0000, kBoxFace = 0xCCCCCC;
-    output::ShowOperationProgress(50, Canvas(client));
+    canvas::ShowOperationProgress(50, Canvas(client));
     EXPECT_EQ(FramePixel(frame, left, bottom), kRed);
     EXPECT_EQ(FramePixel(frame, left + 24, top), kRed);
     EXPECT_EQ(FramePixel(frame, left + 26, (bottom + top) / 2), kBoxFace);
-    output::ShowOperationProgress(100, Canvas(client));
+    canvas::ShowOperationProgress(100, Canvas(client));
     EXPECT_EQ(FramePixel(frame, left + 49, (bottom + top) / 2), kRed);
-    output::ShowOperationProgress(output::kEndProgress, Canvas(client));
+    canvas::ShowOperationProgress(canvas::kEndProgress, Canvas(client));
     EXPECT_EQ(FramePixel(frame, left + 10, (bottom + top) / 2), kBoxFace);
     EXPECT_EQ(FramePixel(frame, left + 49, (bottom + top) / 2), 0x808080u);
 }

@@ -6,12 +6,14 @@
 
 #include "canvas/canvas_record.h"
 
-namespace output {
+namespace canvas {
 
 constexpr int32_t kEndProgress = -1;
 
 // percent 0 to 100 fills that part of the box in red; kEndProgress restores the empty box.
 // Nothing is drawn for a canvas without a frame.
-void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas);
+void ShowOperationProgress(int32_t percent, CanvasRecord* canvas);
+// Lets the engine's long work (float flips, turns and pastes) draw into the same box.
+void InstallOperationProgress();
 
-}  // namespace output
+}  // namespace canvas

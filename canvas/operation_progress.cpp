@@ -1,11 +1,12 @@
-#include "output/operation_progress.h"
+#include "canvas/operation_progress.h"
 
 #include "canvas/canvas_frame.h"
+#include "engine/operation_progress.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/system.h"
 #include "platform/win/win.h"
 
-namespace output {
+namespace canvas {
 
 namespace {
 
@@ -13,10 +14,10 @@ constexpr int32_t kBarWidth = 49;
 
 }  // namespace
 
-void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
+void ShowOperationProgress(int32_t percent, CanvasRecord* canvas) {
     if (canvas == nullptr || canvas->frameWindow == 0) return;
     if (percent == kEndProgress) {
-        canvas::DrawProgressBox(canvas);
+        DrawProgressBox(canvas);
         return;
     }
     const int32_t clamped = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
@@ -33,4 +34,9 @@ void ShowOperationProgress(int32_t percent, canvas::CanvasRecord* canvas) {
     platform::ReleasePS(ps);
 }
 
-}  // namespace output
+void InstallOperationProgress() {
+    engine::InstallProgressReporter(
+        [](int32_t percent, void* canvas) { ShowOperationProgress(percent, static_cast<CanvasRecord*>(canvas)); });
+}
+
+}  // namespace canvas
