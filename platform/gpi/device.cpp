@@ -39,9 +39,16 @@ HDC OpenWindowDC(HWND window) {
     return DeviceContexts().Add(std::move(dc));
 }
 
-HDC OpenMemoryDC(const char* token, const char* driverName) {
-    if (!token || std::strcmp(token, "*") != 0 || !driverName || std::strcmp(driverName, "Display") != 0)
-        return 0;
+HDC OpenMemoryDC(const char* token, const char* driverName, HDC compatible) {
+    if (!token || std::strcmp(token, "*") != 0 || !driverName) return 0;
+    if (compatible == 0) {
+        if (std::strcmp(driverName, "Display") != 0) return 0;
+    } else {
+        std::shared_ptr<DeviceContext> printer = DeviceContexts().Find(compatible);
+        if (!printer || printer->kind != DeviceContext::Kind::Printer ||
+            printer->printer->driver != driverName)
+            return 0;
+    }
     return DeviceContexts().Add(std::make_shared<DeviceContext>());
 }
 

@@ -52,8 +52,9 @@ constexpr int32_t GPI_ALTERROR = -1;
 
 // The window device context of a window: presentation spaces made on it draw into the window.
 HDC OpenWindowDC(HWND window);
-// A memory device context compatible with the display: token "*", driver "Display".
-HDC OpenMemoryDC(const char* token, const char* driverName);
+// A memory device context compatible with the display (token "*", driver "Display"), or with
+// a printer DC (compatible) whose driver name it gives, as a print bitmap's DC is made.
+HDC OpenMemoryDC(const char* token, const char* driverName, HDC compatible = 0);
 // Closes any device context; a printer document still open is dropped unprinted.
 bool CloseDC(HDC dc);
 

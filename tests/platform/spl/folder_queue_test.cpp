@@ -125,8 +125,11 @@ TEST_F(FolderQueue, APageStartedOnOneThreadIsBlittedAndEndedOnAnother) {
     const HPS printerPs = CreatePS(printer, nullptr, PU_PELS | GPIA_ASSOC);
     ASSERT_EQ(DevEscape(printer, DEVESC_STARTDOC, 5, "blit1", nullptr, nullptr), DEV_OK);
 
-    // A 2 x 2 image, bottom row blue then red, top row green then white.
-    const HDC memory = OpenMemoryDC("*", "Display");
+    // A 2 x 2 image, bottom row blue then red, top row green then white, in a memory DC made
+    // compatible with the printer.
+    EXPECT_EQ(OpenMemoryDC("*", "OTHER.Driver", printer), 0u);
+    const HDC memory = OpenMemoryDC("*", "FOLDER.Raster", printer);
+    ASSERT_NE(memory, 0u);
     const HPS memoryPs = CreatePS(memory, nullptr, PU_PELS);
     BITMAPINFOHEADER2 header{sizeof header, 2, 2, 1, 24, 0, 0, 0, 0, 0};
     const uint8_t rows[] = {255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0};
