@@ -48,19 +48,18 @@ constexpr uint8_t kNeverSavedFormat = 255;
 constexpr int kCanvasTextBytes = 260;
 constexpr int kCanvasDriveBytes = 272;
 constexpr int kPrintOptionBytes = 9;
-// The page set-up bytes of printOptions, by index.
-enum PrintOption : int {
-    kPrintTitle,
-    kCropMarks,
-    kRegistrationMarks,
-    kPlateNames,
-    kPrintType,  // 0 composite, 1 separations
-    kOverlayProof,
-    kCalibrationBars,
-    kPrintNegative,
-    kEmulsionDown,
-};
-static_assert(kEmulsionDown + 1 == kPrintOptionBytes);
+// Bytes of printOptions, the page set-up: printTitle, cropMarks, registrationMarks, plateNames,
+// printType (0 composite, 1 separations), overlayProof, calibrationBars, printNegative, emulsionDown.
+constexpr int kPrintTitleOption = 0;
+constexpr int kCropMarksOption = 1;
+constexpr int kRegistrationMarksOption = 2;
+constexpr int kPlateNamesOption = 3;
+constexpr int kPrintTypeOption = 4;
+constexpr int kOverlayProofOption = 5;
+constexpr int kCalibrationBarsOption = 6;
+constexpr int kPrintNegativeOption = 7;
+constexpr int kEmulsionDownOption = 8;
+constexpr uint8_t kPrintComposite = 0;
 
 struct CanvasRecord {
     engine::CompressedRowPair** compressedRows;
@@ -231,6 +230,11 @@ int32_t ComputeRowStride(CanvasRecord* canvas, int32_t width);
 // Millimetres in one of the canvas's units: 25.6 (an inch, also for pixels), 10 or 1.
 float MillimetresPerUnit(uint8_t unit);
 // The printed size in millimetres from the pixel size and the resolution.
+struct PrintedSize {
+    float width, height;
+};
+PrintedSize NaturalPrintedSize(const CanvasRecord& canvas);
+// The canvas's printWidth and printHeight set to its natural printed size.
 void ComputePhysicalSize(CanvasRecord* canvas);
 // The physical size, and every print option cleared.
 void InitPrintLayout(CanvasRecord* canvas);

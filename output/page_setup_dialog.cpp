@@ -6,6 +6,7 @@
 
 #include "canvas/canvas_size_dialogs.h"
 #include "canvas/window_routines.h"
+#include "output/postscript_options_dialog.h"
 #include "output/print_dialogs.h"
 #include "platform/fef/fef.h"
 #include "platform/res/resources.h"
@@ -33,16 +34,16 @@ constexpr int32_t kSizeTextBytes = 21;  // up to 20 characters
 // The check boxes that set the canvas's page set-up bytes.
 struct OptionBox {
     uint16_t id;
-    canvas::PrintOption option;
+    int option;  // the index in printOptions
 };
 constexpr OptionBox kOptionBoxes[] = {
-    {page::kTitle, canvas::kPrintTitle},
-    {page::kCropMarks, canvas::kCropMarks},
-    {page::kRegistrationMarks, canvas::kRegistrationMarks},
-    {page::kPlateNames, canvas::kPlateNames},
-    {page::kCalibrationBars, canvas::kCalibrationBars},
-    {page::kNegative, canvas::kPrintNegative},
-    {page::kEmulsionDown, canvas::kEmulsionDown},
+    {page::kTitle, canvas::kPrintTitleOption},
+    {page::kCropMarks, canvas::kCropMarksOption},
+    {page::kRegistrationMarks, canvas::kRegistrationMarksOption},
+    {page::kPlateNames, canvas::kPlateNamesOption},
+    {page::kCalibrationBars, canvas::kCalibrationBarsOption},
+    {page::kNegative, canvas::kPrintNegativeOption},
+    {page::kEmulsionDown, canvas::kEmulsionDownOption},
 };
 
 // The unit the dialog shows sizes in, by the canvas's measuring unit.
@@ -164,7 +165,7 @@ void AcceptPageSetup(HWND dialog) {
 }
 
 void OpenPostScriptOptions(HWND dialog) {
-    ShowPostScriptOptionsDialog(dialog);
+    ShowPostScriptOptionsDialog(dialog, &shell::gOperationParameterBlock.postScript);
 }
 
 MRESULT PageSetupDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {

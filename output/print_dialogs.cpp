@@ -60,10 +60,10 @@ void InitializePrint(HWND dialog, canvas::CanvasRecord* canvas) {
     platform::SetDialogItemText(dialog, print::kPrinter, settings.queueDescription);
     platform::SetDialogItemText(dialog, print::kImage, canvas->name);
     const uint8_t* options = canvas->printOptions;
-    if (options[canvas::kPrintType] == 0)
+    if (options[canvas::kPrintTypeOption] == 0)
         Check(dialog, print::kComposite);
     else
-        Check(dialog, options[canvas::kOverlayProof] == 1 ? print::kOverlayProof : print::kSeparations);
+        Check(dialog, options[canvas::kOverlayProofOption] == 1 ? print::kOverlayProof : print::kSeparations);
     ShowDialog(dialog);
 }
 
@@ -77,10 +77,10 @@ void AcceptPrint(HWND dialog) {
     settings.copies = copies;
     uint8_t* options = canvas->printOptions;
     if (canvas::IsButtonChecked(dialog, print::kComposite)) {
-        options[canvas::kPrintType] = 0;
+        options[canvas::kPrintTypeOption] = 0;
     } else {
-        options[canvas::kPrintType] = 1;
-        options[canvas::kOverlayProof] = canvas::IsButtonChecked(dialog, print::kOverlayProof) ? 1 : 0;
+        options[canvas::kPrintTypeOption] = 1;
+        options[canvas::kOverlayProofOption] = canvas::IsButtonChecked(dialog, print::kOverlayProof) ? 1 : 0;
     }
     StartPrintOperation(canvas);
     platform::DismissDialog(dialog, platform::DID_OK);

@@ -17,8 +17,6 @@ uint32_t ShowPrinterSetupDialog(platform::HWND mainWindow, canvas::CanvasRecord*
 uint32_t ShowPageSetupDialog(platform::HWND mainWindow, canvas::CanvasRecord* canvas);
 void ShowSeparationSetupDialog(platform::HWND mainWindow, canvas::CanvasRecord* canvas);
 
-// The PostScript options dialog (9600) on the live options, owned by owner.
-void ShowPostScriptOptionsDialog(platform::HWND owner);
 // Starts the print of the canvas on its operation thread.
 void StartPrintOperation(canvas::CanvasRecord* canvas);
 

@@ -26,6 +26,7 @@
 #include "shell/exit_signals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell/menu_state.h"
 #include "shell/numeric_fields.h"
 #include "shell/object_window.h"
 #include "shell/operation_context.h"
@@ -244,6 +245,7 @@ int RunTintora(int argc, char** argv) {
     canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     canvas::InstallDrawingOperation();
+    InstallMenuState();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

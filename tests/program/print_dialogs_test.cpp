@@ -207,8 +207,8 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
     PressButton(dialog, "~Print");
     ASSERT_TRUE(Closed(dialog));
     EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 3);
-    EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 1);
-    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProof], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 1);
     EXPECT_EQ(Reached(), Items{"StartPrintOperation"});
 
     // The radio button follows the canvas; Composite keeps the overlay byte.
@@ -220,8 +220,8 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
     Idle();
     Key(VK_NEWLINE);  // the default button
     ASSERT_TRUE(Closed(dialog));
-    EXPECT_EQ(canvas->printOptions[canvas::kPrintType], 0);
-    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProof], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], 0);
+    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 1);
     EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 1);
 
     // Separations clears the overlay byte; Cancel changes nothing and starts nothing.
@@ -232,10 +232,10 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
         Idle();
         PressButton(dialog, button);
         ASSERT_TRUE(Closed(dialog));
-        EXPECT_EQ(canvas->printOptions[canvas::kPrintType], std::string(button) == "~Print" ? 1 : 0)
+        EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], std::string(button) == "~Print" ? 1 : 0)
             << button;
     }
-    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProof], 0);
+    EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 0);
     EXPECT_EQ(Reached(), (Items{"StartPrintOperation", "StartPrintOperation", "StartPrintOperation"}));
 }
 
@@ -261,8 +261,15 @@ TEST_F(PrintDialogsTest, PageSetupShowsTheNaturalSizeAndStoresWholeMillimetres) 
     EXPECT_TRUE(Checked(dialog, page::kFixedAspect));
     EXPECT_TRUE(Checked(dialog, page::kCenterHorizontal));
     EXPECT_FALSE(Checked(dialog, page::kTitle));
+    // The PostScript options open over Page Setup, on the live options.
     ClickWindow(QueryDialogItem(dialog, page::kPostScriptOptions));
-    EXPECT_TRUE(WaitFor([] { return Reached() == Items{"ShowPostScriptOptionsDialog"}; }));
+    const HWND options = wintest::WaitForTopWindow(
+        [&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == "PostScript(R) Options"; }, 10000);
+    ASSERT_NE(options, 0u);
+    Idle();
+    PressButton(options, "~Cancel");
+    ASSERT_TRUE(Closed(options));
+    EXPECT_TRUE(IsWindowVisible(dialog));
     PressButton(dialog, "~Cancel");
     ASSERT_TRUE(Closed(dialog));
     EXPECT_FLOAT_EQ(canvas->printWidth, 256 / (100 / 25.6f)) << "the natural size stays after Cancel";
@@ -282,9 +289,9 @@ TEST_F(PrintDialogsTest, PageSetupShowsTheNaturalSizeAndStoresWholeMillimetres) 
     ASSERT_TRUE(Closed(dialog));
     EXPECT_EQ(canvas->printWidth, 89.0f);   // 3.5 x 25.6 = 89.6
     EXPECT_EQ(canvas->printHeight, 44.0f);  // 1.72 x 25.6 = 44.03
-    EXPECT_EQ(canvas->printOptions[canvas::kPrintTitle], 1);
-    EXPECT_EQ(canvas->printOptions[canvas::kPrintNegative], 1);
-    EXPECT_EQ(canvas->printOptions[canvas::kCropMarks], 0);
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintTitleOption], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kPrintNegativeOption], 1);
+    EXPECT_EQ(canvas->printOptions[canvas::kCropMarksOption], 0);
     EXPECT_EQ(shell::gOperationParameterBlock.print.centerHorizontal, 0);
     EXPECT_EQ(shell::gOperationParameterBlock.print.centerVertical, 1);
 }
