@@ -47,12 +47,6 @@ std::vector<std::string> Reached() {
     return gReached;
 }
 
-std::string WindowTitle(HWND window) {
-    char text[260] = {};
-    QueryWindowText(window, sizeof text, text);
-    return text;
-}
-
 class PrintDialogsTest : public ProgramTest {
   protected:
     static void SetUpTestSuite() { printers_ = new testsupport::TestPrinters; }
@@ -77,10 +71,7 @@ class PrintDialogsTest : public ProgramTest {
     HWND Bar() { return WindowFromID(MainFrame(), FID_MENU); }
     HWND OpenDialog(uint16_t command, const std::string& title) {
         ChooseMenuItem(Bar(), kFileMenu, command);
-        const HWND found = wintest::WaitForTopWindow(
-            [&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == title; }, 10000);
-        Idle();
-        return found;
+        return WaitForTitledWindow(title);
     }
     bool Closed(HWND dialog) {
         return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
@@ -263,8 +254,7 @@ TEST_F(PrintDialogsTest, PageSetupShowsTheNaturalSizeAndStoresWholeMillimetres) 
     EXPECT_FALSE(Checked(dialog, page::kTitle));
     // The PostScript options open over Page Setup, on the live options.
     ClickWindow(QueryDialogItem(dialog, page::kPostScriptOptions));
-    const HWND options = wintest::WaitForTopWindow(
-        [&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == "PostScript(R) Options"; }, 10000);
+    const HWND options = WaitForTitledWindow("PostScript(R) Options");
     ASSERT_NE(options, 0u);
     Idle();
     PressButton(options, "~Cancel");
