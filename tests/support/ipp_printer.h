@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,8 +136,12 @@ class IppPrinter {
     }
 
   private:
+    // Starts a program found on PATH, its output thrown away. It is killed when the test process
+    // ends, even by a crash or a time limit, so no printer outlives its test.
     static pid_t Spawn(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& extraEnvironment) {
+        const std::string program = FindOnPath(arguments[0]);
+        if (program.empty()) return -1;
         std::vector<std::string> environment(extraEnvironment);
         for (char** e = environ; *e; ++e) environment.emplace_back(*e);
         std::vector<char*> argv, envp;
@@ -145,14 +149,30 @@ class IppPrinter {
         for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
         argv.push_back(nullptr);
         envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return failed ? -1 : pid;
+        const pid_t parent = getpid();
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        // The child calls only what is safe between fork and exec.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    static std::string FindOnPath(const std::string& name) {
+        const char* path = std::getenv("PATH");
+        std::string folders = path ? path : "/usr/bin:/bin";
+        folders += ":/usr/sbin:/sbin";  // ippeveprinter lives in sbin
+        size_t start = 0;
+        while (start <= folders.size()) {
+            const size_t end = std::min(folders.find(':', start), folders.size());
+            const std::string candidate = folders.substr(start, end - start) + "/" + name;
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+            start = end + 1;
+        }
+        return {};
     }
     static int FreePort() {
         const int s = socket(AF_INET, SOCK_STREAM, 0);
