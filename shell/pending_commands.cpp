@@ -292,20 +292,13 @@ void ShowSaveGraphicsStateDialog(platform::HWND, canvas::CanvasRecord*, uint16_t
 
 namespace output {
 
-void ShowPrintDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPrintDialog");
-}
-
-void ShowPrinterSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPrinterSetupDialog");
-}
-
-void ShowPageSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPageSetupDialog");
-}
-
 void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowSeparationSetupDialog");
+}
+
+// The print engine: the Print dialog has stored the copies and print type when it gets here.
+void StartPrintOperation(canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("StartPrintOperation");
 }
 
 }  // namespace output

@@ -19,6 +19,7 @@
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
+#include "output/print_queues.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -175,7 +176,7 @@ void StartServices() {
     canvas::CreateContinuousPaletteWindow();
     LoadStatusButtonFaces();
     platform::SetInputHook(canvas::InputHook);
-    // Default printer and its job properties (InitializePrintSettings): come with printing.
+    output::InitializePrintSettings();
     // Plug-ins (LoadPlugins, AddPluginMenuItems): come with the plug-in host.
     CreateSharedSemaphores();
 }
@@ -187,8 +188,9 @@ void RunMessageLoop() {
 
 void CleanUp() {
     CloseSharedSemaphores();
-    // The default printer's job properties, the tool shape's point arrays, the pen buffer and the
-    // plug-in list are freed here by their own parts once they are built.
+    output::FreePrintSettings();
+    // The tool shape's point arrays, the pen buffer and the plug-in list are freed here by their
+    // own parts once they are built.
     engine::DestroyEngineContext(gOperationParameterBlock.engineContext, 1);
     gOperationParameterBlock.engineContext = nullptr;
     WriteRecentImages();

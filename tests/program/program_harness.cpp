@@ -211,6 +211,20 @@ HWND ProgramTest::WaitForTopWindow(uint32_t timeoutMs) {
     return found;
 }
 
+std::string ProgramTest::WindowTitle(HWND window) {
+    char text[260] = {};
+    QueryWindowText(window, sizeof text, text);
+    return text;
+}
+
+HWND ProgramTest::WaitForTitledWindow(const std::string& title, uint32_t timeoutMs) {
+    const HWND found =
+        wintest::WaitForTopWindow([&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == title; },
+                                  static_cast<int32_t>(timeoutMs));
+    Idle();
+    return found;
+}
+
 // The pixels of an area once two looks a little apart agree (a box still being drawn changes).
 static std::vector<uint8_t> SettledPixels(const RECTL& where) {
     std::vector<uint8_t> last = wintest::ScreenBytes(where);

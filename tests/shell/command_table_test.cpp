@@ -23,9 +23,6 @@ struct Reach {
 const Reach kReaches[] = {
     {30000, 31000, "RunPluginMenuItem"},
     {169, 169, "DuplicateCanvas"},
-    {530, 530, "ShowPrintDialog"},
-    {531, 531, "ShowPrinterSetupDialog"},
-    {532, 532, "ShowPageSetupDialog"},
     {831, 831, "ShowLoadGraphicsStateDialog"},
     {832, 832, "ShowSaveGraphicsStateDialog"},
     {923, 923, "ShowSeparationSetupDialog"},
