@@ -8,6 +8,7 @@
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
+#include "canvas/float_commands.h"
 #include "canvas/input_hook.h"
 #include "canvas/scroll_bars.h"
 #include "canvas/zoom_request.h"
@@ -102,9 +103,10 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
             ChangeBusyCount(canvas, mp1, LastPointer());
             return 1;
         default:
-            // Rulers on/off and their rebuild come with the rulers; the float commands 4210 to 4219
-            // with the floating-image commands.
-            return msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage ? 0 : 1;
+            if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage)
+                return HandleFloatCommand(canvas, msg, mp1);
+            // Rulers on/off and their rebuild come with the rulers.
+            return 1;
     }
 }
 
@@ -201,7 +203,7 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             return 0;
         case platform::WM_BUTTON1DOWN:
         case platform::WM_BUTTON2DOWN:
-            HandleCanvasButtonDown(*canvas);
+            HandleCanvasButtonDown(*canvas, msg, mp1);
             break;
         case platform::WM_BUTTON1UP:
             HandleCanvasButton1Up(*canvas, mp1);

@@ -388,36 +388,12 @@ void ShowChannelMaskDialog(platform::HWND, CanvasRecord*) {
 
 namespace canvas {
 
-void InvertImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("InvertImageMask");
-}
-
-void ClearImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ClearImageMask");
-}
-
-void ShowSavedImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedImageMask");
-}
-
-void ShowSavedProtectionMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedProtectionMask");
-}
-
-void ShowSavedDistortionMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedDistortionMask");
-}
-
 void CopyFloatToClipboard(CanvasRecord*) {
     shell::ReportNotAvailable("CopyFloatToClipboard");
 }
 
 void PasteClipboardAsCanvas() {
     shell::ReportNotAvailable("PasteClipboardAsCanvas");
-}
-
-void LeaveFloatResizeMode(CanvasRecord*) {
-    shell::ReportNotAvailable("LeaveFloatResizeMode");
 }
 
 }  // namespace canvas
