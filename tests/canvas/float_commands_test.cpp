@@ -9,6 +9,7 @@
 
 #include "canvas/canvas_record.h"
 #include "canvas/canvas_window.h"
+#include "canvas/float_mask_commands.h"
 #include "canvas/undo_redo.h"
 #include "canvas/view_transform.h"
 #include "engine/image_list.h"
@@ -65,7 +66,7 @@ Rgb Lifted(int32_t i, int32_t j) {
 // given by `at` (nullopt-like holes are given as the original below).
 using FloatPixel = std::function<Rgb(int32_t i, int32_t j)>;
 
-class FloatCanvas : public CanvasTest {
+class MaskCanvas : public CanvasTest {
   protected:
     void SetUp() override {
         CanvasTest::SetUp();
@@ -76,7 +77,6 @@ class FloatCanvas : public CanvasTest {
             for (int32_t x = 0; x < kWidth; ++x) Set(x, y, Original(x, y));
         gOperationParameterBlock.settings.interpolation = 0;
         PaintMask();
-        Post(kFloatSavedMask);
     }
     void TearDown() override {
         CloseAll();
@@ -166,6 +166,45 @@ class FloatCanvas : public CanvasTest {
 
     HWND client = 0;
     CanvasRecord* canvas = nullptr;
+};
+
+Rgb Tinted(Rgb c) {
+    engine::TintMaskOverlay(Main(), &c.r, &c.g, &c.b);
+    return c;
+}
+bool InMaskRectangle(int32_t x, int32_t y) {
+    return x >= kMaskLeft && x < kMaskLeft + kMaskWidth && y >= kMaskBottom && y < kMaskBottom + kMaskHeight;
+}
+
+// Invert tints everything but the painted rectangle; Clear leaves the untinted image; Show Image
+// Mask brings the kept rectangle back; Show Distortion Mask, being empty, clears the mask again.
+TEST_F(MaskCanvas, InvertClearAndShowSavedMaskTintExactlyTheirMasks) {
+    const auto none = [](int32_t, int32_t) { return kKey; };
+    canvas::InvertImageMask(canvas);
+    WaitForPaints(client);
+    ExpectCanvas(0, 0, 0, 0, none, [](int32_t x, int32_t y) {
+        return InMaskRectangle(x, y) ? Original(x, y) : Tinted(Original(x, y));
+    });
+    canvas::ClearImageMask(canvas);
+    WaitForPaints(client);
+    ExpectCanvas(0, 0, 0, 0, none);
+    canvas::ShowSavedImageMask(canvas);
+    WaitForPaints(client);
+    ExpectCanvas(0, 0, 0, 0, none, [](int32_t x, int32_t y) {
+        return InMaskRectangle(x, y) ? Tinted(Original(x, y)) : Original(x, y);
+    });
+    canvas::ShowSavedDistortionMask(canvas);
+    WaitForPaints(client);
+    ExpectCanvas(0, 0, 0, 0, none);
+}
+
+// Mask mode with the painted mask floated (Float Saved Image Mask).
+class FloatCanvas : public MaskCanvas {
+  protected:
+    void SetUp() override {
+        MaskCanvas::SetUp();
+        Post(kFloatSavedMask);
+    }
 };
 
 TEST_F(FloatCanvas, TheFloatedMaskIsLiftedUntintedAndDragsWithTheMouseKeyColourKept) {
@@ -331,12 +370,8 @@ TEST_F(FloatCanvas, DiscardDropsTheFloatAndTintsTheMaskAgain) {
     Post(kDiscard);
     EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
     // The image without the float, and the mask tinted on it again.
-    const auto tinted = [](int32_t i, int32_t j) {
-        Rgb c = Original(kMaskLeft + i, kMaskBottom + j);
-        engine::TintMaskOverlay(Main(), &c.r, &c.g, &c.b);
-        return c;
-    };
-    ExpectCanvas(kMaskLeft, kMaskBottom, kMaskWidth, kMaskHeight, tinted);
+    ExpectCanvas(kMaskLeft, kMaskBottom, kMaskWidth, kMaskHeight,
+                 [](int32_t i, int32_t j) { return Tinted(Original(kMaskLeft + i, kMaskBottom + j)); });
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void CommandTest::TearDown() {
     DialogTest::TearDown();
 }
 
-std::vector<std::string> CommandTest::Run(uint16_t id, bool withCanvas) {
+std::vector<std::string> CommandTest::Run(uint16_t id, bool withCanvas, canvas::CanvasRecord* canvas) {
     gReached.clear();
     wintest::TheJournal().Clear();
     shell::CommandCall call;
@@ -43,6 +43,7 @@ std::vector<std::string> CommandTest::Run(uint16_t id, bool withCanvas) {
     call.id = id;
     call.mp1 = MakeParam(id, 0);
     call.canvasClient = withCanvas ? owner : 0;
+    call.canvas = canvas;
     EXPECT_TRUE(shell::RunCommand(shell::CommandTable(), call)) << id;
     Idle();
     return gReached;

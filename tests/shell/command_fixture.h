@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas_record.h"
 #include "engine/engine.h"
 #include "shell/command_dispatcher.h"
 #include "shell/pending_commands.h"
@@ -22,7 +23,7 @@ class CommandTest : public dialogs_test::DialogTest {
 
     // Runs id through the command table with the recorder as the active canvas's client (or
     // none) and answers the handler names that reached the ledger.
-    std::vector<std::string> Run(uint16_t id, bool withCanvas = true);
+    std::vector<std::string> Run(uint16_t id, bool withCanvas = true, canvas::CanvasRecord* canvas = nullptr);
     // Messages msg posted or sent to the canvas client.
     std::vector<wintest::Received> ToCanvas(uint32_t msg) const;
     static void HoldShift(bool down);

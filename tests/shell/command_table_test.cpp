@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "canvas/zoom_request.h"
 #include "shell/parameter_block.h"
 #include "tests/shell/command_fixture.h"
@@ -64,12 +66,7 @@ const Reach kReaches[] = {
     {482, 482, "SaveCurrentMask"},
     {471, 471, "SaveCurrentMask"},
     {470, 470, "SaveCurrentMask"},
-    {483, 483, "ShowSavedImageMask"},
-    {474, 474, "ShowSavedProtectionMask"},
-    {473, 473, "ShowSavedDistortionMask"},
     {477, 478, "SetMaskEditing"},
-    {479, 479, "InvertImageMask"},
-    {480, 480, "ClearImageMask"},
     {481, 481, "ToggleProtection"},
     {522, 522, "ToggleHoldUndo"},
     {933, 933, "TransformIntoNewCanvas"},
@@ -158,9 +155,15 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     EXPECT_EQ(Run(494), Names{"ShowArbitraryRotateDialog"});
     EXPECT_EQ(Run(451), Names{"CopyFloatToClipboard"});
     EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
-    shell::gOperationParameterBlock.floatMask.floatResize = 1;
-    EXPECT_EQ(Run(491), (Names{"LeaveFloatResizeMode", "ShowPointWarpDialog"}));
-    EXPECT_EQ(Run(929), (Names{"LeaveFloatResizeMode", "ShowElasticImageDialog"}));
+    // The warps leave float-resize mode first.
+    canvas::CanvasRecord floatCanvas{};
+    floatCanvas.clientWindow = owner;
+    for (const auto& [id, dialog] :
+         {std::pair{491, "ShowPointWarpDialog"}, std::pair{929, "ShowElasticImageDialog"}}) {
+        shell::gOperationParameterBlock.floatMask.floatResize = 1;
+        EXPECT_EQ(Run(id, true, &floatCanvas), Names{dialog});
+        EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatResize, 0) << id;
+    }
 
     shell::gOperationParameterBlock.floatMask = {};
     for (uint16_t id : {462, 464, 489, 494, 451, 490, 491, 929}) {
