@@ -47,6 +47,15 @@ void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
 // Warps first leave float resize mode.
 void RunWarpCommand(const CommandCall& call, CommandHandler onFloat);
 
+// ---- Masks and floats (shell/command_masks.cpp) ---------------------------------------------
+
+// 932: the current mask kept as the image mask and floated, while the canvas shows its overlay.
+void SaveAndFloatImageMask(const CommandCall& call);
+// 482, 471, 470: the current mask kept as the Image, Protection or Distortion Mask.
+void SaveCurrentMask(const CommandCall& call);
+// 487: float undo off, and the floating image's backup freed unless it is being resized.
+void TurnFloatUndoOff(const CommandCall& call);
+
 // ---- Program -------------------------------------------------------------------------------
 
 // Starts the exit thread, unless one is running.
@@ -74,13 +83,10 @@ void SelectPaletteEntry(const CommandCall& call);       // the drawing palette a
 void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes
 void CutFloat(const CommandCall& call);                 // floats and masks
 void EmptyClipboard(const CommandCall& call);           // the clipboard
-void SaveAndFloatImageMask(const CommandCall& call);    // the canvas record
-void SaveCurrentMask(const CommandCall& call);
-void SetMaskEditing(const CommandCall& call);      // the tools window's title
-void TurnFloatUndoOff(const CommandCall& call);    // the floating image's backup
-void ToggleProtection(const CommandCall& call);    // the float's redisplay
-void ToggleHoldUndo(const CommandCall& call);      // undo and redo
-void TurnAllEffectsOff(const CommandCall& call);   // the menu state
-void ReapplyLastDrawing(const CommandCall& call);  // the operation thread
+void SetMaskEditing(const CommandCall& call);           // the tools window's title
+void ToggleProtection(const CommandCall& call);         // the float's redisplay
+void ToggleHoldUndo(const CommandCall& call);           // undo and redo
+void TurnAllEffectsOff(const CommandCall& call);        // the menu state
+void ReapplyLastDrawing(const CommandCall& call);       // the operation thread
 
 }  // namespace shell

@@ -96,20 +96,8 @@ void EmptyClipboard(const CommandCall&) {
     ReportNotAvailable("EmptyClipboard");
 }
 
-void SaveAndFloatImageMask(const CommandCall&) {
-    ReportNotAvailable("SaveAndFloatImageMask");
-}
-
-void SaveCurrentMask(const CommandCall&) {
-    ReportNotAvailable("SaveCurrentMask");
-}
-
 void SetMaskEditing(const CommandCall&) {
     ReportNotAvailable("SetMaskEditing");
-}
-
-void TurnFloatUndoOff(const CommandCall&) {
-    ReportNotAvailable("TurnFloatUndoOff");
 }
 
 void ToggleProtection(const CommandCall&) {
