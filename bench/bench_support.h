@@ -1,10 +1,15 @@
-// Shared pieces of the benchmarks: the best time of several runs of some work, and a scratch
-// folder in memory (tmpfs) where there is one, so that the disk's pace does not hide the work's.
+// Shared pieces of the benchmarks: the best time of several runs of some work, a scratch folder in
+// memory (tmpfs) where there is one, so that the disk's pace does not hide the work's, and the
+// reading of the PPM files the peer tools write.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -27,6 +32,19 @@ inline std::filesystem::path ScratchFolder(const char* name) {
     const std::filesystem::path folder = base / name;
     std::filesystem::create_directories(folder);
     return folder;
+}
+
+// A binary PPM of the given size: its rows top first, red, green, blue. False for any other file.
+inline bool ReadPpm(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>* rgb) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int32_t fileWidth = 0, fileHeight = 0, maximum = 0;
+    file >> magic >> fileWidth >> fileHeight >> maximum;
+    file.get();
+    if (magic != "P6" || fileWidth != width || fileHeight != height || maximum != 255) return false;
+    rgb->resize(static_cast<size_t>(width) * height * 3);
+    file.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
+    return static_cast<bool>(file);
 }
 
 }  // namespace bench

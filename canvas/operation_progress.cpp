@@ -35,8 +35,9 @@ void ShowOperationProgress(int32_t percent, CanvasRecord* canvas) {
 }
 
 void InstallOperationProgress() {
-    engine::InstallProgressReporter(
-        [](int32_t percent, void* canvas) { ShowOperationProgress(percent, static_cast<CanvasRecord*>(canvas)); });
+    engine::InstallProgressReporter([](int32_t percent, void* canvas) {
+        ShowOperationProgress(percent, static_cast<CanvasRecord*>(canvas));
+    });
 }
 
 }  // namespace canvas

@@ -320,10 +320,11 @@ static_assert(sizeof(NoiseSettings) == 4);
 
 struct JpegCleanerSettings {
     uint8_t active;
-    uint8_t randomize;
-    uint8_t resharpen;
-    uint8_t upperLeftOrigin;
+    uint8_t randomize;        // light noise on the smoothed pixels
+    uint8_t resharpen;        // mix a quarter of the pixel back and sharpen by half
+    uint8_t upperLeftOrigin;  // 1: the block grid counts from the last row (the picture's top)
 };
+static_assert(sizeof(JpegCleanerSettings) == 4);
 
 // Every effect's block, in the order the context holds them.
 struct EffectSettings {

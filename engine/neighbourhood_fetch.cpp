@@ -101,6 +101,16 @@ void FetchNeighborhood3x3(EngineContext* context, int32_t x, int32_t y, int sour
     FetchNeighborhood<1>(context, x, y, source, edges, context->neighbors3x3);
 }
 
+void FetchInteriorNeighborhood3x3(EngineContext* context, const uint8_t* const rows[3], int32_t x) {
+    NeighborValue* cell = context->neighbors3x3;
+    const size_t west = 3 * static_cast<size_t>(x - 1);
+    for (int j = 0; j < 3; ++j) {
+        *cell++ = ValueAt(rows[j] + west);
+        if (j != 1) *cell++ = ValueAt(rows[j] + west + 3);
+        *cell++ = ValueAt(rows[j] + west + 6);
+    }
+}
+
 void FetchNeighborhood5x5(EngineContext* context, int32_t x, int32_t y, int source, NeighborhoodEdges edges) {
     FetchNeighborhood<2>(context, x, y, source, edges, context->neighbors5x5);
 }

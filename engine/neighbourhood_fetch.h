@@ -31,4 +31,9 @@ void FetchNeighborhood3x3(EngineContext* context, int32_t x, int32_t y, int sour
 void FetchNeighborhood5x5(EngineContext* context, int32_t x, int32_t y, int source,
                           NeighborhoodEdges edges = NeighborhoodEdges::kShiftedRuns);
 
+// The 3 x 3 cache for column x of a plain image's row from that row and the rows either side of it
+// (rows clamped into the image as above), when x has both its neighbours in the row: what
+// FetchNeighborhood3x3 reads there from source 0.
+void FetchInteriorNeighborhood3x3(EngineContext* context, const uint8_t* const rows[3], int32_t x);
+
 }  // namespace engine

@@ -2,6 +2,21 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+#include "engine/neighbourhood_fetch.h"
+#include "engine/source_pixel_lookup.h"
+
+// Whole-row kernels get an AVX2 build beside the plain one, chosen at run time. Sanitized builds
+// keep the plain one alone: the run-time choice would run before the sanitizer has started, and
+// their test runs then cover the plain build that machines without AVX2 use.
+#if defined(TN_SANITIZED)
+#define TN_ROW_KERNEL
+#else
+#define TN_ROW_KERNEL [[gnu::target_clones("avx2", "default")]]
+#endif
 
 namespace engine {
 
@@ -123,6 +138,86 @@ int32_t MidValue(int32_t red, int32_t green, int32_t blue) {
     return (std::min({red, green, blue}) + std::max({red, green, blue})) / 2;
 }
 
+// Sums of weight x value over the 25 cells of the windows of `count` columns from `first`, blue,
+// green and red apart, in 32 bits: the caller has checked that no sum can leave that range.
+TN_ROW_KERNEL void AccumulateWindowSums(const uint8_t* const rows[5], int32_t first, int32_t count,
+                                        const int32_t* weights, int32_t* sums) {
+    const size_t values = 3 * static_cast<size_t>(count);
+    std::fill(sums, sums + values, 0);
+    for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 5; ++i) {
+            const int32_t weight = weights[5 * j + i];
+            if (weight == 0) continue;
+            const uint8_t* source = rows[j] + 3 * static_cast<size_t>(first + i - 2);
+            for (size_t k = 0; k < values; ++k) sums[k] += weight * source[k];
+        }
+    }
+}
+
+// Integer factors of a kernel whose weight in row j, column i is rowFactors[j] x columnFactors[i];
+// false when it has none (or is all zero).
+bool SplitKernel(const int32_t* weights, int32_t* rowFactors, int32_t* columnFactors) {
+    const int32_t* pivotRow = nullptr;
+    for (int j = 0; j < 5 && pivotRow == nullptr; ++j) {
+        if (std::any_of(weights + 5 * j, weights + 5 * j + 5, [](int32_t w) { return w != 0; })) {
+            pivotRow = weights + 5 * j;
+        }
+    }
+    if (pivotRow == nullptr) return false;
+    int64_t divisor = 0;
+    for (int i = 0; i < 5; ++i) divisor = std::gcd(divisor, int64_t{pivotRow[i]});
+    for (int i = 0; i < 5; ++i) columnFactors[i] = static_cast<int32_t>(pivotRow[i] / divisor);
+    const int pivot =
+        static_cast<int>(std::find_if(pivotRow, pivotRow + 5, [](int32_t w) { return w != 0; }) - pivotRow);
+    for (int j = 0; j < 5; ++j) {
+        const int32_t* row = weights + 5 * j;
+        const int64_t factor = int64_t{row[pivot]} / columnFactors[pivot];
+        for (int i = 0; i < 5; ++i) {
+            if (factor * columnFactors[i] != row[i]) return false;
+        }
+        rowFactors[j] = static_cast<int32_t>(factor);
+    }
+    return true;
+}
+
+// The same sums for a kernel split into row and column factors: the five rows weighted into one
+// row of columns, then five columns of that row weighted across; the same integers, in 10 products
+// a value instead of 25.
+TN_ROW_KERNEL void AccumulateSplitWindowSums(const uint8_t* const rows[5], int32_t first, int32_t count,
+                                             const int32_t* rowFactors, const int32_t* columnFactors,
+                                             int32_t* columns, int32_t* sums) {
+    const size_t span = 3 * static_cast<size_t>(count + 4);
+    std::fill(columns, columns + span, 0);
+    for (int j = 0; j < 5; ++j) {
+        const int32_t factor = rowFactors[j];
+        if (factor == 0) continue;
+        const uint8_t* source = rows[j] + 3 * static_cast<size_t>(first - 2);
+        for (size_t k = 0; k < span; ++k) columns[k] += factor * source[k];
+    }
+    const size_t values = 3 * static_cast<size_t>(count);
+    std::fill(sums, sums + values, 0);
+    for (int i = 0; i < 5; ++i) {
+        const int32_t factor = columnFactors[i];
+        if (factor == 0) continue;
+        const int32_t* source = columns + 3 * i;
+        for (size_t k = 0; k < values; ++k) sums[k] += factor * source[k];
+    }
+}
+
+// (sum / divisor, or the sum itself for a divisor of 0) + offset, clamped. A quotient of two
+// integers below 2^53 in size truncates the same in double precision as in integers: the exact
+// quotient is an integer, which the division gives exactly, or lies at least 1 / |divisor| from
+// every integer, more than the division's rounding error (below |sum / divisor| x 2^-53).
+TN_ROW_KERNEL void FinishWindowSums(const int32_t* sums, size_t values, int64_t divisor, int32_t offset,
+                                    int32_t* results) {
+    const double d = static_cast<double>(divisor);
+    for (size_t k = 0; k < values; ++k) {
+        const int64_t quotient =
+            divisor != 0 ? static_cast<int64_t>(static_cast<double>(sums[k]) / d) : int64_t{sums[k]};
+        results[k] = ClampByte(quotient + offset);
+    }
+}
+
 }  // namespace
 
 const Kernel3x3 ComputeAverage3x3 = Run3x3<Average>;
@@ -203,6 +298,55 @@ void Convolve5x5(const EngineContext* context, int32_t* red, int32_t* green, int
     *red = static_cast<int32_t>(sums[0]);
     *green = static_cast<int32_t>(sums[1]);
     *blue = static_cast<int32_t>(sums[2]);
+}
+
+void Convolve5x5Row(EngineContext* context, int32_t left, int32_t y, int32_t count,
+                    const KernelRecord& kernel, NeighborValue* out) {
+    const EngineImage* image = context->currentImage;
+    const int32_t* weights = kernel.weights;
+    int64_t divisor = 0, magnitude = 0;
+    for (int k = 0; k < 25; ++k) {
+        divisor += weights[k];
+        magnitude += std::abs(int64_t{weights[k]});
+    }
+    const bool fits = magnitude * 255 <= std::numeric_limits<int32_t>::max();
+    // Columns whose window lies inside the image, when the sums fit 32 bits and the kernel is not
+    // all zero (which gives the centre).
+    const int32_t first = std::max(left, 2);
+    const int32_t last = fits && magnitude != 0 ? std::min(left + count, image->width - 2) : first;
+    const auto onePixel = [&](int32_t x) {
+        int32_t red = 0, green = 0, blue = 0;
+        FetchSourcePixel(context, x, y, kSourceImage, &red, &green, &blue);
+        FetchNeighborhood5x5(context, x, y, kSourceImage);
+        NeighborValue& result = out[x - left];
+        Convolve5x5(context, &result.red, &result.green, &result.blue, red, green, blue, kernel);
+    };
+    for (int32_t x = left; x < std::min(first, left + count); ++x) onePixel(x);
+    if (last > first) {
+        const uint8_t* rows[5];
+        for (int j = 0; j < 5; ++j) {
+            rows[j] = image->pixels +
+                      static_cast<size_t>(std::clamp(y - 2 + j, 0, image->height - 1)) * image->bytesPerRow;
+        }
+        const size_t values = 3 * static_cast<size_t>(last - first);
+        // The sums, the results, and the split kernel's row of columns.
+        thread_local std::vector<int32_t> sums;
+        sums.resize(3 * values + 12);
+        int32_t rowFactors[5], columnFactors[5];
+        if (SplitKernel(weights, rowFactors, columnFactors)) {
+            AccumulateSplitWindowSums(rows, first, last - first, rowFactors, columnFactors,
+                                      sums.data() + 2 * values, sums.data());
+        } else {
+            AccumulateWindowSums(rows, first, last - first, weights, sums.data());
+        }
+        FinishWindowSums(sums.data(), values, divisor, kernel.offset, sums.data() + values);
+        // Blue, green, red in memory.
+        for (int32_t x = first; x < last; ++x) {
+            const int32_t* bgr = sums.data() + values + 3 * static_cast<size_t>(x - first);
+            out[x - left] = NeighborValue{bgr[2], bgr[1], bgr[0]};
+        }
+    }
+    for (int32_t x = std::max(last, first); x < left + count; ++x) onePixel(x);
 }
 
 int IsWithinEdgeThreshold(const EngineContext* context, int32_t red, int32_t green, int32_t blue,

@@ -59,6 +59,13 @@ int32_t MedianOfNine(const int32_t values[9]);
 void Convolve5x5(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue, int32_t centreRed,
                  int32_t centreGreen, int32_t centreBlue, const KernelRecord& kernel);
 
+// Convolve5x5 at each of `count` pixels of row y of a plain current image from column `left`, each
+// with the image pixel as its centre and the window FetchNeighborhood5x5 reads (source 0), into
+// `out`. Inside the image the row is convolved whole; near its edges pixel by pixel through the
+// 5 x 5 cache, which is left holding the last such window.
+void Convolve5x5Row(EngineContext* context, int32_t left, int32_t y, int32_t count,
+                    const KernelRecord& kernel, NeighborValue* out);
+
 // 1 when the mid-value (min + max) / 2 of the given pixel differs by less than the threshold from
 // that of the cached south neighbour and from that of the cached east neighbour, else 0.
 int IsWithinEdgeThreshold(const EngineContext* context, int32_t red, int32_t green, int32_t blue,

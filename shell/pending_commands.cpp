@@ -48,10 +48,6 @@ void DuplicateCanvas(const CommandCall&) {
     ReportNotAvailable("DuplicateCanvas");
 }
 
-void OpenCloneSourceDialog(const CommandCall&) {
-    ReportNotAvailable("OpenCloneSourceDialog");
-}
-
 void ToggleCursorGuidelines(const CommandCall&) {
     ReportNotAvailable("ToggleCursorGuidelines");
 }
@@ -92,24 +88,12 @@ void CutFloat(const CommandCall&) {
     ReportNotAvailable("CutFloat");
 }
 
-void EmptyClipboard(const CommandCall&) {
-    ReportNotAvailable("EmptyClipboard");
-}
-
 void SetMaskEditing(const CommandCall&) {
     ReportNotAvailable("SetMaskEditing");
 }
 
 void ToggleProtection(const CommandCall&) {
     ReportNotAvailable("ToggleProtection");
-}
-
-void ToggleHoldUndo(const CommandCall&) {
-    ReportNotAvailable("ToggleHoldUndo");
-}
-
-void TurnAllEffectsOff(const CommandCall&) {
-    ReportNotAvailable("TurnAllEffectsOff");
 }
 
 void ReapplyLastDrawing(const CommandCall&) {

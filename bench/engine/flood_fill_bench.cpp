@@ -31,19 +31,6 @@ double BestMilliseconds(Work work) {
     return 1000 * bench::BestSeconds(kRepeats, work);
 }
 
-// A binary PPM of kWidth x kHeight: its rows top first, red, green, blue.
-bool ReadPpm(const std::string& path, std::vector<uint8_t>* rgb) {
-    std::ifstream file(path, std::ios::binary);
-    std::string magic;
-    int32_t width = 0, height = 0, maximum = 0;
-    file >> magic >> width >> height >> maximum;
-    file.get();
-    if (magic != "P6" || width != kWidth || height != kHeight || maximum != 255) return false;
-    rgb->resize(static_cast<size_t>(width) * height * 3);
-    file.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
-    return static_cast<bool>(file);
-}
-
 // A plain canvas image whose row 0 is the picture's bottom row, as the program stores it.
 class BenchCanvas {
   public:
@@ -194,7 +181,7 @@ std::string GmFills(int32_t x, int32_t y, int32_t percent, int count) {
 
 int64_t ChangedPixels(const std::vector<uint8_t>& before, const std::string& afterPath) {
     std::vector<uint8_t> after;
-    if (!ReadPpm(afterPath, &after)) return -1;
+    if (!bench::ReadPpm(afterPath, kWidth, kHeight, &after)) return -1;
     int64_t changed = 0;
     for (size_t i = 0; i < before.size(); i += 3) changed += std::memcmp(&before[i], &after[i], 3) != 0;
     return changed;
@@ -216,7 +203,7 @@ GmRun FillWithGm(const std::string& in, const std::vector<uint8_t>& rgb, const s
 void Compare(const char* name, const std::string& ppm, int32_t x, int32_t y, int32_t percent,
              const std::filesystem::path& folder) {
     std::vector<uint8_t> rgb;
-    if (!ReadPpm(ppm, &rgb)) {
+    if (!bench::ReadPpm(ppm, kWidth, kHeight, &rgb)) {
         std::printf("%s: cannot read %s\n", name, ppm.c_str());
         return;
     }

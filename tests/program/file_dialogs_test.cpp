@@ -269,13 +269,14 @@ TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
     EXPECT_EQ(Canvases().front()->height, 101);
     EXPECT_EQ(Canvases().front()->resolutionX, 133.0f);
 
-    // While a load or save runs, another one is refused with the note alarm: both would hand over
-    // the one request record.
+    // While a load or save runs the recent images are greyed, so that no second one starts: both
+    // would hand over the one request record. A click on one does nothing.
     canvas::CanvasRecord*& running = shell::gOperationParameterBlock.imageFiles.loadingCanvas;
     std::atomic_ref(running).store(Canvases().front());
-    const uint32_t alarms = QueryAlarmCount();
     ChooseMenuItem(Bar(), kFileMenu, 833);
-    ASSERT_TRUE(WaitFor([alarms] { return QueryAlarmCount() == alarms + 1; }));
+    EXPECT_NE(SendMessage(Bar(), MM_QUERYITEMATTR, MakeParam(833, 1), MIA_DISABLED), 0u);
+    Key(VK_ESC);
+    Key(VK_ESC);
     Idle();
     EXPECT_EQ(Canvases().size(), 1u);
     std::atomic_ref(running).store(nullptr);
@@ -509,15 +510,7 @@ TEST_F(FileDialogsTest, RecentListKeepsItsOrderDropsTheOldestAndShowsLongPathsBy
     const std::vector<std::string> opened = {"/a.bmp", exact35, "/a.bmp", "/c.bmp", "/d.bmp", long50};
     // The pop-up menu, opened once with button 2 so that the program's thread holds it, then closed.
     const RECTL area = DesktopRect(Workspace());
-    display::InputEvent e;
-    e.x = (area.xLeft + area.xRight) / 2;
-    e.y = (area.yBottom + area.yTop) / 2;
-    e.button = 2;
-    for (auto kind :
-         {display::InputKind::PointerMove, display::InputKind::ButtonDown, display::InputKind::ButtonUp}) {
-        e.kind = kind;
-        display::InjectInput(e);
-    }
+    Click((area.xLeft + area.xRight) / 2, (area.yBottom + area.yTop) / 2, 2);
     ASSERT_TRUE(WaitFor([] { return IsWindow(canvas::PopupMenuWindow()); }));
     Idle();
     Key(VK_ESC);

@@ -54,6 +54,9 @@ class FloatProgramTest : public ProgramTest {
         client = WindowFromID(frame, FID_CLIENT);
         canvas = canvas::GetCanvasOfWindow(client);
         ASSERT_NE(canvas, nullptr);
+        // Clear of the menus: a canvas repainting what a closing menu uncovered drops the command
+        // the menu posts, as a busy canvas drops every command.
+        SetWindowPos(frame, HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
         ASSERT_TRUE(WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; }));
         OnImage([](engine::EngineContext* context) {
             for (int32_t y = 0; y < kArea; ++y)

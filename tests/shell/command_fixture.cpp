@@ -35,7 +35,7 @@ void CommandTest::TearDown() {
     DialogTest::TearDown();
 }
 
-std::vector<std::string> CommandTest::Run(uint16_t id, bool withCanvas, canvas::CanvasRecord* canvas) {
+std::vector<std::string> CommandTest::Run(uint16_t id, bool withCanvas) {
     gReached.clear();
     wintest::TheJournal().Clear();
     shell::CommandCall call;
@@ -43,7 +43,7 @@ std::vector<std::string> CommandTest::Run(uint16_t id, bool withCanvas, canvas::
     call.id = id;
     call.mp1 = MakeParam(id, 0);
     call.canvasClient = withCanvas ? owner : 0;
-    call.canvas = canvas;
+    call.canvas = withCanvas ? activeCanvas : nullptr;
     EXPECT_TRUE(shell::RunCommand(shell::CommandTable(), call)) << id;
     Idle();
     return gReached;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "canvas/canvas_record.h"
 #include "engine/engine.h"
 #include "shell/command_dispatcher.h"
 #include "shell/pending_commands.h"
@@ -23,12 +22,15 @@ class CommandTest : public dialogs_test::DialogTest {
 
     // Runs id through the command table with the recorder as the active canvas's client (or
     // none) and answers the handler names that reached the ledger.
-    std::vector<std::string> Run(uint16_t id, bool withCanvas = true, canvas::CanvasRecord* canvas = nullptr);
+    std::vector<std::string> Run(uint16_t id, bool withCanvas = true);
     // Messages msg posted or sent to the canvas client.
     std::vector<wintest::Received> ToCanvas(uint32_t msg) const;
     static void HoldShift(bool down);
 
     engine::EngineContext context{};
+    // The active canvas's record the commands see, when a test gives one.
+    canvas::CanvasRecord* activeCanvas = nullptr;
+    canvas::CanvasRecord plainCanvas{};  // uncompressed
     shell::NotAvailableReporter previousReporter = nullptr;
 };
 

@@ -59,11 +59,9 @@ const Reach kReaches[] = {
     {436, 436, "ShowPaletteEditorDialog"},
     {456, 456, "CutFloat"},
     {452, 452, "PasteClipboardAsCanvas"},
-    {453, 453, "EmptyClipboard"},
     {458, 458, "ShowFloatMergeDialog"},
     {477, 478, "SetMaskEditing"},
     {481, 481, "ToggleProtection"},
-    {522, 522, "ToggleHoldUndo"},
     {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
@@ -94,15 +92,15 @@ const Reach kReaches[] = {
     {931, 931, "ShowJpegCleanerDialog"},
     {523, 523, "ShowChannelSwapDialog"},
     {521, 521, "ShowChannelMaskDialog"},
-    {528, 528, "OpenCloneSourceDialog"},
+    {528, 528, "ShowCloneDialog"},
     {501, 501, "ShowTonalRangeDialog"},
     {524, 524, "ShowExamineEdgesDialog"},
     {526, 526, "ShowDrawingMergeControlDialog"},
-    {525, 525, "TurnAllEffectsOff"},
     {234, 234, "ReapplyLastDrawing"},
 };
 
 TEST_F(CommandTest, EveryCommandNotBuiltYetReachesItsHandlerOnce) {
+    activeCanvas = &plainCanvas;
     for (const Reach& r : kReaches) {
         for (uint16_t id : {r.first, r.last}) {
             EXPECT_EQ(Run(id), Names{r.handler}) << id;
@@ -151,12 +149,12 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     EXPECT_EQ(Run(451), Names{"CopyFloatToClipboard"});
     EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
     // The warps leave float-resize mode first.
-    canvas::CanvasRecord floatCanvas{};
-    floatCanvas.clientWindow = owner;
+    plainCanvas.clientWindow = owner;
+    activeCanvas = &plainCanvas;
     for (const auto& [id, dialog] :
          {std::pair{491, "ShowPointWarpDialog"}, std::pair{929, "ShowElasticImageDialog"}}) {
         shell::gOperationParameterBlock.floatMask.floatResize = 1;
-        EXPECT_EQ(Run(id, true, &floatCanvas), Names{dialog});
+        EXPECT_EQ(Run(id), Names{dialog});
         EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatResize, 0) << id;
     }
 
@@ -209,6 +207,10 @@ TEST_F(CommandTest, SwitchCommandsFlipTheirBytes) {
     EXPECT_EQ(help, 0);
     Run(486);
     EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatUndo, 1);
+    Run(522);
+    EXPECT_EQ(context.holdUndo, 1) << "hold undo";
+    Run(522);
+    EXPECT_EQ(context.holdUndo, 0);
 }
 
 }  // namespace
