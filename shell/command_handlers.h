@@ -58,6 +58,8 @@ void RunWarpCommand(const CommandCall& call, CommandHandler onFloat);
 void SaveAndFloatImageMask(const CommandCall& call);
 // 482, 471, 470: the current mask kept as the Image, Protection or Distortion Mask.
 void SaveCurrentMask(const CommandCall& call);
+// 456: the float copied to the clipboard and given up, every mask overlay removed.
+void CutFloat(const CommandCall& call);
 // 487: float undo off, and the floating image's backup freed unless it is being resized.
 void TurnFloatUndoOff(const CommandCall& call);
 
@@ -90,7 +92,6 @@ void TurnMaskModeOff(const CommandCall& call);
 void EditCurrentColor(const CommandCall& call);         // the Color Editor
 void SelectPaletteEntry(const CommandCall& call);       // the drawing palette and its window
 void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes
-void CutFloat(const CommandCall& call);                 // floats and masks
 void SetMaskEditing(const CommandCall& call);           // the tools window's title
 void ToggleProtection(const CommandCall& call);         // the float's redisplay
 void ReapplyLastDrawing(const CommandCall& call);       // the operation thread

@@ -1,6 +1,8 @@
 // Mask and float commands of the Edit menu that the dispatcher runs itself: saving the current
-// mask, saving and floating the image mask, and switching float undo off.
+// mask, saving and floating the image mask, cutting the float and switching float undo off.
 #include "canvas/canvas_undo_copy.h"
+#include "canvas/float_mask_commands.h"
+#include "engine/image_list.h"
 #include "engine/mask_planes.h"
 #include "engine/memory.h"
 #include "platform/win/input.h"
@@ -45,6 +47,15 @@ void SaveCurrentMask(const CommandCall& call) {
             return OnCanvasImage(call.canvas,
                                  shown ? engine::StoreDistortionMask : engine::ClearSavedDistortionMask);
     }
+}
+
+void CutFloat(const CommandCall& call) {
+    canvas::CopyFloatToClipboard(call.canvas);
+    canvas::RemoveMaskOverlays(0, true);
+    platform::RequestMutexSem(gOperationParameterBlock.engineMutex, platform::SEM_INDEFINITE_WAIT);
+    engine::FreeImageWorkBuffers(gOperationParameterBlock.engineContext);
+    platform::ReleaseMutexSem(gOperationParameterBlock.engineMutex);
+    gOperationParameterBlock.floatMask.noFloat = 1;
 }
 
 void TurnFloatUndoOff(const CommandCall& call) {

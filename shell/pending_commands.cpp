@@ -84,10 +84,6 @@ void SelectPaletteEntry(const CommandCall&) {
     ReportNotAvailable("SelectPaletteEntry");
 }
 
-void CutFloat(const CommandCall&) {
-    ReportNotAvailable("CutFloat");
-}
-
 void SetMaskEditing(const CommandCall&) {
     ReportNotAvailable("SetMaskEditing");
 }
@@ -352,20 +348,6 @@ void ShowCloneDialog(platform::HWND, CanvasRecord*) {
 
 void ShowChannelMaskDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowChannelMaskDialog");
-}
-
-}  // namespace canvas
-
-// ---- canvas/float_mask_commands.h ----
-
-namespace canvas {
-
-void CopyFloatToClipboard(CanvasRecord*) {
-    shell::ReportNotAvailable("CopyFloatToClipboard");
-}
-
-void PasteClipboardAsCanvas() {
-    shell::ReportNotAvailable("PasteClipboardAsCanvas");
 }
 
 }  // namespace canvas

@@ -17,7 +17,9 @@
 #include "engine/mask_planes.h"
 #include "engine/undo_copy.h"
 #include "platform/display/display.h"
+#include "platform/win/clipboard.h"
 #include "shell/parameter_block.h"
+#include "shell/shell_state.h"
 #include "tests/canvas/canvas_fixture.h"
 
 namespace canvas_test {
@@ -196,6 +198,43 @@ TEST_F(MaskCanvas, InvertClearAndShowSavedMaskTintExactlyTheirMasks) {
     canvas::ShowSavedDistortionMask(canvas);
     WaitForPaints(client);
     ExpectCanvas(0, 0, 0, 0, none);
+}
+
+// The whole 40 x 30 canvas masked and floated, copied to the clipboard and pasted: a 100 x 100
+// canvas whose bottom 30 rows hold the 40 pixels each from the left edge.
+TEST_F(MaskCanvas, AFloatCopiedAndPastedMakesACanvasOfAtLeast100WithItsRowsAtTheBottomLeft) {
+    WithImage([](engine::EngineContext* context) {
+        for (int32_t y = 0; y < kHeight; ++y) engine::PaintMaskSpanAt(0, y, context, kWidth);
+        engine::StoreImageMask(context);
+    });
+    Post(kFloatSavedMask);
+    canvas::CopyFloatToClipboard(canvas);
+    ASSERT_TRUE(OpenClipboard(0));
+    BITMAPINFOHEADER2 size{};
+    size.cbFix = kShortBitmapHeader;
+    const auto bitmap = static_cast<HBITMAP>(QueryClipboardData(0, CF_BITMAP));
+    EXPECT_TRUE(QueryBitmapParameters(bitmap, &size));
+    EXPECT_TRUE(CloseClipboard(0));
+    EXPECT_EQ(size.cx, 40u);
+    EXPECT_EQ(size.cy, 30u);
+
+    canvas::PasteClipboardAsCanvas();
+    const CanvasRecord* pasted = shell::GetActiveCanvas();
+    ASSERT_NE(pasted, canvas);
+    WaitForPaints(pasted->clientWindow);
+    EXPECT_EQ(pasted->width, 100);
+    EXPECT_EQ(pasted->height, 100);
+    for (int32_t y = 0; y < 100; ++y) {
+        for (int32_t x = 0; x < 100; ++x) {
+            const uint8_t* p = pasted->pixelRows + y * pasted->rowBytes + 3 * x;
+            const Rgb c{p[2], p[1], p[0]};
+            if (x < kWidth && y < kHeight) {
+                ASSERT_EQ(c, Original(x, y) == kKey ? kNudged : Original(x, y)) << x << ", " << y;
+            } else {
+                ASSERT_NE(c, kBack) << x << ", " << y;
+            }
+        }
+    }
 }
 
 // Mask mode with the painted mask floated (Float Saved Image Mask).

@@ -57,8 +57,6 @@ const Reach kReaches[] = {
     {217, 217, "EditCurrentColor"},
     {235, 434, "SelectPaletteEntry"},
     {436, 436, "ShowPaletteEditorDialog"},
-    {456, 456, "CutFloat"},
-    {452, 452, "PasteClipboardAsCanvas"},
     {458, 458, "ShowFloatMergeDialog"},
     {477, 478, "SetMaskEditing"},
     {481, 481, "ToggleProtection"},
@@ -138,6 +136,8 @@ TEST_F(CommandTest, CanvasCommandsDoNothingWithoutAnActiveCanvas) {
 
 TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwise) {
     shell::gOperationParameterBlock.floatMask.maskMode = 1;
+    plainCanvas.clientWindow = owner;
+    activeCanvas = &plainCanvas;
     for (uint16_t id : {462, 463, 464}) {
         EXPECT_TRUE(Run(id).empty());
         const auto posted = ToCanvas(4215);
@@ -146,11 +146,9 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     }
     EXPECT_EQ(Run(489), Names{"ShowResizeDialog"});
     EXPECT_EQ(Run(494), Names{"ShowArbitraryRotateDialog"});
-    EXPECT_EQ(Run(451), Names{"CopyFloatToClipboard"});
+    EXPECT_TRUE(Run(451).empty()) << "copied from the float, not through a new canvas";
     EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
     // The warps leave float-resize mode first.
-    plainCanvas.clientWindow = owner;
-    activeCanvas = &plainCanvas;
     for (const auto& [id, dialog] :
          {std::pair{491, "ShowPointWarpDialog"}, std::pair{929, "ShowElasticImageDialog"}}) {
         shell::gOperationParameterBlock.floatMask.floatResize = 1;
