@@ -9,6 +9,7 @@
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
 #include "canvas/float_commands.h"
+#include "canvas/float_drag_drop.h"
 #include "canvas/input_hook.h"
 #include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
@@ -216,8 +217,17 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             HandleCanvasKey(*canvas, mp1, mp2);
             break;
         case platform::WM_BEGINDRAG:
-            // Dragging the floating image in float mode comes with the canvas input code.
+            if (shell::gOperationParameterBlock.floatMask.InFloatMode()) DragFloat(canvas);
             return 1;
+        case platform::DM_DRAGOVER:
+            return AnswerFloatDragOver(window, reinterpret_cast<platform::DRAGINFO*>(mp1));
+        case platform::DM_DROP:
+            if (reinterpret_cast<platform::DRAGINFO*>(mp1)->hwndSource != window)
+                shell::PostMessageWithRetry(window, kDroppedFloatMessage, 0, 0);
+            break;
+        case kDroppedFloatMessage:
+            DropFloatOnCanvas(canvas);
+            break;
         default:
             break;
     }

@@ -14,6 +14,7 @@
 #include "platform/win/input.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
+#include "shell/thread_wrappers.h"
 #include "shell/window_services.h"
 
 namespace canvas {
@@ -88,7 +89,7 @@ platform::HBITMAP FloatBitmap(const MemoryPS& memory, const CanvasRecord* canvas
         const uint8_t* pixels = context->currentImage->floatingImage->pixels;
         for (int32_t i = 0; i < h; ++i) {
             std::copy_n(pixels + static_cast<size_t>(i) * w * 3, static_cast<size_t>(w) * 3, row.begin());
-            platform::SetBitmapBits(memory.ps(), i, 1, row.data(), &rowFormat);
+            shell::SetBitmapBitsWithRetry(memory.ps(), i, 1, row.data(), &rowFormat);
         }
         return 0;
     });
@@ -149,7 +150,7 @@ void PasteClipboardAsCanvas() {
     const int32_t rowBytes = PaddedRowBytes(width);
     std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * height);
     platform::BITMAPINFOHEADER2 format = RowFormat(width, height);
-    platform::QueryBitmapBits(memory.ps(), 0, height, rows.data(), &format);
+    shell::QueryBitmapBitsWithRetry(memory.ps(), 0, height, rows.data(), &format);
     platform::SetBitmap(memory.ps(), 0);
     platform::CloseClipboard(anchor);
     NewCanvasFromRows(width, height, rows.data(), rowBytes);

@@ -138,22 +138,24 @@ class MaskCanvas : public CanvasTest {
         }
     }
 
-    // The window point of an image point, inside the pixel.
-    POINTL WindowPoint(int32_t x, int32_t y) const {
-        const float zoom = canvas->zoom;
-        return POINTL{static_cast<int32_t>((static_cast<float>(x) - canvas->viewOriginX) * zoom + zoom / 2),
-                      static_cast<int32_t>((static_cast<float>(y) - canvas->viewOriginY) * zoom + zoom / 2)};
+    // The window point of an image point of a canvas, inside the pixel.
+    static POINTL WindowPoint(const CanvasRecord* on, int32_t x, int32_t y) {
+        const float zoom = on->zoom;
+        return POINTL{static_cast<int32_t>((static_cast<float>(x) - on->viewOriginX) * zoom + zoom / 2),
+                      static_cast<int32_t>((static_cast<float>(y) - on->viewOriginY) * zoom + zoom / 2)};
     }
-    void Input(display::InputKind kind, POINTL windowPoint) const {
-        MapWindowPoints(client, HWND_DESKTOP, &windowPoint, 1);
+    POINTL WindowPoint(int32_t x, int32_t y) const { return WindowPoint(canvas, x, y); }
+    static void Input(display::InputKind kind, HWND window, POINTL windowPoint, int32_t button) {
+        MapWindowPoints(window, HWND_DESKTOP, &windowPoint, 1);
         display::InputEvent e;
         e.kind = kind;
         e.x = windowPoint.x;
         e.y = windowPoint.y;
-        e.button = 1;
+        e.button = button;
         display::InjectInput(e);
         Idle();
     }
+    void Input(display::InputKind kind, POINTL windowPoint) const { Input(kind, client, windowPoint, 1); }
     // Button 1 pressed at one image point, moved in two steps and released at another.
     void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const {
         Input(display::InputKind::PointerMove, WindowPoint(fromX, fromY));
@@ -402,6 +404,41 @@ TEST_F(FloatCanvas, MapToTheDistortionMaskReshapesTheFloatIntoATriangleAndFloatU
                  [](int32_t i, int32_t k) { return i <= k ? Lifted(i * 6 / (k + 1), k) : kKey; });
     Post(kUndoFloat);
     ExpectCanvas(kDropX, kDropY, kMaskWidth, kMaskHeight, Lifted);
+}
+
+// Dragged with button 2 onto another canvas, the float lands there with its lower-left corner at
+// the drop point; its old canvas keeps its untinted image and no mask.
+TEST_F(FloatCanvas, AFloatDraggedOntoAnotherCanvasLandsWithItsCornerAtTheDropPoint) {
+    const HWND otherClient = MakeCanvas(kWidth, kHeight, 0, nullptr, 400, 300);
+    ASSERT_NE(otherClient, 0u);
+    CanvasRecord* other = Canvas(otherClient);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            uint8_t* p = other->pixelRows + y * other->rowBytes + 3 * x;
+            p[0] = p[1] = p[2] = static_cast<uint8_t>(x + y);
+        }
+    const auto before = [](int32_t x, int32_t y) { return Rgb{x + y, x + y, x + y}; };
+
+    Input(display::InputKind::PointerMove, WindowPoint(kMaskLeft + 2, kMaskBottom + 2));
+    Input(display::InputKind::ButtonDown, client, WindowPoint(kMaskLeft + 2, kMaskBottom + 2), 2);
+    Input(display::InputKind::PointerMove, client, WindowPoint(kMaskLeft + 8, kMaskBottom + 8), 2);
+    Input(display::InputKind::PointerMove, otherClient, WindowPoint(other, 20, 10), 2);
+    Input(display::InputKind::ButtonUp, otherClient, WindowPoint(other, 20, 10), 2);
+    WaitForPaints(otherClient);
+
+    EXPECT_EQ(gOperationParameterBlock.floatMask.floatCanvas, other);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 0);
+    EXPECT_EQ(canvas->maskOverlayShown, 0);
+    ExpectCanvas(0, 0, 0, 0, Lifted);
+    const CanvasRecord* dropped = other;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool inFloat = x >= 20 && x < 20 + kMaskWidth && y >= 10 && y < 10 + kMaskHeight;
+            const uint8_t* p = dropped->pixelRows + y * dropped->rowBytes + 3 * x;
+            ASSERT_EQ((Rgb{p[2], p[1], p[0]}), inFloat ? Lifted(x - 20, y - 10) : before(x, y))
+                << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(FloatCanvas, DiscardDropsTheFloatAndTintsTheMaskAgain) {

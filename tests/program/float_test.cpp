@@ -113,12 +113,12 @@ class FloatProgramTest : public ProgramTest {
         MapWindowPoints(client, HWND_DESKTOP, &p, 1);
         return p;
     }
-    static void Inject(display::InputKind kind, POINTL at) {
+    static void Inject(display::InputKind kind, POINTL at, int32_t button = 1) {
         display::InputEvent e;
         e.kind = kind;
         e.x = at.x;
         e.y = at.y;
-        e.button = 1;
+        e.button = button;
         display::InjectInput(e);
         Idle();
     }
@@ -136,6 +136,13 @@ class FloatProgramTest : public ProgramTest {
         Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
         const RECTL item = MenuItemRect(bar, itemId);
         Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+    }
+
+    void FloatThePaintedMask() const {
+        PaintMask();
+        Key(0, 'f', display::kCtrl);
+        ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.noFloat == 0; }));
+        WaitForCanvas();
     }
 
     HWND frame = 0, client = 0;
@@ -186,6 +193,32 @@ TEST_F(FloatProgramTest, APaintedMaskFloatsWithCtrlFDragsFlipsMergesAndIsDiscard
         }
         return c;
     });
+}
+
+// Dropped on the workspace, the float becomes a new canvas of at least 100 x 100 with the float's
+// rows at its bottom left, changed and holding the float no more.
+TEST_F(FloatProgramTest, AFloatDroppedOnTheWorkspaceBecomesANewCanvas) {
+    FloatThePaintedMask();
+    POINTL empty{200, 300};
+    MapWindowPoints(Workspace(), HWND_DESKTOP, &empty, 1);
+    Inject(display::InputKind::PointerMove, DesktopPoint(kMaskLeft + 2, kMaskBottom + 2));
+    Inject(display::InputKind::ButtonDown, DesktopPoint(kMaskLeft + 2, kMaskBottom + 2), 2);
+    Inject(display::InputKind::PointerMove, DesktopPoint(kMaskLeft + 8, kMaskBottom + 8), 2);
+    Inject(display::InputKind::PointerMove, empty, 2);
+    Inject(display::InputKind::ButtonUp, empty, 2);
+    ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 2; }));
+    canvas::CanvasRecord* created =
+        canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+    ASSERT_NE(created, canvas);
+    canvas = created;
+    WaitForCanvas();
+    EXPECT_EQ(canvas->width, 100);
+    EXPECT_EQ(canvas->height, 100);
+    EXPECT_EQ(canvas->changeCount, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
+    for (int32_t y = 0; y < kMaskHeight; ++y)
+        for (int32_t x = 0; x < kMaskWidth; ++x)
+            ASSERT_EQ(Pixel(x, y), Original(kMaskLeft + x, kMaskBottom + y)) << x << ", " << y;
 }
 
 }  // namespace
