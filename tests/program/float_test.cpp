@@ -57,7 +57,7 @@ class FloatProgramTest : public ProgramTest {
         // Clear of the menus: a canvas repainting what a closing menu uncovered drops the command
         // the menu posts, as a busy canvas drops every command.
         SetWindowPos(frame, HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
-        ASSERT_TRUE(WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; }));
+        WaitForCanvas();
         OnImage([](engine::EngineContext* context) {
             for (int32_t y = 0; y < kArea; ++y)
                 for (int32_t x = 0; x < kArea; ++x) {
@@ -140,6 +140,7 @@ class FloatProgramTest : public ProgramTest {
 
     void FloatThePaintedMask() const {
         PaintMask();
+        ASSERT_NE(Pixel(kMaskLeft, kMaskBottom), Original(kMaskLeft, kMaskBottom)) << "the mask is tinted";
         Key(0, 'f', display::kCtrl);
         ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.noFloat == 0; }));
         WaitForCanvas();
@@ -150,11 +151,7 @@ class FloatProgramTest : public ProgramTest {
 };
 
 TEST_F(FloatProgramTest, APaintedMaskFloatsWithCtrlFDragsFlipsMergesAndIsDiscarded) {
-    PaintMask();
-    ASSERT_NE(Pixel(kMaskLeft, kMaskBottom), Original(kMaskLeft, kMaskBottom)) << "the mask is tinted";
-    Key(0, 'f', display::kCtrl);
-    ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.noFloat == 0; }));
-    WaitForCanvas();
+    FloatThePaintedMask();
     ExpectArea(Original);  // lifted untinted, in place
 
     // Dragged by its middle 10 right and 5 up: the float lands at (14, 8), the lifted area stays.
