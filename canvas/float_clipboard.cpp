@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "canvas/canvas_creation.h"
-#include "canvas/canvas_undo_copy.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
+#include "canvas/float_state.h"
 #include "canvas/window_routines.h"
 #include "engine/row_access.h"
 #include "platform/gpi/gpi.h"
@@ -85,7 +85,7 @@ platform::HBITMAP FloatBitmap(const MemoryPS& memory, const CanvasRecord* canvas
     platform::SetBitmap(memory.ps(), bitmap);
     std::vector<uint8_t> row(static_cast<size_t>(PaddedRowBytes(w)));
     const platform::BITMAPINFOHEADER2 rowFormat = RowFormat(w, 1);
-    RunOnCanvasImage(shell::gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         const uint8_t* pixels = context->currentImage->floatingImage->pixels;
         for (int32_t i = 0; i < h; ++i) {
             std::copy_n(pixels + static_cast<size_t>(i) * w * 3, static_cast<size_t>(w) * 3, row.begin());
@@ -107,7 +107,7 @@ int NewCanvasFromRows(int32_t width, int32_t height, const uint8_t* rows, int32_
                            kPastedResolution, kUnitPixels, nullptr, "Untitled", 0, 0, 0);
     CanvasRecord* canvas = shell::GetActiveCanvas();
     if (rc != 0 || canvas == nullptr) return rc != 0 ? rc : -1;
-    RunOnCanvasImage(shell::gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         for (int32_t y = 0; y < height; ++y)
             engine::WritePixels(context, 0, y, width, rows + static_cast<size_t>(y) * rowBytes);
         if (context->currentImage->compressed != 0) engine::FlushRowCache(context);

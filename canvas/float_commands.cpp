@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "canvas/canvas_undo_copy.h"
 #include "canvas/float_distortion_map.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
+#include "canvas/float_state.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
 #include "engine/float_resample.h"
@@ -26,19 +26,8 @@ namespace {
 constexpr uint32_t kFirstFloatMessage = platform::WM_USER + 114;  // 4210
 constexpr int32_t kTurnClockwiseCommand = 462, kHalfTurnCommand = 463;
 
-shell::OperationParameterBlock& Block() {
-    return shell::gOperationParameterBlock;
-}
-shell::FloatMaskState& State() {
-    return Block().floatMask;
-}
-
-int OnImage(const CanvasRecord* canvas, const std::function<int(engine::EngineContext*)>& work) {
-    return RunOnCanvasImage(Block(), canvas, work);
-}
-
 void RestoreImage(const CanvasRecord* canvas) {
-    OnImage(canvas, engine::RestoreImageFromUndo);
+    OnCanvasImage(canvas, engine::RestoreImageFromUndo);
 }
 
 void DrawMarqueeAtFloat(CanvasRecord* canvas) {
@@ -47,32 +36,32 @@ void DrawMarqueeAtFloat(CanvasRecord* canvas) {
 }
 
 void LeaveResizeBeforeReshaping(CanvasRecord* canvas) {
-    if (State().floatResize != 0) EndFloatResizeMode(canvas);
+    if (FloatState().floatResize != 0) EndFloatResizeMode(canvas);
 }
 
 void UndoRedoFloat(CanvasRecord* canvas) {
-    OnImage(canvas, [](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::SwapFloatWithBackup(context);
         return 0;
     });
-    State().floatState ^= 1;
+    FloatState().floatState ^= 1;
     RemoveMaskOverlays(1, false);
-    RefreshCanvasAfterChange(canvas, true, State().floatResize != 0);
+    RefreshCanvasAfterChange(canvas, true, FloatState().floatResize != 0);
 }
 
 void FloatSavedImageMask(CanvasRecord* canvas) {
-    State().maskKind = 0;
+    FloatState().maskKind = 0;
     if (canvas->maskOverlayShown == 0) ShowSavedMask();
-    State().floatCanvas = canvas;
-    State().noFloat = 0;
-    OnImage(canvas, [](engine::EngineContext* context) {
+    FloatState().floatCanvas = canvas;
+    FloatState().noFloat = 0;
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::LoadImageMask(context);
         return 0;
     });
     RemoveMaskOverlaysKeepFloatCanvas(1);
-    if (OnImage(canvas, engine::FloatMaskedArea) != engine::kOk) {
+    if (OnCanvasImage(canvas, engine::FloatMaskedArea) != engine::kOk) {
         // Nothing is masked: no float after all, and the mask tinted again.
-        State().noFloat = 1;
+        FloatState().noFloat = 1;
         PaintMaskOverlay(canvas);
         return;
     }
@@ -80,12 +69,12 @@ void FloatSavedImageMask(CanvasRecord* canvas) {
 }
 
 void DiscardFloat(CanvasRecord* canvas) {
-    State().floatResize = 0;
+    FloatState().floatResize = 0;
     RemoveMaskOverlays(1, false);
-    State().noFloat = 1;
-    Block().engineContext->eraseMask = 0;
+    FloatState().noFloat = 1;
+    FloatBlock().engineContext->eraseMask = 0;
     PaintMaskOverlay(canvas);
-    OnImage(canvas, [](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::FloatingImage& f = *context->currentImage->floatingImage;
         engine::FreeMemory(&f.pixels);
         engine::FreeMemory(&f.backupPixels);
@@ -100,14 +89,14 @@ void ReshapeFloat(CanvasRecord* canvas, uint8_t operation,
     RemoveMaskOverlays(1, false);
     if (SaveFloatUndoSnapshot(canvas) != 0) return;
     int32_t progressBase = 0;
-    const int rc =
-        OnImage(canvas, [&](engine::EngineContext* context) { return reshape(context, &progressBase); });
+    const int rc = OnCanvasImage(
+        canvas, [&](engine::EngineContext* context) { return reshape(context, &progressBase); });
     if (rc == engine::kOutOfMemory) {
         shell::ShowErrorMessage(engine::kOutOfMemory);
         RefreshCanvasAfterChange(canvas, true, false);
         return;
     }
-    State().floatOperation = operation;
+    FloatState().floatOperation = operation;
     RefreshCanvasAfterChange(canvas, true, false);
 }
 
@@ -119,8 +108,8 @@ int32_t TurnDegrees(int32_t command) {
 void MapFloatToDistortionMaskCommand(CanvasRecord* canvas) {
     LeaveResizeBeforeReshaping(canvas);
     if (MapFloatToDistortionMask(canvas) != 0) return;
-    State().floatOperation = kFloatMapped;
-    State().floatState = 0;
+    FloatState().floatOperation = kFloatMapped;
+    FloatState().floatState = 0;
     RemoveMaskOverlays(1, false);
     RefreshCanvasAfterChange(canvas, true, false);
 }
@@ -132,14 +121,14 @@ void MergeFloatIntoImage(CanvasRecord* canvas) {
         SaveFloatAreaUndo(canvas);
     }
     DrawMarqueeAtFloat(canvas);
-    OnImage(canvas, engine::SaveImageForUndo);
+    OnCanvasImage(canvas, engine::SaveImageForUndo);
     DrawMarqueeAtFloat(canvas);
     std::atomic_ref<int32_t>(canvas->changeCount).fetch_add(1);
 }
 
 void RecompositeFloat(CanvasRecord* canvas) {
     RestoreImage(canvas);
-    RefreshCanvasAfterChange(canvas, true, State().floatResize != 0);
+    RefreshCanvasAfterChange(canvas, true, FloatState().floatResize != 0);
 }
 
 void RunFloatCommand(CanvasRecord* canvas, uint32_t index, platform::MPARAM mp1) {
@@ -183,16 +172,16 @@ bool NeedsMaskMode(uint32_t index) {
 }  // namespace
 
 FloatCommandFrame::FloatCommandFrame(CanvasRecord* canvas)
-    : canvas_(canvas), repaintMode_(Block().settings.canvasRepaintMode) {
+    : canvas_(canvas), repaintMode_(FloatBlock().settings.canvasRepaintMode) {
     shell::SetSystemPointer(platform::SPTR_WAIT);
-    Block().settings.canvasRepaintMode = 0;
+    FloatBlock().settings.canvasRepaintMode = 0;
     platform::SetCapture(canvas->clientWindow);
 }
 
 FloatCommandFrame::~FloatCommandFrame() {
     platform::SetCapture(0);
-    Block().settings.canvasRepaintMode = repaintMode_;
-    if (State().InFloatMode()) {
+    FloatBlock().settings.canvasRepaintMode = repaintMode_;
+    if (FloatState().InFloatMode()) {
         SetFloatHandlePointer(canvas_);
     } else {
         shell::SetSystemPointer(platform::SPTR_ARROW);
@@ -202,8 +191,8 @@ FloatCommandFrame::~FloatCommandFrame() {
 platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1) {
     const uint32_t index = msg - kFirstFloatMessage;
     // Outside mask mode mirror, flip and map belong to the whole canvas, not to a float.
-    if (NeedsMaskMode(index) && State().maskMode == 0) return 1;
-    if (index == 9 && State().floatResize == 0) {
+    if (NeedsMaskMode(index) && FloatState().maskMode == 0) return 1;
+    if (index == 9 && FloatState().floatResize == 0) {
         BeginFloatResize(canvas);
         return 1;
     }
@@ -213,7 +202,7 @@ platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platfor
 }
 
 void RefreshCanvasAfterChange(CanvasRecord* canvas, bool invalidateViews, bool keepMarqueeOff) {
-    OnImage(canvas, [canvas](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [canvas](engine::EngineContext* context) {
         return engine::PasteFloatIntoImage(context, canvas, 1);
     });
     canvas->floatOffsetX = 0;
@@ -223,10 +212,11 @@ void RefreshCanvasAfterChange(CanvasRecord* canvas, bool invalidateViews, bool k
 }
 
 void MoveFloatToPointer(CanvasRecord* canvas) {
-    const float x = static_cast<float>(State().boxFirstX), y = static_cast<float>(State().boxFirstY);
+    const float x = static_cast<float>(FloatState().boxFirstX),
+                y = static_cast<float>(FloatState().boxFirstY);
     const auto pasteX = static_cast<int32_t>(x / canvas->zoom + LoadViewOrigin(canvas->viewOriginX));
     const auto pasteY = static_cast<int32_t>(y / canvas->zoom + LoadViewOrigin(canvas->viewOriginY));
-    OnImage(canvas, [pasteX, pasteY](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [pasteX, pasteY](engine::EngineContext* context) {
         context->currentImage->floatingImage->pasteX = pasteX;
         context->currentImage->floatingImage->pasteY = pasteY;
         return engine::RestoreImageFromUndo(context);
@@ -235,8 +225,8 @@ void MoveFloatToPointer(CanvasRecord* canvas) {
 }
 
 void EndFloatResizeMode(CanvasRecord* canvas) {
-    if (State().floatResize == 0) return;
-    State().floatResize = 0;
+    if (FloatState().floatResize == 0) return;
+    FloatState().floatResize = 0;
     SetResizeCorner(canvas, 0, 0, 2, true);
     canvas->floatOffsetX = 0;
     canvas->floatOffsetY = 0;
@@ -246,7 +236,7 @@ void EndFloatResizeMode(CanvasRecord* canvas) {
 
 void GrabFloat(CanvasRecord* canvas, int32_t x, int32_t y) {
     platform::SetCapture(canvas->clientWindow);
-    if (State().floatResize != 0) return;
+    if (FloatState().floatResize != 0) return;
     DrawMarqueeBox(canvas, x, y, MarqueeMode::Erase, true, canvas->clientPS, false);
     const engine::FloatingImage f = FloatOfCanvas(canvas);
     canvas->floatOffsetX =
@@ -257,18 +247,18 @@ void GrabFloat(CanvasRecord* canvas, int32_t x, int32_t y) {
 }
 
 void ShowFloatDragFeedback(CanvasRecord* canvas, int32_t x, int32_t y) {
-    if (State().floatResize == 0) {
+    if (FloatState().floatResize == 0) {
         DrawMarqueeBox(canvas, x, y, MarqueeMode::Move, false, canvas->clientPS, true);
         return;
     }
-    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0 || State().handleUnderPointer == 0)
+    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0 || FloatState().handleUnderPointer == 0)
         return;
     auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
     MapWindowPointToImage(
         ViewMapping{canvas->zoom, LoadViewOrigin(canvas->viewOriginX), LoadViewOrigin(canvas->viewOriginY)},
         px, py);
     SetResizeCorner(canvas, 0, 0, 2, true);
-    shell::FloatMaskState& s = State();
+    shell::FloatMaskState& s = FloatState();
     const uint8_t handle = s.handleUnderPointer;
     if (handle == 1 || handle == 2 || handle == 8) s.marqueeLeft = px;
     if (handle == 3 || handle == 4 || handle == 7) s.marqueeRight = px;
@@ -278,7 +268,7 @@ void ShowFloatDragFeedback(CanvasRecord* canvas, int32_t x, int32_t y) {
 }
 
 void EndFloatDrag(CanvasRecord* canvas) {
-    shell::FloatMaskState& s = State();
+    shell::FloatMaskState& s = FloatState();
     if (s.floatResize != 0 && s.handleUnderPointer == 0) {
         platform::SetCapture(0);
         return;
@@ -290,7 +280,7 @@ void EndFloatDrag(CanvasRecord* canvas) {
     }
     const bool again = s.resizeCount != 0;
     if (again) {
-        OnImage(canvas, [](engine::EngineContext* context) {
+        OnCanvasImage(canvas, [](engine::EngineContext* context) {
             engine::SwapFloatWithBackup(context);
             return 0;
         });
@@ -300,8 +290,8 @@ void EndFloatDrag(CanvasRecord* canvas) {
     NormaliseResizeRectangle();
     s.handleUnderPointer = 0;
     const auto interpolation =
-        static_cast<engine::FloatInterpolation>(std::min<uint8_t>(Block().settings.interpolation, 2));
-    const int rc = OnImage(canvas, [&](engine::EngineContext* context) {
+        static_cast<engine::FloatInterpolation>(std::min<uint8_t>(FloatBlock().settings.interpolation, 2));
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         return engine::ResizeFloat(context, s.marqueeLeft, s.marqueeBottom, s.marqueeRight, s.marqueeTop,
                                    s.floatUndo != 0, interpolation, canvas);
     });

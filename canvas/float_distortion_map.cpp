@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "canvas/canvas_undo_copy.h"
+#include "canvas/float_state.h"
 #include "engine/float_resample.h"
 #include "engine/floating_image.h"
 #include "engine/mask_planes.h"
@@ -43,12 +43,7 @@ int MapOntoMask(engine::EngineContext* context, CanvasRecord* canvas,
         engine::LoadImageMask(context);
         return engine::kOutOfMemory;
     }
-    f.backupPixels = result;
-    f.backupLeft = target.left;
-    f.backupTop = target.top;
-    f.backupRight = target.right;
-    f.backupBottom = target.bottom;
-    engine::SwapFloatWithBackup(context);
+    engine::ReplaceFloatPixels(context, result, target.left, target.top, target.right, target.bottom);
     engine::KeyOutUnmaskedFloatPixels(context);
     engine::LoadImageMask(context);
     return engine::kOk;
@@ -60,9 +55,8 @@ int MapFloatToDistortionMask(CanvasRecord* canvas) {
     const shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
     const auto interpolation =
         static_cast<engine::FloatInterpolation>(std::min<uint8_t>(block.settings.interpolation, 2));
-    const int rc = RunOnCanvasImage(block, canvas, [&](engine::EngineContext* context) {
-        return MapOntoMask(context, canvas, interpolation);
-    });
+    const int rc = OnCanvasImage(
+        canvas, [&](engine::EngineContext* context) { return MapOntoMask(context, canvas, interpolation); });
     if (rc == engine::kOutOfMemory) shell::ShowErrorMessage(engine::kOutOfMemory);
     return rc;
 }

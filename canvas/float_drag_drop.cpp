@@ -1,15 +1,15 @@
 #include "canvas/float_drag_drop.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_creation.h"
-#include "canvas/canvas_undo_copy.h"
 #include "canvas/canvas_window.h"
 #include "canvas/float_commands.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
+#include "canvas/float_state.h"
 #include "canvas/window_routines.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
@@ -31,23 +31,15 @@ constexpr int kDropOutOfMemory = -15;
 constexpr int32_t kSmallestSide = 100;
 constexpr int16_t kNewCanvasResolution = 133;
 
-shell::OperationParameterBlock& Block() {
-    return shell::gOperationParameterBlock;
-}
-
-int OnImage(const CanvasRecord* canvas, const std::function<int(engine::EngineContext*)>& work) {
-    return RunOnCanvasImage(Block(), canvas, work);
-}
-
 void CopyText(char (&to)[platform::kDragTextBytes], const char* text) {
-    std::strncpy(to, text, sizeof to - 1);
+    std::snprintf(to, sizeof to, "%s", text);
 }
 
 // The float's record taken out of the canvas's image: its pixels (and backup) belong to the
 // caller from then on, and the image loses its undo copy and mask.
 engine::FloatingImage TakeFloat(CanvasRecord* canvas) {
     engine::FloatingImage kept{};
-    OnImage(canvas, [&kept](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [&kept](engine::EngineContext* context) {
         engine::FloatingImage& f = *context->currentImage->floatingImage;
         kept = f;
         f.backupPixels = nullptr;
@@ -66,7 +58,7 @@ void FreeFloatPixels(engine::FloatingImage& f) {
 // Writes the float's rows into image rows 0.. of the canvas.
 void WriteFloatRows(const CanvasRecord* canvas, const engine::FloatingImage& f) {
     const int32_t w = f.right - f.left + 1, h = f.bottom - f.top + 1;
-    OnImage(canvas, [&](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         for (int32_t y = 0; y < h; ++y)
             engine::WritePixels(context, 0, y, w, f.pixels + static_cast<size_t>(y) * w * 3);
         if (context->currentImage->compressed != 0) engine::FlushRowCache(context);
@@ -106,7 +98,7 @@ platform::MRESULT AnswerFloatDragOver(platform::HWND window, platform::DRAGINFO*
 }
 
 void DropFloatOnCanvas(CanvasRecord* canvas) {
-    CanvasRecord* source = Block().floatMask.floatCanvas;
+    CanvasRecord* source = FloatBlock().floatMask.floatCanvas;
     if (source == nullptr || source == canvas) return;
     shell::SetSystemPointer(platform::SPTR_WAIT);
     platform::POINTL at{};
@@ -117,24 +109,24 @@ void DropFloatOnCanvas(CanvasRecord* canvas) {
     platform::SetFocus(canvas->clientWindow);
     MakeCanvasCurrent(canvas->clientWindow);
     DeactivateOtherCanvases(canvas->clientWindow);
-    if (OnImage(canvas, engine::AllocateMaskAndUndoBuffers) != engine::kOk) {
+    if (OnCanvasImage(canvas, engine::AllocateMaskAndUndoBuffers) != engine::kOk) {
         FreeFloatPixels(kept);
         shell::ShowErrorMessage(kDropOutOfMemory);
-        Block().floatMask.noFloat = 1;
+        FloatBlock().floatMask.noFloat = 1;
         return;
     }
     FloatCommandFrame frame(canvas);
     canvas->maskOverlayShown = 1;
-    Block().floatMask.floatCanvas = canvas;
+    FloatBlock().floatMask.floatCanvas = canvas;
     kept.pasteX =
         static_cast<int32_t>(static_cast<float>(at.x) / canvas->zoom + LoadViewOrigin(canvas->viewOriginX));
     kept.pasteY =
         static_cast<int32_t>(static_cast<float>(at.y) / canvas->zoom + LoadViewOrigin(canvas->viewOriginY));
-    OnImage(canvas, [&kept](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [&kept](engine::EngineContext* context) {
         *context->currentImage->floatingImage = kept;
         return 0;
     });
-    RefreshCanvasAfterChange(canvas, true, Block().floatMask.floatResize != 0);
+    RefreshCanvasAfterChange(canvas, true, FloatBlock().floatMask.floatResize != 0);
 }
 
 void CopyFloatToNewCanvas() {
@@ -146,7 +138,7 @@ void CopyFloatToNewCanvas() {
     engine::FloatingImage kept = TakeFloat(active);
     engine::FreeMemory(&kept.backupPixels);
     const int32_t w = kept.right - kept.left + 1, h = kept.bottom - kept.top + 1;
-    Block().floatMask.noFloat = 1;
+    FloatBlock().floatMask.noFloat = 1;
     if (kept.pixels == nullptr ||
         CreateCanvasWindow(static_cast<float>(std::max(w, kSmallestSide)),
                            static_cast<float>(std::max(h, kSmallestSide)), nullptr, kNewCanvasResolution,
@@ -157,7 +149,7 @@ void CopyFloatToNewCanvas() {
     }
     CanvasRecord* created = shell::GetActiveCanvas();
     std::atomic_ref<int32_t>(created->changeCount).fetch_add(1);
-    Block().floatMask.floatCanvas = created;
+    FloatBlock().floatMask.floatCanvas = created;
     WriteFloatRows(created, kept);
     FreeFloatPixels(kept);
     // Painted at once: the frame's immediate repaint keeps the invalidation from waiting for the

@@ -1,8 +1,8 @@
 #include "canvas/float_marquee.h"
 
-#include "canvas/canvas_undo_copy.h"
 #include "canvas/float_commands.h"
 #include "canvas/float_mask_commands.h"
+#include "canvas/float_state.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
 #include "platform/gpi/gpi.h"
@@ -14,10 +14,6 @@
 namespace canvas {
 
 namespace {
-
-shell::FloatMaskState& State() {
-    return shell::gOperationParameterBlock.floatMask;
-}
 
 ViewMapping ViewOf(const CanvasRecord* canvas) {
     return ViewMapping{canvas->zoom, LoadViewOrigin(canvas->viewOriginX),
@@ -43,8 +39,8 @@ void DrawOutline(platform::HPS ps, platform::POINTL p, platform::POINTL q) {
 
 // The stored box in the client's presentation space, its corners mapped when they are image points.
 void DrawStoredBox(CanvasRecord* canvas, bool inImage) {
-    platform::POINTL p{State().boxFirstX, State().boxFirstY};
-    platform::POINTL q{State().boxSecondX, State().boxSecondY};
+    platform::POINTL p{FloatState().boxFirstX, FloatState().boxFirstY};
+    platform::POINTL q{FloatState().boxSecondX, FloatState().boxSecondY};
     if (inImage) {
         p = ImageToWindow(canvas, p);
         q = ImageToWindow(canvas, q);
@@ -62,7 +58,7 @@ bool Near(int32_t value, int32_t target, int32_t tolerance) {
 
 engine::FloatingImage FloatOfCanvas(const CanvasRecord* canvas) {
     engine::FloatingImage f{};
-    RunOnCanvasImage(shell::gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         f = *context->currentImage->floatingImage;
         return 0;
     });
@@ -77,7 +73,7 @@ void DrawMarqueeBox(CanvasRecord* canvas, int32_t x, int32_t y, MarqueeMode mode
     const bool inImage = ps != canvas->clientPS;
     if (mode != MarqueeMode::Draw) DrawStoredBox(canvas, inImage);
     if (mode == MarqueeMode::Erase) return;
-    shell::FloatMaskState& s = State();
+    shell::FloatMaskState& s = FloatState();
     if (relative) {
         s.boxFirstX += x - s.boxPointerX;
         s.boxFirstY += y - s.boxPointerY;
@@ -114,7 +110,7 @@ void DrawFloatMarquee(CanvasRecord* canvas, platform::POINTL p, platform::POINTL
 }
 
 void SetResizeCorner(CanvasRecord* canvas, int32_t x, int32_t y, int32_t which, bool inImage) {
-    shell::FloatMaskState& s = State();
+    shell::FloatMaskState& s = FloatState();
     if (which == 2) {
         DrawFloatMarquee(canvas, {s.marqueeLeft, s.marqueeBottom}, {s.marqueeRight, s.marqueeTop});
         return;
@@ -126,7 +122,7 @@ void SetResizeCorner(CanvasRecord* canvas, int32_t x, int32_t y, int32_t which, 
 }
 
 void NormaliseResizeRectangle() {
-    shell::FloatMaskState& s = State();
+    shell::FloatMaskState& s = FloatState();
     if (s.marqueeRight < s.marqueeLeft) std::swap(s.marqueeLeft, s.marqueeRight);
     if (s.marqueeTop < s.marqueeBottom) std::swap(s.marqueeBottom, s.marqueeTop);
 }
@@ -136,7 +132,7 @@ void BeginFloatResize(CanvasRecord* canvas) {
     DrawMarqueeBox(canvas, 0, 0, MarqueeMode::Erase, true, canvas->clientPS, false);
     InvalidateCanvasViews(canvas, nullptr);
     const engine::FloatingImage f = FloatOfCanvas(canvas);
-    shell::FloatMaskState& s = State();
+    shell::FloatMaskState& s = FloatState();
     s.marqueeLeft = f.pasteX;
     s.marqueeBottom = f.pasteY;
     s.marqueeRight = f.pasteX + (f.right - f.left + 1);
@@ -149,7 +145,7 @@ void BeginFloatResize(CanvasRecord* canvas) {
 }
 
 void SetFloatHandlePointer(CanvasRecord* canvas) {
-    shell::FloatMaskState& s = State();
+    shell::FloatMaskState& s = FloatState();
     if (canvas != s.floatCanvas) {
         shell::SetSystemPointer(platform::SPTR_NOTALLOWED);
         return;

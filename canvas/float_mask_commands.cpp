@@ -1,7 +1,7 @@
 #include "canvas/float_mask_commands.h"
 
-#include "canvas/canvas_undo_copy.h"
 #include "canvas/float_commands.h"
+#include "canvas/float_state.h"
 #include "canvas/shape_bounds.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
@@ -24,17 +24,6 @@ namespace {
 
 constexpr int kFloatUndoOutOfMemory = -12;
 
-shell::OperationParameterBlock& Block() {
-    return shell::gOperationParameterBlock;
-}
-shell::FloatMaskState& State() {
-    return Block().floatMask;
-}
-
-int OnImage(const CanvasRecord* canvas, const std::function<int(engine::EngineContext*)>& work) {
-    return RunOnCanvasImage(Block(), canvas, work);
-}
-
 // Runs work on every open canvas record.
 void ForEachCanvas(const std::function<void(CanvasRecord*)>& work) {
     platform::HWND clients[kMostCanvasWindows];
@@ -47,13 +36,13 @@ void ForEachCanvas(const std::function<void(CanvasRecord*)>& work) {
 
 void SelectActiveImage() {
     const CanvasRecord* active = shell::GetActiveCanvas();
-    if (active != nullptr) OnImage(active, [](engine::EngineContext*) { return 0; });
+    if (active != nullptr) OnCanvasImage(active, [](engine::EngineContext*) { return 0; });
 }
 
 void RemoveOverlays(uint8_t newFlag, const std::function<bool(const CanvasRecord*)>& invalidate) {
     ForEachCanvas([&](CanvasRecord* canvas) {
         if (canvas->maskOverlayShown != 1) return;
-        OnImage(canvas, engine::RestoreImageFromUndo);
+        OnCanvasImage(canvas, engine::RestoreImageFromUndo);
         if (invalidate(canvas)) InvalidateCanvasViews(canvas, nullptr);
         canvas->maskOverlayShown = newFlag;
     });
@@ -63,7 +52,7 @@ void RemoveOverlays(uint8_t newFlag, const std::function<bool(const CanvasRecord
 // The canvas's image gets a current mask and an undo copy when it has none, and shows its overlay.
 int EnsureOverlayShown(CanvasRecord* canvas) {
     if (canvas->maskOverlayShown != 0) return 0;
-    const int rc = OnImage(canvas, engine::AllocateMaskAndUndoBuffers);
+    const int rc = OnCanvasImage(canvas, engine::AllocateMaskAndUndoBuffers);
     if (rc != engine::kOk) return rc;
     canvas->maskOverlayShown = 1;
     return 0;
@@ -81,8 +70,8 @@ SavedMaskKind SavedMaskOf(uint8_t kind) {
 
 // The launchers of Show Image, Protection and Distortion Mask: mask erasing off meanwhile.
 void ShowSavedMaskOfKind(uint8_t kind) {
-    State().maskKind = kind;
-    engine::EngineContext* context = Block().engineContext;
+    FloatState().maskKind = kind;
+    engine::EngineContext* context = FloatBlock().engineContext;
     const uint8_t erasing = context->eraseMask;
     context->eraseMask = 0;
     const int rc = ShowSavedMask();
@@ -95,7 +84,7 @@ void SaveFloatAreaFromUndoCopy(CanvasRecord* canvas, bool compressed) {
     platform::RECTL rect{};
     uint8_t* undoPixels = nullptr;
     engine::CompressedRowPair** undoPairs = nullptr;
-    OnImage(canvas, [&](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         GetFloatRectOnCanvas(*context->currentImage->floatingImage, *canvas, &rect);
         undoPixels = context->currentImage->undoCopy;
         undoPairs = context->currentImage->undoRowPairs;
@@ -108,8 +97,9 @@ void SaveFloatAreaFromUndoCopy(CanvasRecord* canvas, bool compressed) {
     } else {
         canvas->pixelRows = undoPixels;
     }
-    SaveUndoBeforeOperation(Block().engineContext->effects, canvas,
-                            UndoRect{rect.xLeft, rect.yBottom, rect.xRight, rect.yTop}, Block().currentTool);
+    SaveUndoBeforeOperation(FloatBlock().engineContext->effects, canvas,
+                            UndoRect{rect.xLeft, rect.yBottom, rect.xRight, rect.yTop},
+                            FloatBlock().currentTool);
     canvas->pixelRows = pixelRows;
     canvas->compressedRows = rows;
 }
@@ -117,7 +107,7 @@ void SaveFloatAreaFromUndoCopy(CanvasRecord* canvas, bool compressed) {
 }  // namespace
 
 void PaintMaskOverlay(CanvasRecord* canvas) {
-    OnImage(canvas, [](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
         const engine::EngineImage& image = *context->currentImage;
         if (image.currentMask == nullptr) return 0;
         engine::SetMaskRepaintAllowed(context, 1);
@@ -140,19 +130,19 @@ void RemoveMaskOverlays(uint8_t newFlag, bool invalidate) {
 }
 
 void RemoveMaskOverlaysKeepFloatCanvas(uint8_t newFlag) {
-    RemoveOverlays(newFlag, [](const CanvasRecord* canvas) { return canvas != State().floatCanvas; });
+    RemoveOverlays(newFlag, [](const CanvasRecord* canvas) { return canvas != FloatState().floatCanvas; });
 }
 
 int ShowSavedMask() {
     CanvasRecord* canvas = shell::GetActiveCanvas();
     if (canvas == nullptr) return 0;
     shell::SetSystemPointer(platform::SPTR_WAIT);
-    const SavedMaskKind kind = SavedMaskOf(State().maskKind);
-    const bool inUse = OnImage(canvas, kind.inUse) == 1;
+    const SavedMaskKind kind = SavedMaskOf(FloatState().maskKind);
+    const bool inUse = OnCanvasImage(canvas, kind.inUse) == 1;
     if (!inUse) {
         if (canvas->maskOverlayShown != 0) {
             RemoveMaskOverlays(1, true);
-            OnImage(canvas, [](engine::EngineContext* context) {
+            OnCanvasImage(canvas, [](engine::EngineContext* context) {
                 engine::ClearMaskPlane(context);
                 return 0;
             });
@@ -162,7 +152,7 @@ int ShowSavedMask() {
     RemoveMaskOverlays(1, false);
     const int rc = EnsureOverlayShown(canvas);
     if (rc != 0) return rc;
-    OnImage(canvas, [&kind](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [&kind](engine::EngineContext* context) {
         kind.load(context);
         return 0;
     });
@@ -173,7 +163,7 @@ int ShowSavedMask() {
 void ClearImageMask(CanvasRecord* canvas) {
     if (canvas->maskOverlayShown == 0) return;
     shell::SetSystemPointer(platform::SPTR_WAIT);
-    OnImage(canvas, [](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::ClearMaskPlane(context);
         return 0;
     });
@@ -189,11 +179,11 @@ void InvertImageMask(CanvasRecord* canvas) {
         shell::ShowErrorMessage(rc);
         return;
     }
-    OnImage(canvas, [](engine::EngineContext* context) {
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::InvertMaskPlane(context);
         return 0;
     });
-    engine::EngineContext* context = Block().engineContext;
+    engine::EngineContext* context = FloatBlock().engineContext;
     const uint8_t erasing = context->eraseMask;
     context->eraseMask = 0;
     PaintMaskOverlay(canvas);
@@ -213,12 +203,12 @@ void ShowSavedDistortionMask(CanvasRecord*) {
 }
 
 void LeaveFloatResizeMode(CanvasRecord* canvas) {
-    if (State().floatResize != 0) EndFloatResizeMode(canvas);
+    if (FloatState().floatResize != 0) EndFloatResizeMode(canvas);
 }
 
 int SaveFloatUndoSnapshot(CanvasRecord* canvas) {
-    if (State().floatUndo == 0 && State().floatResize == 0) return 0;
-    const int rc = OnImage(canvas, [](engine::EngineContext* context) {
+    if (FloatState().floatUndo == 0 && FloatState().floatResize == 0) return 0;
+    const int rc = OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::FloatingImage& f = *context->currentImage->floatingImage;
         engine::FreeMemory(&f.backupPixels);
         const size_t bytes = static_cast<size_t>(f.right - f.left + 1) * (f.bottom - f.top + 1) * 3;
@@ -235,7 +225,7 @@ int SaveFloatUndoSnapshot(CanvasRecord* canvas) {
         shell::ShowErrorMessage(kFloatUndoOutOfMemory);
         return kFloatUndoOutOfMemory;
     }
-    State().floatState = 0;
+    FloatState().floatState = 0;
     return 0;
 }
 

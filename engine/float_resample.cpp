@@ -120,6 +120,18 @@ void SwapFloatWithBackup(EngineContext* context) {
     std::swap(f.bottom, f.backupBottom);
 }
 
+void ReplaceFloatPixels(EngineContext* context, uint8_t* pixels, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom) {
+    FloatingImage& f = *context->currentImage->floatingImage;
+    FreeMemory(&f.backupPixels);
+    f.backupPixels = pixels;
+    f.backupLeft = left;
+    f.backupTop = top;
+    f.backupRight = right;
+    f.backupBottom = bottom;
+    SwapFloatWithBackup(context);
+}
+
 int ResizeFloat(EngineContext* context, int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool keepBackup,
                 FloatInterpolation interpolation, void* canvas) {
     FloatingImage& f = *context->currentImage->floatingImage;
@@ -140,14 +152,9 @@ int ResizeFloat(EngineContext* context, int32_t x0, int32_t y0, int32_t x1, int3
         FreeMemory(&pixels);
         return kOutOfMemory;
     }
-    f.backupPixels = pixels;
-    f.backupLeft = x0;
-    f.backupTop = y0;
-    f.backupRight = x1;
-    f.backupBottom = y1;
+    ReplaceFloatPixels(context, pixels, x0, y0, x1, y1);
     f.pasteX = x0;
     f.pasteY = y0;
-    SwapFloatWithBackup(context);
     if (!keepBackup) FreeMemory(&f.backupPixels);
     return kOk;
 }

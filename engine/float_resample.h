@@ -31,6 +31,10 @@ int ResampleImageRows(EngineContext* context, const uint8_t* source, int32_t sou
 
 // Exchanges the float's pixels and rectangle with its backup's; nothing without a backup.
 void SwapFloatWithBackup(EngineContext* context);
+// The pixels, with the inclusive rectangle, become the float's; its present pixels and rectangle
+// become its backup. The paste position stays.
+void ReplaceFloatPixels(EngineContext* context, uint8_t* pixels, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom);
 
 // Resamples the float to the rectangle (x0, y0)-(x1, y1), the second corner one past the far pixel
 // (lowered by one unless it is just past the first). The new pixels become the float with the

@@ -16,11 +16,11 @@
 #include "engine/mask_painting.h"
 #include "engine/mask_planes.h"
 #include "engine/undo_copy.h"
-#include "platform/display/display.h"
 #include "platform/win/clipboard.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/platform/win/input_driver.h"
 
 namespace canvas_test {
 namespace {
@@ -145,24 +145,21 @@ class MaskCanvas : public CanvasTest {
                       static_cast<int32_t>((static_cast<float>(y) - on->viewOriginY) * zoom + zoom / 2)};
     }
     POINTL WindowPoint(int32_t x, int32_t y) const { return WindowPoint(canvas, x, y); }
-    static void Input(display::InputKind kind, HWND window, POINTL windowPoint, int32_t button) {
-        MapWindowPoints(window, HWND_DESKTOP, &windowPoint, 1);
-        display::InputEvent e;
-        e.kind = kind;
-        e.x = windowPoint.x;
-        e.y = windowPoint.y;
-        e.button = button;
-        display::InjectInput(e);
-        Idle();
+    static POINTL OnDesktop(HWND window, POINTL p) {
+        MapWindowPoints(window, HWND_DESKTOP, &p, 1);
+        return p;
     }
-    void Input(display::InputKind kind, POINTL windowPoint) const { Input(kind, client, windowPoint, 1); }
-    // Button 1 pressed at one image point, moved in two steps and released at another.
+    // Button 1 pressed at one image point (the pointer resting there first, as the handle under
+    // it is found only while no button is down), moved in two steps and released at another.
     void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const {
-        Input(display::InputKind::PointerMove, WindowPoint(fromX, fromY));
-        Input(display::InputKind::ButtonDown, WindowPoint(fromX, fromY));
-        Input(display::InputKind::PointerMove, WindowPoint((fromX + toX) / 2, (fromY + toY) / 2));
-        Input(display::InputKind::PointerMove, WindowPoint(toX, toY));
-        Input(display::InputKind::ButtonUp, WindowPoint(toX, toY));
+        const POINTL from = OnDesktop(client, WindowPoint(fromX, fromY));
+        const POINTL via = OnDesktop(client, WindowPoint((fromX + toX) / 2, (fromY + toY) / 2));
+        const POINTL to = OnDesktop(client, WindowPoint(toX, toY));
+        ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+        ASSERT_TRUE(wintest::PressButton(from.x, from.y));
+        ASSERT_TRUE(wintest::MovePointer(via.x, via.y));
+        ASSERT_TRUE(wintest::MovePointer(to.x, to.y));
+        ASSERT_TRUE(wintest::ReleaseButton(to.x, to.y));
         WaitForPaints(client);
     }
     // The float, dragged by its middle from where it was lifted to the drop point.
@@ -419,11 +416,14 @@ TEST_F(FloatCanvas, AFloatDraggedOntoAnotherCanvasLandsWithItsCornerAtTheDropPoi
         }
     const auto before = [](int32_t x, int32_t y) { return Rgb{x + y, x + y, x + y}; };
 
-    Input(display::InputKind::PointerMove, WindowPoint(kMaskLeft + 2, kMaskBottom + 2));
-    Input(display::InputKind::ButtonDown, client, WindowPoint(kMaskLeft + 2, kMaskBottom + 2), 2);
-    Input(display::InputKind::PointerMove, client, WindowPoint(kMaskLeft + 8, kMaskBottom + 8), 2);
-    Input(display::InputKind::PointerMove, otherClient, WindowPoint(other, 20, 10), 2);
-    Input(display::InputKind::ButtonUp, otherClient, WindowPoint(other, 20, 10), 2);
+    const POINTL from = OnDesktop(client, WindowPoint(kMaskLeft + 2, kMaskBottom + 2));
+    const POINTL away = OnDesktop(client, WindowPoint(kMaskLeft + 8, kMaskBottom + 8));
+    const POINTL drop = OnDesktop(otherClient, WindowPoint(other, 20, 10));
+    ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+    ASSERT_TRUE(wintest::PressButton(from.x, from.y, 2));
+    ASSERT_TRUE(wintest::MovePointer(away.x, away.y));
+    ASSERT_TRUE(wintest::MovePointer(drop.x, drop.y));
+    ASSERT_TRUE(wintest::ReleaseButton(drop.x, drop.y, 2));
     WaitForPaints(otherClient);
 
     EXPECT_EQ(gOperationParameterBlock.floatMask.floatCanvas, other);

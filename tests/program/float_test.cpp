@@ -14,6 +14,7 @@
 #include "engine/undo_copy.h"
 #include "platform/display/display.h"
 #include "shell/parameter_block.h"
+#include "tests/platform/win/input_driver.h"
 #include "tests/program/program_harness.h"
 
 namespace program_test {
@@ -113,20 +114,12 @@ class FloatProgramTest : public ProgramTest {
         MapWindowPoints(client, HWND_DESKTOP, &p, 1);
         return p;
     }
-    static void Inject(display::InputKind kind, POINTL at, int32_t button = 1) {
-        display::InputEvent e;
-        e.kind = kind;
-        e.x = at.x;
-        e.y = at.y;
-        e.button = button;
-        display::InjectInput(e);
-        Idle();
-    }
     void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const {
-        Inject(display::InputKind::PointerMove, DesktopPoint(fromX, fromY));
-        Inject(display::InputKind::ButtonDown, DesktopPoint(fromX, fromY));
-        Inject(display::InputKind::PointerMove, DesktopPoint(toX, toY));
-        Inject(display::InputKind::ButtonUp, DesktopPoint(toX, toY));
+        const POINTL from = DesktopPoint(fromX, fromY), to = DesktopPoint(toX, toY);
+        ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+        ASSERT_TRUE(wintest::PressButton(from.x, from.y));
+        ASSERT_TRUE(wintest::MovePointer(to.x, to.y));
+        ASSERT_TRUE(wintest::ReleaseButton(to.x, to.y));
         WaitForCanvas();
     }
     static void ChooseFloatingImageItem(uint16_t itemId) {
@@ -198,11 +191,13 @@ TEST_F(FloatProgramTest, AFloatDroppedOnTheWorkspaceBecomesANewCanvas) {
     FloatThePaintedMask();
     POINTL empty{200, 300};
     MapWindowPoints(Workspace(), HWND_DESKTOP, &empty, 1);
-    Inject(display::InputKind::PointerMove, DesktopPoint(kMaskLeft + 2, kMaskBottom + 2));
-    Inject(display::InputKind::ButtonDown, DesktopPoint(kMaskLeft + 2, kMaskBottom + 2), 2);
-    Inject(display::InputKind::PointerMove, DesktopPoint(kMaskLeft + 8, kMaskBottom + 8), 2);
-    Inject(display::InputKind::PointerMove, empty, 2);
-    Inject(display::InputKind::ButtonUp, empty, 2);
+    const POINTL from = DesktopPoint(kMaskLeft + 2, kMaskBottom + 2),
+                 away = DesktopPoint(kMaskLeft + 8, kMaskBottom + 8);
+    ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+    ASSERT_TRUE(wintest::PressButton(from.x, from.y, 2));
+    ASSERT_TRUE(wintest::MovePointer(away.x, away.y));
+    ASSERT_TRUE(wintest::MovePointer(empty.x, empty.y));
+    ASSERT_TRUE(wintest::ReleaseButton(empty.x, empty.y, 2));
     ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 2; }));
     canvas::CanvasRecord* created =
         canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
