@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "canvas/canvas_window.h"
 #include "canvas/float_distortion_map.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
@@ -23,7 +24,6 @@ namespace canvas {
 
 namespace {
 
-constexpr uint32_t kFirstFloatMessage = platform::WM_USER + 114;  // 4210
 constexpr int32_t kTurnClockwiseCommand = 462, kHalfTurnCommand = 463;
 
 void RestoreImage(const CanvasRecord* canvas) {
@@ -189,7 +189,7 @@ FloatCommandFrame::~FloatCommandFrame() {
 }
 
 platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1) {
-    const uint32_t index = msg - kFirstFloatMessage;
+    const uint32_t index = msg - kFirstFloatCommandMessage;
     // Outside mask mode mirror, flip and map belong to the whole canvas, not to a float.
     if (NeedsMaskMode(index) && FloatState().maskMode == 0) return 1;
     if (index == 9 && FloatState().floatResize == 0) {
@@ -295,8 +295,9 @@ void EndFloatDrag(CanvasRecord* canvas) {
         return engine::ResizeFloat(context, s.marqueeLeft, s.marqueeBottom, s.marqueeRight, s.marqueeTop,
                                    s.floatUndo != 0, interpolation, canvas);
     });
+    // A rectangle with no pixels leaves the float as it was.
     if (rc != engine::kOk) {
-        shell::ShowErrorMessage(engine::kOutOfMemory);
+        if (rc == engine::kOutOfMemory) shell::ShowErrorMessage(engine::kOutOfMemory);
         return;
     }
     s.floatOperation = kFloatResized;
