@@ -14,6 +14,7 @@
 #include "canvas/palette_grid.h"
 #include "platform/display/display.h"
 #include "platform/prf/prf.h"
+#include "platform/win/input.h"
 #include "shell/main_window.h"
 #include "shell/program_profiles.h"
 #include "shell/splash_window.h"
@@ -69,6 +70,14 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
+    if (program_.joinable() && status_ == kStillRunning && HasFailure()) {
+        // A program that did not end when the test asked: where the keys were going, what was active.
+        const HWND focus = QueryFocus();
+        std::fprintf(stderr, "still running: focus %lu (id %u; main frame %lu), active %lu, main frame %s\n",
+                     static_cast<unsigned long>(focus), focus != 0 ? QueryWindowId(focus) : 0u,
+                     static_cast<unsigned long>(MainFrame()), static_cast<unsigned long>(QueryActiveWindow()),
+                     IsWindowEnabled(MainFrame()) ? "enabled" : "disabled");
+    }
     if (program_.joinable()) {
         for (int tries = 0; tries < 5 && WaitForEnd(2000) == kStillRunning; ++tries)
             PostMessage(mainFrame_ != 0 ? mainFrame_ : MainFrame(), WM_QUIT, 0, 0);
