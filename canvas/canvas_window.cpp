@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_input.h"
@@ -47,6 +48,15 @@ bool CreateCanvasFrame(CanvasWindowThreadParams* params) {
                                                kCanvasClientClass, nullptr, 0, 0, 0, params->client, 0);
     return *params->frame != platform::NULLHANDLE;
 }
+
+// Float commands that reached the canvas while paints of it were pending, in their order. Each
+// canvas window has a thread of its own, so the list is the thread's.
+struct DeferredCommand {
+    platform::HWND window;
+    uint32_t msg;
+    platform::MPARAM mp1, mp2;
+};
+thread_local std::vector<DeferredCommand> gDeferredFloatCommands;
 
 // Messages that still reach a canvas while paints of it are pending.
 bool PassesWhileBusy(uint32_t msg) {
@@ -163,11 +173,17 @@ void RunCanvasWindowThread(void* argument) {
     }
 }
 
-platform::MRESULT FilterBusyCanvasMessages(platform::HWND window, uint32_t msg, platform::MPARAM /*mp1*/,
-                                           platform::MPARAM /*mp2*/) {
+platform::MRESULT FilterBusyCanvasMessages(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
+                                           platform::MPARAM mp2) {
     CanvasRecord* canvas = GetCanvasOfWindow(window);
     if (canvas == nullptr) return msg == platform::WM_CREATE ? 1 : 0;
     if (BusyCountOf(*canvas).load() <= 0) return 1;
+    if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage) {
+        // A float command the user chose (a menu item, a dialog's OK) is not lost to a repaint
+        // that happens to be running: it waits and runs once the canvas is idle.
+        gDeferredFloatCommands.push_back({window, msg, mp1, mp2});
+        return 0;
+    }
     return PassesWhileBusy(msg) ? 1 : 0;
 }
 
@@ -265,6 +281,9 @@ void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::PO
     if (now == 0) {
         RedrawCanvasOverlaysSync(canvas);
         RefreshCanvasViewItems(canvas);
+        for (const DeferredCommand& c : gDeferredFloatCommands)
+            platform::PostMessage(c.window, c.msg, c.mp1, c.mp2);
+        gDeferredFloatCommands.clear();
     }
     // Otherwise the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
     // are erased at the pointer position.

@@ -26,7 +26,6 @@ struct FloatMaskState {
     int32_t boxFirstX, boxFirstY, boxSecondX, boxSecondY;
     int16_t boxPointerX, boxPointerY;
     int16_t resizeCount;   // resizes since float-resize mode began
-    int32_t edgeSoftness;  // feathering passes of the pasted float's edge, 0 (hard) to 5
     uint8_t handleUnderPointer;
     int16_t mapEditorSlot;
     uint8_t cloneState;

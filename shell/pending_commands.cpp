@@ -299,10 +299,6 @@ void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
 }
 
-void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowFloatMergeDialog");
-}
-
 void ShowCloneDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowCloneDialog");
 }

@@ -3,6 +3,7 @@
 // merged and discarded from the Edit menu; the canvas's pixels against results worked by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "engine/row_access.h"
 #include "engine/undo_copy.h"
 #include "platform/display/display.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/list_box.h"
+#include "platform/win/controls/spin_button.h"
 #include "shell/parameter_block.h"
 #include "tests/platform/win/input_driver.h"
 #include "tests/program/program_harness.h"
@@ -24,6 +28,9 @@ using shell::gOperationParameterBlock;
 
 constexpr uint16_t kEditMenu = 1020, kImageMenu = 930, kFloatingImageMenu = 459;
 constexpr uint16_t kMergeCommand = 457, kDiscardCommand = 450, kFlipLeftRightCommand = 460;
+constexpr uint16_t kMergeControlCommand = 458;
+// Items of the Floating Image Merge Control.
+constexpr uint16_t kOpacitySpin = 101, kModeList = 102, kRedBox = 107, kGreenBox = 105, kBlueBox = 106;
 
 struct Rgb {
     int32_t r, g, b;
@@ -182,6 +189,46 @@ TEST_F(FloatProgramTest, APaintedMaskFloatsWithCtrlFDragsFlipsMergesAndIsDiscard
                 [&](engine::EngineContext* context) { engine::TintMaskOverlay(context, &c.r, &c.g, &c.b); });
         }
         return c;
+    });
+}
+
+// The Floating Image Merge Control merges the float again with what it is set to: "Add (A+B)" on
+// red alone adds the lifted pixels to the ones beneath (the same pixels); with no channel ticked
+// OK is refused with a message and the dialog stays; Cancel changes nothing.
+TEST_F(FloatProgramTest, TheMergeControlMergesTheFloatAgainWithItsSettings) {
+    FloatThePaintedMask();
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    const auto setBox = [](HWND dialog, uint16_t id, bool on) {
+        SendMessage(WindowFromID(dialog, id), BM_SETCHECK, on ? 1 : 0, 0);
+    };
+
+    ChooseMenuItem(bar, kEditMenu, kMergeControlCommand);
+    HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    for (uint16_t id : {kRedBox, kGreenBox, kBlueBox}) setBox(dialog, id, false);
+    PressButton(dialog, "~OK");
+    const HWND box = WaitForTopWindow();
+    ASSERT_NE(box, dialog) << "no channel: a message, the dialog stays";
+    PressButton(box, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return WaitForTopWindow(100) == dialog; }));
+    PressButton(dialog, "~Cancel");
+    WaitForCanvas();
+    ExpectArea(Original);
+    EXPECT_EQ(gOperationParameterBlock.engineContext->floatChannelGreen, 1) << "Cancel keeps the channels";
+
+    ChooseMenuItem(bar, kEditMenu, kMergeControlCommand);
+    dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    SendMessage(WindowFromID(dialog, kModeList), LM_SELECTITEM, 3, 1);
+    SendMessage(WindowFromID(dialog, kOpacitySpin), SPBM_SETCURRENTVALUE, 100, 0);
+    setBox(dialog, kGreenBox, false);
+    setBox(dialog, kBlueBox, false);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.engineContext->floatMergeMode == 3; }));
+    WaitForCanvas();
+    ExpectArea([](int32_t x, int32_t y) {
+        const Rgb c = Original(x, y);
+        return InRectangle(x, y) ? Rgb{std::min(2 * c.r, 255), c.g, c.b} : c;
     });
 }
 

@@ -46,7 +46,6 @@ const Reach kReaches[] = {
     {202, 216, "SelectToolFromMenu"},
     {449, 449, "TurnMaskModeOn"},
     {448, 448, "TurnMaskModeOff"},
-    {458, 458, "ShowFloatMergeDialog"},
     {477, 478, "SetMaskEditing"},
     {481, 481, "ToggleProtection"},
     {933, 933, "TransformIntoNewCanvas"},
