@@ -4,6 +4,7 @@
 
 #include "canvas/canvas_window.h"
 #include "canvas/float_distortion_map.h"
+#include "canvas/float_edges.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
@@ -202,9 +203,12 @@ platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platfor
 }
 
 void RefreshCanvasAfterChange(CanvasRecord* canvas, bool invalidateViews, bool keepMarqueeOff) {
-    OnCanvasImage(canvas, [canvas](engine::EngineContext* context) {
-        return engine::PasteFloatIntoImage(context, canvas, 1);
+    // With soft edges the paste fills the first half of the progress bar, the feathering the rest.
+    const bool softEdges = FloatEdgeSoftness() != 0;
+    OnCanvasImage(canvas, [canvas, softEdges](engine::EngineContext* context) {
+        return engine::PasteFloatIntoImage(context, canvas, softEdges ? 2 : 1);
     });
+    if (softEdges) FeatherFloatEdges(canvas);
     canvas->floatOffsetX = 0;
     canvas->floatOffsetY = 0;
     if (invalidateViews) InvalidateCanvasViews(canvas, nullptr);
