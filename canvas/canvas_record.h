@@ -50,7 +50,13 @@ constexpr int kCanvasDriveBytes = 272;
 constexpr int kPrintOptionBytes = 9;
 // Bytes of printOptions, the page set-up: printTitle, cropMarks, registrationMarks, plateNames,
 // printType (0 composite, 1 separations), overlayProof, calibrationBars, printNegative, emulsionDown.
+constexpr int kPrintTitleOption = 0;
+constexpr int kCropMarksOption = 1;
+constexpr int kRegistrationMarksOption = 2;
+constexpr int kPlateNamesOption = 3;
 constexpr int kPrintTypeOption = 4;
+constexpr int kOverlayProofOption = 5;
+constexpr int kCalibrationBarsOption = 6;
 constexpr int kPrintNegativeOption = 7;
 constexpr int kEmulsionDownOption = 8;
 constexpr uint8_t kPrintComposite = 0;
