@@ -224,4 +224,27 @@ void DrawPrinterMarks(platform::HPS ps, int32_t x0, int32_t y0, int32_t x1, int3
         DrawCalibrationBars(ps, layout, metrics, plate, options[canvas::kOverlayProofOption] == 1);
 }
 
+int32_t PrintPages(PrintDocuments& documents, canvas::CanvasRecord* canvas,
+                   const shell::OperationParameterBlock* block, platform::HPS bitmapPs,
+                   const PagePlacement& placement, float pelsPerMmX, const platform::DateTime& now) {
+    const int32_t first = FirstPrintPage(*canvas), last = first == kCompositePage ? first : kPlateBlack;
+    const int32_t x0 = placement.x, y0 = placement.y;
+    const int32_t x1 = x0 + placement.width, y1 = y0 + placement.height;
+    for (int32_t page = first; page <= last; ++page) {
+        if (!documents.StartDocument(PrintDocumentName(canvas->name, page))) return -1;
+        const int32_t rendered = RenderPrintRows(canvas, block, page, bitmapPs);
+        if (rendered != 0) {
+            documents.AbortDocument();
+            return rendered;
+        }
+        const platform::POINTL points[4] = {{x0, y0}, {x1, y1}, {0, 0}, {canvas->width, canvas->height}};
+        if (platform::BitBlt(documents.PagePs(), bitmapPs, 4, points, platform::ROP_SRCCOPY,
+                             platform::BBO_IGNORE) != platform::GPI_OK)
+            documents.ReportPageFailure();
+        DrawPrinterMarks(documents.PagePs(), x0, y0, x1, y1, *canvas, pelsPerMmX, page, now);
+        if (!documents.EndDocument()) return -1;
+    }
+    return 0;
+}
+
 }  // namespace output

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "canvas/canvas_record.h"
 #include "output/print_layout.h"
@@ -44,5 +45,31 @@ int32_t RenderPrintRows(canvas::CanvasRecord* canvas, const shell::OperationPara
 void DrawPrinterMarks(platform::HPS ps, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                       const canvas::CanvasRecord& canvas, float pelsPerMmX, int32_t plate,
                       const platform::DateTime& now);
+
+// The documents of a print job as its printer takes them, one page each: a document is started
+// with its name, drawn on the page's presentation space, and then ended (sent whole) or aborted
+// (nothing of it reaches the printer).
+class PrintDocuments {
+  public:
+    virtual bool StartDocument(const std::string& name) = 0;
+    virtual platform::HPS PagePs() = 0;
+    virtual bool EndDocument() = 0;
+    virtual void AbortDocument() = 0;
+    // Shows that a page could not be drawn; the print goes on.
+    virtual void ReportPageFailure() = 0;
+
+  protected:
+    ~PrintDocuments() = default;
+};
+
+// Prints the canvas's pages: the composite, or the four plates in turn, each its own document
+// named "<canvas>-<page>": the rows rendered into the print bitmap, the bitmap stretched onto the
+// page at the placement, the marks drawn around it, the document ended. 0; -1 when the bitmap rows
+// could not be rendered, 1 when the operation was asked to stop: the document under way is then
+// aborted, so no page is sent half done. A failed blit is reported
+// and the page is finished without its image.
+int32_t PrintPages(PrintDocuments& documents, canvas::CanvasRecord* canvas,
+                   const shell::OperationParameterBlock* block, platform::HPS bitmapPs,
+                   const PagePlacement& placement, float pelsPerMmX, const platform::DateTime& now);
 
 }  // namespace output

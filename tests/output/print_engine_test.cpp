@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/colour_models.h"
@@ -13,6 +16,7 @@
 #include "platform/gpi/gpi.h"
 #include "shell/builtin_defaults.h"
 #include "shell/record_defaults.h"
+#include "tests/platform/sys/task.h"
 
 namespace output_test {
 namespace {
@@ -111,6 +115,20 @@ TEST(PrintLayout, LabelsAndDocumentNames) {
     EXPECT_EQ(output::PrintDocumentName("photo", kPlateBlack), "photo-Black");
 }
 
+// Pixel x, y of a print bitmap as 0x00RRGGBB.
+uint32_t PixelOf(const output::PrintBitmap& bitmap, int32_t x, int32_t y) {
+    platform::BITMAPINFOHEADER2 header{};
+    header.cbFix = platform::kShortBitmapHeader;
+    platform::QueryBitmapParameters(bitmap.bitmap, &header);
+    std::vector<uint8_t> row((header.cx * 3 + 3) / 4 * 4);
+    platform::BITMAPINFOHEADER2 info{};
+    info.cbFix = platform::kShortBitmapHeader;
+    info.cPlanes = 1;
+    info.cBitCount = 24;
+    EXPECT_EQ(platform::QueryBitmapBits(bitmap.ps, y, 1, row.data(), &info), 1);
+    return static_cast<uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x];
+}
+
 // A memory bitmap to render and draw into, read back as 0x00RRGGBB pixels.
 class PrintBitmapTest : public ImageFileTest {
   protected:
@@ -129,18 +147,7 @@ class PrintBitmapTest : public ImageFileTest {
         const platform::RECTL all{0, 0, width, height};
         platform::FillRect(bitmap.ps, &all, platform::CLR_WHITE);
     }
-    uint32_t Pixel(int32_t x, int32_t y) {
-        platform::BITMAPINFOHEADER2 header{};
-        header.cbFix = platform::kShortBitmapHeader;
-        platform::QueryBitmapParameters(bitmap.bitmap, &header);
-        std::vector<uint8_t> row((header.cx * 3 + 3) / 4 * 4);
-        platform::BITMAPINFOHEADER2 info{};
-        info.cbFix = platform::kShortBitmapHeader;
-        info.cPlanes = 1;
-        info.cBitCount = 24;
-        EXPECT_EQ(platform::QueryBitmapBits(bitmap.ps, y, 1, row.data(), &info), 1);
-        return static_cast<uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x];
-    }
+    uint32_t Pixel(int32_t x, int32_t y) { return PixelOf(bitmap, x, y); }
     std::vector<uint8_t> BitmapRow(int32_t y) {
         std::vector<uint8_t> row;
         for (int32_t x = 0; x < canvas.width; ++x) {
@@ -280,6 +287,106 @@ TEST_F(PrinterMarks, LabelAboveTheImage) {
     Draw(kCompositePage);
     EXPECT_TRUE(AnyDark(108, 350, 420, 420));
     EXPECT_FALSE(AnyDark(0, 0, 420, 340));
+}
+
+// The printer's documents as a memory page: what was started, ended and aborted, and for each ended
+// page the pixels a test asks for.
+class PageRecorder final : public output::PrintDocuments {
+  public:
+    explicit PageRecorder(std::vector<std::pair<int32_t, int32_t>> probes) : probes_(std::move(probes)) {
+        EXPECT_TRUE(output::CreatePrintBitmap("Display", 300, 300, &page_));
+    }
+    ~PageRecorder() { output::DestroyPrintBitmap(&page_); }
+    bool StartDocument(const std::string& name) override {
+        events.push_back("start " + name);
+        const platform::RECTL all{0, 0, 300, 300};
+        platform::FillRect(page_.ps, &all, platform::CLR_WHITE);
+        return true;
+    }
+    platform::HPS PagePs() override { return page_.ps; }
+    bool EndDocument() override {
+        events.push_back("end");
+        std::vector<uint32_t> pixels;
+        for (const auto& [x, y] : probes_) pixels.push_back(PixelOf(page_, x, y));
+        pages.push_back(pixels);
+        if (onEnd) onEnd();
+        return true;
+    }
+    void AbortDocument() override { events.push_back("abort"); }
+    void ReportPageFailure() override { events.push_back("failure"); }
+
+    std::vector<std::string> events;
+    std::vector<std::vector<uint32_t>> pages;
+    std::function<void()> onEnd;
+
+  private:
+    std::vector<std::pair<int32_t, int32_t>> probes_;
+    output::PrintBitmap page_;
+};
+
+// A 4 x 2 image stretched to 8 x 4 pels at 100, 120, with crop marks at 4 pels a millimetre.
+class PrintPagesTest : public PrintBitmapTest {
+  protected:
+    void SetUp() override {
+        PrintBitmapTest::SetUp();
+        MakeCanvas(4, 2);
+        WriteRow(0, {10, 20, 30, 40, 50, 60, 200, 100, 0, 0, 0, 0});
+        WriteRow(1, {255, 0, 0, 0, 255, 0, 90, 90, 90, 255, 255, 255});
+        canvas.printOptions[canvas::kCropMarksOption] = 1;
+        MakeBitmap(4, 2);
+    }
+    int32_t Print(PageRecorder& recorder) {
+        return output::PrintPages(recorder, &canvas, block.get(), bitmap.ps, {100, 120, 8, 4}, 4.0f,
+                                  DecemberMorning());
+    }
+    // The image's pixel x, y (y 0 the bottom row) on the page, and a crop mark.
+    static std::vector<std::pair<int32_t, int32_t>> Probes() {
+        return {{100, 120}, {101, 121}, {107, 123}, {104, 122}, {76, 120}};
+    }
+    uint32_t ImagePixel(int32_t x, int32_t y) {
+        const std::vector<uint8_t> row = Row(y);
+        return static_cast<uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x];
+    }
+};
+
+TEST_F(PrintPagesTest, CompositeIsOneDocumentWithTheImageAndMarks) {
+    PageRecorder recorder(Probes());
+    ASSERT_EQ(Print(recorder), 0);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start photo-Composite", "end"}));
+    const std::vector<uint32_t> expected = {ImagePixel(0, 0), ImagePixel(0, 0), ImagePixel(3, 1),
+                                            ImagePixel(2, 1), 0};
+    EXPECT_EQ(recorder.pages.at(0), expected);
+}
+
+TEST_F(PrintPagesTest, SeparationsAreFourPlateDocuments) {
+    canvas.printOptions[canvas::kPrintTypeOption] = 1;
+    canvas.printOptions[canvas::kOverlayProofOption] = 1;
+    PageRecorder recorder(Probes());
+    ASSERT_EQ(Print(recorder), 0);
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"start photo-Cyan", "end", "start photo-Magenta", "end",
+                                        "start photo-Yellow", "end", "start photo-Black", "end"}));
+    std::vector<uint8_t> rgb = Row(1), inks(16);
+    output::ConvertPixelsToCmyk(rgb.data(), inks.data(), 4, &block->separation, &canvas);
+    for (int32_t plate = 0; plate < 4; ++plate) {
+        EXPECT_EQ(recorder.pages.at(plate)[2], output::PlatePixel(plate, 255 - inks[4 * 3 + plate], true))
+            << plate;
+        EXPECT_EQ(recorder.pages.at(plate)[4], 0u) << plate;
+    }
+}
+
+// Stopped while the magenta plate is rendered: cyan was sent whole, magenta is dropped, no more.
+TEST_F(PrintPagesTest, StopAbortsTheDocumentUnderWay) {
+    canvas.printOptions[canvas::kPrintTypeOption] = 1;
+    PageRecorder recorder(Probes());
+    recorder.onEnd = [] { platform::RequestThreadAbort(platform::QueryCurrentThreadId()); };
+    int32_t result = 0;
+    const platform::ThreadId task = platform::test::StartTask([&] { result = Print(recorder); });
+    ASSERT_GE(task, 0);
+    ASSERT_TRUE(platform::test::JoinTask(task));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"start photo-Cyan", "end", "start photo-Magenta", "abort"}));
 }
 
 }  // namespace
