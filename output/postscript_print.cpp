@@ -4,6 +4,7 @@
 #include <new>
 
 #include "output/image_files.h"
+#include "output/print_engine.h"
 
 namespace output {
 
@@ -150,8 +151,7 @@ class PlateHexSplitter final : public PostScriptOutput {
 // Sends one text to every open job; false when any send failed.
 bool SendToEach(const PostScriptJobSet& set, auto textOfPage) {
     bool sent = true;
-    const bool separations = set.Separations();
-    for (int32_t page = separations ? 0 : kCompositePage; page < (separations ? kPlateCount : 0); ++page)
+    for (int32_t page = FirstPrintPage(*set.canvas); page <= LastPrintPage(*set.canvas); ++page)
         if (PostScriptOutput* job = set.Job(page); job != nullptr) sent = job->Send(textOfPage(page)) && sent;
     return sent;
 }
@@ -159,7 +159,7 @@ bool SendToEach(const PostScriptJobSet& set, auto textOfPage) {
 }  // namespace
 
 bool PostScriptJobSet::Separations() const {
-    return canvas->printOptions[canvas::kPrintTypeOption] != canvas::kPrintComposite;
+    return FirstPrintPage(*canvas) != kCompositePage;
 }
 
 void WriteToPostScriptJobs(const PostScriptJobSet& set, const std::string& text) {
@@ -241,6 +241,27 @@ int32_t WritePostScriptPage(const PostScriptJobSet& set, const shell::OperationP
         result = WriteImageDataHex(canvas, *composite, block);
     sent = SendToEach(set, [](int32_t) { return std::string(">\nshowpage"); }) && sent;
     return result != kImageFileOk ? result : sent ? kImageFileOk : kImageSaveFailed;
+}
+
+bool UsesPostScriptPrinting(int32_t technology, const PostScriptOptions& options) {
+    return technology == kPostScriptTechnology && (options.customScreen == 1 || options.interpolate == 1);
+}
+
+int32_t PrintPostScriptJobs(PostScriptJobQueue& queue, canvas::CanvasRecord* canvas,
+                            const shell::OperationParameterBlock* block, const PostScriptOptions& options,
+                            const PrinterMetrics& metrics, const platform::DateTime& now) {
+    PostScriptJobSet set{canvas, {}};
+    for (int32_t page = FirstPrintPage(*set.canvas); page <= LastPrintPage(*set.canvas); ++page)
+        set.jobs[static_cast<size_t>(page + 1)] = queue.OpenJob(PrintDocumentName(canvas->name, page));
+    const int32_t result = WritePostScriptPage(set, block, options, metrics, now);
+    for (PostScriptOutput* job : set.jobs) {
+        if (job == nullptr) continue;
+        if (result == kImageFileOk)
+            queue.EndJob(job);
+        else
+            queue.AbortJob(job);
+    }
+    return result;
 }
 
 }  // namespace output

@@ -56,4 +56,31 @@ int32_t WritePostScriptPage(const PostScriptJobSet& set, const shell::OperationP
                             const PostScriptOptions& options, const PrinterMetrics& metrics,
                             const platform::DateTime& now);
 
+// Whether a print goes to the printer as the program's own PostScript: only a PostScript printer
+// (technology 5), and only when the options ask for custom screens or interpolation.
+constexpr int32_t kPostScriptTechnology = 5;
+bool UsesPostScriptPrinting(int32_t technology, const PostScriptOptions& options);
+
+// The raw jobs of a queue, as a PostScript print opens them.
+class PostScriptJobQueue {
+  public:
+    // Opens a job with its document started under that name; null when it cannot be opened.
+    virtual PostScriptOutput* OpenJob(const std::string& documentName) = 0;
+    // Ends the document (the job is sent whole) or aborts it (nothing reaches the printer), and
+    // closes the job.
+    virtual void EndJob(PostScriptOutput* job) = 0;
+    virtual void AbortJob(PostScriptOutput* job) = 0;
+
+  protected:
+    ~PostScriptJobQueue() = default;
+};
+
+// The print as raw PostScript: one job "<canvas>-Composite", or four "<canvas>-Cyan" ... "-Black"
+// opened in plate order, the page program written to each, and every job ended; when the page
+// could not be written whole (no memory, a failed write, a stop) every job is aborted instead, so
+// none reaches the printer half sent. The result of WritePostScriptPage.
+int32_t PrintPostScriptJobs(PostScriptJobQueue& queue, canvas::CanvasRecord* canvas,
+                            const shell::OperationParameterBlock* block, const PostScriptOptions& options,
+                            const PrinterMetrics& metrics, const platform::DateTime& now);
+
 }  // namespace output

@@ -130,6 +130,10 @@ int32_t FirstPrintPage(const canvas::CanvasRecord& canvas) {
                                                                                     : kPlateCyan;
 }
 
+int32_t LastPrintPage(const canvas::CanvasRecord& canvas) {
+    return FirstPrintPage(canvas) == kCompositePage ? kCompositePage : kPlateBlack;
+}
+
 bool CreatePrintBitmap(const char* driverName, int32_t width, int32_t height, PrintBitmap* bitmap) {
     *bitmap = {};
     bitmap->dc = platform::OpenMemoryDC("*", driverName);
@@ -227,10 +231,9 @@ void DrawPrinterMarks(platform::HPS ps, int32_t x0, int32_t y0, int32_t x1, int3
 int32_t PrintPages(PrintDocuments& documents, canvas::CanvasRecord* canvas,
                    const shell::OperationParameterBlock* block, platform::HPS bitmapPs,
                    const PagePlacement& placement, float pelsPerMmX, const platform::DateTime& now) {
-    const int32_t first = FirstPrintPage(*canvas), last = first == kCompositePage ? first : kPlateBlack;
     const int32_t x0 = placement.x, y0 = placement.y;
     const int32_t x1 = x0 + placement.width, y1 = y0 + placement.height;
-    for (int32_t page = first; page <= last; ++page) {
+    for (int32_t page = FirstPrintPage(*canvas); page <= LastPrintPage(*canvas); ++page) {
         if (!documents.StartDocument(PrintDocumentName(canvas->name, page))) return -1;
         const int32_t rendered = RenderPrintRows(canvas, block, page, bitmapPs);
         if (rendered != 0) {

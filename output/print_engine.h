@@ -22,6 +22,8 @@ const uint8_t* PrinterGammaTable(float gamma, uint8_t* table);
 
 // The plate a canvas's page set-up prints first: the composite page, or cyan for separations.
 int32_t FirstPrintPage(const canvas::CanvasRecord& canvas);
+// The last page: the composite page again, or black.
+int32_t LastPrintPage(const canvas::CanvasRecord& canvas);
 
 // The memory DC, its PS and the selected 24-bit bitmap of the image's size, for the print.
 struct PrintBitmap {

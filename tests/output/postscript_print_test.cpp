@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,70 @@ TEST_F(PostScriptPrint, FailedJobWriteIsReported) {
     jobs[1 + kPlateMagenta].fail = true;
     EXPECT_EQ(Write(), output::kImageSaveFailed);
     EXPECT_EQ(Job(kPlateCyan).substr(Job(kPlateCyan).size() - 10), ">\nshowpage");
+}
+
+TEST(PostScriptChoice, OnlyPostScriptPrintersWithScreensOrInterpolation) {
+    struct Case {
+        int32_t technology;
+        uint8_t customScreen, interpolate;
+        bool expected;
+    };
+    for (const Case c : {Case{5, 1, 0, true}, Case{5, 0, 1, true}, Case{5, 0, 0, false}, Case{4, 1, 1, false},
+                         Case{-1, 1, 1, false}}) {
+        shell::PostScriptOptions options{};
+        options.customScreen = c.customScreen;
+        options.interpolate = c.interpolate;
+        EXPECT_EQ(output::UsesPostScriptPrinting(c.technology, options), c.expected) << c.technology;
+    }
+}
+
+// A queue whose jobs keep their text; the names listed in refuse cannot be opened.
+class RecordingQueue final : public output::PostScriptJobQueue {
+  public:
+    output::PostScriptOutput* OpenJob(const std::string& name) override {
+        events.push_back("open " + name);
+        if (name == refuse) return nullptr;
+        jobs.emplace_back(std::make_unique<TextJob>());
+        jobs.back()->fail = name == failing;
+        return jobs.back().get();
+    }
+    void EndJob(output::PostScriptOutput* job) override { events.push_back("end " + Index(job)); }
+    void AbortJob(output::PostScriptOutput* job) override { events.push_back("abort " + Index(job)); }
+    std::string Index(output::PostScriptOutput* job) const {
+        for (size_t i = 0; i < jobs.size(); ++i)
+            if (jobs[i].get() == job) return std::to_string(i);
+        return "?";
+    }
+
+    std::vector<std::string> events;
+    std::vector<std::unique_ptr<TextJob>> jobs;
+    std::string refuse, failing;
+};
+
+TEST_F(PostScriptPrint, JobsOpenedByPageNameAndEnded) {
+    MakePicture();
+    RecordingQueue composite;
+    ASSERT_EQ(output::PrintPostScriptJobs(composite, &canvas, block.get(), options, kLetterAt300, now), 0);
+    EXPECT_EQ(composite.events, (std::vector<std::string>{"open photo-Composite", "end 0"}));
+    SetSeparations(false);
+    RecordingQueue plates;
+    plates.refuse = "photo-Yellow";  // it receives nothing; the others print
+    ASSERT_EQ(output::PrintPostScriptJobs(plates, &canvas, block.get(), options, kLetterAt300, now), 0);
+    EXPECT_EQ(plates.events,
+              (std::vector<std::string>{"open photo-Cyan", "open photo-Magenta", "open photo-Yellow",
+                                        "open photo-Black", "end 0", "end 1", "end 2"}));
+    EXPECT_EQ(plates.jobs[2]->text.substr(plates.jobs[2]->text.size() - 10), ">\nshowpage");
+}
+
+TEST_F(PostScriptPrint, JobsAbortedWhenThePageCannotBeWrittenWhole) {
+    MakePicture();
+    SetSeparations(false);
+    RecordingQueue queue;
+    queue.failing = "photo-Magenta";
+    EXPECT_EQ(output::PrintPostScriptJobs(queue, &canvas, block.get(), options, kLetterAt300, now),
+              output::kImageSaveFailed);
+    EXPECT_EQ(std::vector<std::string>(queue.events.begin() + 4, queue.events.end()),
+              (std::vector<std::string>{"abort 0", "abort 1", "abort 2", "abort 3"}));
 }
 
 }  // namespace
