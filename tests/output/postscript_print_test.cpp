@@ -45,21 +45,11 @@ size_t Count(const std::string& text, const std::string& piece) {
 constexpr output::PrinterMetrics kLetterAt300{11.81f, 11.81f, 2550, 3300};
 constexpr int32_t kPageHeight = 792;  // letter, in points
 
-class PostScriptPrint : public ImageFileTest {
+class PostScriptPrint : public InkImageTest {
   protected:
-    static void SetUpTestSuite() { ASSERT_EQ(engine::InitializeColorMatrices(), 0); }
     void SetUp() override {
-        ImageFileTest::SetUp();
-        shell::SetSeparationSetupDefaults(&block->separation);
+        InkImageTest::SetUp();
         shell::SetPostScriptOptionsDefaults(&options);
-        block->print.printerGamma = 1.0f;
-        canvas.gammaRed = canvas.gammaGreen = canvas.gammaBlue = 1.0;
-        std::strcpy(canvas.name, "photo");
-        now.hours = 7;
-        now.minutes = 5;
-        now.day = 28;
-        now.month = 12;
-        now.year = 2026;
     }
 
     // A colour ramp of 90 x 45 pixels printed 32 x 16 mm: one pixel a point at 90, 90.
@@ -102,15 +92,9 @@ class PostScriptPrint : public ImageFileTest {
     static uint8_t InkAt(const std::vector<uint8_t>& render, int32_t x, int32_t y, int k) {
         return render.at((static_cast<size_t>(kPageHeight - 1 - y) * 612 + x) * 4 + k);
     }
-    std::vector<uint8_t> Inks(int32_t y, bool fold) {
-        std::vector<uint8_t> rgb = Row(y), cmyk(static_cast<size_t>(canvas.width) * 4);
-        output::ConvertPixelsToCmyk(rgb.data(), cmyk.data(), canvas.width, &block->separation, &canvas);
-        if (fold) output::FoldBlackIntoInks(cmyk.data(), canvas.width);
-        return cmyk;
-    }
 
     shell::PostScriptOptions options{};
-    platform::DateTime now{};
+    const platform::DateTime now = DecemberMorning();
     TextJob jobs[5];
     TempFolder folder;
 };

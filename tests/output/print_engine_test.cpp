@@ -28,17 +28,18 @@ using output::kPlateMagenta;
 using output::kPlateYellow;
 
 TEST(PrintLayout, MarkMetricsAtPrinterAndPostScriptUnits) {
-    const output::MarkMetrics pels = output::ComputeMarkMetrics(11.81f);
-    EXPECT_EQ(pels.cropGap, 36);
-    EXPECT_EQ(pels.cropLength, 73);
-    EXPECT_EQ(pels.registrationRadius, 27);
-    EXPECT_EQ(pels.registrationArm, 23);
-    EXPECT_EQ(pels.labelOffset, 23);
-    EXPECT_EQ(pels.patchSize, 70);
-    EXPECT_EQ(pels.patchGap, 11);
-    const output::MarkMetrics points = output::ComputeMarkMetrics(2.8125);
-    const int32_t expected[7] = {8, 17, 6, 5, 5, 16, 2};
-    EXPECT_EQ(std::memcmp(&points, expected, sizeof expected), 0);
+    // Each trunc(units per millimetre x 3.1, 6.2, 2.32, 2, 2, 6 and 1 mm).
+    const struct {
+        double unitsPerMm;
+        int32_t expected[7];
+    } cases[] = {{11.81f, {36, 73, 27, 23, 23, 70, 11}}, {2.8125, {8, 17, 6, 5, 5, 16, 2}}};
+    for (const auto& c : cases) {
+        const output::MarkMetrics m = output::ComputeMarkMetrics(c.unitsPerMm);
+        EXPECT_EQ((std::vector<int32_t>{m.cropGap, m.cropLength, m.registrationRadius, m.registrationArm,
+                                        m.labelOffset, m.patchSize, m.patchGap}),
+                  std::vector<int32_t>(c.expected, c.expected + 7))
+            << c.unitsPerMm;
+    }
 }
 
 TEST(PrintLayout, ImagePlacedOnThePage) {
@@ -93,16 +94,6 @@ TEST(PrintLayout, PlatePixelsAndGreySteps) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(output::GreyBarValue(i), expected[i]);
 }
 
-platform::DateTime DecemberMorning() {
-    platform::DateTime now{};
-    now.hours = 7;
-    now.minutes = 5;
-    now.day = 28;
-    now.month = 12;
-    now.year = 2026;
-    return now;
-}
-
 TEST(PrintLayout, LabelsAndDocumentNames) {
     const platform::DateTime now = DecemberMorning();
     EXPECT_EQ(output::PrintLabelText("photo", false, true, kPlateCyan, now, 310), " Cyan");
@@ -130,16 +121,8 @@ uint32_t PixelOf(const output::PrintBitmap& bitmap, int32_t x, int32_t y) {
 }
 
 // A memory bitmap to render and draw into, read back as 0x00RRGGBB pixels.
-class PrintBitmapTest : public ImageFileTest {
+class PrintBitmapTest : public InkImageTest {
   protected:
-    static void SetUpTestSuite() { ASSERT_EQ(engine::InitializeColorMatrices(), 0); }
-    void SetUp() override {
-        ImageFileTest::SetUp();
-        shell::SetSeparationSetupDefaults(&block->separation);
-        block->print.printerGamma = 1.0f;
-        canvas.gammaRed = canvas.gammaGreen = canvas.gammaBlue = 1.0;
-        std::strcpy(canvas.name, "photo");
-    }
     void TearDown() override { output::DestroyPrintBitmap(&bitmap); }
 
     void MakeBitmap(int32_t width, int32_t height) {
