@@ -14,6 +14,7 @@
 #include "output/cmyk_rows.h"
 #include "output/image_files.h"
 #include "output/print_engine.h"
+#include "output/print_layout.h"
 #include "output/separation_engine.h"
 #include "platform/res/resources.h"
 #include "platform/sys/files.h"
@@ -30,10 +31,7 @@ constexpr double kPointsPerMillimetre = 2.8125;  // 72 points to 25.6 mm
 
 // Millimetres to whole points; a size that is no number or beyond 32 bits gives 0 or the largest.
 int32_t PointsOf(float millimetres) {
-    const double points = millimetres * kPointsPerMillimetre;
-    if (!(points > 0.0)) return 0;
-    return points >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                         : static_cast<int32_t>(points);
+    return std::max(0, TruncateToInt32(millimetres * kPointsPerMillimetre));
 }
 
 std::string TranslateText(const PostScriptOptions& options) {

@@ -167,24 +167,24 @@ void WriteToPostScriptJobs(const PostScriptJobSet& set, const std::string& text)
 }
 
 int32_t MillimetresToPoints(float millimetres) {
-    return static_cast<int32_t>(millimetres * kPointsPerMillimetre);
+    return TruncateToInt32(millimetres * kPointsPerMillimetre);
 }
 
 void PrintSizeInPoints(const canvas::CanvasRecord& canvas, int32_t* width, int32_t* height) {
-    *width = MillimetresToPoints(static_cast<float>(static_cast<int32_t>(canvas.printWidth)));
-    *height = MillimetresToPoints(static_cast<float>(static_cast<int32_t>(canvas.printHeight)));
+    *width = MillimetresToPoints(static_cast<float>(TruncateToInt32(canvas.printWidth)));
+    *height = MillimetresToPoints(static_cast<float>(TruncateToInt32(canvas.printHeight)));
 }
 
 void PageOffsetInPoints(const canvas::CanvasRecord& canvas, const shell::PrintSettings& settings,
                         const PrinterMetrics& metrics, int32_t* x, int32_t* y) {
     int32_t mmX = static_cast<int32_t>(kUncentredMillimetres), mmY = mmX;
     if (settings.centerHorizontal == 1) {
-        const int32_t pageMm = static_cast<int32_t>(metrics.pageWidth / metrics.pelsPerMmX);
-        mmX = static_cast<int32_t>(pageMm / 2 - canvas.printWidth * 0.5);
+        const int32_t pageMm = TruncateToInt32(metrics.pageWidth / metrics.pelsPerMmX);
+        mmX = TruncateToInt32(pageMm / 2 - canvas.printWidth * 0.5);
     }
     if (settings.centerVertical == 1) {
-        const int32_t pageMm = static_cast<int32_t>(metrics.pageHeight / metrics.pelsPerMmY);
-        mmY = static_cast<int32_t>(pageMm / 2 - canvas.printHeight * 0.5);
+        const int32_t pageMm = TruncateToInt32(metrics.pageHeight / metrics.pelsPerMmY);
+        mmY = TruncateToInt32(pageMm / 2 - canvas.printHeight * 0.5);
     }
     *x = MillimetresToPoints(static_cast<float>(mmX));
     *y = MillimetresToPoints(static_cast<float>(mmY));

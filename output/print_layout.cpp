@@ -1,6 +1,9 @@
 #include "output/print_layout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "output/eps_file.h"
 #include "platform/res/resources.h"
@@ -13,10 +16,16 @@ constexpr uint32_t kPlateNameStrings[kPlateCount] = {251, 252, 253, 459};
 constexpr uint32_t kCompositeString = 458;
 
 int32_t Trunc(double units, float millimetres) {
-    return static_cast<int32_t>(units * millimetres);
+    return TruncateToInt32(units * millimetres);
 }
 
 }  // namespace
+
+int32_t TruncateToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
 
 std::string PageName(int32_t plate) {
     char text[64] = {};
@@ -81,8 +90,8 @@ PagePlacement PlaceImageOnPage(float printWidth, float printHeight, float pelsPe
                                int32_t pageWidth, int32_t pageHeight, bool centreHorizontal,
                                bool centreVertical) {
     PagePlacement place{};
-    place.width = static_cast<int32_t>(printWidth * pelsPerMmX);
-    place.height = static_cast<int32_t>(printHeight * pelsPerMmY);
+    place.width = TruncateToInt32(static_cast<double>(printWidth) * pelsPerMmX);
+    place.height = TruncateToInt32(static_cast<double>(printHeight) * pelsPerMmY);
     if (centreHorizontal) place.x = pageWidth / 2 - place.width / 2;
     if (centreVertical) place.y = pageHeight / 2 - place.height / 2;
     return place;

@@ -16,6 +16,9 @@ namespace output {
 constexpr int32_t kPlateCount = 4;
 constexpr int32_t kCompositePage = -1;
 
+// A measure truncated toward zero into 32 bits: no number gives 0, one beyond the range its end.
+int32_t TruncateToInt32(double value);
+
 // The page's name ("Composite", "Cyan" ...) from the string table.
 std::string PageName(int32_t plate);
 // The spool document of a page: the canvas name, "-" and the page name, without control characters.

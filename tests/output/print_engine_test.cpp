@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,15 @@ TEST(PrintLayout, ImagePlacedOnThePage) {
         EXPECT_EQ(place.x, c.x);
         EXPECT_EQ(place.y, c.y);
     }
+}
+
+// A size that is no number, or beyond 32 bits, is held at the range's ends rather than wrapping.
+TEST(PrintLayout, SizesOutsideTheRangeAreClamped) {
+    const output::PagePlacement place =
+        output::PlaceImageOnPage(std::nanf(""), 1e12f, 11.81f, 11.81f, 2400, 3300, false, false);
+    EXPECT_EQ(place.width, 0);
+    EXPECT_EQ(place.height, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(output::TruncateToInt32(-1e20), std::numeric_limits<int32_t>::min());
 }
 
 TEST(PrintLayout, MarksAroundTheImage) {
