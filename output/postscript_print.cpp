@@ -62,16 +62,10 @@ std::string PlateInkText(int32_t plate, const std::string& v) {
     }
 }
 
-// Colour bar squares from the bottom: the inks each uses (bit k for plate k) and its composite colour.
-struct ColourPatch {
-    uint8_t inks;
-    const char* colour;
-};
-constexpr ColourPatch kColourBar[8] = {
-    {0x8, "0 0 0 1 setcolor\n"}, {0x7, "1 1 1 0 setcolor\n"}, {0x5, "1 0 1 0 setcolor\n"},
-    {0x1, "1 0 0 0 setcolor\n"}, {0x3, "1 1 0 0 setcolor\n"}, {0x2, "0 1 0 0 setcolor\n"},
-    {0x6, "0 1 1 0 setcolor\n"}, {0x4, "0 0 1 0 setcolor\n"},
-};
+// The colour bar's squares on the composite job, from the bottom.
+constexpr const char* kColourBarColours[8] = {
+    "0 0 0 1 setcolor\n", "1 1 1 0 setcolor\n", "1 0 1 0 setcolor\n", "1 0 0 0 setcolor\n",
+    "1 1 0 0 setcolor\n", "0 1 0 0 setcolor\n", "0 1 1 0 setcolor\n", "0 0 1 0 setcolor\n"};
 
 std::string CalibrationBarsText(int32_t plate, bool overlayProof, const MarkLayout& layout,
                                 const MarkMetrics& m) {
@@ -83,9 +77,8 @@ std::string CalibrationBarsText(int32_t plate, bool overlayProof, const MarkLayo
                 SquareText({layout.greyBar.x + i * m.patchSize, layout.greyBar.y}, m.patchSize);
     }
     for (int32_t i = 0; i < 8; ++i) {
-        const ColourPatch& patch = kColourBar[i];
-        if (plate != kCompositePage && (patch.inks >> plate & 1) == 0) continue;
-        const std::string colour = plate == kCompositePage ? patch.colour
+        if (plate != kCompositePage && !ColourBarUsesInk(i, plate)) continue;
+        const std::string colour = plate == kCompositePage ? kColourBarColours[i]
                                    : plateInk              ? PlateInkText(plate, "1")
                                                            : "0 0 0 1 setcolor\n";
         text += colour + SquareText({layout.colourBar.x, layout.colourBar.y + i * m.patchSize}, m.patchSize);

@@ -19,23 +19,9 @@ namespace {
 using platform::POINTL;
 
 constexpr size_t kLabelCharacters = 310;
-// Colour bar squares from the bottom: the inks each uses (cyan, magenta, yellow, black bits) and
-// the colour it shows on the composite page.
-constexpr uint8_t kCyanInk = 1, kMagentaInk = 2, kYellowInk = 4, kBlackInk = 8;
-struct ColourPatch {
-    uint8_t inks;
-    uint32_t rgb;
-};
-constexpr ColourPatch kColourBar[8] = {
-    {kBlackInk, 0x000000},
-    {kCyanInk | kMagentaInk | kYellowInk, 0x000000},
-    {kCyanInk | kYellowInk, 0x00FF00},
-    {kCyanInk, 0x00FFFF},
-    {kCyanInk | kMagentaInk, 0x0000FF},
-    {kMagentaInk, 0xFF00FF},
-    {kMagentaInk | kYellowInk, 0xFF0000},
-    {kYellowInk, 0xFFFF00},
-};
+// The colour bar's squares on the composite page, from the bottom.
+constexpr uint32_t kColourBarColours[8] = {0x000000, 0x000000, 0x00FF00, 0x00FFFF,
+                                           0x0000FF, 0xFF00FF, 0xFF0000, 0xFFFF00};
 
 bool HasGamma(const canvas::CanvasRecord& canvas) {
     return canvas.gammaRed != 1.0 || canvas.gammaGreen != 1.0 || canvas.gammaBlue != 1.0;
@@ -96,9 +82,9 @@ void DrawCalibrationBars(platform::HPS ps, const MarkLayout& layout, const MarkM
         FillSquare(ps, {layout.greyBar.x + i * m.patchSize, layout.greyBar.y}, m.patchSize, rgb);
     }
     for (int32_t i = 0; i < 8; ++i) {
-        const ColourPatch& patch = kColourBar[i];
-        const uint32_t rgb =
-            composite ? patch.rgb : PlatePixel(plate, (patch.inks >> plate & 1) != 0 ? 0 : 255, overlayProof);
+        const uint32_t rgb = composite
+                                 ? kColourBarColours[i]
+                                 : PlatePixel(plate, ColourBarUsesInk(i, plate) ? 0 : 255, overlayProof);
         FillSquare(ps, {layout.colourBar.x, layout.colourBar.y + i * m.patchSize}, m.patchSize, rgb);
     }
     platform::CreateLogColorTable(ps, platform::LCOL_RESET, platform::LCOLF_DEFAULT, 0, 0, nullptr);

@@ -57,6 +57,14 @@ constexpr uint8_t GreyBarValue(int32_t square) {
     return static_cast<uint8_t>((square + 1) * 255 / 10);
 }
 
+// The colour bar's eight squares from the bottom, as the inks each uses (bit k for plate k): black;
+// cyan, magenta and yellow; cyan and yellow; cyan; cyan and magenta; magenta; magenta and yellow;
+// yellow.
+constexpr uint8_t kColourBarInks[8] = {0x8, 0x7, 0x5, 0x1, 0x3, 0x2, 0x6, 0x4};
+constexpr bool ColourBarUsesInk(int32_t square, int32_t plate) {
+    return (kColourBarInks[square] >> plate & 1) != 0;
+}
+
 // How a plate's value v (255 less its ink) shows: its own colour with the overlay proof (cyan in
 // red, magenta in green, yellow in blue), grey otherwise and for black. 0x00RRGGBB.
 uint32_t PlatePixel(int32_t plate, uint8_t v, bool overlayProof);
