@@ -5,6 +5,7 @@
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_window.h"
+#include "canvas/colour_picker.h"
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/popup_menu.h"
@@ -51,7 +52,7 @@ platform::POINTL KeepLastPointer(platform::MPARAM mp1) {
 
 void ShowPointerReadout(const CanvasRecord& canvas, platform::POINTL at) {
     if (Block().currentTool == shell::kToolColorPicker && !Block().floatMask.InFloatMode()) {
-        // Showing the colour under the pointer comes with the Color Picker.
+        ShowPickedColor(canvas, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y));
         return;
     }
     ShowPointerPosition(static_cast<int16_t>(at.x), static_cast<int16_t>(at.y), canvas);
@@ -195,7 +196,9 @@ void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARA
 void HandleToolClickAt(const ToolEvent& event) {
     if (Block().floatMask.InFloatMode()) return;
     if (Block().currentTool == shell::kToolZoom) ZoomToolClick(event);
-    // Sampling a colour and picking the clone source come with the Color Picker and the clone tool.
+    if (Block().currentTool == shell::kToolColorPicker && event.message == platform::WM_BUTTON1UP)
+        SampleCanvasColor({event.client, event.canvas, event.x, event.y}, true);
+    // Picking the clone source comes with the clone tool.
 }
 
 }  // namespace canvas

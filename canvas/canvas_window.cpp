@@ -8,9 +8,11 @@
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
+#include "canvas/colour_editors.h"
 #include "canvas/input_hook.h"
 #include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
+#include "canvas/window_routines.h"
 #include "canvas/zoom_request.h"
 #include "canvas/zoom_view.h"
 #include "platform/res/resources.h"
@@ -210,6 +212,10 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
         case platform::WM_BUTTON2UP:
             HandleCanvasButton2Up(*canvas, mp1);
             break;
+        case platform::WM_BUTTON1DBLCLK:
+            if (shell::gOperationParameterBlock.currentTool == shell::kToolColorPicker)
+                ShowColorEditorDialog(shell::gShell.mainFrame, ApplyColorAsCurrent, 0);
+            break;
         case platform::WM_CHAR:
             HandleCanvasKey(*canvas, mp1, mp2);
             break;
@@ -274,7 +280,8 @@ void RedrawCanvasOverlaysSync(CanvasRecord* canvas) {
     platform::CloseEventSem(event);
 }
 
-void RealizeCanvasPalettes(CanvasRecord* canvas) {
+bool RealizeCanvasPalettes(CanvasRecord* canvas) {
+    bool repainted = false;
     platform::HWND clients[kMostCanvasWindows];
     const int32_t listed = std::min(ListCanvasClients(clients, kMostCanvasWindows), kMostCanvasWindows);
     const auto isView = [canvas](platform::HWND client) {
@@ -285,12 +292,13 @@ void RealizeCanvasPalettes(CanvasRecord* canvas) {
         if (!isView(clients[i])) continue;
         const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
         uint32_t changed = 0;
-        platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
+        platform::RealizePalette(clients[i],
+                                 LoadPaletteSetting(view->customPalette) == 1 ? view->clientPS : 0, &changed);
         if (changed == 0) continue;
-        for (int32_t j = 0; j < listed; ++j) {
-            if (isView(clients[j])) platform::InvalidateRect(clients[j], nullptr, false);
-        }
+        InvalidateCanvasViews(canvas, nullptr);
+        repainted = true;
     }
+    return repainted;
 }
 
 void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas) {

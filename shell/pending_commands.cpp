@@ -56,14 +56,6 @@ void ToggleToolsWindow(const CommandCall&) {
     ReportNotAvailable("ToggleToolsWindow");
 }
 
-void ToggleColorPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleColorPaletteWindow");
-}
-
-void ToggleContinuousPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleContinuousPaletteWindow");
-}
-
 void SelectToolFromMenu(const CommandCall&) {
     ReportNotAvailable("SelectToolFromMenu");
 }
@@ -74,14 +66,6 @@ void TurnMaskModeOn(const CommandCall&) {
 
 void TurnMaskModeOff(const CommandCall&) {
     ReportNotAvailable("TurnMaskModeOff");
-}
-
-void EditCurrentColor(const CommandCall&) {
-    ReportNotAvailable("EditCurrentColor");
-}
-
-void SelectPaletteEntry(const CommandCall&) {
-    ReportNotAvailable("SelectPaletteEntry");
 }
 
 void CutFloat(const CommandCall&) {
@@ -308,20 +292,13 @@ void ShowSaveGraphicsStateDialog(platform::HWND, canvas::CanvasRecord*, uint16_t
 
 namespace output {
 
-void ShowPrintDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPrintDialog");
-}
-
-void ShowPrinterSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPrinterSetupDialog");
-}
-
-void ShowPageSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPageSetupDialog");
-}
-
 void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowSeparationSetupDialog");
+}
+
+// The print engine: the Print dialog has stored the copies and print type when it gets here.
+void StartPrintOperation(canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("StartPrintOperation");
 }
 
 }  // namespace output
@@ -336,22 +313,6 @@ void ShowToolsSettingsDialog(int32_t) {
 
 void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
-}
-
-void ShowCalibratePaletteDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowCalibratePaletteDialog");
-}
-
-void StartPaletteRecalibration(CanvasRecord*) {
-    shell::ReportNotAvailable("StartPaletteRecalibration");
-}
-
-void ShowPaletteEditorDialog(platform::HWND) {
-    shell::ReportNotAvailable("ShowPaletteEditorDialog");
-}
-
-void ShowLoadPaletteDialog() {
-    shell::ReportNotAvailable("ShowLoadPaletteDialog");
 }
 
 void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {

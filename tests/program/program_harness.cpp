@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/continuous_palette.h"
+#include "canvas/palette_grid.h"
 #include "platform/display/display.h"
 #include "platform/prf/prf.h"
 #include "shell/main_window.h"
@@ -36,8 +38,16 @@ void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
     display::InjectInput(e);
 }
 
+// The floating palette windows stay on the desktop beside the main frame and are never the window
+// a command brings up.
+bool IsPaletteWindow(HWND w) {
+    return QueryWindowProc(WindowFromID(w, FID_CLIENT)) == canvas::PaletteWindowProcedure ||
+           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure;
+}
+
 HWND FirstShownTopWindow(HWND except) {
-    return wintest::FindTopWindow([except](HWND w) { return w != except && IsWindowVisible(w); });
+    return wintest::FindTopWindow(
+        [except](HWND w) { return w != except && IsWindowVisible(w) && !IsPaletteWindow(w); });
 }
 
 // The first top-level frame whose client runs that window procedure, else 0.
@@ -130,6 +140,15 @@ void ProgramTest::Click(int32_t x, int32_t y, int32_t button) {
     Idle();
 }
 
+void ProgramTest::DoubleClick(int32_t x, int32_t y) {
+    Inject(display::InputKind::PointerMove, x, y, 0);
+    for (int i = 0; i < 2; ++i) {
+        Inject(display::InputKind::ButtonDown, x, y, 1);
+        Inject(display::InputKind::ButtonUp, x, y, 1);
+    }
+    Idle();
+}
+
 RECTL ProgramTest::DesktopRect(HWND window) {
     RECTL r{};
     QueryWindowRect(window, &r);
@@ -189,6 +208,20 @@ HWND ProgramTest::WaitForTopWindow(uint32_t timeoutMs) {
             return found != 0;
         },
         timeoutMs);
+    return found;
+}
+
+std::string ProgramTest::WindowTitle(HWND window) {
+    char text[260] = {};
+    QueryWindowText(window, sizeof text, text);
+    return text;
+}
+
+HWND ProgramTest::WaitForTitledWindow(const std::string& title, uint32_t timeoutMs) {
+    const HWND found =
+        wintest::WaitForTopWindow([&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == title; },
+                                  static_cast<int32_t>(timeoutMs));
+    Idle();
     return found;
 }
 
