@@ -120,9 +120,10 @@ int32_t LastPrintPage(const canvas::CanvasRecord& canvas) {
     return FirstPrintPage(canvas) == kCompositePage ? kCompositePage : kPlateBlack;
 }
 
-bool CreatePrintBitmap(const char* driverName, int32_t width, int32_t height, PrintBitmap* bitmap) {
+bool CreatePrintBitmap(const char* driverName, int32_t width, int32_t height, PrintBitmap* bitmap,
+                       platform::HDC compatible) {
     *bitmap = {};
-    bitmap->dc = platform::OpenMemoryDC("*", driverName);
+    bitmap->dc = platform::OpenMemoryDC("*", driverName, compatible);
     const platform::SIZEL page{0, 0};
     if (bitmap->dc != 0)
         bitmap->ps = platform::CreatePS(

@@ -31,8 +31,10 @@ struct PrintBitmap {
     platform::HPS ps = 0;
     platform::HBITMAP bitmap = 0;
 };
-// Made for the driver's device; false (with nothing left over) when any part cannot be made.
-bool CreatePrintBitmap(const char* driverName, int32_t width, int32_t height, PrintBitmap* bitmap);
+// Made for the driver's device, compatible with a printer DC when one is given; false (with
+// nothing left over) when any part cannot be made.
+bool CreatePrintBitmap(const char* driverName, int32_t width, int32_t height, PrintBitmap* bitmap,
+                       platform::HDC compatible = 0);
 void DestroyPrintBitmap(PrintBitmap* bitmap);
 
 // Every image row into the print bitmap (scan line r from image row r): for the composite the

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -101,6 +104,29 @@ class PrintDialogsTest : public ProgramTest {
         if (!WaitFor([] { return CanvasFrames().size() == 1; })) return nullptr;
         return canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
     }
+    // Waits until the print started by the dialog has ended.
+    static bool PrintEnded() {
+        return WaitFor(
+            [] {
+                return std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.print.printing).load() == 0;
+            },
+            60000);
+    }
+    // The names of the printer's jobs after its first `from`, once there are `count` of them.
+    static Items NewJobNames(const testsupport::IppPrinter& printer, size_t from, size_t count) {
+        std::vector<testsupport::IppJob> jobs;
+        WaitFor([&] {
+            jobs = printer.Jobs();
+            return jobs.size() >= from + count;
+        });
+        std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        Items names;
+        for (size_t i = from; i < jobs.size(); ++i) names.push_back(jobs[i].name);
+        return names;
+    }
+    static Items PlateNames(const std::string& name) {
+        return {name + "-Cyan", name + "-Magenta", name + "-Yellow", name + "-Black"};
+    }
     static bool Checked(HWND dialog, uint16_t id) {
         return SendDialogItemMessage(dialog, id, BM_QUERYCHECK, 0, 0) == 1;
     }
@@ -176,12 +202,14 @@ TEST_F(PrintDialogsTest, PrinterSetupChoosesAnotherQueueAndCancelKeepsTheChoice)
     EXPECT_STREQ(settings.queueName, "tintora-p") << "Cancel leaves the printer as it was";
 }
 
-TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrintEngine) {
+TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndPrintsTheCanvas) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());
     canvas::CanvasRecord* canvas = NewCanvas();
     ASSERT_NE(canvas, nullptr);
     shell::gOperationParameterBlock.print.copies = 7;  // left from an earlier print
+    const testsupport::IppPrinter& printer = printers_->raster;
+    const size_t before = printer.Jobs().size();
 
     HWND dialog = OpenDialog(kPrintCommand, "Print");
     ASSERT_NE(dialog, 0u);
@@ -200,7 +228,8 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
     EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 3);
     EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], 1);
     EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 1);
-    EXPECT_EQ(Reached(), Items{"StartPrintOperation"});
+    ASSERT_TRUE(PrintEnded());
+    EXPECT_EQ(NewJobNames(printer, before, 4), PlateNames(canvas->name));
 
     // The radio button follows the canvas; Composite keeps the overlay byte.
     dialog = OpenDialog(kPrintCommand, "Print");
@@ -214,6 +243,8 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
     EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], 0);
     EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 1);
     EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 1);
+    ASSERT_TRUE(PrintEnded());
+    EXPECT_EQ(NewJobNames(printer, before + 4, 1), Items{std::string(canvas->name) + "-Composite"});
 
     // Separations clears the overlay byte; Cancel changes nothing and starts nothing.
     for (const char* button : {"~Cancel", "~Print"}) {
@@ -225,9 +256,11 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
         ASSERT_TRUE(Closed(dialog));
         EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], std::string(button) == "~Print" ? 1 : 0)
             << button;
+        ASSERT_TRUE(PrintEnded());
     }
     EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 0);
-    EXPECT_EQ(Reached(), (Items{"StartPrintOperation", "StartPrintOperation", "StartPrintOperation"}));
+    EXPECT_EQ(NewJobNames(printer, before + 5, 4), PlateNames(canvas->name)) << "Cancel printed nothing";
+    EXPECT_EQ(Reached(), Items{}) << "the print needs nothing still to come";
 }
 
 // A 256 x 128 canvas at 100 pixels per inch: 2.56 by 1.28 inches, 65 by 32 whole millimetres
