@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
+#include "tests/support/pwg_page.h"
 #include "tests/support/test_printers.h"
 
 namespace program_test {
@@ -265,6 +267,74 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndPrintsTheCanvas) {
 
 // A 256 x 128 canvas at 100 pixels per inch: 2.56 by 1.28 inches, 65 by 32 whole millimetres
 // (25.6 to the inch).
+// On the PostScript printer, custom screens send each plate as the program's own PostScript, with
+// the copies of the dialog and the default priority; without them the page is drawn and sent as
+// a raster page with the image centred and its crop marks beside it.
+TEST_F(PrintDialogsTest, PostScriptPrinterTakesTheProgramsPostScriptOrDrawnPages) {
+    setenv("PRINTER", "tintora-postscript", 1);
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas("256", "128", "100");
+    ASSERT_NE(canvas, nullptr);
+    const testsupport::IppPrinter& printer = printers_->postScript;
+    const size_t before = printer.Jobs().size();
+    shell::gOperationParameterBlock.postScript.customScreen = 1;
+    HWND dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u);
+    FocusDialogItem(dialog, dlg::Print::kCopies);
+    Idle();
+    Key(VK_UP);
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
+    Idle();
+    PressButton(dialog, "~Print");
+    ASSERT_TRUE(Closed(dialog));
+    ASSERT_TRUE(PrintEnded());
+    ASSERT_EQ(NewJobNames(printer, before, 4), PlateNames(canvas->name));
+    std::vector<testsupport::IppJob> jobs = printer.Jobs();
+    std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    for (size_t i = before; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i].format, "application/postscript") << jobs[i].name;
+        EXPECT_EQ(jobs[i].copies, 2) << jobs[i].name;
+        EXPECT_EQ(jobs[i].priority, 50) << jobs[i].name;
+    }
+    std::vector<std::filesystem::path> files;
+    ASSERT_TRUE(WaitFor([&] { return (files = printer.JobFiles()).size() >= before + 4; }));
+    const std::string black = testsupport::ReadWholeFile(files.back().string());
+    EXPECT_EQ(black.find("53.00 45.00 {"), 0u) << black.substr(0, 80);
+    EXPECT_NE(black.find("/DeviceGray setcolorspace\n<<"), std::string::npos);
+    EXPECT_EQ(
+        std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + files.back().string()).c_str()),
+        0);
+
+    // Drawn pages: one composite raster job, the image centred with a crop mark left of its corner.
+    shell::gOperationParameterBlock.postScript.customScreen = 0;
+    canvas->printOptions[canvas::kCropMarksOption] = 1;
+    dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u);
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kComposite));
+    Idle();
+    PressButton(dialog, "~Print");
+    ASSERT_TRUE(Closed(dialog));
+    ASSERT_TRUE(PrintEnded());
+    ASSERT_EQ(NewJobNames(printer, before + 4, 1), Items{std::string(canvas->name) + "-Composite"});
+    ASSERT_TRUE(WaitFor([&] { return (files = printer.JobFiles()).size() >= before + 5; }));
+    testsupport::PwgPage page;
+    ASSERT_TRUE(testsupport::ReadPwgPage(files.back().string(), &page));
+    const float pelsPerMm = static_cast<float>(static_cast<int32_t>(page.xDpi / 0.0254) / 1000.0);
+    const int32_t width = static_cast<int32_t>(canvas->printWidth * pelsPerMm);
+    const int32_t height = static_cast<int32_t>(canvas->printHeight * pelsPerMm);
+    const int32_t x0 = static_cast<int32_t>(page.width) / 2 - width / 2;
+    const int32_t y0 = static_cast<int32_t>(page.height) / 2 - height / 2;
+    const int32_t gap = static_cast<int32_t>(pelsPerMm * 3.1f),
+                  length = static_cast<int32_t>(pelsPerMm * 6.2f);
+    const uint32_t row = page.height - 1 - static_cast<uint32_t>(y0);
+    uint8_t rgb[3];
+    page.Pixel(static_cast<uint32_t>(x0 - gap - length / 2), row, rgb);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0) << "the crop mark";
+    page.Pixel(static_cast<uint32_t>(x0 - gap / 2), row, rgb);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255) << "the gap";
+}
+
 TEST_F(PrintDialogsTest, PageSetupShowsTheNaturalSizeAndStoresWholeMillimetres) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());
