@@ -32,6 +32,7 @@ namespace {
 constexpr uint16_t kFileMenu = 1010;
 constexpr uint16_t kNewCommand = 101;
 constexpr uint16_t kPrintCommand = 530;
+constexpr uint16_t kStatusIndicatorCommand = 435;
 constexpr uint16_t kPrinterSetupCommand = 531;
 constexpr uint16_t kPageSetupCommand = 532;
 
@@ -333,6 +334,51 @@ TEST_F(PrintDialogsTest, PostScriptPrinterTakesTheProgramsPostScriptOrDrawnPages
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0) << "the crop mark";
     page.Pixel(static_cast<uint32_t>(x0 - gap / 2), row, rgb);
     EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255) << "the gap";
+}
+
+// Kill in the Status Indicator while the plates print: the plate under way is dropped, each job that
+// reached the printer is whole, and nothing stays held, so the next print goes through.
+TEST_F(PrintDialogsTest, KilledPrintLeavesNoHalfSentJobAndNoLockHeld) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas("4000", "3000", "300");
+    ASSERT_NE(canvas, nullptr);
+    const testsupport::IppPrinter& printer = printers_->raster;
+    const size_t before = printer.Jobs().size();
+    HWND dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u);
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
+    Idle();
+    PressButton(dialog, "~Print");
+    ASSERT_TRUE(Closed(dialog));
+    PostMessage(CanvasFrames().front(), WM_COMMAND, kStatusIndicatorCommand, MakeParam(CMDSRC_MENU, 0));
+    const HWND status = WaitForTitledWindow(std::string("Status Indicator - ") + canvas->name);
+    ASSERT_NE(status, 0u);
+    PressButton(status, "~Kill");
+    ASSERT_TRUE(PrintEnded());
+    PressButton(status, "~Close");
+    std::vector<testsupport::IppJob> jobs;
+    WaitFor([&] {
+        jobs = printer.Jobs();
+        return std::all_of(jobs.begin(), jobs.end(),
+                           [](const auto& job) { return job.state >= IPP_JSTATE_CANCELED; });
+    });
+    std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    const Items plates = PlateNames(canvas->name);
+    ASSERT_LT(jobs.size() - before, 4u) << "the kill came after the last plate";
+    for (size_t i = before; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i].name, plates[i - before]);
+        EXPECT_EQ(jobs[i].state, IPP_JSTATE_COMPLETED) << jobs[i].name;
+    }
+    const size_t printed = jobs.size();
+    dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u) << "Print is available again";
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kComposite));
+    Idle();
+    PressButton(dialog, "~Print");
+    ASSERT_TRUE(Closed(dialog));
+    ASSERT_TRUE(PrintEnded());
+    EXPECT_EQ(NewJobNames(printer, printed, 1), Items{std::string(canvas->name) + "-Composite"});
 }
 
 TEST_F(PrintDialogsTest, PageSetupShowsTheNaturalSizeAndStoresWholeMillimetres) {
