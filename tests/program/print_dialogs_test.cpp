@@ -107,6 +107,15 @@ class PrintDialogsTest : public ProgramTest {
         if (!WaitFor([] { return CanvasFrames().size() == 1; })) return nullptr;
         return canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
     }
+    // Prints from the Print dialog with the print type's radio button.
+    void PrintAs(uint16_t printType) {
+        const HWND dialog = OpenDialog(kPrintCommand, "Print");
+        ASSERT_NE(dialog, 0u) << "Print is available";
+        ClickWindow(QueryDialogItem(dialog, printType));
+        Idle();
+        PressButton(dialog, "~Print");
+        ASSERT_TRUE(Closed(dialog));
+    }
     // Waits until the print started by the dialog has ended.
     static bool PrintEnded() {
         return WaitFor(
@@ -266,8 +275,6 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndPrintsTheCanvas) {
     EXPECT_EQ(Reached(), Items{}) << "the print needs nothing still to come";
 }
 
-// A 256 x 128 canvas at 100 pixels per inch: 2.56 by 1.28 inches, 65 by 32 whole millimetres
-// (25.6 to the inch).
 // On the PostScript printer, custom screens send each plate as the program's own PostScript, with
 // the copies of the dialog and the default priority; without them the page is drawn and sent as
 // a raster page with the image centred and its crop marks beside it.
@@ -310,12 +317,7 @@ TEST_F(PrintDialogsTest, PostScriptPrinterTakesTheProgramsPostScriptOrDrawnPages
     // Drawn pages: one composite raster job, the image centred with a crop mark left of its corner.
     shell::gOperationParameterBlock.postScript.customScreen = 0;
     canvas->printOptions[canvas::kCropMarksOption] = 1;
-    dialog = OpenDialog(kPrintCommand, "Print");
-    ASSERT_NE(dialog, 0u);
-    ClickWindow(QueryDialogItem(dialog, dlg::Print::kComposite));
-    Idle();
-    PressButton(dialog, "~Print");
-    ASSERT_TRUE(Closed(dialog));
+    ASSERT_NO_FATAL_FAILURE(PrintAs(dlg::Print::kComposite));
     ASSERT_TRUE(PrintEnded());
     ASSERT_EQ(NewJobNames(printer, before + 4, 1), Items{std::string(canvas->name) + "-Composite"});
     ASSERT_TRUE(WaitFor([&] { return (files = printer.JobFiles()).size() >= before + 5; }));
@@ -345,12 +347,7 @@ TEST_F(PrintDialogsTest, KilledPrintLeavesNoHalfSentJobAndNoLockHeld) {
     ASSERT_NE(canvas, nullptr);
     const testsupport::IppPrinter& printer = printers_->raster;
     const size_t before = printer.Jobs().size();
-    HWND dialog = OpenDialog(kPrintCommand, "Print");
-    ASSERT_NE(dialog, 0u);
-    ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
-    Idle();
-    PressButton(dialog, "~Print");
-    ASSERT_TRUE(Closed(dialog));
+    ASSERT_NO_FATAL_FAILURE(PrintAs(dlg::Print::kSeparations));
     PostMessage(CanvasFrames().front(), WM_COMMAND, kStatusIndicatorCommand, MakeParam(CMDSRC_MENU, 0));
     const HWND status = WaitForTitledWindow(std::string("Status Indicator - ") + canvas->name);
     ASSERT_NE(status, 0u);
@@ -371,16 +368,13 @@ TEST_F(PrintDialogsTest, KilledPrintLeavesNoHalfSentJobAndNoLockHeld) {
         EXPECT_EQ(jobs[i].state, IPP_JSTATE_COMPLETED) << jobs[i].name;
     }
     const size_t printed = jobs.size();
-    dialog = OpenDialog(kPrintCommand, "Print");
-    ASSERT_NE(dialog, 0u) << "Print is available again";
-    ClickWindow(QueryDialogItem(dialog, dlg::Print::kComposite));
-    Idle();
-    PressButton(dialog, "~Print");
-    ASSERT_TRUE(Closed(dialog));
+    ASSERT_NO_FATAL_FAILURE(PrintAs(dlg::Print::kComposite));
     ASSERT_TRUE(PrintEnded());
     EXPECT_EQ(NewJobNames(printer, printed, 1), Items{std::string(canvas->name) + "-Composite"});
 }
 
+// A 256 x 128 canvas at 100 pixels per inch: 2.56 by 1.28 inches, 65 by 32 whole millimetres
+// (25.6 to the inch).
 TEST_F(PrintDialogsTest, PageSetupShowsTheNaturalSizeAndStoresWholeMillimetres) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());
