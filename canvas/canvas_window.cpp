@@ -9,6 +9,8 @@
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
 #include "canvas/colour_editors.h"
+#include "canvas/float_commands.h"
+#include "canvas/float_drag_drop.h"
 #include "canvas/input_hook.h"
 #include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
@@ -105,9 +107,10 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
             ChangeBusyCount(canvas, mp1, LastPointer());
             return 1;
         default:
-            // Rulers on/off and their rebuild come with the rulers; the float commands 4210 to 4219
-            // with the floating-image commands.
-            return msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage ? 0 : 1;
+            if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage)
+                return HandleFloatCommand(canvas, msg, mp1);
+            // Rulers on/off and their rebuild come with the rulers.
+            return 1;
     }
 }
 
@@ -204,7 +207,7 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             return 0;
         case platform::WM_BUTTON1DOWN:
         case platform::WM_BUTTON2DOWN:
-            HandleCanvasButtonDown(*canvas);
+            HandleCanvasButtonDown(*canvas, msg, mp1);
             break;
         case platform::WM_BUTTON1UP:
             HandleCanvasButton1Up(*canvas, mp1);
@@ -220,8 +223,17 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             HandleCanvasKey(*canvas, mp1, mp2);
             break;
         case platform::WM_BEGINDRAG:
-            // Dragging the floating image in float mode comes with the canvas input code.
+            if (shell::gOperationParameterBlock.floatMask.InFloatMode()) DragFloat(canvas);
             return 1;
+        case platform::DM_DRAGOVER:
+            return AnswerFloatDragOver(window, reinterpret_cast<platform::DRAGINFO*>(mp1));
+        case platform::DM_DROP:
+            if (reinterpret_cast<platform::DRAGINFO*>(mp1)->hwndSource != window)
+                shell::PostMessageWithRetry(window, kDroppedFloatMessage, 0, 0);
+            break;
+        case kDroppedFloatMessage:
+            DropFloatOnCanvas(canvas);
+            break;
         default:
             break;
     }

@@ -61,6 +61,17 @@ void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
 // Warps first leave float resize mode.
 void RunWarpCommand(const CommandCall& call, CommandHandler onFloat);
 
+// ---- Masks and floats (shell/command_masks.cpp) ---------------------------------------------
+
+// 932: the current mask kept as the image mask and floated, while the canvas shows its overlay.
+void SaveAndFloatImageMask(const CommandCall& call);
+// 482, 471, 470: the current mask kept as the Image, Protection or Distortion Mask.
+void SaveCurrentMask(const CommandCall& call);
+// 456: the float copied to the clipboard and given up, every mask overlay removed.
+void CutFloat(const CommandCall& call);
+// 487: float undo off, and the floating image's backup freed unless it is being resized.
+void TurnFloatUndoOff(const CommandCall& call);
+
 // ---- Edit ----------------------------------------------------------------------------------
 
 // Empties the clipboard when it can be opened.
@@ -86,12 +97,8 @@ void SelectToolFromMenu(const CommandCall& call);  // the tools window's buttons
 void TurnMaskModeOn(const CommandCall& call);      // the running-operations list, tool buttons
 void TurnMaskModeOff(const CommandCall& call);
 void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes
-void CutFloat(const CommandCall& call);                 // floats and masks
-void SaveAndFloatImageMask(const CommandCall& call);    // the canvas record
-void SaveCurrentMask(const CommandCall& call);
-void SetMaskEditing(const CommandCall& call);      // the tools window's title
-void TurnFloatUndoOff(const CommandCall& call);    // the floating image's backup
-void ToggleProtection(const CommandCall& call);    // the float's redisplay
-void ReapplyLastDrawing(const CommandCall& call);  // the operation thread
+void SetMaskEditing(const CommandCall& call);           // the tools window's title
+void ToggleProtection(const CommandCall& call);         // the float's redisplay
+void ReapplyLastDrawing(const CommandCall& call);       // the operation thread
 
 }  // namespace shell

@@ -68,24 +68,8 @@ void TurnMaskModeOff(const CommandCall&) {
     ReportNotAvailable("TurnMaskModeOff");
 }
 
-void CutFloat(const CommandCall&) {
-    ReportNotAvailable("CutFloat");
-}
-
-void SaveAndFloatImageMask(const CommandCall&) {
-    ReportNotAvailable("SaveAndFloatImageMask");
-}
-
-void SaveCurrentMask(const CommandCall&) {
-    ReportNotAvailable("SaveCurrentMask");
-}
-
 void SetMaskEditing(const CommandCall&) {
     ReportNotAvailable("SetMaskEditing");
-}
-
-void TurnFloatUndoOff(const CommandCall&) {
-    ReportNotAvailable("TurnFloatUndoOff");
 }
 
 void ToggleProtection(const CommandCall&) {
@@ -320,44 +304,6 @@ void ShowCloneDialog(platform::HWND, CanvasRecord*) {
 
 void ShowChannelMaskDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowChannelMaskDialog");
-}
-
-}  // namespace canvas
-
-// ---- canvas/float_mask_commands.h ----
-
-namespace canvas {
-
-void InvertImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("InvertImageMask");
-}
-
-void ClearImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ClearImageMask");
-}
-
-void ShowSavedImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedImageMask");
-}
-
-void ShowSavedProtectionMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedProtectionMask");
-}
-
-void ShowSavedDistortionMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedDistortionMask");
-}
-
-void CopyFloatToClipboard(CanvasRecord*) {
-    shell::ReportNotAvailable("CopyFloatToClipboard");
-}
-
-void PasteClipboardAsCanvas() {
-    shell::ReportNotAvailable("PasteClipboardAsCanvas");
-}
-
-void LeaveFloatResizeMode(CanvasRecord*) {
-    shell::ReportNotAvailable("LeaveFloatResizeMode");
 }
 
 }  // namespace canvas

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "canvas/zoom_request.h"
 #include "shell/parameter_block.h"
 #include "tests/shell/command_fixture.h"
@@ -44,20 +46,8 @@ const Reach kReaches[] = {
     {202, 216, "SelectToolFromMenu"},
     {449, 449, "TurnMaskModeOn"},
     {448, 448, "TurnMaskModeOff"},
-    {456, 456, "CutFloat"},
-    {452, 452, "PasteClipboardAsCanvas"},
-    {932, 932, "SaveAndFloatImageMask"},
     {458, 458, "ShowFloatMergeDialog"},
-    {487, 487, "TurnFloatUndoOff"},
-    {482, 482, "SaveCurrentMask"},
-    {471, 471, "SaveCurrentMask"},
-    {470, 470, "SaveCurrentMask"},
-    {483, 483, "ShowSavedImageMask"},
-    {474, 474, "ShowSavedProtectionMask"},
-    {473, 473, "ShowSavedDistortionMask"},
     {477, 478, "SetMaskEditing"},
-    {479, 479, "InvertImageMask"},
-    {480, 480, "ClearImageMask"},
     {481, 481, "ToggleProtection"},
     {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
@@ -135,6 +125,8 @@ TEST_F(CommandTest, CanvasCommandsDoNothingWithoutAnActiveCanvas) {
 
 TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwise) {
     shell::gOperationParameterBlock.floatMask.maskMode = 1;
+    plainCanvas.clientWindow = owner;
+    activeCanvas = &plainCanvas;
     for (uint16_t id : {462, 463, 464}) {
         EXPECT_TRUE(Run(id).empty());
         const auto posted = ToCanvas(4215);
@@ -143,11 +135,15 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     }
     EXPECT_EQ(Run(489), Names{"ShowResizeDialog"});
     EXPECT_EQ(Run(494), Names{"ShowArbitraryRotateDialog"});
-    EXPECT_EQ(Run(451), Names{"CopyFloatToClipboard"});
+    EXPECT_TRUE(Run(451).empty()) << "copied from the float, not through a new canvas";
     EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
-    shell::gOperationParameterBlock.floatMask.floatResize = 1;
-    EXPECT_EQ(Run(491), (Names{"LeaveFloatResizeMode", "ShowPointWarpDialog"}));
-    EXPECT_EQ(Run(929), (Names{"LeaveFloatResizeMode", "ShowElasticImageDialog"}));
+    // The warps leave float-resize mode first.
+    for (const auto& [id, dialog] :
+         {std::pair{491, "ShowPointWarpDialog"}, std::pair{929, "ShowElasticImageDialog"}}) {
+        shell::gOperationParameterBlock.floatMask.floatResize = 1;
+        EXPECT_EQ(Run(id), Names{dialog});
+        EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatResize, 0) << id;
+    }
 
     shell::gOperationParameterBlock.floatMask = {};
     for (uint16_t id : {462, 464, 489, 494, 451, 490, 491, 929}) {
