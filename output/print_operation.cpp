@@ -41,6 +41,7 @@ struct JobOpenItems {
 };
 
 // The print under way: the settings' flag greys Print in the File menu, the canvas's keeps it open.
+// The operation thread's clean-up clears both.
 void SetPrinting(canvas::CanvasRecord* canvas, uint8_t printing) {
     std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.print.printing).store(printing);
     canvas::PrintingOf(*canvas).store(printing);
@@ -146,8 +147,9 @@ int32_t PrintDrawnPages(canvas::CanvasRecord* canvas, const shell::OperationPara
     return result;
 }
 
+// The operation thread's clean-up ends the print (its flags cleared) however the body ended.
 void PrintBody(shell::OperationParameterBlock* block, canvas::CanvasRecord* privateCanvas,
-               canvas::CanvasRecord* canvas) {
+               canvas::CanvasRecord*) {
     platform::DateTime now{};
     platform::GetDateTime(&now);
     PrinterMetrics metrics{};
@@ -164,7 +166,6 @@ void PrintBody(shell::OperationParameterBlock* block, canvas::CanvasRecord* priv
     }
     // A stop from the Status Indicator is no failure to report.
     if (result != 0 && !platform::IsAbortRequested()) shell::ShowErrorFromWorker(kPrintError);
-    SetPrinting(canvas, 0);
 }
 
 }  // namespace
