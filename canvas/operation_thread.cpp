@@ -143,6 +143,13 @@ void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasR
         ClearFileCanvas(shell::gOperationParameterBlock.imageFiles.savingCanvas);
         PostMenuRefresh(kRefreshFileItemsMessage);
     }
+    // However a print ended, even stopped before its work began, Print is available again and the
+    // canvas may close.
+    if (kind == kOperationPrint) {
+        std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.print.printing).store(0);
+        PrintingOf(*canvas).store(0);
+        PostMenuRefresh(kRefreshFileItemsMessage);
+    }
     // The snapshot shares the curve arrays and the texture, fade and displacement maps with the
     // main context, so none of them is freed here.
 }

@@ -280,11 +280,6 @@ void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowSeparationSetupDialog");
 }
 
-// The print engine: the Print dialog has stored the copies and print type when it gets here.
-void StartPrintOperation(canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("StartPrintOperation");
-}
-
 }  // namespace output
 
 // ---- canvas/canvas_dialogs.h ----

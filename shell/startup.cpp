@@ -19,6 +19,7 @@
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
+#include "output/print_operation.h"
 #include "output/print_queues.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
@@ -252,6 +253,7 @@ int RunTintora(int argc, char** argv) {
     // The canvas library reaches the running-operations list and the file work through these.
     InstallRunningOperations();
     output::InstallFileOperations();
+    output::InstallPrintOperation();
     canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     canvas::InstallDrawingOperation();

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
+#include "tests/support/pwg_page.h"
 #include "tests/support/test_printers.h"
 
 namespace program_test {
@@ -27,6 +32,7 @@ namespace {
 constexpr uint16_t kFileMenu = 1010;
 constexpr uint16_t kNewCommand = 101;
 constexpr uint16_t kPrintCommand = 530;
+constexpr uint16_t kStatusIndicatorCommand = 435;
 constexpr uint16_t kPrinterSetupCommand = 531;
 constexpr uint16_t kPageSetupCommand = 532;
 
@@ -100,6 +106,38 @@ class PrintDialogsTest : public ProgramTest {
         PressButton(create, "~OK");
         if (!WaitFor([] { return CanvasFrames().size() == 1; })) return nullptr;
         return canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+    }
+    // Prints from the Print dialog with the print type's radio button.
+    void PrintAs(uint16_t printType) {
+        const HWND dialog = OpenDialog(kPrintCommand, "Print");
+        ASSERT_NE(dialog, 0u) << "Print is available";
+        ClickWindow(QueryDialogItem(dialog, printType));
+        Idle();
+        PressButton(dialog, "~Print");
+        ASSERT_TRUE(Closed(dialog));
+    }
+    // Waits until the print started by the dialog has ended.
+    static bool PrintEnded() {
+        return WaitFor(
+            [] {
+                return std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.print.printing).load() == 0;
+            },
+            60000);
+    }
+    // The names of the printer's jobs after its first `from`, once there are `count` of them.
+    static Items NewJobNames(const testsupport::IppPrinter& printer, size_t from, size_t count) {
+        std::vector<testsupport::IppJob> jobs;
+        WaitFor([&] {
+            jobs = printer.Jobs();
+            return jobs.size() >= from + count;
+        });
+        std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        Items names;
+        for (size_t i = from; i < jobs.size(); ++i) names.push_back(jobs[i].name);
+        return names;
+    }
+    static Items PlateNames(const std::string& name) {
+        return {name + "-Cyan", name + "-Magenta", name + "-Yellow", name + "-Black"};
     }
     static bool Checked(HWND dialog, uint16_t id) {
         return SendDialogItemMessage(dialog, id, BM_QUERYCHECK, 0, 0) == 1;
@@ -176,12 +214,14 @@ TEST_F(PrintDialogsTest, PrinterSetupChoosesAnotherQueueAndCancelKeepsTheChoice)
     EXPECT_STREQ(settings.queueName, "tintora-p") << "Cancel leaves the printer as it was";
 }
 
-TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrintEngine) {
+TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndPrintsTheCanvas) {
     Start();
     ASSERT_TRUE(WaitUntilRunning());
     canvas::CanvasRecord* canvas = NewCanvas();
     ASSERT_NE(canvas, nullptr);
     shell::gOperationParameterBlock.print.copies = 7;  // left from an earlier print
+    const testsupport::IppPrinter& printer = printers_->raster;
+    const size_t before = printer.Jobs().size();
 
     HWND dialog = OpenDialog(kPrintCommand, "Print");
     ASSERT_NE(dialog, 0u);
@@ -200,7 +240,8 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
     EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 3);
     EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], 1);
     EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 1);
-    EXPECT_EQ(Reached(), Items{"StartPrintOperation"});
+    ASSERT_TRUE(PrintEnded());
+    EXPECT_EQ(NewJobNames(printer, before, 4), PlateNames(canvas->name));
 
     // The radio button follows the canvas; Composite keeps the overlay byte.
     dialog = OpenDialog(kPrintCommand, "Print");
@@ -214,6 +255,8 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
     EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], 0);
     EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 1);
     EXPECT_EQ(shell::gOperationParameterBlock.print.copies, 1);
+    ASSERT_TRUE(PrintEnded());
+    EXPECT_EQ(NewJobNames(printer, before + 4, 1), Items{std::string(canvas->name) + "-Composite"});
 
     // Separations clears the overlay byte; Cancel changes nothing and starts nothing.
     for (const char* button : {"~Cancel", "~Print"}) {
@@ -225,9 +268,109 @@ TEST_F(PrintDialogsTest, PrintStoresCopiesAndPrintTypeAndHandsTheCanvasToThePrin
         ASSERT_TRUE(Closed(dialog));
         EXPECT_EQ(canvas->printOptions[canvas::kPrintTypeOption], std::string(button) == "~Print" ? 1 : 0)
             << button;
+        ASSERT_TRUE(PrintEnded());
     }
     EXPECT_EQ(canvas->printOptions[canvas::kOverlayProofOption], 0);
-    EXPECT_EQ(Reached(), (Items{"StartPrintOperation", "StartPrintOperation", "StartPrintOperation"}));
+    EXPECT_EQ(NewJobNames(printer, before + 5, 4), PlateNames(canvas->name)) << "Cancel printed nothing";
+    EXPECT_EQ(Reached(), Items{}) << "the print needs nothing still to come";
+}
+
+// On the PostScript printer, custom screens send each plate as the program's own PostScript, with
+// the copies of the dialog and the default priority; without them the page is drawn and sent as
+// a raster page with the image centred and its crop marks beside it.
+TEST_F(PrintDialogsTest, PostScriptPrinterTakesTheProgramsPostScriptOrDrawnPages) {
+    setenv("PRINTER", "tintora-postscript", 1);
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas("256", "128", "100");
+    ASSERT_NE(canvas, nullptr);
+    const testsupport::IppPrinter& printer = printers_->postScript;
+    const size_t before = printer.Jobs().size();
+    shell::gOperationParameterBlock.postScript.customScreen = 1;
+    HWND dialog = OpenDialog(kPrintCommand, "Print");
+    ASSERT_NE(dialog, 0u);
+    FocusDialogItem(dialog, dlg::Print::kCopies);
+    Idle();
+    Key(VK_UP);
+    ClickWindow(QueryDialogItem(dialog, dlg::Print::kSeparations));
+    Idle();
+    PressButton(dialog, "~Print");
+    ASSERT_TRUE(Closed(dialog));
+    ASSERT_TRUE(PrintEnded());
+    ASSERT_EQ(NewJobNames(printer, before, 4), PlateNames(canvas->name));
+    std::vector<testsupport::IppJob> jobs = printer.Jobs();
+    std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    for (size_t i = before; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i].format, "application/postscript") << jobs[i].name;
+        EXPECT_EQ(jobs[i].copies, 2) << jobs[i].name;
+        EXPECT_EQ(jobs[i].priority, 50) << jobs[i].name;
+    }
+    std::vector<std::filesystem::path> files;
+    ASSERT_TRUE(WaitFor([&] { return (files = printer.JobFiles()).size() >= before + 4; }));
+    const std::string black = testsupport::ReadWholeFile(files.back().string());
+    EXPECT_EQ(black.find("53.00 45.00 {"), 0u) << black.substr(0, 80);
+    EXPECT_NE(black.find("/DeviceGray setcolorspace\n<<"), std::string::npos);
+    EXPECT_EQ(
+        std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + files.back().string()).c_str()),
+        0);
+
+    // Drawn pages: one composite raster job, the image centred with a crop mark left of its corner.
+    shell::gOperationParameterBlock.postScript.customScreen = 0;
+    canvas->printOptions[canvas::kCropMarksOption] = 1;
+    ASSERT_NO_FATAL_FAILURE(PrintAs(dlg::Print::kComposite));
+    ASSERT_TRUE(PrintEnded());
+    ASSERT_EQ(NewJobNames(printer, before + 4, 1), Items{std::string(canvas->name) + "-Composite"});
+    ASSERT_TRUE(WaitFor([&] { return (files = printer.JobFiles()).size() >= before + 5; }));
+    testsupport::PwgPage page;
+    ASSERT_TRUE(testsupport::ReadPwgPage(files.back().string(), &page));
+    const float pelsPerMm = static_cast<float>(static_cast<int32_t>(page.xDpi / 0.0254) / 1000.0);
+    const int32_t width = static_cast<int32_t>(canvas->printWidth * pelsPerMm);
+    const int32_t height = static_cast<int32_t>(canvas->printHeight * pelsPerMm);
+    const int32_t x0 = static_cast<int32_t>(page.width) / 2 - width / 2;
+    const int32_t y0 = static_cast<int32_t>(page.height) / 2 - height / 2;
+    const int32_t gap = static_cast<int32_t>(pelsPerMm * 3.1f),
+                  length = static_cast<int32_t>(pelsPerMm * 6.2f);
+    const uint32_t row = page.height - 1 - static_cast<uint32_t>(y0);
+    uint8_t rgb[3];
+    page.Pixel(static_cast<uint32_t>(x0 - gap - length / 2), row, rgb);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 0) << "the crop mark";
+    page.Pixel(static_cast<uint32_t>(x0 - gap / 2), row, rgb);
+    EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255) << "the gap";
+}
+
+// Kill in the Status Indicator while the plates print: the plate under way is dropped, each job that
+// reached the printer is whole, and nothing stays held, so the next print goes through.
+TEST_F(PrintDialogsTest, KilledPrintLeavesNoHalfSentJobAndNoLockHeld) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas("4000", "3000", "300");
+    ASSERT_NE(canvas, nullptr);
+    const testsupport::IppPrinter& printer = printers_->raster;
+    const size_t before = printer.Jobs().size();
+    ASSERT_NO_FATAL_FAILURE(PrintAs(dlg::Print::kSeparations));
+    PostMessage(CanvasFrames().front(), WM_COMMAND, kStatusIndicatorCommand, MakeParam(CMDSRC_MENU, 0));
+    const HWND status = WaitForTitledWindow(std::string("Status Indicator - ") + canvas->name);
+    ASSERT_NE(status, 0u);
+    PressButton(status, "~Kill");
+    ASSERT_TRUE(PrintEnded());
+    PressButton(status, "~Close");
+    std::vector<testsupport::IppJob> jobs;
+    WaitFor([&] {
+        jobs = printer.Jobs();
+        return std::all_of(jobs.begin(), jobs.end(),
+                           [](const auto& job) { return job.state >= IPP_JSTATE_CANCELED; });
+    });
+    std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    const Items plates = PlateNames(canvas->name);
+    ASSERT_LT(jobs.size() - before, 4u) << "the kill came after the last plate";
+    for (size_t i = before; i < jobs.size(); ++i) {
+        EXPECT_EQ(jobs[i].name, plates[i - before]);
+        EXPECT_EQ(jobs[i].state, IPP_JSTATE_COMPLETED) << jobs[i].name;
+    }
+    const size_t printed = jobs.size();
+    ASSERT_NO_FATAL_FAILURE(PrintAs(dlg::Print::kComposite));
+    ASSERT_TRUE(PrintEnded());
+    EXPECT_EQ(NewJobNames(printer, printed, 1), Items{std::string(canvas->name) + "-Composite"});
 }
 
 // A 256 x 128 canvas at 100 pixels per inch: 2.56 by 1.28 inches, 65 by 32 whole millimetres
