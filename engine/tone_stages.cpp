@@ -16,13 +16,6 @@ uint8_t Index(int32_t channel) {
     return static_cast<uint8_t>(channel);
 }
 
-void MapThroughTables(const uint8_t* redTable, const uint8_t* greenTable, const uint8_t* blueTable,
-                      int32_t* red, int32_t* green, int32_t* blue) {
-    *red = redTable[Index(*red)];
-    *green = greenTable[Index(*green)];
-    *blue = blueTable[Index(*blue)];
-}
-
 int32_t ClampToByte(int32_t value) {
     return value < 0 ? 0 : (value > 255 ? 255 : value);
 }
@@ -42,6 +35,25 @@ int32_t AddNoise(int32_t channel, int32_t n, int32_t absolute) {
 }
 
 }  // namespace
+
+void MapThroughTables(const uint8_t* redTable, const uint8_t* greenTable, const uint8_t* blueTable,
+                      int32_t* red, int32_t* green, int32_t* blue) {
+    *red = redTable[Index(*red)];
+    *green = greenTable[Index(*green)];
+    *blue = blueTable[Index(*blue)];
+}
+
+void SolarizeChannels(uint8_t mode, int32_t* red, int32_t* green, int32_t* blue) {
+    const bool invertDark = mode == 1;
+    for (int32_t* v : {red, green, blue}) {
+        if ((*v < 128) == invertDark) *v = 255 - *v;
+    }
+}
+
+void InvertTowardsAmount(int32_t amount, int32_t* red, int32_t* green, int32_t* blue) {
+    const int32_t top = amount * 255 / 100;
+    for (int32_t* v : {red, green, blue}) *v = std::abs(top - *v);
+}
 
 int32_t MixPercent(uint32_t percent, int32_t value, int32_t before) {
     const uint32_t mixed =
@@ -110,10 +122,7 @@ void ApplyPosterizeTables(const EngineContext* context, int32_t* red, int32_t* g
 }
 
 void ApplySolarize(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
-    const bool invertDark = context->effects.solarize.mode == 1;
-    for (int32_t* v : {red, green, blue}) {
-        if ((*v < 128) == invertDark) *v = 255 - *v;
-    }
+    SolarizeChannels(context->effects.solarize.mode, red, green, blue);
 }
 
 void ApplyThreshold(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
@@ -126,8 +135,7 @@ void ApplyThreshold(const EngineContext* context, int32_t* red, int32_t* green, 
 void ApplyInvertAmount(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const InvertSettings& settings = context->effects.invert;
     if (!PassesToneZoneGate(context, settings.zones, *red, *green, *blue)) return;
-    const int32_t top = settings.amount * 255 / 100;
-    for (int32_t* v : {red, green, blue}) *v = std::abs(top - *v);
+    InvertTowardsAmount(settings.amount, red, green, blue);
 }
 
 void ConvertToGrey(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {

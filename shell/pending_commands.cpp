@@ -162,20 +162,8 @@ void ShowHueSaturationDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowHueSaturationDialog");
 }
 
-void ShowPosterizeDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPosterizeDialog");
-}
-
-void ShowSolarizeDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSolarizeDialog");
-}
-
 void ShowThresholdDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowThresholdDialog");
-}
-
-void ShowInvertDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowInvertDialog");
 }
 
 void ShowSmoothingDialog(HWND, CanvasRecord*) {
