@@ -1,0 +1,303 @@
+// The lab dialogs as a user meets them: opened from the Effects menu on a photograph canvas, their
+// controls moved by keys and mouse, the preview compared with the engine's stage on the same
+// reduced picture, OK arming the effect, the command again disarming it, Shift reopening it and
+// Cancel changing nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_record.h"
+#include "effects/lab_framework.h"
+#include "effects/lab_preview.h"
+#include "engine/tone_stages.h"
+#include "platform/display/display.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/spin_button.h"
+#include "platform/win/dialog_kit.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/frames.h"
+#include "platform/win/input.h"
+#include "resources/dialog_ids.h"
+#include "shell/parameter_block.h"
+#include "tests/platform/win/screen_pixels.h"
+#include "tests/program/program_harness.h"
+#include "tests/support/photo.h"
+
+namespace program_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint16_t kFileMenu = 1010, kNewCommand = 101;
+constexpr uint16_t kEffectsMenu = 1070, kToneAndColorMenu = 492;
+constexpr uint16_t kInvertCommand = 506, kSolarizeCommand = 195, kPosterizeCommand = 497;
+
+using Pixel = std::array<uint8_t, 3>;  // blue, green, red
+// A pixel effect as the engine computes it, channels red, green, blue.
+using Effect = std::function<void(int32_t*, int32_t*, int32_t*)>;
+
+engine::EffectSettings& Effects() {
+    return shell::gOperationParameterBlock.engineContext->effects;
+}
+
+class LabsTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start();
+        ASSERT_TRUE(WaitUntilRunning());
+        ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
+        const HWND create = WaitForTopWindow();
+        ASSERT_NE(create, 0u);
+        PressButton(create, "~OK");
+        ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 1; }));
+        canvas_ = canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+        ASSERT_NE(canvas_, nullptr);
+        ASSERT_EQ(canvas_->compressed, 0);
+        FillWithPhotograph();
+    }
+
+    static HWND Bar() { return WindowFromID(MainFrame(), FID_MENU); }
+
+    // The canvas's rows from the coffee photograph scaled to the canvas (a colour ramp when the
+    // photograph is not there), read raw through GraphicsMagick.
+    void FillWithPhotograph() {
+        const std::string photo = test_support::PhotoPath("coffee.png");
+        const std::string raw = FolderPath("photo.bgr");
+        const std::string size = std::to_string(canvas_->width) + "x" + std::to_string(canvas_->height) + "!";
+        std::vector<char> bytes;
+        if (fs::exists(photo) &&
+            std::system(
+                ("gm convert '" + photo + "' -resize " + size + " -flip rgb:'" + raw + "'").c_str()) == 0) {
+            std::ifstream in(raw, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const size_t rowPixels = static_cast<size_t>(canvas_->width);
+        for (int32_t y = 0; y < canvas_->height; ++y) {
+            uint8_t* row = canvas_->pixelRows + static_cast<size_t>(y) * canvas_->rowBytes;
+            for (size_t x = 0; x < rowPixels; ++x) {
+                const size_t at = 3 * (y * rowPixels + x);
+                for (int c = 0; c < 3; ++c)
+                    row[3 * x + c] = at + 2 < bytes.size() ? static_cast<uint8_t>(bytes[at + 2 - c])
+                                                           : static_cast<uint8_t>(x * (c + 1) + y * (3 - c));
+            }
+        }
+    }
+
+    // Chooses Effects > Tone and Color > the command, Shift held when asked.
+    static void ChooseEffect(uint16_t command, bool shift = false) {
+        const uint32_t modifiers = shift ? display::kShift : 0;
+        ClickItem(MenuItemRect(Bar(), kEffectsMenu), modifiers);
+        ClickItem(MenuItemRect(Bar(), kToneAndColorMenu), modifiers);
+        ClickItem(MenuItemRect(Bar(), command), modifiers);
+        Idle();
+    }
+    static void ClickItem(const RECTL& r, uint32_t modifiers) {
+        display::InputEvent e;
+        e.x = (r.xLeft + r.xRight) / 2;
+        e.y = (r.yBottom + r.yTop) / 2;
+        e.button = 1;
+        e.modifiers = modifiers;
+        for (const display::InputKind kind : {display::InputKind::PointerMove, display::InputKind::ButtonDown,
+                                              display::InputKind::ButtonUp}) {
+            e.kind = kind;
+            display::InjectInput(e);
+        }
+        Idle();
+    }
+    // The pointer is drawn on the screen: it leaves the dialog before the preview is read.
+    static void MovePointerAway() {
+        display::InputEvent e;
+        e.kind = display::InputKind::PointerMove;
+        e.x = kWidth - 1;
+        e.y = kHeight - 1;
+        display::InjectInput(e);
+        Idle();
+    }
+    static HWND OpenLab(uint16_t command, bool shift = false) {
+        ChooseEffect(command, shift);
+        const HWND dialog = WaitForTopWindow(5000);
+        Idle();
+        return dialog;
+    }
+    static HWND PreviewClient(HWND dialog) {
+        const auto* record = DialogDataOf<effects::LabDialogRecord>(dialog);
+        return record != nullptr ? WindowFromID(record->previewFrame, FID_CLIENT) : 0;
+    }
+    static bool IsOpen(HWND dialog) { return IsWindow(dialog) && IsWindowVisible(dialog); }
+    static void Press(HWND dialog, uint16_t id, uint32_t key, int times) {
+        FocusDialogItem(dialog, id);
+        Idle();
+        for (int i = 0; i < times; ++i) Key(key);
+    }
+    static std::string Text(HWND dialog, uint16_t id) {
+        char text[32] = {};
+        QueryDialogItemText(dialog, id, sizeof text, text);
+        return text;
+    }
+
+    // The pixels the preview should show: the canvas reduced by nearest pixel, each through the
+    // effect. The lab's row function stores a first byte of 250 as 251; the stacked preview shows
+    // the pipeline's result as it is. Counts the preview pixels that differ.
+    enum class Shows { RowFunction, Pipeline };
+    int32_t PreviewMismatches(HWND client, const Effect& effect, Shows shows) const {
+        MovePointerAway();
+        const RECTL r = DesktopRect(client);
+        const int32_t cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
+        const std::vector<uint8_t> shown = wintest::ScreenBytes(r);
+        const float fx = static_cast<float>(canvas_->width) / static_cast<float>(cx);
+        const float fy = static_cast<float>(canvas_->height) / static_cast<float>(cy);
+        int32_t mismatches = 0;
+        for (int32_t y = 0; y < cy; ++y) {
+            for (int32_t x = 0; x < cx; ++x) {
+                const uint8_t* source =
+                    canvas_->pixelRows +
+                    static_cast<size_t>(effects::PreviewSourceIndex(y, fy)) * canvas_->rowBytes +
+                    3 * effects::PreviewSourceIndex(x, fx);
+                int32_t blue = source[0], green = source[1], red = source[2];
+                effect(&red, &green, &blue);
+                if (shows == Shows::RowFunction && blue == 250) blue = 251;
+                const uint8_t* got = &shown[3 * (static_cast<size_t>(y) * cx + x)];
+                if (got[0] != blue || got[1] != green || got[2] != red) ++mismatches;
+            }
+        }
+        return cx > 0 && cy > 0 ? mismatches : -1;
+    }
+
+    canvas::CanvasRecord* canvas_ = nullptr;
+};
+
+Effect InvertBy(int32_t amount) {
+    return [amount](int32_t* r, int32_t* g, int32_t* b) { engine::InvertTowardsAmount(amount, r, g, b); };
+}
+Effect SolarizeBy(uint8_t mode) {
+    return [mode](int32_t* r, int32_t* g, int32_t* b) { engine::SolarizeChannels(mode, r, g, b); };
+}
+
+TEST_F(LabsTest, InvertPreviewFollowsTheSliderAndOkArmsTheDialogsValues) {
+    namespace ids = dlg::Invert;
+    const HWND dialog = OpenLab(kInvertCommand);
+    ASSERT_NE(dialog, 0u);
+    const HWND client = PreviewClient(dialog);
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(Text(dialog, ids::kAmountText), "100");
+    EXPECT_EQ(PreviewMismatches(client, InvertBy(100), Shows::Pipeline), 0)
+        << "stacked, the lab's own effect alone";
+    EXPECT_EQ(Effects().invert.active, 1) << "the first repaint arms it";
+
+    Press(dialog, ids::kAmountSlider, VK_LEFT, 40);  // tick 160
+    EXPECT_EQ(Text(dialog, ids::kAmountText), "80");
+    EXPECT_EQ(PreviewMismatches(client, InvertBy(80), Shows::Pipeline), 0);
+
+    ClickWindow(QueryDialogItem(dialog, ids::kStackPreviews));  // the row function alone
+    EXPECT_EQ(shell::gOperationParameterBlock.stackPreviews, 0);
+    ClickWindow(QueryDialogItem(dialog, ids::kMidtones));
+    ClickWindow(QueryDialogItem(dialog, ids::kPreviewButton));
+    const uint8_t low = canvas_->toneShadowLimit, high = canvas_->toneHighlightLimit;
+    EXPECT_EQ(PreviewMismatches(
+                  client,
+                  [&](int32_t* r, int32_t* g, int32_t* b) {
+                      const int32_t grey = (*r + *g + *b) / 3;
+                      if (grey > low && grey < high) return;
+                      engine::InvertTowardsAmount(80, r, g, b);
+                  },
+                  Shows::RowFunction),
+              0);
+
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().invert.active, 1);
+    EXPECT_EQ(Effects().invert.amount, 80);
+    EXPECT_EQ(Effects().invert.zones.midtones, 0);
+    EXPECT_EQ(Effects().invert.zones.shadows, 1);
+    shell::gOperationParameterBlock.stackPreviews = 1;
+}
+
+TEST_F(LabsTest, TheCommandAgainDisarmsShiftReopensAndCancelLeavesItDisarmed) {
+    HWND dialog = OpenLab(kInvertCommand);
+    ASSERT_NE(dialog, 0u);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    ASSERT_EQ(Effects().invert.active, 1);
+
+    ChooseEffect(kInvertCommand);
+    EXPECT_EQ(Effects().invert.active, 0) << "chosen again, it disarms";
+    EXPECT_FALSE(WaitFor([] { return IsOpen(WaitForTopWindow(300)); }, 500));
+
+    dialog = OpenLab(kInvertCommand);
+    ASSERT_NE(dialog, 0u);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    dialog = OpenLab(kInvertCommand, true);
+    ASSERT_NE(dialog, 0u) << "Shift reopens an armed effect";
+    Press(dialog, dlg::Invert::kAmountSlider, VK_LEFT, 10);
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().invert.active, 0);
+    EXPECT_EQ(Effects().invert.amount, 95) << "what the repaints stored stays; only the active byte goes";
+}
+
+TEST_F(LabsTest, SolarizeStacksOnAnArmedInvertAndKeepsItsModeWhenCancelled) {
+    namespace ids = dlg::Solarize;
+    HWND dialog = OpenLab(kInvertCommand);
+    ASSERT_NE(dialog, 0u);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+
+    dialog = OpenLab(kSolarizeCommand);
+    ASSERT_NE(dialog, 0u);
+    const HWND client = PreviewClient(dialog);
+    // The pipeline solarizes before it inverts.
+    const auto both = [](uint8_t mode) {
+        return [mode](int32_t* r, int32_t* g, int32_t* b) {
+            engine::SolarizeChannels(mode, r, g, b);
+            engine::InvertTowardsAmount(100, r, g, b);
+        };
+    };
+    EXPECT_EQ(PreviewMismatches(client, both(0), Shows::Pipeline), 0);
+    ClickWindow(QueryDialogItem(dialog, ids::kLower));
+    EXPECT_EQ(Effects().solarize.mode, 1);
+    EXPECT_EQ(PreviewMismatches(client, both(1), Shows::Pipeline), 0);
+    ClickWindow(QueryDialogItem(dialog, ids::kStackPreviews));
+    EXPECT_EQ(PreviewMismatches(client, SolarizeBy(1), Shows::RowFunction), 0) << "unstacked: Solarize alone";
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().solarize.active, 0);
+    EXPECT_EQ(Effects().invert.active, 1);
+
+    dialog = OpenLab(kSolarizeCommand);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(SendDialogItemMessage(dialog, ids::kLower, BM_QUERYCHECK, 0, 0), 1u);
+    PressButton(dialog, "~Cancel");
+    shell::gOperationParameterBlock.stackPreviews = 1;
+}
+
+TEST_F(LabsTest, PosterizeBuildsItsTablesFromTheSpinButtonsOnPreview) {
+    namespace ids = dlg::Posterize;
+    const HWND dialog = OpenLab(kPosterizeCommand);
+    ASSERT_NE(dialog, 0u);
+    const HWND client = PreviewClient(dialog);
+    Press(dialog, ids::kRedLevels, VK_DOWN, 2);  // 4 -> 2 red levels
+    ClickWindow(QueryDialogItem(dialog, ids::kPreviewButton));
+    const auto levels = [](int32_t* r, int32_t* g, int32_t* b) {
+        *r = *r >= 127 ? 255 : 0;  // two levels
+        for (int32_t* v : {g, b}) *v = *v < 63 ? 0 : *v < 148 ? 85 : *v < 233 ? 170 : 255;
+    };
+    EXPECT_EQ(PreviewMismatches(client, levels, Shows::Pipeline), 0);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().posterize.active, 1);
+    EXPECT_EQ(Effects().posterize.redTable[126], 0);
+    EXPECT_EQ(Effects().posterize.redTable[127], 255);
+    EXPECT_EQ(Effects().posterize.greenTable[148], 170);
+}
+
+}  // namespace
+}  // namespace program_test
