@@ -274,6 +274,10 @@ int32_t QuerySliderPercent(HWND dialog, uint16_t id) {
     return QuerySliderTick(dialog, id) / 2;
 }
 
+int32_t QueryCenteredSliderValue(HWND dialog, uint16_t id) {
+    return static_cast<int16_t>(QuerySliderTick(dialog, id) - 100);
+}
+
 void SetUpPercentSlider(HWND dialog, uint16_t id, int32_t tick, const char* const (&texts)[3]) {
     const auto setArm = [&](int32_t at) {
         platform::SendDialogItemMessage(

@@ -93,6 +93,8 @@ void CopyZones(const shell::ZoneSwitches16& saved, engine::ToneZoneSwitches& blo
 int32_t QuerySliderTick(HWND dialog, uint16_t id);
 // A 201-tick slider read as 0 ... 100.
 int32_t QuerySliderPercent(HWND dialog, uint16_t id);
+// A 201-tick slider read as -100 ... 100.
+int32_t QueryCenteredSliderValue(HWND dialog, uint16_t id);
 // 201 ticks with a detent at the middle, tick marks at 0, 100 and 200 with the three texts, the
 // arm at `tick`.
 void SetUpPercentSlider(HWND dialog, uint16_t id, int32_t tick, const char* const (&texts)[3]);

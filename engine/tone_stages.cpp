@@ -43,6 +43,10 @@ void MapThroughTables(const uint8_t* redTable, const uint8_t* greenTable, const 
     *blue = blueTable[Index(*blue)];
 }
 
+void AddBrightness(int32_t brightness, int32_t* red, int32_t* green, int32_t* blue) {
+    for (int32_t* v : {red, green, blue}) *v = ClampToByte(*v + brightness);
+}
+
 void SolarizeChannels(uint8_t mode, int32_t* red, int32_t* green, int32_t* blue) {
     const bool invertDark = mode == 1;
     for (int32_t* v : {red, green, blue}) {
@@ -75,7 +79,7 @@ void ApplyBrightnessContrast(const EngineContext* context, int32_t* red, int32_t
     const BrightnessContrastSettings& settings = context->effects.brightnessContrast;
     if (!PassesToneZoneGate(context, settings.zones, *red, *green, *blue)) return;
     if (settings.brightness != 0) {
-        for (int32_t* v : {red, green, blue}) *v = ClampToByte(*v + settings.brightness);
+        AddBrightness(settings.brightness, red, green, blue);
     }
     if (settings.contrast != 0) {
         const uint8_t* table = settings.contrastTable;

@@ -146,14 +146,6 @@ void ShowGammaDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowGammaDialog");
 }
 
-void ShowBrightnessContrastDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowBrightnessContrastDialog");
-}
-
-void ShowDodgeBurnDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowDodgeBurnDialog");
-}
-
 void ShowAdjustHistogramDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustHistogramDialog");
 }

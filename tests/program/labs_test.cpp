@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "effects/contrast_table.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
+#include "engine/colour_stages.h"
 #include "engine/tone_stages.h"
 #include "platform/display/display.h"
 #include "platform/win/controls/button.h"
@@ -38,6 +40,7 @@ namespace fs = std::filesystem;
 constexpr uint16_t kFileMenu = 1010, kNewCommand = 101;
 constexpr uint16_t kEffectsMenu = 1070, kToneAndColorMenu = 492;
 constexpr uint16_t kInvertCommand = 506, kSolarizeCommand = 195, kPosterizeCommand = 497;
+constexpr uint16_t kBrightnessContrastCommand = 500, kDodgeBurnCommand = 502;
 
 using Pixel = std::array<uint8_t, 3>;  // blue, green, red
 // A pixel effect as the engine computes it, channels red, green, blue.
@@ -297,6 +300,47 @@ TEST_F(LabsTest, PosterizeBuildsItsTablesFromTheSpinButtonsOnPreview) {
     EXPECT_EQ(Effects().posterize.redTable[126], 0);
     EXPECT_EQ(Effects().posterize.redTable[127], 255);
     EXPECT_EQ(Effects().posterize.greenTable[148], 170);
+}
+
+TEST_F(LabsTest, BrightnessContrastAndDodgeBurnSlidersReachThePreviewAndTheBlock) {
+    HWND dialog = OpenLab(kBrightnessContrastCommand);
+    ASSERT_NE(dialog, 0u);
+    Press(dialog, dlg::BrightnessContrast::kBrightnessSlider, VK_RIGHT, 30);
+    Press(dialog, dlg::BrightnessContrast::kContrastSlider, VK_LEFT, 50);
+    EXPECT_EQ(Text(dialog, dlg::BrightnessContrast::kBrightnessText), "30");
+    EXPECT_EQ(Text(dialog, dlg::BrightnessContrast::kContrastText), "-50");
+    uint8_t table[256];
+    effects::BuildContrastTable(-50, table);
+    EXPECT_EQ(PreviewMismatches(
+                  PreviewClient(dialog),
+                  [&](int32_t* r, int32_t* g, int32_t* b) {
+                      engine::AddBrightness(30, r, g, b);
+                      engine::MapThroughTables(table, table, table, r, g, b);
+                  },
+                  Shows::Pipeline),
+              0);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().brightnessContrast.active, 1);
+    EXPECT_EQ(Effects().brightnessContrast.brightness, 30);
+    EXPECT_EQ(Effects().brightnessContrast.contrast, -50);
+
+    ChooseEffect(kBrightnessContrastCommand);  // disarmed, so Dodge/Burn's stack shows it alone
+    dialog = OpenLab(kDodgeBurnCommand);
+    ASSERT_NE(dialog, 0u);
+    Press(dialog, dlg::DodgeBurn::kExposureSlider, VK_LEFT, 25);
+    EXPECT_EQ(Text(dialog, dlg::DodgeBurn::kExposureText), "-25");
+    ClickWindow(QueryDialogItem(dialog, dlg::DodgeBurn::kStackPreviews));
+    EXPECT_EQ(PreviewMismatches(
+                  PreviewClient(dialog),
+                  [](int32_t* r, int32_t* g, int32_t* b) { engine::ShiftLightness(-25, r, g, b); },
+                  Shows::RowFunction),
+              0);
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().dodgeBurn.active, 0);
+    EXPECT_EQ(Effects().dodgeBurn.exposure, -25);
+    shell::gOperationParameterBlock.stackPreviews = 1;
 }
 
 }  // namespace

@@ -76,8 +76,6 @@ const Reach kReaches[] = {
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
     {496, 496, "ShowGammaDialog"},
-    {500, 500, "ShowBrightnessContrastDialog"},
-    {502, 502, "ShowDodgeBurnDialog"},
     {504, 504, "ShowAdjustHistogramDialog"},
     {495, 495, "ShowHueSaturationDialog"},
     {505, 505, "ShowThresholdDialog"},
