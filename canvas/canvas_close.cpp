@@ -11,6 +11,7 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/canvas_window.h"
 #include "canvas/input_hook.h"
+#include "canvas/menu_refresh.h"
 #include "canvas/stroke_row_cache.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
@@ -183,7 +184,7 @@ uint32_t CloseCanvasWindow(platform::HWND client) {
         platform::SendMessage(canvas->statusDialog, platform::WM_COMMAND,
                               platform::MakeParam(platform::DID_CANCEL, 0), 0);
     }
-    // With no canvas left, refreshing the effect and View menu items comes with the menu state.
+    if (!othersRemain) RefreshAfterLastCanvasClosed();
     shell::gOperationList.killCanvasOperations(canvas);
     StartCanvasIdleWaiter(canvas);
     return answer;

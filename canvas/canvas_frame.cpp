@@ -5,6 +5,7 @@
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_window.h"
 #include "canvas/initial_zoom.h"
+#include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
 #include "canvas/window_routines.h"
 #include "canvas/zoom_view.h"
@@ -150,7 +151,7 @@ platform::MRESULT CanvasTitleBarWindowProcedure(platform::HWND window, uint32_t 
     if (msg == platform::TBM_SETHILITE && mp1 == 1) {
         MakeCanvasCurrent(canvas->clientWindow);
         DeactivateOtherCanvases(canvas->clientWindow);
-        // In float mode the drawing-option menu items are refreshed by the menu state.
+        if (shell::gOperationParameterBlock.floatMask.InFloatMode()) RefreshDrawingOptions();
     }
     return canvas->oldTitleBarProc(window, msg, mp1, mp2);
 }

@@ -42,12 +42,17 @@ int32_t ComputeRowStride(CanvasRecord* canvas, int32_t width) {
     return canvas->rowBytes;
 }
 
-void ComputePhysicalSize(CanvasRecord* canvas) {
-    const float perUnit = MillimetresPerUnit(canvas->unit);
+PrintedSize NaturalPrintedSize(const CanvasRecord& canvas) {
+    const float perUnit = MillimetresPerUnit(canvas.unit);
     // A resolution of 0 would divide by zero; such a canvas has no printed size.
-    canvas->printWidth = canvas->resolutionX > 0.0f ? canvas->width / (canvas->resolutionX / perUnit) : 0.0f;
-    canvas->printHeight =
-        canvas->resolutionY > 0.0f ? canvas->height / (canvas->resolutionY / perUnit) : 0.0f;
+    return {canvas.resolutionX > 0.0f ? canvas.width / (canvas.resolutionX / perUnit) : 0.0f,
+            canvas.resolutionY > 0.0f ? canvas.height / (canvas.resolutionY / perUnit) : 0.0f};
+}
+
+void ComputePhysicalSize(CanvasRecord* canvas) {
+    const PrintedSize size = NaturalPrintedSize(*canvas);
+    canvas->printWidth = size.width;
+    canvas->printHeight = size.height;
 }
 
 void InitPrintLayout(CanvasRecord* canvas) {

@@ -48,6 +48,12 @@ constexpr uint8_t kNeverSavedFormat = 255;
 constexpr int kCanvasTextBytes = 260;
 constexpr int kCanvasDriveBytes = 272;
 constexpr int kPrintOptionBytes = 9;
+// Bytes of printOptions, the page set-up: printTitle, cropMarks, registrationMarks, plateNames,
+// printType (0 composite, 1 separations), overlayProof, calibrationBars, printNegative, emulsionDown.
+constexpr int kPrintTypeOption = 4;
+constexpr int kPrintNegativeOption = 7;
+constexpr int kEmulsionDownOption = 8;
+constexpr uint8_t kPrintComposite = 0;
 
 struct CanvasRecord {
     engine::CompressedRowPair** compressedRows;
@@ -216,6 +222,11 @@ CanvasRecord* GetCanvasOfWindow(platform::HWND client);
 // Sets and returns rowBytes: width pixels (one more when compressed) rounded up to 4 bytes.
 int32_t ComputeRowStride(CanvasRecord* canvas, int32_t width);
 // The printed size in millimetres from the pixel size and the resolution.
+struct PrintedSize {
+    float width, height;
+};
+PrintedSize NaturalPrintedSize(const CanvasRecord& canvas);
+// The canvas's printWidth and printHeight set to its natural printed size.
 void ComputePhysicalSize(CanvasRecord* canvas);
 // The physical size, and every print option cleared.
 void InitPrintLayout(CanvasRecord* canvas);

@@ -9,6 +9,7 @@
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
 #include "canvas/input_hook.h"
+#include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
 #include "canvas/zoom_request.h"
 #include "canvas/zoom_view.h"
@@ -245,7 +246,7 @@ void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::PO
     // With the pointer inside the canvas the tool pointer is set again (tool pointer).
     if (now == 0) {
         RedrawCanvasOverlaysSync(canvas);
-        // Refreshing the zoom and view menu items for the canvas comes with the menu state.
+        RefreshCanvasViewItems(canvas);
     }
     // Otherwise the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
     // are erased at the pointer position.

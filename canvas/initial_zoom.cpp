@@ -21,26 +21,28 @@ FrameSize FrameSizeForClient(platform::HWND frame, int32_t width, int32_t height
     return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
 }
 
-bool IsUsable(const CanvasRecord& canvas, FrameSize minimum, FrameSize workspace, float factor) {
+}  // namespace
+
+bool ZoomFitsFrame(const CanvasRecord& canvas, platform::SIZEL workspace, float factor,
+                   bool withinWorkspace) {
+    const MinimumView view = QueryMinimumView(canvas);
+    const FrameSize minimum = FrameSizeForClient(canvas.frameWindow, view.width, view.height);
     const auto width = static_cast<int32_t>(static_cast<float>(canvas.width) * factor);
     const auto height = static_cast<int32_t>(static_cast<float>(canvas.height) * factor);
     if (width < minimum.width || height < minimum.height) return false;
+    if (!withinWorkspace) return true;
     const FrameSize zoomed = FrameSizeForClient(canvas.frameWindow, width, height);
-    return workspace.width >= zoomed.width && workspace.height >= zoomed.height;
+    return workspace.cx >= zoomed.width && workspace.cy >= zoomed.height;
 }
-
-}  // namespace
 
 float FittingZoom(const CanvasRecord& canvas) {
     platform::RECTL area{};
     platform::QueryWindowRect(shell::gShell.workspace, &area);
-    const FrameSize workspace{area.xRight - area.xLeft, area.yTop - area.yBottom};
-    const MinimumView view = QueryMinimumView(canvas);
-    const FrameSize minimum = FrameSizeForClient(canvas.frameWindow, view.width, view.height);
+    const platform::SIZEL workspace{area.xRight - area.xLeft, area.yTop - area.yBottom};
     ZoomFactorTable table;
     BuildZoomFactorTable(table);
     for (const float factor : table) {
-        if (IsUsable(canvas, minimum, workspace, factor)) return factor;
+        if (ZoomFitsFrame(canvas, workspace, factor, true)) return factor;
     }
     return canvas.zoom;
 }

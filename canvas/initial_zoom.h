@@ -11,6 +11,11 @@ namespace canvas {
 // workspace; the present zoom when none qualifies.
 float FittingZoom(const CanvasRecord& canvas);
 
+// Whether the canvas at the factor is at least as large as its frame's minimum tracking size
+// (taken as a client) and, when withinWorkspace, its frame showing the whole image fits a
+// workspace of that size.
+bool ZoomFitsFrame(const CanvasRecord& canvas, platform::SIZEL workspace, float factor, bool withinWorkspace);
+
 // Sets the canvas's zoom to its fitting zoom.
 void ChooseInitialZoom(CanvasRecord& canvas);
 

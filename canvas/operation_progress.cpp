@@ -12,6 +12,10 @@ namespace {
 
 constexpr int32_t kBarWidth = 49;
 
+int32_t PercentOf(int32_t done, int32_t total) {
+    return total > 0 ? static_cast<int32_t>(static_cast<int64_t>(done) * 100 / total) : 0;
+}
+
 }  // namespace
 
 void ShowOperationProgress(int32_t percent, CanvasRecord* canvas) {
@@ -34,9 +38,15 @@ void ShowOperationProgress(int32_t percent, CanvasRecord* canvas) {
     platform::ReleasePS(ps);
 }
 
+void ShowStepProgress(int32_t done, int32_t total, CanvasRecord* canvas) {
+    const int32_t percent = PercentOf(done, total);
+    if (done == 0 || percent != PercentOf(done - 1, total)) ShowOperationProgress(percent, canvas);
+}
+
 void InstallOperationProgress() {
-    engine::InstallProgressReporter(
-        [](int32_t percent, void* canvas) { ShowOperationProgress(percent, static_cast<CanvasRecord*>(canvas)); });
+    engine::InstallProgressReporter([](int32_t percent, void* canvas) {
+        ShowOperationProgress(percent, static_cast<CanvasRecord*>(canvas));
+    });
 }
 
 }  // namespace canvas

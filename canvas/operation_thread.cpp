@@ -23,11 +23,6 @@ namespace canvas {
 
 namespace {
 
-// The menu refreshes the main window's client gets after every operation: File items, the
-// floating-image and mask items, and the Edit items with the Reapply text.
-constexpr uint32_t kRefreshFileItemsMessage = platform::WM_USER + 111;
-constexpr uint32_t kRefreshFloatMaskItemsMessage = platform::WM_USER + 137;
-constexpr uint32_t kRefreshEditItemsMessage = platform::WM_USER + 138;
 // How long one wait for the operation mutex lasts before the thread looks for a stop request.
 constexpr uint32_t kMutexWaitSliceMs = 50;
 constexpr int32_t kKindCount = 8;
@@ -42,10 +37,6 @@ struct OperationFrame {
 // work does nothing.
 std::atomic<OperationBody> gOperationBodies[kKindCount] = {};
 
-void PostMenuRefresh(uint32_t msg) {
-    shell::PostMessageWithRetry(shell::gShell.workspace, msg, 0, 0);
-}
-
 void ClearFileCanvas(CanvasRecord*& reference) {
     std::atomic_ref(reference).store(nullptr);
 }
@@ -55,6 +46,10 @@ bool OwnsMutex(int result) {
 }
 
 }  // namespace
+
+void PostMenuRefresh(uint32_t msg) {
+    shell::PostMessageWithRetry(shell::gShell.workspace, msg, 0, 0);
+}
 
 OperationBody ReplaceOperationBody(int32_t kind, OperationBody body) {
     if (kind < 0 || kind >= kKindCount) return nullptr;
@@ -149,8 +144,7 @@ void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasR
         PostMenuRefresh(kRefreshFileItemsMessage);
     }
     // The snapshot shares the curve arrays and the texture, fade and displacement maps with the
-    // main context, so none of them is freed here. Refreshing the mask, Undo/Redo and
-    // floating-image mask items comes with the menu state.
+    // main context, so none of them is freed here.
 }
 
 bool FindFreeDrawUndoBand(RowBand covered, int32_t y, int32_t h, int32_t height, RowBand* band) {

@@ -19,6 +19,15 @@ constexpr int32_t kOperationSave = 5;
 constexpr int32_t kOperationPrint = 6;
 constexpr int32_t kOperationCanvasCommand = 7;
 
+// The menu refreshes the main window's client gets after every operation (and the File one when
+// a load or save starts): File items, the floating-image and mask items, and the Edit items with
+// the Reapply text.
+constexpr uint32_t kRefreshFileItemsMessage = platform::WM_USER + 111;
+constexpr uint32_t kRefreshFloatMaskItemsMessage = platform::WM_USER + 137;
+constexpr uint32_t kRefreshEditItemsMessage = platform::WM_USER + 138;
+// Posts one of them to the main window's client.
+void PostMenuRefresh(uint32_t msg);
+
 // Sets the global block's operation kind and starts RunCanvasOperationThread for the canvas;
 // 0, or -1 when the thread could not be started.
 int StartCanvasOperation(CanvasRecord* canvas, int32_t kind);

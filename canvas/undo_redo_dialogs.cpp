@@ -59,15 +59,6 @@ bool TakeOperationMutex(const CanvasRecord& canvas) {
            platform::NO_ERROR;
 }
 
-// The Undo/Redo dialog never meets a running operation, nor a held newest record.
-bool CanUndoOrRedo(const CanvasRecord& canvas) {
-    const engine::EngineContext* context = Block().engineContext;
-    if (context != nullptr && context->holdUndo) return false;
-    if (!TakeOperationMutex(canvas)) return false;
-    platform::ReleaseMutexSem(canvas.operationMutex);
-    return true;
-}
-
 // ---- Undo/Redo --------------------------------------------------------------------------------------
 
 // The canvas and how many of its newest records are exchanged (undone) now: levels 1 .. position.
@@ -255,7 +246,7 @@ MRESULT UndoRedoSettingsDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, M
 
 void ShowUndoRedoDialog(HWND owner) {
     CanvasRecord* canvas = shell::GetActiveCanvas();
-    if (canvas == nullptr || !CanUndoOrRedo(*canvas)) return;
+    if (canvas == nullptr) return;
     UndoRedoState state{canvas, 0};
     platform::RunModalDialog(owner, UndoRedoDialogProcedure, steps::kDialog, &state);
 }

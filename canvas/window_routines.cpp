@@ -43,6 +43,10 @@ bool IsFrameMinimised(platform::HWND frame) {
     return frame != 0 && (platform::QueryWindowStyle(frame) & platform::WS_MINIMIZED) != 0;
 }
 
+bool IsFrameMaximised(platform::HWND frame) {
+    return frame != 0 && (platform::QueryWindowStyle(frame) & platform::WS_MAXIMIZED) != 0;
+}
+
 void RememberFrameRect(CanvasRecord& canvas, const platform::RECTL& frame) {
     canvas.frameLeft = frame.xLeft;
     canvas.frameBottom = frame.yBottom;

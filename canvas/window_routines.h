@@ -16,6 +16,8 @@ bool IsButtonChecked(platform::HWND dialog, uint16_t item);
 platform::RECTL QueryClientRect(const CanvasRecord& canvas);
 // Whether the frame is minimised; never for no frame.
 bool IsFrameMinimised(platform::HWND frame);
+// Whether the frame is maximised; never for no frame.
+bool IsFrameMaximised(platform::HWND frame);
 // Keeps the frame rectangle the view returns to (frameLeft, frameBottom, frameRight, frameTop).
 void RememberFrameRect(CanvasRecord& canvas, const platform::RECTL& frame);
 // Invalidates, without their children, the clients of every open view of the canvas, in the

@@ -9,6 +9,15 @@
 #include "engine/neighbourhood_fetch.h"
 #include "engine/source_pixel_lookup.h"
 
+// Whole-row kernels get an AVX2 build beside the plain one, chosen at run time. Sanitized builds
+// keep the plain one alone: the run-time choice would run before the sanitizer has started, and
+// their test runs then cover the plain build that machines without AVX2 use.
+#if defined(TN_SANITIZED)
+#define TN_ROW_KERNEL
+#else
+#define TN_ROW_KERNEL [[gnu::target_clones("avx2", "default")]]
+#endif
+
 namespace engine {
 
 namespace {
@@ -131,9 +140,8 @@ int32_t MidValue(int32_t red, int32_t green, int32_t blue) {
 
 // Sums of weight x value over the 25 cells of the windows of `count` columns from `first`, blue,
 // green and red apart, in 32 bits: the caller has checked that no sum can leave that range.
-[[gnu::target_clones("avx2", "default")]] void AccumulateWindowSums(const uint8_t* const rows[5],
-                                                                    int32_t first, int32_t count,
-                                                                    const int32_t* weights, int32_t* sums) {
+TN_ROW_KERNEL void AccumulateWindowSums(const uint8_t* const rows[5], int32_t first, int32_t count,
+                                        const int32_t* weights, int32_t* sums) {
     const size_t values = 3 * static_cast<size_t>(count);
     std::fill(sums, sums + values, 0);
     for (int j = 0; j < 5; ++j) {
@@ -175,11 +183,9 @@ bool SplitKernel(const int32_t* weights, int32_t* rowFactors, int32_t* columnFac
 // The same sums for a kernel split into row and column factors: the five rows weighted into one
 // row of columns, then five columns of that row weighted across; the same integers, in 10 products
 // a value instead of 25.
-[[gnu::target_clones("avx2", "default")]] void AccumulateSplitWindowSums(const uint8_t* const rows[5],
-                                                                         int32_t first, int32_t count,
-                                                                         const int32_t* rowFactors,
-                                                                         const int32_t* columnFactors,
-                                                                         int32_t* columns, int32_t* sums) {
+TN_ROW_KERNEL void AccumulateSplitWindowSums(const uint8_t* const rows[5], int32_t first, int32_t count,
+                                             const int32_t* rowFactors, const int32_t* columnFactors,
+                                             int32_t* columns, int32_t* sums) {
     const size_t span = 3 * static_cast<size_t>(count + 4);
     std::fill(columns, columns + span, 0);
     for (int j = 0; j < 5; ++j) {
@@ -202,9 +208,8 @@ bool SplitKernel(const int32_t* weights, int32_t* rowFactors, int32_t* columnFac
 // integers below 2^53 in size truncates the same in double precision as in integers: the exact
 // quotient is an integer, which the division gives exactly, or lies at least 1 / |divisor| from
 // every integer, more than the division's rounding error (below |sum / divisor| x 2^-53).
-[[gnu::target_clones("avx2", "default")]] void FinishWindowSums(const int32_t* sums, size_t values,
-                                                                int64_t divisor, int32_t offset,
-                                                                int32_t* results) {
+TN_ROW_KERNEL void FinishWindowSums(const int32_t* sums, size_t values, int64_t divisor, int32_t offset,
+                                    int32_t* results) {
     const double d = static_cast<double>(divisor);
     for (size_t k = 0; k < values; ++k) {
         const int64_t quotient =

@@ -344,7 +344,7 @@ MRESULT ImageFileDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM m
 void ShowImageFileDialog(char* result, uint16_t mode) {
     const bool save = mode == kSaveImageAsMode;
     canvas::CanvasRecord* active = shell::GetActiveCanvas();
-    if ((save && active == nullptr) || RefuseWhileFileOperationRuns()) return;
+    if (save && active == nullptr) return;
     const std::string title = save ? LoadString(kSaveImageTitle) + active->name : LoadString(kOpenImageTitle);
     const std::string okText = LoadString(kOkButtonText);
     platform::FILEDLG fileDialog;

@@ -69,10 +69,6 @@ int32_t ReadImageHeaderForDialog(platform::HWND dialog, uint16_t command, shell:
 int32_t StartLoadOperation(const char* path, canvas::CanvasRecord* canvas,
                            const shell::ImageFileRecord* record);
 int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell::ImageFileRecord* record);
-// True, after the note alarm, while a load or a save runs: Open, Save and the recent images are
-// refused meanwhile, since every load and save hands over the one request record the running
-// operation reads.
-bool RefuseWhileFileOperationRuns();
 // The resolution of a canvas opened from a file that gives none, and of every recent image.
 constexpr int16_t kOpenedImageResolution = 133;
 // A file's resolution as a canvas takes it, in 16 bits: values past 32,767 are clamped to it.

@@ -12,6 +12,8 @@
 
 #include "canvas/operation_progress.h"
 #include "engine/row_access.h"
+#include "output/cmyk_tiff.h"
+#include "output/eps_file.h"
 #include "platform/sys/files.h"
 #include "platform/sys/sys.h"
 #include "shell/error_reporter.h"
@@ -99,18 +101,6 @@ void StoreRowCount(ImageFileRecord* record, int32_t value) {
     std::atomic_ref<int32_t>(record->rowCount).store(value, std::memory_order_relaxed);
 }
 
-int32_t PercentOf(int32_t done, int32_t total) {
-    return total > 0 ? static_cast<int32_t>(static_cast<int64_t>(done) * 100 / total) : 0;
-}
-
-// Draws the progress of step `done` of `total` when it moved the bar (a redraw of the same
-// percentage would change no pixel).
-void ShowStepProgress(ImageFileRecord* record, int32_t done, int32_t total) {
-    const int32_t percent = PercentOf(done, total);
-    if (done == 0 || percent != PercentOf(done - 1, total))
-        canvas::ShowOperationProgress(percent, record->canvas);
-}
-
 void FreeLoadBuffers(ImageFileRecord* record) {
     std::free(record->filePalette);
     std::free(record->rowBuffer);
@@ -193,7 +183,7 @@ void ShowLoadProgress(ImageFileRecord* record) {
     const int32_t done = LoadRowCount(record);
     const int32_t last = record->orientation == 0 ? record->lastRow : record->width - 1;
     const int32_t total = record->orientation == 0 ? record->lastRow : record->width;
-    if (last > 0) ShowStepProgress(record, done, total);
+    if (last > 0) canvas::ShowStepProgress(done, total, record->canvas);
     StoreRowCount(record, done + 1);
     if (done + 1 > last) canvas::ShowOperationProgress(canvas::kEndProgress, record->canvas);
 }
@@ -273,6 +263,22 @@ int32_t WriteWithKit(ImageFileRecord* record, int fd) {
     canvas::ShowOperationProgress(canvas::kEndProgress, record->canvas);
     FreeSaveBuffers(record);
     return result;
+}
+
+// The program's own writers for EPS and CMYK TIFF, the kit for every other format.
+int32_t WriteInFormat(ImageFileRecord* record, int fd) {
+    canvas::CanvasRecord* canvas = record->canvas;
+    switch (record->saveFormatCode) {
+        case kSaveFormatEps:
+            // An EPS file is always a composite.
+            std::atomic_ref<uint8_t>(canvas->printOptions[canvas::kPrintTypeOption])
+                .store(canvas::kPrintComposite);
+            return WriteEpsFile(canvas, record->path, fd, record->operationBlock);
+        case kSaveFormatCmykTiff:
+            return WriteCmykTiff(canvas, fd, record->operationBlock);
+        default:
+            return WriteWithKit(record, fd);
+    }
 }
 
 }  // namespace
@@ -385,16 +391,13 @@ void AdjustSaveDepthForFormat(shell::OperationParameterBlock* block, int32_t for
 
 int32_t SaveImageFile(ImageFileRecord* record) {
     AdjustSaveDepthForFormat(record->operationBlock, record->saveFormatCode);
-    // The EPS and CMYK TIFF writers are not part of this program yet.
-    if (record->saveFormatCode == kSaveFormatEps || record->saveFormatCode == kSaveFormatCmykTiff)
-        return kImageSaveFailed;
     record->savePalette = record->colorCache = record->currentRow = record->nextRow = nullptr;
     if (strnlen(record->path, sizeof record->path) == sizeof record->path) return kImageCannotOpen;
     platform::FileReplacement file;
     if (!file.Open(record->path)) return kImageCannotOpen;
     int32_t result;
     try {
-        result = WriteWithKit(record, file.handle());
+        result = WriteInFormat(record, file.handle());
     } catch (const std::bad_alloc&) {
         result = kImageNoMemory;
     }
@@ -409,7 +412,7 @@ int32_t SaveRowCallback(void* userData, uint8_t* rowBuffer, int32_t kitRow) {
     if (platform::CheckThreadControl()) return -1;
     const canvas::CanvasRecord* canvas = record->canvas;
     const int32_t done = LoadRowCount(record);
-    ShowStepProgress(record, done, canvas->height);
+    canvas::ShowStepProgress(done, canvas->height, record->canvas);
     StoreRowCount(record, done + 1);
     const int32_t y = canvas->height - 1 - kitRow;
     if (y < 0 || y >= canvas->height) return -1;

@@ -54,8 +54,9 @@ int32_t ReadImageFile(const char* path, shell::ImageFileRecord* record, int* fil
 // Photo CD size index for type 39. 0 or -11.
 int32_t IdentifyImageFile(int fileHandle, const char* path, shell::ImageFileRecord* record,
                           int32_t* photoCdSize);
-// Writes the record's canvas to the record's path in the format saveFormatCode. 0, -6 (cannot be
-// created), -2 (no memory) or the kit's failure; the old file survives every failure.
+// Writes the record's canvas to the record's path in the format saveFormatCode (EPS and CMYK TIFF
+// by the program's own writers, the others by the kit). 0, -6 (cannot be created), -2 (no
+// memory), -17 (a write failed) or the kit's failure; the old file survives every failure.
 int32_t SaveImageFile(shell::ImageFileRecord* record);
 
 // The kit's callbacks.

@@ -35,8 +35,9 @@ void HandOver(const char* path, canvas::CanvasRecord* canvas, const shell::Image
     global.operationBlock = &shell::gOperationParameterBlock;
 }
 
-// The File menu items follow the running load or save once the menu state is in place.
+// The File menu greys Open, Save and the recent images while the load or save runs.
 int32_t StartFileOperation(canvas::CanvasRecord* canvas, int32_t kind) {
+    canvas::PostMenuRefresh(canvas::kRefreshFileItemsMessage);
     shell::ImageFileOptions& options = shell::gOperationParameterBlock.imageFiles;
     if (canvas::StartCanvasOperation(canvas, kind) != 0) {
         SetFileCanvas(options.loadingCanvas, nullptr);
@@ -74,12 +75,6 @@ int32_t StartSaveOperation(const char* path, canvas::CanvasRecord* canvas, shell
     return StartFileOperation(canvas, canvas::kOperationSave);
 }
 
-bool RefuseWhileFileOperationRuns() {
-    if (shell::RunningFileOperationCanvas() == nullptr) return false;
-    platform::Alarm(platform::WA_NOTE);
-    return true;
-}
-
 bool HeaderFitsCanvas(const shell::ImageFileRecord& record) {
     const int32_t width = std::atoi(record.widthText);
     const int32_t height = std::atoi(record.heightText);
@@ -113,7 +108,7 @@ bool OpenImageIntoNewCanvas(shell::ImageFileRecord* record, int16_t resolutionX,
 
 // A canvas that never had a file is saved through Save As.
 void SaveImageToCurrentFile(platform::HWND, canvas::CanvasRecord* canvas) {
-    if (canvas == nullptr || RefuseWhileFileOperationRuns()) return;
+    if (canvas == nullptr) return;
     if (canvas->fileFormat == canvas::kNeverSavedFormat || canvas->path[0] == '\0') {
         ShowImageFileDialog(nullptr, kSaveImageAsMode);
         return;

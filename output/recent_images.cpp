@@ -108,7 +108,6 @@ void AddRecentImage(const char* path) {
 void OpenRecentImage(uint16_t commandId) {
     const int n = commandId - kFirstRecentImageCommand + 1;
     if (n < 1 || n > shell::gRecentImageList.count || n > shell::kRecentImages) return;
-    if (RefuseWhileFileOperationRuns()) return;
     shell::ImageFileRecord record{};
     record.stopFlag = kReadHeaderOnly;
     record.operationBlock = &shell::gOperationParameterBlock;

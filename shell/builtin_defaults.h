@@ -11,8 +11,8 @@ void SetBuiltInDefaults();
 // Disarms every effect; sets the effect settings of the main engine context, the float and mask
 // state, the current tool, the monitor gammas and the remembered dialog values to their defaults.
 void SetEffectDefaults();
-// Disarms every effect of the main engine context but Channel Mask and frees the loaded texture,
-// density and displacement maps.
+// Disarms every effect of the main engine context but Channel Mask, clears hold undo and the
+// Drawing Merge Control's edge blend, and frees the loaded texture, density and displacement maps.
 void ClearAllEffects();
 // A 256-entry gamma table: entry i = trunc(255 x (i / 255)^gamma).
 void BuildGammaTable(float gamma, uint8_t* table);

@@ -1,8 +1,12 @@
 // Live effects: arming and disarming from the menu, and reopening their dialogs with Shift.
+#include "canvas/canvas_dialogs.h"
+#include "canvas/canvas_routines.h"
 #include "engine/engine.h"
 #include "engine/memory.h"
 #include "platform/win/win.h"
+#include "shell/builtin_defaults.h"
 #include "shell/command_handlers.h"
+#include "shell/menu_state.h"
 #include "shell/parameter_block.h"
 #include "shell/window_services.h"
 
@@ -50,8 +54,21 @@ void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall&
     if (!wasArmed || shift) openDialog(call);
 }
 
+void OpenCloneSourceDialog(const CommandCall& call) {
+    if (call.canvas->compressed != 0) {
+        canvas::ReportCompressedCloneSource(call.canvas);
+        return;
+    }
+    canvas::ShowCloneDialog(call.window, call.canvas);
+}
+
 void RunCloneCommand(const CommandCall& call) {
     RunLiveEffect(MainEffects().clone.active, call, OpenCloneSourceDialog);
+}
+
+void TurnAllEffectsOff(const CommandCall&) {
+    ClearAllEffects();
+    UpdateEffectCheckMarks();
 }
 
 }  // namespace shell

@@ -23,6 +23,11 @@ void RunHistogramEffect(uint8_t& channels, const CommandCall& call, CommandHandl
 void RunMapEffect(uint8_t& armed, engine::LoadedGreyMap& map, const CommandCall& call,
                   CommandHandler openDialog);
 void RunCloneCommand(const CommandCall& call);
+// The Clone dialog with the active canvas as the source; a compressed canvas cannot be one and
+// gets the message that says so.
+void OpenCloneSourceDialog(const CommandCall& call);
+// Disarms every effect, frees the loaded maps and brings the Effects check marks up to date.
+void TurnAllEffectsOff(const CommandCall& call);
 
 // ---- Tools ---------------------------------------------------------------------------------
 
@@ -47,6 +52,11 @@ void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
 // Warps first leave float resize mode.
 void RunWarpCommand(const CommandCall& call, CommandHandler onFloat);
 
+// ---- Edit ----------------------------------------------------------------------------------
+
+// Empties the clipboard when it can be opened.
+void EmptyClipboard(const CommandCall& call);
+
 // ---- Program -------------------------------------------------------------------------------
 
 // Starts the exit thread, unless one is running.
@@ -58,7 +68,6 @@ void ShowProductInformation(const CommandCall& call);
 
 void RunPluginMenuItem(const CommandCall& call);       // the plug-in list
 void DuplicateCanvas(const CommandCall& call);         // the canvas record
-void OpenCloneSourceDialog(const CommandCall& call);   // the canvas record's compression
 void ToggleCursorGuidelines(const CommandCall& call);  // the canvas record
 void ToggleToolsWindow(const CommandCall& call);       // the tools window
 void ToggleColorPaletteWindow(const CommandCall& call);
@@ -73,14 +82,11 @@ void EditCurrentColor(const CommandCall& call);         // the Color Editor
 void SelectPaletteEntry(const CommandCall& call);       // the drawing palette and its window
 void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes
 void CutFloat(const CommandCall& call);                 // floats and masks
-void EmptyClipboard(const CommandCall& call);           // the clipboard
 void SaveAndFloatImageMask(const CommandCall& call);    // the canvas record
 void SaveCurrentMask(const CommandCall& call);
 void SetMaskEditing(const CommandCall& call);      // the tools window's title
 void TurnFloatUndoOff(const CommandCall& call);    // the floating image's backup
 void ToggleProtection(const CommandCall& call);    // the float's redisplay
-void ToggleHoldUndo(const CommandCall& call);      // undo and redo
-void TurnAllEffectsOff(const CommandCall& call);   // the menu state
 void ReapplyLastDrawing(const CommandCall& call);  // the operation thread
 
 }  // namespace shell

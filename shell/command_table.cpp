@@ -147,7 +147,7 @@ const CommandEntry kTable[] = {
     {479, 479, [](C c) { canvas::InvertImageMask(c.canvas); }, kCanvas},
     {480, 480, [](C c) { canvas::ClearImageMask(c.canvas); }, kCanvas},
     {481, 481, ToggleProtection, kAny},
-    {522, 522, ToggleHoldUndo, kAny},
+    {522, 522, [](C) { ToggleByte(gOperationParameterBlock.engineContext->holdUndo); }, kAny},
 
     // Geometry
     {489, 489, [](C c) { RunGeometryCommand(c, Open<effects::ShowResizeDialog>); }, kCanvas},

@@ -5,6 +5,7 @@
 
 #include "engine/memory.h"
 #include "shell/builtin_defaults.h"
+#include "shell/effect_items.h"
 
 namespace shell {
 
@@ -233,34 +234,10 @@ void BuildGammaTables(EffectSettings* effects, float red, float green, float blu
 
 void ClearAllEffects() {
     EffectSettings& e = gOperationParameterBlock.engineContext->effects;
-    e.colorMapsActive = 0;
-    e.gamma.active = 0;
-    e.brightnessContrast.active = 0;
-    e.dodgeBurn.active = 0;
-    e.histogram.channels = 0;
-    e.hueSaturation.active = 0;
-    e.posterize.active = 0;
-    e.solarize.active = 0;
-    e.threshold.active = 0;
-    e.invert.active = 0;
-    e.smoothing.active = 0;
-    e.sharpen.active = 0;
-    e.noiseReduction.active = 0;
-    e.edgeDetection.active = 0;
-    e.specialFilter.active = 0;
-    e.customFilter.active = 0;
-    e.texture.textureActive = 0;
-    e.density.densityActive = 0;
-    e.displacement.displacementActive = 0;
-    e.channelSwap.channelSwapActive = 0;
+    for (const EffectItem& item : EffectItems()) item.arming(e) = 0;
     e.clone.active = 0;
-    e.gradient.gradientActive = 0;
-    e.greyConversion.active = 0;
-    e.colorBalance.active = 0;
-    e.colorBalance.advancedActive = 0;
-    e.tonalCompression.active = 0;
-    e.noise.active = 0;
-    e.jpegCleaner.active = 0;
+    gOperationParameterBlock.engineContext->holdUndo = 0;
+    gOperationParameterBlock.floatMask.blendFilledEdges = 0;
     FreeGreyMap(&e.texture.textureMap);
     FreeGreyMap(&e.density.densityMap);
     FreeGreyMap(&e.displacement.displacementMap);

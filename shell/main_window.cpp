@@ -1,12 +1,14 @@
 #include "shell/main_window.h"
 
 #include "canvas/info_area.h"
+#include "canvas/operation_thread.h"
 #include "canvas/popup_menu.h"
 #include "platform/display/display.h"
 #include "platform/hlp/help.h"
 #include "shell/command_dispatcher.h"
 #include "shell/command_handlers.h"
 #include "shell/help.h"
+#include "shell/menu_state.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -153,9 +155,19 @@ platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platf
         case platform::WM_CHAR:
             if (IsTabKeyUp(mp1, mp2)) canvas::ShowPopupMenuAtPointer();
             break;
-        // Menu initialisation and the refresh messages 4207, 4233 and 4234 go to the menu-state
-        // updaters once they exist; drag-over and drop (4209) to the floating-image copy of the
-        // canvas windows.
+        case platform::WM_INITMENU:
+            RouteMenuInitialization(platform::LowWord(mp1));
+            break;
+        case canvas::kRefreshFileItemsMessage:
+            UpdateFileMenuItems();
+            break;
+        case canvas::kRefreshFloatMaskItemsMessage:
+            UpdateImageMenuItems();
+            break;
+        case canvas::kRefreshEditItemsMessage:
+            UpdateEditMenuItems();
+            break;
+        // Drag-over and drop (4209) go to the floating-image copy of the canvas windows.
         default:
             break;
     }

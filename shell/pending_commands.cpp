@@ -48,10 +48,6 @@ void DuplicateCanvas(const CommandCall&) {
     ReportNotAvailable("DuplicateCanvas");
 }
 
-void OpenCloneSourceDialog(const CommandCall&) {
-    ReportNotAvailable("OpenCloneSourceDialog");
-}
-
 void ToggleCursorGuidelines(const CommandCall&) {
     ReportNotAvailable("ToggleCursorGuidelines");
 }
@@ -92,10 +88,6 @@ void CutFloat(const CommandCall&) {
     ReportNotAvailable("CutFloat");
 }
 
-void EmptyClipboard(const CommandCall&) {
-    ReportNotAvailable("EmptyClipboard");
-}
-
 void SaveAndFloatImageMask(const CommandCall&) {
     ReportNotAvailable("SaveAndFloatImageMask");
 }
@@ -114,14 +106,6 @@ void TurnFloatUndoOff(const CommandCall&) {
 
 void ToggleProtection(const CommandCall&) {
     ReportNotAvailable("ToggleProtection");
-}
-
-void ToggleHoldUndo(const CommandCall&) {
-    ReportNotAvailable("ToggleHoldUndo");
-}
-
-void TurnAllEffectsOff(const CommandCall&) {
-    ReportNotAvailable("TurnAllEffectsOff");
 }
 
 void ReapplyLastDrawing(const CommandCall&) {

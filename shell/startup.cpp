@@ -10,13 +10,13 @@
 #include "canvas/drawing_operation.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
+#include "canvas/operation_progress.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/colour_models.h"
 #include "engine/engine_context.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
-#include "canvas/operation_progress.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -25,6 +25,7 @@
 #include "shell/exit_signals.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell/menu_state.h"
 #include "shell/numeric_fields.h"
 #include "shell/object_window.h"
 #include "shell/operation_context.h"
@@ -242,6 +243,7 @@ int RunTintora(int argc, char** argv) {
     canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     canvas::InstallDrawingOperation();
+    InstallMenuState();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;
     const int32_t splashResult = ShowSplashWindow(&splash);

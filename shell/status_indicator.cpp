@@ -71,7 +71,7 @@ std::string LoadText(uint32_t id) {
 }
 
 uint32_t LabelString(const RunningOperationRecord& record) {
-    if (record.kind == kDrawKind) return LookUpLabel(kToolLabels, record.privateBlock->currentTool);
+    if (record.kind == kDrawKind) return ToolLabelString(record.privateBlock->currentTool);
     if (record.kind == kCanvasCommandKind)
         return LookUpLabel(kCommandLabels, record.canvas->transformCommand);
     return LookUpLabel(kKindLabels, record.kind);
@@ -242,6 +242,10 @@ MRESULT OnCommand(HWND dialog, canvas::CanvasRecord* canvas, uint16_t id) {
 }
 
 }  // namespace
+
+uint32_t ToolLabelString(int32_t tool) {
+    return LookUpLabel(kToolLabels, tool);
+}
 
 std::string FormatOperationLine(const RunningOperationRecord& record) {
     std::string line = LoadText(LabelString(record));

@@ -17,6 +17,8 @@ namespace shell {
 void ShowStatusIndicator(canvas::CanvasRecord* canvas);
 platform::MRESULT StatusIndicatorDialogProcedure(platform::HWND dialog, uint32_t msg, platform::MPARAM mp1,
                                                  platform::MPARAM mp2);
+// The string id of a drawing tool's name (Full Canvas, Line ...), 0 for a tool that draws nothing.
+uint32_t ToolLabelString(int32_t tool);
 // The list line of an operation: its label padded to 19 characters, then its state.
 std::string FormatOperationLine(const RunningOperationRecord& record);
 

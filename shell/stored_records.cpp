@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/res/resources.h"
 #include "shell/record_defaults.h"
 
 namespace shell {
@@ -38,6 +39,16 @@ uint8_t Switch(uint8_t value) {
 }
 
 }  // namespace
+
+int32_t FindSpotFunction(const char* name) {
+    for (int32_t i = 0; i < kSpotFunctionCount; ++i) {
+        char known[64] = {};
+        if (platform::LoadStringResource(0, kSpotFunctionNames + i, known, sizeof known) > 0 &&
+            std::strcmp(name, known) == 0)
+            return i;
+    }
+    return -1;
+}
 
 void LimitSeparationSetup(SeparationSetup* s) {
     s->displayPlatesInColor = Switch(s->displayPlatesInColor);
@@ -75,7 +86,7 @@ void LimitPostScriptOptions(PostScriptOptions* o) {
             FiniteOr(o->frequency[plate], kDefaultScreenFrequency, 0.0f, kMaximumScreenValue);
         o->angle[plate] = FiniteOr(o->angle[plate], kDefaultScreenAngles[plate], 0.0f, kMaximumScreenValue);
         char* name = o->spotFunction[plate];
-        if (std::memchr(name, '\0', sizeof(o->spotFunction[plate])) == nullptr)
+        if (std::memchr(name, '\0', sizeof(o->spotFunction[plate])) == nullptr || FindSpotFunction(name) < 0)
             std::strcpy(name, kDefaultSpotFunction);
     }
     o->scaleX = std::clamp(o->scaleX, 0, std::numeric_limits<int32_t>::max());

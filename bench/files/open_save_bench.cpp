@@ -18,11 +18,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "canvas/canvas_record.h"
-#include "engine/engine_context.h"
-#include "engine/image_list.h"
+#include "bench/files/bench_canvas.h"
 #include "output/image_files.h"
-#include "shell/parameter_block.h"
 #include "tests/support/photo.h"
 
 extern char** environ;
@@ -43,79 +40,11 @@ double BestOf(const std::function<bool()>& run) {
     return best;
 }
 
-// One canvas without windows: its record, an engine image of the size the header gives, and the
-// request. A plain image, as a canvas without compression keeps it.
-class Canvas {
-  public:
-    Canvas() {
-        engine::PixelFormatRequest format = engine::TrueColorPixelFormat();
-        context_ = engine::CreateEngineContext(&format);
-        block_ = std::make_unique<shell::OperationParameterBlock>();
-        block_->engineContext = context_;
-        block_->saveBitsPerPixel = 24;
-        context_->effects.gammaRed = context_->effects.gammaGreen = context_->effects.gammaBlue = 1.0;
-        canvas_.unit = canvas::kUnitPixels;
-        canvas_.resolutionX = canvas_.resolutionY = 72.0f;
-        canvas_.colorReduction = output::kColorCacheCells;
-        record_.operationBlock = block_.get();
-        record_.canvas = &canvas_;
-    }
-    ~Canvas() {
-        if (context_ == nullptr) return;
-        FreeImage();
-        engine::DestroyEngineContext(context_, 0);
-    }
-    // The Open dialog's header read, then the load operation's read into the canvas.
-    bool ReadHeader(const std::string& path) {
-        int fd = 0;
-        record_.stopFlag = output::kReadHeaderOnly;
-        if (context_ == nullptr || output::ReadImageFile(path.c_str(), &record_, &fd) != 0) return false;
-        return MakeImage(std::atoi(record_.widthText), std::atoi(record_.heightText));
-    }
-    bool Load(const std::string& path) {
-        int fd = 0;
-        record_.stopFlag = output::kReadWholeImage;
-        return output::ReadImageFile(path.c_str(), &record_, &fd) == 0;
-    }
-    bool SaveTiff(const std::string& path) {
-        std::snprintf(record_.path, sizeof record_.path, "%s", path.c_str());
-        record_.saveFormatCode = platform::IMGLOW_SAVE_TIFF;
-        return output::SaveImageFile(&record_) == 0;
-    }
-
-  private:
-    bool MakeImage(int32_t width, int32_t height) {
-        FreeImage();
-        engine::EngineImageParams params{};
-        params.engineContext = context_;
-        params.width = width;
-        params.height = height;
-        params.bytesPerRow = 3 * (width + 1);
-        params.pixelBuffer = &pixels_;
-        params.rowPairsOut = &pairs_;
-        canvas_.width = width;
-        canvas_.height = height;
-        return engine::CreateImageRecord(&params) == 0;
-    }
-    void FreeImage() {
-        if (pixels_ == nullptr) return;
-        engine::DestroyImageRecord(context_, pixels_);
-        std::free(pixels_);
-        pixels_ = nullptr;
-    }
-    engine::EngineContext* context_ = nullptr;
-    std::unique_ptr<shell::OperationParameterBlock> block_;
-    canvas::CanvasRecord canvas_{};
-    shell::ImageFileRecord record_{};
-    uint8_t* pixels_ = nullptr;
-    engine::CompressedRowPair** pairs_ = nullptr;
-};
-
 // One open and save of the photograph, as the program does it: the dialog's header read, a canvas
 // of that size, the load into it, the save as TIFF.
 bool OpenAndSave(const std::string& photo, const std::string& tiff) {
-    Canvas canvas;
-    return canvas.ReadHeader(photo) && canvas.Load(photo) && canvas.SaveTiff(tiff);
+    bench::Canvas canvas;
+    return canvas.ReadHeader(photo) && canvas.Load(photo) && canvas.Save(tiff, platform::IMGLOW_SAVE_TIFF);
 }
 
 struct ProcessRun {
@@ -172,10 +101,10 @@ int main(int argc, char** argv) {
     const ProcessRun libvips = RunProcess({"vips", "copy", photo, vips});
     const ProcessRun magick = RunProcess({"gm", "convert", photo, "-compress", "None", gm});
     // The parts, in this process: the dialog's header read decodes only the header.
-    Canvas canvas;
+    bench::Canvas canvas;
     const double header = BestOf([&] { return canvas.ReadHeader(photo); });
     const double load = BestOf([&] { return canvas.Load(photo); });
-    const double save = BestOf([&] { return canvas.SaveTiff(ours); });
+    const double save = BestOf([&] { return canvas.Save(ours, platform::IMGLOW_SAVE_TIFF); });
 
     std::printf("open %s and save as TIFF in %s, whole processes (best of %d; canvas %.1f MB)\n",
                 photo.c_str(), folder.c_str(), kRepeats, canvasMegabytes);

@@ -3,28 +3,12 @@
 
 #include "platform/hlp/help_library.h"
 #include "platform/hlp/help_library_format.h"
+#include "platform/little_endian_writer.h"
 
 namespace platform {
 namespace {
 
 using namespace help_format;
-
-class LittleEndianWriter {
-  public:
-    void Put16(uint16_t v) {
-        bytes_.push_back(static_cast<uint8_t>(v));
-        bytes_.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    void Put32(uint32_t v) {
-        Put16(static_cast<uint16_t>(v));
-        Put16(static_cast<uint16_t>(v >> 16));
-    }
-    void PutBytes(const std::string& s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
-    std::vector<uint8_t> Take() { return std::move(bytes_); }
-
-  private:
-    std::vector<uint8_t> bytes_;
-};
 
 // The tables laid out in memory before they are written.
 struct Tables {

@@ -155,7 +155,8 @@ HACCEL LoadAccelerators(HMODULE module, uint32_t id);
 bool DestroyAccelTable(HACCEL table);
 // Attaches a table to a frame (0 takes it away). Keys taken from any queue while the focus is
 // inside the frame (the nearest frame with a table, up the parent chain) become its commands,
-// posted to the frame, which passes them to its client.
+// posted to the frame, which passes them to its client. A key whose command is a disabled item
+// of the frame's menu bar is taken and gives nothing.
 bool SetAccelTable(HWND frame, HACCEL table);
 HACCEL QueryAccelTable(HWND frame);
 

@@ -234,11 +234,13 @@ bool WaitUntilIdle(uint32_t timeoutMs);
 
 }  // namespace platform
 
+#include "platform/win/clipboard.h"
 #include "platform/win/controls.h"
 #include "platform/win/controls/notebook.h"
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/controls/slider.h"
 #include "platform/win/controls/spin_button.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/drag_drop.h"
 #include "platform/win/frames.h"
 #include "platform/win/menus.h"

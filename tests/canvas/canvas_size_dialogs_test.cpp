@@ -58,20 +58,6 @@ class CanvasSizeDialogsTest : public dialogs_test::DialogTest {
         Idle();
     }
 
-    // The dialog the modal thread shows: the topmost desktop window owned by the owner.
-    HWND WaitForCanvasDialog() const {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < until) {
-            const HWND top = QueryWindow(HWND_DESKTOP, QW_TOP);
-            if (top != owner && QueryWindow(top, QW_OWNER) == owner && IsWindowVisible(top)) {
-                Idle();
-                return top;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return 0;
-    }
-
     // Each dialog opens in the middle of the desktop as the active window.
     static void ExpectCentredAndActive(HWND dialog) {
         SWP pos{};
@@ -105,7 +91,7 @@ TEST_F(CanvasSizeDialogsTest, CreateNewCanvasShowsRangesByUnitAndRefusesResoluti
         canvas::ShowCreateCanvasDialog(owner);
         return 0u;
     });
-    const HWND dialog = WaitForCanvasDialog();
+    const HWND dialog = WaitForOwnedDialog();
     ASSERT_NE(dialog, 0u);
     ExpectCentredAndActive(dialog);
     EXPECT_EQ(Field(dialog, create::kWidthField), "400.00");
@@ -145,7 +131,7 @@ TEST_F(CanvasSizeDialogsTest, SetUnitsConvertsTheResolutionsAndStoresThemOnOk) {
         canvas::ShowUnitsDialog(owner, &canvas);
         return 0u;
     });
-    const HWND dialog = WaitForCanvasDialog();
+    const HWND dialog = WaitForOwnedDialog();
     ASSERT_NE(dialog, 0u);
     ExpectCentredAndActive(dialog);
     char title[64] = "";
@@ -182,7 +168,7 @@ TEST_F(CanvasSizeDialogsTest, ResizeCanvasKeepsTheAspectRatioAndAppliesSizesInRa
     canvas.resolutionX = canvas.resolutionY = 72.0f;
     dialogs_test::ModalThread run(
         [&] { return static_cast<uint32_t>(canvas::ShowResizeCanvasDialog(owner, &canvas)); });
-    const HWND dialog = WaitForCanvasDialog();
+    const HWND dialog = WaitForOwnedDialog();
     ASSERT_NE(dialog, 0u);
     ExpectCentredAndActive(dialog);
     EXPECT_EQ(Text(dialog, resize::kOriginalWidth), "400.00");
@@ -217,7 +203,7 @@ TEST_F(CanvasSizeDialogsTest, ResizeCanvasInInchesShowsAndStoresPixels) {
     canvas.resolutionX = canvas.resolutionY = 100.0f;
     dialogs_test::ModalThread run(
         [&] { return static_cast<uint32_t>(canvas::ShowResizeCanvasDialog(owner, &canvas)); });
-    const HWND dialog = WaitForCanvasDialog();
+    const HWND dialog = WaitForOwnedDialog();
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(Field(dialog, resize::kWidthField), "3.00 ");
     EXPECT_EQ(Text(dialog, resize::kOriginalGroup), "Original Size - Inches");

@@ -185,37 +185,6 @@ TEST_F(UndoDialogsTest, ArrowStepsUndoAndRedoAndCancelRedoesEverything) {
     EXPECT_EQ(Pixels(), states[0]);  // the oldest record still holds the first state
 }
 
-// While an operation runs on the canvas, or the newest record is held for the effects, the
-// Undo/Redo dialog does not open.
-TEST_F(UndoDialogsTest, UndoRedoDoesNotOpenWhileTheCanvasIsBusyOrTheRecordIsHeld) {
-    canvas->undoLevels = 2;
-    MakeRecords(1);
-    for (const bool busy : {true, false}) {
-        if (busy) {
-            ASSERT_EQ(RequestMutexSem(canvas->operationMutex, SEM_INDEFINITE_WAIT), NO_ERROR);
-        } else {
-            shell::gOperationParameterBlock.engineContext->holdUndo = 1;
-        }
-        std::atomic<bool> returned{false};
-        std::thread run([&] {
-            const HAB anchor = InitializeAnchorBlock();
-            const HMQ queue = CreateMessageQueue(anchor, 0);
-            canvas::ShowUndoRedoDialog(mainFrame);
-            returned = true;
-            DestroyMessageQueue(queue);
-            TerminateAnchorBlock(anchor);
-        });
-        const bool refused = WaitFor([&] { return returned.load(); });
-        EXPECT_TRUE(refused) << (busy ? "busy" : "held");
-        if (!refused) Click(WaitForBox(), DID_CANCEL);
-        run.join();
-        if (busy) ReleaseMutexSem(canvas->operationMutex);
-        shell::gOperationParameterBlock.engineContext->holdUndo = 0;
-    }
-    EXPECT_EQ(Pixels(), states[1]);
-    EXPECT_EQ(canvas::CountUndoRecords(canvas), 1);
-}
-
 TEST_F(UndoDialogsTest, DraggingTheSliderExchangesEveryLevelAndCancelRestoresTheCanvas) {
     canvas->undoLevels = 3;
     MakeRecords(3, {5, 4, 20, 12});

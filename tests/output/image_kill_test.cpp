@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 #include "image_file_fixture.h"
 #include "output/image_files.h"
@@ -90,20 +91,24 @@ TEST_F(ImageKill, KilledLoadEndsNormallyWithTheRowsSoFar) {
     for (int32_t y = 0; y < 48; ++y) ASSERT_EQ(Row(y), std::vector<uint8_t>(64 * 3, 255)) << y;
 }
 
+// The kit's formats and the program's own EPS and CMYK TIFF writers alike.
 TEST_F(ImageKill, KilledSaveFailsAndKeepsTheOldFile) {
-    MakeCanvas(64, 48);
-    const std::string path = folder / "picture.bmp";
-    ASSERT_EQ(Save(path, IMGLOW_SAVE_BMP), 0);
-    const std::vector<uint8_t> old = ReadFileBytes(path);
-    for (int32_t y = 0; y < 48; ++y) WriteRow(y, std::vector<uint8_t>(64 * 3, uint8_t(y)));
-    int32_t result = 0;
-    OperationThread thread([&] { result = Save(path, IMGLOW_SAVE_BMP); });
-    ASSERT_TRUE(thread.started());
-    ASSERT_EQ(RequestThreadAbort(thread.id()), NO_ERROR);
-    thread.Go();
-    ASSERT_TRUE(thread.Join());
-    EXPECT_NE(result, 0);
-    EXPECT_EQ(ReadFileBytes(path), old);
+    for (const int32_t format :
+         {int32_t{IMGLOW_SAVE_BMP}, output::kSaveFormatCmykTiff, output::kSaveFormatEps}) {
+        MakeCanvas(64, 48);
+        const std::string path = folder / ("picture" + std::to_string(format));
+        ASSERT_EQ(Save(path, format), 0) << format;
+        const std::vector<uint8_t> old = ReadFileBytes(path);
+        for (int32_t y = 0; y < 48; ++y) WriteRow(y, std::vector<uint8_t>(64 * 3, uint8_t(y)));
+        int32_t result = 0;
+        OperationThread thread([&] { result = Save(path, format); });
+        ASSERT_TRUE(thread.started());
+        ASSERT_EQ(RequestThreadAbort(thread.id()), NO_ERROR);
+        thread.Go();
+        ASSERT_TRUE(thread.Join());
+        EXPECT_NE(result, 0) << format;
+        EXPECT_EQ(ReadFileBytes(path), old) << format;
+    }
 }
 
 }  // namespace

@@ -269,13 +269,14 @@ TEST_F(FileDialogsTest, RecentImagesFromTheLastRunOpenFromTheFileMenu) {
     EXPECT_EQ(Canvases().front()->height, 101);
     EXPECT_EQ(Canvases().front()->resolutionX, 133.0f);
 
-    // While a load or save runs, another one is refused with the note alarm: both would hand over
-    // the one request record.
+    // While a load or save runs the recent images are greyed, so that no second one starts: both
+    // would hand over the one request record. A click on one does nothing.
     canvas::CanvasRecord*& running = shell::gOperationParameterBlock.imageFiles.loadingCanvas;
     std::atomic_ref(running).store(Canvases().front());
-    const uint32_t alarms = QueryAlarmCount();
     ChooseMenuItem(Bar(), kFileMenu, 833);
-    ASSERT_TRUE(WaitFor([alarms] { return QueryAlarmCount() == alarms + 1; }));
+    EXPECT_NE(SendMessage(Bar(), MM_QUERYITEMATTR, MakeParam(833, 1), MIA_DISABLED), 0u);
+    Key(VK_ESC);
+    Key(VK_ESC);
     Idle();
     EXPECT_EQ(Canvases().size(), 1u);
     std::atomic_ref(running).store(nullptr);
@@ -378,6 +379,46 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     EXPECT_EQ(fs::file_size(saved), size);
     Key(VK_ESC);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    ExitProgram();
+}
+
+// Save As writes EPS (the list's first choice) and, with the CMYK setting, a CMYK TIFF through the
+// program's own writers; Ghostscript and libtiff read what it wrote.
+TEST_F(FileDialogsTest, SaveAsWritesEpsAndCmykTiffThatGhostscriptAndLibtiffRead) {
+    Start();
+    ASSERT_TRUE(WaitUntilRunning());
+    canvas::CanvasRecord* canvas = NewCanvas();
+    ASSERT_NE(canvas, nullptr);
+    const int32_t width = canvas->width, height = canvas->height;
+
+    HWND dialog = OpenDialog(kSaveAsCommand, std::string("Save Image - ") + canvas->name);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(output::FormatCodeFromSelection(dialog), 14);
+    TypeName(dialog, images + "/page.eps");
+    Key(VK_NEWLINE);
+    const std::string eps = images + "/page.EPS";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(eps) && !FileOperationRunning(); }));
+    EXPECT_EQ(canvas->fileFormat, 14);
+    EXPECT_EQ(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage '" + eps + "'").c_str()), 0);
+
+    dialog = OpenDialog(kSaveAsCommand, "Save Image - page.EPS");
+    ASSERT_NE(dialog, 0u);
+    ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
+    const HWND settings = WaitForTitle("Save as File Format Settings");
+    ASSERT_NE(settings, 0u);
+    ClickWindow(QueryDialogItem(settings, dlg::SaveSettings::kCmyk));
+    PressButton(settings, "~OK");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(settings); }));
+    Press(dialog, dlg::ImageFile::kFormatList, VK_UP, 6);  // "*.TIF"
+    ASSERT_EQ(output::FormatCodeFromSelection(dialog), 1000);
+    TypeName(dialog, images + "/plates.tif");
+    Key(VK_NEWLINE);
+    const std::string tiff = images + "/plates.TIF";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(tiff) && !FileOperationRunning(); }));
+    EXPECT_EQ(fs::file_size(tiff), 218u + 4u * width * height);
+    EXPECT_EQ(
+        std::system(("tiffinfo '" + tiff + "' | grep -q 'Photometric Interpretation: separated'").c_str()),
+        0);
     ExitProgram();
 }
 
@@ -509,15 +550,7 @@ TEST_F(FileDialogsTest, RecentListKeepsItsOrderDropsTheOldestAndShowsLongPathsBy
     const std::vector<std::string> opened = {"/a.bmp", exact35, "/a.bmp", "/c.bmp", "/d.bmp", long50};
     // The pop-up menu, opened once with button 2 so that the program's thread holds it, then closed.
     const RECTL area = DesktopRect(Workspace());
-    display::InputEvent e;
-    e.x = (area.xLeft + area.xRight) / 2;
-    e.y = (area.yBottom + area.yTop) / 2;
-    e.button = 2;
-    for (auto kind :
-         {display::InputKind::PointerMove, display::InputKind::ButtonDown, display::InputKind::ButtonUp}) {
-        e.kind = kind;
-        display::InjectInput(e);
-    }
+    Click((area.xLeft + area.xRight) / 2, (area.yBottom + area.yTop) / 2, 2);
     ASSERT_TRUE(WaitFor([] { return IsWindow(canvas::PopupMenuWindow()); }));
     Idle();
     Key(VK_ESC);

@@ -123,10 +123,10 @@ void ProgramTest::Idle() {
     WaitUntilIdle(kIdleMs);
 }
 
-void ProgramTest::Click(int32_t x, int32_t y) {
+void ProgramTest::Click(int32_t x, int32_t y, int32_t button) {
     Inject(display::InputKind::PointerMove, x, y, 0);
-    Inject(display::InputKind::ButtonDown, x, y, 1);
-    Inject(display::InputKind::ButtonUp, x, y, 1);
+    Inject(display::InputKind::ButtonDown, x, y, button);
+    Inject(display::InputKind::ButtonUp, x, y, button);
     Idle();
 }
 

@@ -42,7 +42,7 @@ class ProgramTest : public ::testing::Test {
     int WaitForEnd(uint32_t timeoutMs = 15000);
 
     static void Idle();
-    static void Click(int32_t x, int32_t y);
+    static void Click(int32_t x, int32_t y, int32_t button = 1);
     static void ClickWindow(HWND window);
     static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0);
     static RECTL DesktopRect(HWND window);

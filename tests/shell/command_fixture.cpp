@@ -43,6 +43,7 @@ std::vector<std::string> CommandTest::Run(uint16_t id, bool withCanvas) {
     call.id = id;
     call.mp1 = MakeParam(id, 0);
     call.canvasClient = withCanvas ? owner : 0;
+    call.canvas = withCanvas ? activeCanvas : nullptr;
     EXPECT_TRUE(shell::RunCommand(shell::CommandTable(), call)) << id;
     Idle();
     return gReached;

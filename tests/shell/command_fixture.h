@@ -28,6 +28,9 @@ class CommandTest : public dialogs_test::DialogTest {
     static void HoldShift(bool down);
 
     engine::EngineContext context{};
+    // The active canvas's record the commands see, when a test gives one.
+    canvas::CanvasRecord* activeCanvas = nullptr;
+    canvas::CanvasRecord plainCanvas{};  // uncompressed
     shell::NotAvailableReporter previousReporter = nullptr;
 };
 

@@ -19,6 +19,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
+    activeCanvas = &plainCanvas;
     struct Case {
         uint16_t id;
         uint8_t* armed;
@@ -30,7 +31,7 @@ TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
         {922, &context.effects.colorBalance.active, 1, "ShowColorBalanceDialog"},
         {926, &context.effects.colorBalance.advancedActive, 1, "ShowAdvancedColorBalanceDialog"},
         {521, &context.effects.channelMaskActive, 1, "ShowChannelMaskDialog"},
-        {528, &context.effects.clone.active, 1, "OpenCloneSourceDialog"},
+        {528, &context.effects.clone.active, 1, "ShowCloneDialog"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -48,6 +49,7 @@ TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
 // Only Adjust Histogram takes a value other than 1 as armed: any other effect, the map effects
 // too, opens its dialog and keeps its byte.
 TEST_F(CommandTest, AnEffectWhoseByteIsNeitherZeroNorOneIsNotArmed) {
+    activeCanvas = &plainCanvas;
     struct Case {
         uint16_t id;
         uint8_t* arming;
@@ -55,7 +57,7 @@ TEST_F(CommandTest, AnEffectWhoseByteIsNeitherZeroNorOneIsNotArmed) {
     } cases[] = {
         {496, &context.effects.gamma.active, "ShowGammaDialog"},
         {922, &context.effects.colorBalance.active, "ShowColorBalanceDialog"},
-        {528, &context.effects.clone.active, "OpenCloneSourceDialog"},
+        {528, &context.effects.clone.active, "ShowCloneDialog"},
         {514, &context.effects.texture.textureActive, "ShowTexturizeDialog"},
         {517, &context.effects.displacement.displacementActive, "ShowPixelDisplacementDialog"},
     };
@@ -159,6 +161,21 @@ TEST_F(SwappedTableTest, PluginIdsAndUnknownIds) {
     EXPECT_EQ(gToolCommands, (std::vector<uint16_t>{30000, 31000, 205}));
 }
 
+// Runs a command on a thread of its own that has a worker queue, as the boxes it shows need;
+// window stands in for the main window and the canvas client.
+std::thread RunOnWorkerThread(HWND window, uint16_t id, canvas::CanvasRecord* canvas) {
+    return std::thread([=] {
+        const HMQ queue = CreateWorkerMessageQueue();
+        shell::CommandCall call;
+        call.window = window;
+        call.id = id;
+        call.canvasClient = window;
+        call.canvas = canvas;
+        shell::RunCommand(shell::CommandTable(), call);
+        DestroyWorkerMessageQueue(queue);
+    });
+}
+
 // The shown box the main frame owns, or 0 (waits for it).
 HWND FindOwnedBox(HWND mainFrame) {
     return wintest::WaitForTopWindow(
@@ -168,15 +185,7 @@ HWND FindOwnedBox(HWND mainFrame) {
 TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {
     shell::SetNotAvailableReporter(previousReporter);
     shell::gShell.mainFrame = owner;
-    std::thread chooser([&] {
-        const HMQ queue = CreateWorkerMessageQueue();
-        shell::CommandCall call;
-        call.window = owner;
-        call.id = 496;
-        call.canvasClient = owner;
-        shell::RunCommand(shell::CommandTable(), call);
-        DestroyWorkerMessageQueue(queue);
-    });
+    std::thread chooser = RunOnWorkerThread(owner, 496, nullptr);
     const HWND box = FindOwnedBox(owner);
     ASSERT_NE(box, 0u);
     Idle();
@@ -187,6 +196,23 @@ TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {
     EXPECT_FALSE(IsWindow(box));
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(context.effects.gamma.active, 0);
+    shell::gShell.mainFrame = 0;
+}
+
+// A compressed canvas cannot be a clone source: Clone says so in a box of its own instead of
+// opening the Clone dialog.
+TEST_F(CommandTest, CloneOnACompressedCanvasSaysItCannotBeTheSource) {
+    shell::gShell.mainFrame = owner;
+    canvas::CanvasRecord compressed{};
+    compressed.compressed = 1;
+    std::thread chooser = RunOnWorkerThread(owner, 528, &compressed);
+    const HWND box = FindOwnedBox(owner);
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(QueryWindowTextLength(box), 0) << "the error box of a single string has no title";
+    Key(VK_NEWLINE);
+    chooser.join();
+    activeCanvas = &plainCanvas;
+    EXPECT_EQ(Run(528), Names{"ShowCloneDialog"});
     shell::gShell.mainFrame = 0;
 }
 

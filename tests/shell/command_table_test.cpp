@@ -57,7 +57,6 @@ const Reach kReaches[] = {
     {436, 436, "ShowPaletteEditorDialog"},
     {456, 456, "CutFloat"},
     {452, 452, "PasteClipboardAsCanvas"},
-    {453, 453, "EmptyClipboard"},
     {932, 932, "SaveAndFloatImageMask"},
     {458, 458, "ShowFloatMergeDialog"},
     {487, 487, "TurnFloatUndoOff"},
@@ -71,7 +70,6 @@ const Reach kReaches[] = {
     {479, 479, "InvertImageMask"},
     {480, 480, "ClearImageMask"},
     {481, 481, "ToggleProtection"},
-    {522, 522, "ToggleHoldUndo"},
     {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
@@ -97,15 +95,15 @@ const Reach kReaches[] = {
     {931, 931, "ShowJpegCleanerDialog"},
     {523, 523, "ShowChannelSwapDialog"},
     {521, 521, "ShowChannelMaskDialog"},
-    {528, 528, "OpenCloneSourceDialog"},
+    {528, 528, "ShowCloneDialog"},
     {501, 501, "ShowTonalRangeDialog"},
     {524, 524, "ShowExamineEdgesDialog"},
     {526, 526, "ShowDrawingMergeControlDialog"},
-    {525, 525, "TurnAllEffectsOff"},
     {234, 234, "ReapplyLastDrawing"},
 };
 
 TEST_F(CommandTest, EveryCommandNotBuiltYetReachesItsHandlerOnce) {
+    activeCanvas = &plainCanvas;
     for (const Reach& r : kReaches) {
         for (uint16_t id : {r.first, r.last}) {
             EXPECT_EQ(Run(id), Names{r.handler}) << id;
@@ -206,6 +204,10 @@ TEST_F(CommandTest, SwitchCommandsFlipTheirBytes) {
     EXPECT_EQ(help, 0);
     Run(486);
     EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatUndo, 1);
+    Run(522);
+    EXPECT_EQ(context.holdUndo, 1) << "hold undo";
+    Run(522);
+    EXPECT_EQ(context.holdUndo, 0);
 }
 
 }  // namespace

@@ -137,6 +137,15 @@ bool FindSystemCommand(HWND window, uint16_t flags, uint32_t vk, HWND* frame, Ke
     return *frame != NULLHANDLE;
 }
 
+// A command whose item in the frame's menu bar is disabled is not given, as a click on the item
+// would not give it.
+bool IsDisabledMenuCommand(HWND frame, const Key& key) {
+    if (key.msg != WM_COMMAND) return false;
+    const HWND bar = WindowFromID(frame, FID_MENU);
+    if (bar == NULLHANDLE) return false;
+    return (SendMessage(bar, MM_QUERYITEMATTR, MakeParam(key.command, 1), MIA_DISABLED) & MIA_DISABLED) != 0;
+}
+
 }  // namespace
 
 bool TranslateAccelerator(QMSG* message) {
@@ -151,7 +160,8 @@ bool TranslateAccelerator(QMSG* message) {
         return false;
     }
     if (!IsWindowEnabled(frame)) return false;
-    PostMessage(frame, key.msg, key.command, MakeParam(CMDSRC_ACCELERATOR, 0));
+    if (!IsDisabledMenuCommand(frame, key))
+        PostMessage(frame, key.msg, key.command, MakeParam(CMDSRC_ACCELERATOR, 0));
     message->hwnd = NULLHANDLE;
     message->msg = WM_NULL;
     return true;

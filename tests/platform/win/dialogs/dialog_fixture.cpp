@@ -193,6 +193,19 @@ HWND DialogTest::WaitForDialog(HWND notThis) {
     return 0;
 }
 
+HWND DialogTest::WaitForOwnedDialog() const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+        const HWND top = QueryWindow(HWND_DESKTOP, QW_TOP);
+        if (top != owner && QueryWindow(top, QW_OWNER) == owner && IsWindowVisible(top)) {
+            Idle();
+            return top;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return 0;
+}
+
 ModalThread::ModalThread(std::function<uint32_t()> work)
     : thread_([this, work = std::move(work)] {
           const HAB anchor = InitializeAnchorBlock();

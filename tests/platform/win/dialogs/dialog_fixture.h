@@ -56,6 +56,9 @@ class DialogTest : public ::testing::Test {
     }
     // The dialog the test procedure last initialised (waits for it).
     static HWND WaitForDialog(HWND notThis = 0);
+    // A dialog of the program's that a modal thread shows: the topmost visible desktop window
+    // owned by the owner (waits for it).
+    HWND WaitForOwnedDialog() const;
 
     wintest::UiThread ui;
     HWND owner = 0;  // a recorder on the UI thread

@@ -55,6 +55,17 @@ TEST_F(AcceleratorTest, CtrlOInACanvasOfAnotherThreadReachesTheMainClientOnItsTh
     EXPECT_EQ(CanvasKeyDowns(), 1u);
 }
 
+TEST_F(AcceleratorTest, TheKeyOfADisabledMenuItemGivesNothing) {
+    const HWND bar = WindowFromID(main, FID_MENU);
+    SendMessage(bar, MM_SETITEMATTR, MakeParam(102, 1), MakeParam(MIA_DISABLED, MIA_DISABLED));
+    Key(0, 'o', display::kCtrl);
+    EXPECT_TRUE(MainCommands().empty());
+    EXPECT_EQ(CanvasKeyDowns(), 0u) << "the key is still taken";
+    SendMessage(bar, MM_SETITEMATTR, MakeParam(102, 1), MakeParam(MIA_DISABLED, 0));
+    Key(0, 'o', display::kCtrl);
+    EXPECT_EQ(MainCommands().size(), 1u) << "enabled again";
+}
+
 TEST_F(AcceleratorTest, AcceleratorsWorkWhileTheMenuBarIsHidden) {
     HWND bar = WindowFromID(main, FID_MENU);
     ui.Run([&] {
