@@ -130,6 +130,17 @@ class LabsTest : public ProgramTest {
         Idle();
         return dialog;
     }
+    // Whether the item shows its check mark when the user opens Effects > Tone and Color.
+    static bool ShowsChecked(uint16_t command) {
+        ClickItem(MenuItemRect(Bar(), kEffectsMenu), 0);
+        ClickItem(MenuItemRect(Bar(), kToneAndColorMenu), 0);
+        const bool checked =
+            (SendMessage(Bar(), MM_QUERYITEMATTR, MakeParam(command, 1), MIA_CHECKED) & MIA_CHECKED) != 0;
+        Key(VK_ESC);
+        Key(VK_ESC);
+        Key(VK_ESC);
+        return checked;
+    }
     static HWND PreviewClient(HWND dialog) {
         const auto* record = DialogDataOf<effects::LabDialogRecord>(dialog);
         return record != nullptr ? WindowFromID(record->previewFrame, FID_CLIENT) : 0;
@@ -220,6 +231,7 @@ TEST_F(LabsTest, InvertPreviewFollowsTheSliderAndOkArmsTheDialogsValues) {
     EXPECT_EQ(Effects().invert.amount, 80);
     EXPECT_EQ(Effects().invert.zones.midtones, 0);
     EXPECT_EQ(Effects().invert.zones.shadows, 1);
+    EXPECT_TRUE(ShowsChecked(kInvertCommand));
     shell::gOperationParameterBlock.stackPreviews = 1;
 }
 
@@ -232,6 +244,7 @@ TEST_F(LabsTest, TheCommandAgainDisarmsShiftReopensAndCancelLeavesItDisarmed) {
 
     ChooseEffect(kInvertCommand);
     EXPECT_EQ(Effects().invert.active, 0) << "chosen again, it disarms";
+    EXPECT_FALSE(ShowsChecked(kInvertCommand));
     EXPECT_FALSE(WaitFor([] { return IsOpen(WaitForTopWindow(300)); }, 500));
 
     dialog = OpenLab(kInvertCommand);
