@@ -18,6 +18,8 @@
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
 #include "engine/colour_stages.h"
+#include "engine/floating_image.h"
+#include "engine/image_list.h"
 #include "engine/tone_stages.h"
 #include "platform/display/display.h"
 #include "platform/win/controls/button.h"
@@ -354,6 +356,49 @@ TEST_F(LabsTest, BrightnessContrastAndDodgeBurnSlidersReachThePreviewAndTheBlock
     EXPECT_EQ(Effects().dodgeBurn.active, 0);
     EXPECT_EQ(Effects().dodgeBurn.exposure, -25);
     shell::gOperationParameterBlock.stackPreviews = 1;
+}
+
+TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
+    engine::EngineContext* context = shell::gOperationParameterBlock.engineContext;
+    ASSERT_EQ(engine::SelectImageByBuffer(context, canvas_->pixelRows), 0);
+    ASSERT_EQ(engine::FloatWholeImage(context), 0);
+    engine::FloatingImage* floating = context->currentImage->floatingImage;
+    ASSERT_NE(floating, nullptr);
+    const int32_t w = floating->right - floating->left + 1, h = floating->bottom - floating->top + 1;
+    uint8_t* pixels = floating->pixels;
+    const uint8_t hole[3] = {250, 255, 255}, nearKey[3] = {5, 0, 0};
+    std::copy(hole, hole + 3, pixels);
+    std::copy(nearKey, nearKey + 3, pixels + 3);
+    const std::vector<uint8_t> before(pixels, pixels + static_cast<size_t>(3) * w * h);
+    shell::FloatMaskState& mask = shell::gOperationParameterBlock.floatMask;
+    mask.maskMode = 1;
+    mask.noFloat = 0;
+    mask.floatCanvas = canvas_;
+
+    // The command as the menu sends it: with the float made behind the canvas's back, the canvas
+    // window does not pass the menu's clicks on.
+    PostMessage(MainFrame(), WM_COMMAND, kInvertCommand, 0);
+    const HWND dialog = WaitForTopWindow(3000);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, dlg::Invert::kStackPreviews)));
+    EXPECT_EQ(Effects().invert.active, 0) << "a float preview arms nothing";
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+
+    int32_t wrong = 0;
+    for (size_t i = 6; i < before.size(); i += 3) {
+        int32_t blue = before[i], green = before[i + 1], red = before[i + 2];
+        if (blue == 250 && green == 255 && red == 255) continue;
+        engine::InvertTowardsAmount(100, &red, &green, &blue);
+        if (blue == 250) blue = 251;
+        if (pixels[i] != blue || pixels[i + 1] != green || pixels[i + 2] != red) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(std::equal(hole, hole + 3, pixels)) << "a hole stays a hole";
+    EXPECT_EQ((std::vector<uint8_t>{pixels[3], pixels[4], pixels[5]}), (std::vector<uint8_t>{251, 255, 255}));
+    EXPECT_EQ(mask.floatOperation, 15);
+    mask.maskMode = 0;
+    mask.noFloat = 1;
 }
 
 }  // namespace
