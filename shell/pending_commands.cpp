@@ -214,10 +214,6 @@ void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowExamineEdgesDialog");
 }
 
-void ShowDrawingMergeControlDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowDrawingMergeControlDialog");
-}
-
 }  // namespace effects
 
 // ---- effects/geometry_dialogs.h ----

@@ -23,6 +23,7 @@
 #include "engine/tone_stages.h"
 #include "platform/display/display.h"
 #include "platform/win/controls/button.h"
+#include "platform/win/controls/list_box.h"
 #include "platform/win/controls/spin_button.h"
 #include "platform/win/dialog_kit.h"
 #include "platform/win/dialogs.h"
@@ -375,8 +376,7 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     mask.noFloat = 0;
     mask.floatCanvas = canvas_;
 
-    // The command as the menu sends it: with the float made behind the canvas's back, the canvas
-    // window does not pass the menu's clicks on.
+    // The command as the menu posts it (the float here is made straight in the engine).
     PostMessage(MainFrame(), WM_COMMAND, kInvertCommand, 0);
     const HWND dialog = WaitForTopWindow(3000);
     ASSERT_NE(dialog, 0u);
@@ -399,6 +399,46 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     EXPECT_EQ(mask.floatOperation, 15);
     mask.maskMode = 0;
     mask.noFloat = 1;
+}
+
+TEST_F(LabsTest, MergeControlStoresAPickedModeAndOpacityAndCancelKeepsOnlyTheEdgeBlend) {
+    namespace ids = dlg::DrawingMergeControl;
+    constexpr uint16_t kMergeControlCommand = 526;
+    const auto open = [] {
+        ChooseMenuItem(Bar(), kEffectsMenu, kMergeControlCommand);
+        const HWND dialog = WaitForTopWindow(5000);
+        Idle();
+        return dialog;
+    };
+    HWND dialog = open();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kModeList), "Always");
+    SendDialogItemMessage(dialog, ids::kModeList, LM_SELECTITEM, 5, 1);  // "Multiply (A*B)"
+    SetDialogItemText(dialog, ids::kOpacity, "40");
+    ClickWindow(QueryDialogItem(dialog, ids::kAntiAlias));
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().merge.blendMode, 5);
+    EXPECT_EQ(Effects().merge.mergeOpacity, 40);
+    EXPECT_EQ(Effects().merge.antiAliasEdges, 1);
+    EXPECT_EQ(shell::gOperationParameterBlock.savedDrawing.drawingOpacity, 40);
+
+    dialog = open();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kModeList), "Multiply (A*B)");
+    PressButton(dialog, "~OK");  // the list untouched keeps the mode
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().merge.blendMode, 5);
+
+    dialog = open();
+    ASSERT_NE(dialog, 0u);
+    Press(dialog, ids::kEdgeBlend, VK_RIGHT, 3);
+    EXPECT_EQ(Text(dialog, ids::kEdgeBlendText), "3");
+    SetDialogItemText(dialog, ids::kOpacity, "90");
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(shell::gOperationParameterBlock.floatMask.blendFilledEdges, 3);
+    EXPECT_EQ(Effects().merge.mergeOpacity, 40);
 }
 
 }  // namespace

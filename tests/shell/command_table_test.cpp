@@ -98,7 +98,6 @@ const Reach kReaches[] = {
     {528, 528, "ShowCloneDialog"},
     {501, 501, "ShowTonalRangeDialog"},
     {524, 524, "ShowExamineEdgesDialog"},
-    {526, 526, "ShowDrawingMergeControlDialog"},
     {234, 234, "ReapplyLastDrawing"},
 };
 
