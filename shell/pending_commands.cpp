@@ -126,10 +126,6 @@ void ShowAdjustColorMapsDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustColorMapsDialog");
 }
 
-void ShowGammaDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowGammaDialog");
-}
-
 void ShowAdjustHistogramDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustHistogramDialog");
 }

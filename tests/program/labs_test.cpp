@@ -441,5 +441,34 @@ TEST_F(LabsTest, MergeControlStoresAPickedModeAndOpacityAndCancelKeepsOnlyTheEdg
     EXPECT_EQ(Effects().merge.mergeOpacity, 40);
 }
 
+TEST_F(LabsTest, GammaStartsAtOneAndTheStretchedSliderBuildsTheTables) {
+    namespace ids = dlg::GammaCorrection;
+    constexpr uint16_t kGammaCommand = 496;
+    const HWND dialog = OpenLab(kGammaCommand);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kRedText), "1.00 ");
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(Effects().gamma.greenTable[i], i) << "identity at the middle";
+    Press(dialog, ids::kRedSlider, VK_RIGHT, 10);
+    Press(dialog, ids::kBlueSlider, VK_LEFT, 25);
+    EXPECT_GT(std::stod(Text(dialog, ids::kRedText)), 1.5) << "right of the middle counts six times";
+    EXPECT_DOUBLE_EQ(std::stod(Text(dialog, ids::kBlueText)), 0.5);
+    const engine::GammaCorrectionSettings& gamma = Effects().gamma;
+    EXPECT_EQ(gamma.blueTable[255], 255);
+    EXPECT_EQ(gamma.blueTable[64], 127) << "255 x (64 / 255)^0.5";
+    EXPECT_LT(gamma.redTable[128], 64);
+    EXPECT_EQ(PreviewMismatches(
+                  PreviewClient(dialog),
+                  [&](int32_t* r, int32_t* g, int32_t* b) {
+                      engine::MapThroughTables(gamma.redTable, gamma.greenTable, gamma.blueTable, r, g, b);
+                  },
+                  Shows::Pipeline),
+              0);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(gamma.active, 1);
+    EXPECT_DOUBLE_EQ(shell::gOperationParameterBlock.dialogs.gammas[2], 0.5);
+    EXPECT_EQ(shell::gOperationParameterBlock.dialogs.gammaValues[2], 25);
+}
+
 }  // namespace
 }  // namespace program_test

@@ -73,7 +73,6 @@ const Reach kReaches[] = {
     {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
-    {496, 496, "ShowGammaDialog"},
     {504, 504, "ShowAdjustHistogramDialog"},
     {495, 495, "ShowHueSaturationDialog"},
     {505, 505, "ShowThresholdDialog"},
