@@ -26,22 +26,9 @@ struct GammaValues {
     uint16_t midpoint;       // the sliders' middle tick in pels
 };
 
-int32_t ArmPixelPosition(HWND dialog, uint16_t id) {
-    return platform::LowWord(platform::SendDialogItemMessage(
-        dialog, id, platform::SLM_QUERYSLIDERINFO,
-        platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_RANGEVALUE), 0));
-}
-
-void SetArmTick(HWND dialog, uint16_t id, int32_t tick) {
-    platform::SendDialogItemMessage(
-        dialog, id, platform::SLM_SETSLIDERINFO,
-        platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_INCREMENTVALUE),
-        static_cast<platform::MPARAM>(tick));
-}
-
 // The arm's pels, the part right of the middle counted six times.
 int32_t QueryStretchedSliderPosition(int32_t midpoint, HWND dialog, uint16_t id) {
-    const int32_t p = ArmPixelPosition(dialog, id);
+    const int32_t p = QuerySliderPixel(dialog, id);
     return p > midpoint ? p * 6 - midpoint * 5 : p;
 }
 
@@ -72,8 +59,8 @@ void StartGamma(HWND dialog, LabDialogRecord& record) {
     constexpr int32_t kScaleTicks[3] = {0, kMiddleTick, 99};
     for (int c = 0; c < 3; ++c) {
         shell::BuildGammaTable(static_cast<float>(saved.gammas[c]), values.tables[c]);
-        SetArmTick(dialog, kSliders[c], kMiddleTick);
-        values.midpoint = static_cast<uint16_t>(ArmPixelPosition(dialog, kSliders[c]));
+        SetSliderTick(dialog, kSliders[c], kMiddleTick);
+        values.midpoint = static_cast<uint16_t>(QuerySliderPixel(dialog, kSliders[c]));
         platform::SendDialogItemMessage(dialog, kSliders[c], platform::SLM_ADDDETENT, values.midpoint, 0);
         for (int i = 0; i < 3; ++i) {
             platform::SendDialogItemMessage(dialog, kSliders[c], platform::SLM_SETTICKSIZE,
@@ -82,7 +69,7 @@ void StartGamma(HWND dialog, LabDialogRecord& record) {
                                             static_cast<platform::MPARAM>(kScaleTicks[i]),
                                             reinterpret_cast<platform::MPARAM>(kScale[i]));
         }
-        SetArmTick(dialog, kSliders[c], saved.gammaValues[c]);
+        SetSliderTick(dialog, kSliders[c], saved.gammaValues[c]);
         WriteGammaText(dialog, c, saved.gammas[c]);
     }
 }

@@ -278,26 +278,30 @@ int32_t QueryCenteredSliderValue(HWND dialog, uint16_t id) {
     return static_cast<int16_t>(QuerySliderTick(dialog, id) - 100);
 }
 
-void SetUpPercentSlider(HWND dialog, uint16_t id, int32_t tick, const char* const (&texts)[3]) {
-    const auto setArm = [&](int32_t at) {
-        platform::SendDialogItemMessage(
-            dialog, id, platform::SLM_SETSLIDERINFO,
-            platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_INCREMENTVALUE),
-            static_cast<MPARAM>(at));
-    };
-    setArm(100);
-    const MPARAM middle = platform::SendDialogItemMessage(
+void SetSliderTick(HWND dialog, uint16_t id, int32_t tick) {
+    platform::SendDialogItemMessage(
+        dialog, id, platform::SLM_SETSLIDERINFO,
+        platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_INCREMENTVALUE),
+        static_cast<MPARAM>(tick));
+}
+
+int32_t QuerySliderPixel(HWND dialog, uint16_t id) {
+    return platform::LowWord(platform::SendDialogItemMessage(
         dialog, id, platform::SLM_QUERYSLIDERINFO,
-        platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_RANGEVALUE), 0);
+        platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_RANGEVALUE), 0));
+}
+
+void SetUpPercentSlider(HWND dialog, uint16_t id, int32_t tick, const char* const (&texts)[3]) {
+    SetSliderTick(dialog, id, 100);
     platform::SendDialogItemMessage(dialog, id, platform::SLM_ADDDETENT,
-                                    static_cast<MPARAM>(platform::LowWord(middle)), 0);
+                                    static_cast<MPARAM>(QuerySliderPixel(dialog, id)), 0);
     for (int i = 0; i < 3; ++i) {
         platform::SendDialogItemMessage(dialog, id, platform::SLM_SETTICKSIZE,
                                         platform::MakeParam(100 * i, 4), 0);
         platform::SendDialogItemMessage(dialog, id, platform::SLM_SETSCALETEXT, static_cast<MPARAM>(100 * i),
                                         reinterpret_cast<MPARAM>(texts[i]));
     }
-    setArm(tick);
+    SetSliderTick(dialog, id, tick);
 }
 
 void WriteNumberText(HWND dialog, uint16_t id, int32_t value) {

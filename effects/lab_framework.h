@@ -91,6 +91,9 @@ void StoreZoneBoxes(HWND dialog, const ZoneBoxIds& ids, engine::ToneZoneSwitches
 void CopyZones(const shell::ZoneSwitches16& saved, engine::ToneZoneSwitches& block);
 
 int32_t QuerySliderTick(HWND dialog, uint16_t id);
+void SetSliderTick(HWND dialog, uint16_t id, int32_t tick);
+// The arm's position along the shaft in pels.
+int32_t QuerySliderPixel(HWND dialog, uint16_t id);
 // A 201-tick slider read as 0 ... 100.
 int32_t QuerySliderPercent(HWND dialog, uint16_t id);
 // A 201-tick slider read as -100 ... 100.

@@ -48,19 +48,8 @@ int CreateRowBitmap(RowBitmap& bitmap, int32_t width) {
     if (bitmap.dc != 0)
         bitmap.ps = platform::CreatePS(bitmap.dc, &page,
                                        platform::PU_PELS | platform::GPIT_MICRO | platform::GPIA_ASSOC);
-    if (bitmap.ps != 0) {
-        int32_t format[2] = {1, 24};
-        platform::QueryDeviceBitmapFormats(bitmap.dc, 2, format);
-        platform::BITMAPINFOHEADER2 header{};
-        header.cbFix = sizeof(header);
-        header.cx = static_cast<uint32_t>(width);
-        header.cy = 1;
-        header.cPlanes = static_cast<uint16_t>(format[0]);
-        header.cBitCount = static_cast<uint16_t>(format[1]);
-        header.cxResolution = header.cyResolution = 70;
-        bitmap.bitmap = platform::CreateBitmap(bitmap.ps, &header, 0, nullptr, nullptr);
-        if (bitmap.bitmap != 0) platform::SetBitmap(bitmap.ps, bitmap.bitmap);
-    }
+    if (bitmap.ps != 0) bitmap.bitmap = shell::CreateDisplayRowBitmap(bitmap.dc, bitmap.ps, width);
+    if (bitmap.bitmap != 0) platform::SetBitmap(bitmap.ps, bitmap.bitmap);
     if (bitmap.dc == 0 || bitmap.ps == 0 || bitmap.bitmap == 0) {
         ReleaseRowBitmap(bitmap);
         return -1;
