@@ -76,9 +76,9 @@ platform::SIZEL ClientSize(HWND client) {
 }
 
 // Copies the nearest source pixel of each preview column from a source row.
-void PickRow(const uint8_t* source, uint8_t* row, int32_t count, float fx) {
+void PickRow(const uint8_t* source, int32_t width, uint8_t* row, int32_t count, float fx) {
     for (int32_t x = 0; x < count; ++x) {
-        const uint8_t* pixel = source + 3 * PreviewSourceIndex(x, fx);
+        const uint8_t* pixel = source + 3 * PreviewSourceIndex(x, fx, width);
         row[3 * x] = pixel[0];
         row[3 * x + 1] = pixel[1];
         row[3 * x + 2] = pixel[2];
@@ -133,11 +133,11 @@ bool PrepareStackedSnapshot(StackedSnapshot& snapshot, CanvasRecord* canvas, pla
     return true;
 }
 
-void StackedRow(engine::EngineContext* context, uint8_t* row, int32_t y, int32_t sy, int32_t count,
-                float fx) {
+void StackedRow(engine::EngineContext* context, int32_t width, uint8_t* row, int32_t y, int32_t sy,
+                int32_t count, float fx) {
     context->currentY = sy;
     for (int32_t x = 0; x < count; ++x) {
-        context->currentX = PreviewSourceIndex(x, fx);
+        context->currentX = PreviewSourceIndex(x, fx, width);
         engine::ApplyEffectPipelineToPixel(context, &row[3 * x + 2], &row[3 * x + 1], &row[3 * x], x, y);
     }
 }
@@ -184,8 +184,8 @@ void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) 
     const float fx = static_cast<float>(w) / static_cast<float>(size.cx);
     const float fy = static_cast<float>(h) / static_cast<float>(size.cy);
     PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
-        const int64_t sy = PreviewSourceIndex(y, fy);
-        PickRow(floating->pixels + sy * 3 * w, row, size.cx, fx);
+        const int64_t sy = PreviewSourceIndex(y, fy, h);
+        PickRow(floating->pixels + sy * 3 * w, w, row, size.cx, fx);
         if (rowFunction != nullptr) rowFunction(client, row, y, size.cx);
     });
 }
@@ -200,15 +200,15 @@ void RenderCanvasPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFu
     const float fy = static_cast<float>(canvas->height) / static_cast<float>(size.cy);
     std::vector<uint8_t> sourceRow(compressed ? static_cast<size_t>(3 * canvas->width) : 0);
     PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
-        const int32_t sy = PreviewSourceIndex(y, fy);
+        const int32_t sy = PreviewSourceIndex(y, fy, canvas->height);
         const uint8_t* source = canvas->pixelRows + static_cast<int64_t>(sy) * canvas->rowBytes;
         if (compressed) {
             engine::ReadImagePixels(MainContext(), 0, sy, canvas->width, sourceRow.data());
             source = sourceRow.data();
         }
-        PickRow(source, row, size.cx, fx);
+        PickRow(source, canvas->width, row, size.cx, fx);
         if (stacked)
-            StackedRow(snapshot->block.engineContext, row, y, sy, size.cx, fx);
+            StackedRow(snapshot->block.engineContext, canvas->width, row, y, sy, size.cx, fx);
         else if (rowFunction != nullptr)
             rowFunction(client, row, y, size.cx);
     });

@@ -19,9 +19,11 @@ void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t 
 HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,
                       platform::WindowProc procedure);
 
-// Source column or row of preview position p at scale f = source size / preview size.
-inline int32_t PreviewSourceIndex(int32_t p, float f) {
-    return static_cast<int32_t>(static_cast<float>(p) * f);
+// Source column or row of preview position p at scale f = source size / preview size, held
+// inside a source of `size` pixels so that rounding never reads one past a row.
+inline int32_t PreviewSourceIndex(int32_t p, float f, int32_t size) {
+    const auto index = static_cast<int32_t>(static_cast<float>(p) * f);
+    return index < size ? index : size - 1;
 }
 
 // Paints the client from the floating image, each row through rowFunction when given.

@@ -176,8 +176,9 @@ class LabsTest : public ProgramTest {
             for (int32_t x = 0; x < cx; ++x) {
                 const uint8_t* source =
                     canvas_->pixelRows +
-                    static_cast<size_t>(effects::PreviewSourceIndex(y, fy)) * canvas_->rowBytes +
-                    3 * effects::PreviewSourceIndex(x, fx);
+                    static_cast<size_t>(effects::PreviewSourceIndex(y, fy, canvas_->height)) *
+                        canvas_->rowBytes +
+                    3 * effects::PreviewSourceIndex(x, fx, canvas_->width);
                 int32_t blue = source[0], green = source[1], red = source[2];
                 effect(&red, &green, &blue);
                 if (shows == Shows::RowFunction && blue == 250) blue = 251;
