@@ -140,7 +140,7 @@ void OpenLab(HWND dialog, LabDialogRecord& record) {
     platform::SendDialogItemMessage(dialog, lab.stackBoxId, platform::BM_SETCHECK,
                                     static_cast<MPARAM>(shell::gOperationParameterBlock.stackPreviews), 0);
     if (InFloatMode()) platform::EnableDialogItem(dialog, lab.stackBoxId, false);
-    lab.start(dialog, record);
+    UnderEngineLock([&] { lab.start(dialog, record); });
     FitPreviewAreaToImage(dialog, lab.placeholderId, width, height);
     CreateLabPreview(dialog, &record.previewFrame, lab.placeholderId, lab.previewClass,
                      PreviewWindowProcedure);
@@ -153,8 +153,10 @@ void ControlChanged(HWND dialog, LabDialogRecord& record, uint16_t id, uint16_t 
         if (code != platform::BN_CLICKED) return;
         shell::gOperationParameterBlock.stackPreviews = canvas::IsButtonChecked(dialog, id) ? 1 : 0;
         RepaintPreview(record);
-    } else if (record.lab->control(dialog, record, id, code, value)) {
-        RepaintPreview(record);
+    } else {
+        bool changed = false;
+        UnderEngineLock([&] { changed = record.lab->control(dialog, record, id, code, value); });
+        if (changed) RepaintPreview(record);
     }
 }
 

@@ -35,10 +35,11 @@ struct LabDefinition {
     uint16_t previewButtonId;  // 0 for a lab that repaints on its own control changes
     uint8_t operationCode;     // names the float undo
     uint8_t& (*activeByte)();
+    // The three hooks run under the engine lock, since they may write the lab's block.
     // Sets up the lab's controls and working values from its saved values (dialog start).
     void (*start)(HWND dialog, LabDialogRecord& record);
     // Copies the controls into the working values, the saved values and the block (not the
-    // active byte); runs under the engine lock.
+    // active byte).
     void (*store)(HWND dialog, LabDialogRecord& record);
     // The lab's own WM_CONTROL; true when the preview should show the change.
     bool (*control)(HWND dialog, LabDialogRecord& record, uint16_t id, uint16_t code, int32_t value);
