@@ -67,6 +67,8 @@ class LabsTest : public ProgramTest {
         canvas_ = canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
         ASSERT_NE(canvas_, nullptr);
         ASSERT_EQ(canvas_->compressed, 0);
+        // The rows are written while no paint of the new canvas reads them.
+        ASSERT_TRUE(WaitFor([this] { return canvas::BusyCountOf(*canvas_).load() == 0; }));
         FillWithPhotograph();
     }
 
