@@ -85,7 +85,7 @@ void ApplyLabToFloat(LabDialogRecord& record) {
     canvas::ShowOperationProgress(-1, record.canvas);
     shell::FloatMaskState& state = shell::gOperationParameterBlock.floatMask;
     state.floatOperation = record.lab->operationCode;
-    state.floatUndo = 0;
+    state.floatState = 0;  // the Edit menu offers Undo, not Redo
 }
 
 void Accept(HWND dialog) {

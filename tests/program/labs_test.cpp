@@ -378,6 +378,8 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     mask.maskMode = 1;
     mask.noFloat = 0;
     mask.floatCanvas = canvas_;
+    mask.floatUndo = 1;
+    mask.floatState = 1;
 
     // The command as the menu posts it (the float here is made straight in the engine).
     PostMessage(MainFrame(), WM_COMMAND, kInvertCommand, 0);
@@ -400,6 +402,8 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     EXPECT_TRUE(std::equal(hole, hole + 3, pixels)) << "a hole stays a hole";
     EXPECT_EQ((std::vector<uint8_t>{pixels[3], pixels[4], pixels[5]}), (std::vector<uint8_t>{251, 255, 255}));
     EXPECT_EQ(mask.floatOperation, 15);
+    EXPECT_EQ(mask.floatState, 0) << "Redo gives way to Undo";
+    EXPECT_EQ(mask.floatUndo, 1) << "float undo stays on";
     mask.maskMode = 0;
     mask.noFloat = 1;
 }
