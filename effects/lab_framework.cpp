@@ -146,6 +146,7 @@ void OpenLab(HWND dialog, LabDialogRecord& record) {
                      PreviewWindowProcedure);
     platform::ShowWindow(dialog, true);
     if (record.previewFrame != 0) platform::ShowWindow(record.previewFrame, true);
+    record.opened = true;
 }
 
 void ControlChanged(HWND dialog, LabDialogRecord& record, uint16_t id, uint16_t code, int32_t value) {
@@ -172,8 +173,9 @@ MRESULT LabDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
     }
     if (msg == platform::WM_CONTROL) {
-        ControlChanged(dialog, *record, platform::LowWord(mp1), platform::HighWord(mp1),
-                       static_cast<int32_t>(mp2));
+        if (record->opened)
+            ControlChanged(dialog, *record, platform::LowWord(mp1), platform::HighWord(mp1),
+                           static_cast<int32_t>(mp2));
         return 0;
     }
     if (msg == platform::WM_COMMAND && record->lab->previewButtonId != 0 &&
@@ -189,7 +191,7 @@ MRESULT LabDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 uint32_t RunLabDialog(HWND owner, CanvasRecord* canvas, const LabDefinition& lab, void* values) {
-    LabDialogRecord record{canvas, &lab, values, 0};
+    LabDialogRecord record{canvas, &lab, values, 0, false};
     platform::RunModalDialog(owner, LabDialogProcedure, lab.dialogId, &record);
     DestroyPreview(record);
     return 0;

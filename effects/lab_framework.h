@@ -52,6 +52,7 @@ struct LabDialogRecord {
     const LabDefinition* lab;
     void* values;  // the lab's working values
     HWND previewFrame;
+    bool opened;  // the controls' settings at dialog start are not changes
 };
 
 // Runs the lab's dialog modally with `values` as its working values. Always 0.
