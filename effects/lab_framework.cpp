@@ -74,8 +74,7 @@ void DestroyPreview(LabDialogRecord& record) {
 // Every row of the float through the lab's row function, in place, with progress.
 void ApplyLabToFloat(LabDialogRecord& record) {
     engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
-    const int32_t w = floating->right - floating->left + 1;
-    const int32_t h = floating->bottom - floating->top + 1;
+    const auto [w, h] = FloatSize(*floating);
     const int64_t rowBytes = static_cast<int64_t>(w) * MainContext()->pixelFormat->bytesPerPixel;
     const HWND client = PreviewClient(record);
     for (int32_t i = 0; i < h; ++i) {
@@ -133,9 +132,9 @@ void OpenLab(HWND dialog, LabDialogRecord& record) {
     canvas::CenterAndActivate(dialog);
     int32_t width = record.canvas->width, height = record.canvas->height;
     if (InFloatMode()) {
-        const engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
-        width = floating->right - floating->left + 1;
-        height = floating->bottom - floating->top + 1;
+        const platform::SIZEL size = FloatSize(*MainContext()->currentImage->floatingImage);
+        width = size.cx;
+        height = size.cy;
     }
     platform::SendDialogItemMessage(dialog, lab.stackBoxId, platform::BM_SETCHECK,
                                     static_cast<MPARAM>(shell::gOperationParameterBlock.stackPreviews), 0);
@@ -211,6 +210,10 @@ bool InFloatMode() {
 
 engine::EngineContext* MainContext() {
     return shell::gOperationParameterBlock.engineContext;
+}
+
+platform::SIZEL FloatSize(const engine::FloatingImage& floating) {
+    return {floating.right - floating.left + 1, floating.bottom - floating.top + 1};
 }
 
 engine::EffectSettings& MainEffects() {

@@ -69,6 +69,8 @@ LabDialogRecord* LabRecordOfPreview(HWND previewClient);
 // Mask mode with a floating image, read anew at every decision.
 bool InFloatMode();
 engine::EngineContext* MainContext();
+// The floating image's width and height, from its inclusive rectangle.
+platform::SIZEL FloatSize(const engine::FloatingImage& floating);
 engine::EffectSettings& MainEffects();
 shell::RememberedDialogValues& SavedLabValues();
 

@@ -178,8 +178,7 @@ void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) 
     const engine::EngineImage* image = MainContext()->currentImage;
     const engine::FloatingImage* floating = image != nullptr ? image->floatingImage : nullptr;
     if (floating == nullptr || floating->pixels == nullptr) return;
-    const int32_t w = floating->right - floating->left + 1;
-    const int32_t h = floating->bottom - floating->top + 1;
+    const auto [w, h] = FloatSize(*floating);
     const platform::SIZEL size = ClientSize(client);
     const float fx = static_cast<float>(w) / static_cast<float>(size.cx);
     const float fy = static_cast<float>(h) / static_cast<float>(size.cy);
