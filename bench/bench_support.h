@@ -1,15 +1,19 @@
 // Shared pieces of the benchmarks: the best time of several runs of some work, a scratch folder in
-// memory (tmpfs) where there is one, so that the disk's pace does not hide the work's, and the
-// reading of the PPM files the peer tools write.
+// memory (tmpfs) where there is one, so that the disk's pace does not hide the work's, the
+// photograph the benchmarks share and the reading of the PPM files the peer tools write.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/photo.h"
+#include "tests/support/run_command.h"
 
 namespace bench {
 
@@ -45,6 +49,23 @@ inline bool ReadPpm(const std::string& path, int32_t width, int32_t height, std:
     rgb->resize(static_cast<size_t>(width) * height * 3);
     file.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
     return static_cast<bool>(file);
+}
+
+// The photograph named on the command line, or else the benchmarks' 6000 x 4000 one (from
+// scripts/photo), scaled by gm to width x height into photo.ppm in the folder; that file's path,
+// or empty after saying that the photograph is missing.
+inline std::string PreparePhotographPpm(int argc, char** argv, const std::filesystem::path& folder,
+                                        int32_t width, int32_t height) {
+    const std::string photo = argc > 1 ? argv[1] : test_support::PhotoPath("coffee-6000x4000.jpg");
+    if (!std::filesystem::exists(photo)) {
+        std::printf("%s is missing: run scripts/photo\n", photo.c_str());
+        return "";
+    }
+    const std::string ppm = (folder / "photo.ppm").string();
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    testsupport::RunCommand("gm convert " + photo + " -resize \"" + size + "!\" -depth 8 ppm:" + ppm,
+                            nullptr);
+    return ppm;
 }
 
 }  // namespace bench

@@ -5,6 +5,10 @@
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_window.h"
+#include "canvas/colour_picker.h"
+#include "canvas/float_commands.h"
+#include "canvas/float_marquee.h"
+#include "canvas/float_mask_commands.h"
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/popup_menu.h"
@@ -37,6 +41,11 @@ bool IsActiveCanvas(const CanvasRecord& canvas) {
     return shell::GetActiveCanvas() == &canvas;
 }
 
+// In float mode with the floating image on this canvas.
+bool HoldsFloat(const CanvasRecord& canvas) {
+    return Block().floatMask.InFloatMode() && Block().floatMask.floatCanvas == &canvas;
+}
+
 bool IsOneClickTool(int32_t tool) {
     return tool == shell::kToolZoom || tool == shell::kToolColorPicker || tool == shell::kToolCloneSource;
 }
@@ -51,7 +60,7 @@ platform::POINTL KeepLastPointer(platform::MPARAM mp1) {
 
 void ShowPointerReadout(const CanvasRecord& canvas, platform::POINTL at) {
     if (Block().currentTool == shell::kToolColorPicker && !Block().floatMask.InFloatMode()) {
-        // Showing the colour under the pointer comes with the Color Picker.
+        ShowPickedColor(canvas, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y));
         return;
     }
     ShowPointerPosition(static_cast<int16_t>(at.x), static_cast<int16_t>(at.y), canvas);
@@ -134,10 +143,13 @@ void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1) {
         ShowPointerReadout(canvas, at);
         ShowHint(canvas, at);
     }
-    // The floating image's move and resize feedback comes with the floating image.
+    if (HoldsFloat(canvas)) {
+        SetFloatHandlePointer(&canvas);
+        ShowFloatDragFeedback(&canvas, at.x, at.y);
+    }
 }
 
-void HandleCanvasButtonDown(CanvasRecord& canvas) {
+void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t msg, platform::MPARAM mp1) {
     const platform::HWND client = canvas.clientWindow;
     if (platform::QueryFocus() != client) {
         // The click that activates a canvas goes to the object window, so that it does not draw.
@@ -147,8 +159,12 @@ void HandleCanvasButtonDown(CanvasRecord& canvas) {
     }
     MakeCanvasCurrent(client);
     DeactivateOtherCanvases(client);
-    // The start of a free-draw stroke, grabbing the floating image and dragging a curve point come
-    // with free draw, the floating image and the shape tools.
+    if (msg == platform::WM_BUTTON1DOWN && HoldsFloat(canvas)) {
+        const platform::POINTL at = platform::ParamPoint(mp1);
+        GrabFloat(&canvas, at.x, at.y);
+    }
+    // The start of a free-draw stroke and dragging a curve point come with free draw and the shape
+    // tools.
 }
 
 void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
@@ -163,7 +179,7 @@ void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
     }
     ShowHint(canvas, LastPointer());
     if (BusyCountOf(canvas).load() != 0) return;
-    // Ending a drag or resize of the floating image comes with the floating image.
+    if (HoldsFloat(canvas)) EndFloatDrag(&canvas);
     if (IsOneClickTool(Block().currentTool)) {
         HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON1UP, mp1));
     }
@@ -176,8 +192,8 @@ void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1) {
     if (IsOneClickTool(Block().currentTool)) {
         HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON2UP, mp1));
     }
-    // Cancelling a shape, and in float mode leaving float-resize mode, come with the shape tools
-    // and the floating image.
+    if (Block().floatMask.InFloatMode()) LeaveFloatResizeMode(&canvas);
+    // Cancelling a shape comes with the shape tools.
 }
 
 void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
@@ -195,7 +211,9 @@ void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARA
 void HandleToolClickAt(const ToolEvent& event) {
     if (Block().floatMask.InFloatMode()) return;
     if (Block().currentTool == shell::kToolZoom) ZoomToolClick(event);
-    // Sampling a colour and picking the clone source come with the Color Picker and the clone tool.
+    if (Block().currentTool == shell::kToolColorPicker && event.message == platform::WM_BUTTON1UP)
+        SampleCanvasColor({event.client, event.canvas, event.x, event.y}, true);
+    // Picking the clone source comes with the clone tool.
 }
 
 }  // namespace canvas

@@ -8,9 +8,13 @@
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
+#include "canvas/colour_editors.h"
+#include "canvas/float_commands.h"
+#include "canvas/float_drag_drop.h"
 #include "canvas/input_hook.h"
 #include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
+#include "canvas/window_routines.h"
 #include "canvas/zoom_request.h"
 #include "canvas/zoom_view.h"
 #include "platform/res/resources.h"
@@ -103,9 +107,10 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
             ChangeBusyCount(canvas, mp1, LastPointer());
             return 1;
         default:
-            // Rulers on/off and their rebuild come with the rulers; the float commands 4210 to 4219
-            // with the floating-image commands.
-            return msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage ? 0 : 1;
+            if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage)
+                return HandleFloatCommand(canvas, msg, mp1);
+            // Rulers on/off and their rebuild come with the rulers.
+            return 1;
     }
 }
 
@@ -202,7 +207,7 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             return 0;
         case platform::WM_BUTTON1DOWN:
         case platform::WM_BUTTON2DOWN:
-            HandleCanvasButtonDown(*canvas);
+            HandleCanvasButtonDown(*canvas, msg, mp1);
             break;
         case platform::WM_BUTTON1UP:
             HandleCanvasButton1Up(*canvas, mp1);
@@ -210,12 +215,25 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
         case platform::WM_BUTTON2UP:
             HandleCanvasButton2Up(*canvas, mp1);
             break;
+        case platform::WM_BUTTON1DBLCLK:
+            if (shell::gOperationParameterBlock.currentTool == shell::kToolColorPicker)
+                ShowColorEditorDialog(shell::gShell.mainFrame, ApplyColorAsCurrent, 0);
+            break;
         case platform::WM_CHAR:
             HandleCanvasKey(*canvas, mp1, mp2);
             break;
         case platform::WM_BEGINDRAG:
-            // Dragging the floating image in float mode comes with the canvas input code.
+            if (shell::gOperationParameterBlock.floatMask.InFloatMode()) DragFloat(canvas);
             return 1;
+        case platform::DM_DRAGOVER:
+            return AnswerFloatDragOver(window, reinterpret_cast<platform::DRAGINFO*>(mp1));
+        case platform::DM_DROP:
+            if (reinterpret_cast<platform::DRAGINFO*>(mp1)->hwndSource != window)
+                shell::PostMessageWithRetry(window, kDroppedFloatMessage, 0, 0);
+            break;
+        case kDroppedFloatMessage:
+            DropFloatOnCanvas(canvas);
+            break;
         default:
             break;
     }
@@ -274,7 +292,8 @@ void RedrawCanvasOverlaysSync(CanvasRecord* canvas) {
     platform::CloseEventSem(event);
 }
 
-void RealizeCanvasPalettes(CanvasRecord* canvas) {
+bool RealizeCanvasPalettes(CanvasRecord* canvas) {
+    bool repainted = false;
     platform::HWND clients[kMostCanvasWindows];
     const int32_t listed = std::min(ListCanvasClients(clients, kMostCanvasWindows), kMostCanvasWindows);
     const auto isView = [canvas](platform::HWND client) {
@@ -285,12 +304,13 @@ void RealizeCanvasPalettes(CanvasRecord* canvas) {
         if (!isView(clients[i])) continue;
         const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
         uint32_t changed = 0;
-        platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
+        platform::RealizePalette(clients[i],
+                                 LoadPaletteSetting(view->customPalette) == 1 ? view->clientPS : 0, &changed);
         if (changed == 0) continue;
-        for (int32_t j = 0; j < listed; ++j) {
-            if (isView(clients[j])) platform::InvalidateRect(clients[j], nullptr, false);
-        }
+        InvalidateCanvasViews(canvas, nullptr);
+        repainted = true;
     }
+    return repainted;
 }
 
 void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas) {

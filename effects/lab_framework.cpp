@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "canvas/float_commands.h"
+#include "canvas/float_mask_commands.h"
 #include "canvas/operation_progress.h"
 #include "canvas/window_routines.h"
 #include "effects/lab_preview.h"
@@ -71,11 +73,13 @@ void DestroyPreview(LabDialogRecord& record) {
     record.previewFrame = 0;
 }
 
-// Every row of the float through the lab's row function, in place, with progress.
+// Every row of the float through the lab's row function, in place, after its undo snapshot (a
+// failed snapshot has shown its message and the apply goes on), then the float written back.
 void ApplyLabToFloat(LabDialogRecord& record) {
     engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
     const auto [w, h] = FloatSize(*floating);
     const int64_t rowBytes = static_cast<int64_t>(w) * MainContext()->pixelFormat->bytesPerPixel;
+    canvas::SaveFloatUndoSnapshot(record.canvas);
     const HWND client = PreviewClient(record);
     for (int32_t i = 0; i < h; ++i) {
         canvas::ShowOperationProgress(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / h), record.canvas);
@@ -85,6 +89,7 @@ void ApplyLabToFloat(LabDialogRecord& record) {
     shell::FloatMaskState& state = shell::gOperationParameterBlock.floatMask;
     state.floatOperation = record.lab->operationCode;
     state.floatState = 0;  // the Edit menu offers Undo, not Redo
+    canvas::RefreshCanvasAfterChange(record.canvas, true, false);
 }
 
 void Accept(HWND dialog) {

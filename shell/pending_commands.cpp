@@ -56,14 +56,6 @@ void ToggleToolsWindow(const CommandCall&) {
     ReportNotAvailable("ToggleToolsWindow");
 }
 
-void ToggleColorPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleColorPaletteWindow");
-}
-
-void ToggleContinuousPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleContinuousPaletteWindow");
-}
-
 void SelectToolFromMenu(const CommandCall&) {
     ReportNotAvailable("SelectToolFromMenu");
 }
@@ -76,32 +68,8 @@ void TurnMaskModeOff(const CommandCall&) {
     ReportNotAvailable("TurnMaskModeOff");
 }
 
-void EditCurrentColor(const CommandCall&) {
-    ReportNotAvailable("EditCurrentColor");
-}
-
-void SelectPaletteEntry(const CommandCall&) {
-    ReportNotAvailable("SelectPaletteEntry");
-}
-
-void CutFloat(const CommandCall&) {
-    ReportNotAvailable("CutFloat");
-}
-
-void SaveAndFloatImageMask(const CommandCall&) {
-    ReportNotAvailable("SaveAndFloatImageMask");
-}
-
-void SaveCurrentMask(const CommandCall&) {
-    ReportNotAvailable("SaveCurrentMask");
-}
-
 void SetMaskEditing(const CommandCall&) {
     ReportNotAvailable("SetMaskEditing");
-}
-
-void TurnFloatUndoOff(const CommandCall&) {
-    ReportNotAvailable("TurnFloatUndoOff");
 }
 
 void ToggleProtection(const CommandCall&) {
@@ -280,20 +248,13 @@ void ShowSaveGraphicsStateDialog(platform::HWND, canvas::CanvasRecord*, uint16_t
 
 namespace output {
 
-void ShowPrintDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPrintDialog");
-}
-
-void ShowPrinterSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPrinterSetupDialog");
-}
-
-void ShowPageSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPageSetupDialog");
-}
-
 void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowSeparationSetupDialog");
+}
+
+// The print engine: the Print dialog has stored the copies and print type when it gets here.
+void StartPrintOperation(canvas::CanvasRecord*) {
+    shell::ReportNotAvailable("StartPrintOperation");
 }
 
 }  // namespace output
@@ -310,22 +271,6 @@ void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
 }
 
-void ShowCalibratePaletteDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowCalibratePaletteDialog");
-}
-
-void StartPaletteRecalibration(CanvasRecord*) {
-    shell::ReportNotAvailable("StartPaletteRecalibration");
-}
-
-void ShowPaletteEditorDialog(platform::HWND) {
-    shell::ReportNotAvailable("ShowPaletteEditorDialog");
-}
-
-void ShowLoadPaletteDialog() {
-    shell::ReportNotAvailable("ShowLoadPaletteDialog");
-}
-
 void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowFloatMergeDialog");
 }
@@ -336,44 +281,6 @@ void ShowCloneDialog(platform::HWND, CanvasRecord*) {
 
 void ShowChannelMaskDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowChannelMaskDialog");
-}
-
-}  // namespace canvas
-
-// ---- canvas/float_mask_commands.h ----
-
-namespace canvas {
-
-void InvertImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("InvertImageMask");
-}
-
-void ClearImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ClearImageMask");
-}
-
-void ShowSavedImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedImageMask");
-}
-
-void ShowSavedProtectionMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedProtectionMask");
-}
-
-void ShowSavedDistortionMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedDistortionMask");
-}
-
-void CopyFloatToClipboard(CanvasRecord*) {
-    shell::ReportNotAvailable("CopyFloatToClipboard");
-}
-
-void PasteClipboardAsCanvas() {
-    shell::ReportNotAvailable("PasteClipboardAsCanvas");
-}
-
-void LeaveFloatResizeMode(CanvasRecord*) {
-    shell::ReportNotAvailable("LeaveFloatResizeMode");
 }
 
 }  // namespace canvas

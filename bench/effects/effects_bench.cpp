@@ -19,7 +19,6 @@
 #include "engine/row_access.h"
 #include "shell/parameter_block.h"
 #include "tests/canvas/band_fixture.h"
-#include "tests/support/photo.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -157,16 +156,13 @@ struct Stage {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string photo = argc > 1 ? argv[1] : test_support::PhotoPath("coffee-6000x4000.jpg");
-    if (!std::filesystem::exists(photo)) {
-        std::printf("%s is missing: run scripts/photo\n", photo.c_str());
+    const std::filesystem::path folder = bench::ScratchFolder("tn_bench_effects");
+    const std::string ppm = bench::PreparePhotographPpm(argc, argv, folder, kWidth, kHeight);
+    if (ppm.empty()) {
+        std::filesystem::remove_all(folder);
         return 0;
     }
-    const std::filesystem::path folder = bench::ScratchFolder("tn_bench_effects");
-    const std::string ppm = (folder / "photo.ppm").string(), v = (folder / "photo.v").string();
-    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-    testsupport::RunCommand("gm convert " + photo + " -resize \"" + size + "!\" -depth 8 ppm:" + ppm,
-                            nullptr);
+    const std::string v = (folder / "photo.v").string();
     testsupport::RunCommand("vips copy " + ppm + " " + v, nullptr);
     std::vector<uint8_t> rgb;
     if (!bench::ReadPpm(ppm, kWidth, kHeight, &rgb)) {

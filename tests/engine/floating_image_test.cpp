@@ -9,7 +9,6 @@
 #include <array>
 #include <vector>
 
-#include "engine/image_list.h"
 #include "engine/mask_planes.h"
 #include "engine/memory.h"
 #include "engine/operation_progress.h"
@@ -207,12 +206,10 @@ TEST(FloatProtectionTest, ProtectedPixelsKeepTheirValueInEveryMode) {
     ImageHolder holder{context.get(), {4, 4, false, true, 0}};
     ASSERT_EQ(holder.result(), 0);
     engine::EngineContext* c = context.get();
-    std::vector<uint8_t> plane(engine::MaskPlaneBytes(4, 4), 0);
-    holder.image()->protectionMask = plane.data();
     size_t byte;
     uint8_t bit;
     engine::LocateMaskBit(c, 2, 1, &byte, &bit);
-    plane[byte] |= bit;
+    holder.image()->protectionMask[byte] |= bit;
     c->effects.protectionSwitch = 1;
     c->floatMergeOpacity = 100;
     c->floatChannelRed = c->floatChannelGreen = c->floatChannelBlue = 1;
@@ -227,7 +224,6 @@ TEST(FloatProtectionTest, ProtectedPixelsKeepTheirValueInEveryMode) {
             EXPECT_NE(std::vector<uint8_t>(open, open + 3), (std::vector<uint8_t>{1, 2, 3})) << int(mode);
         }
     }
-    holder.image()->protectionMask = nullptr;
 }
 
 std::vector<int32_t> gReports;

@@ -44,6 +44,7 @@ constexpr uint16_t kFileMenu = 1010, kNewCommand = 101;
 constexpr uint16_t kEffectsMenu = 1070, kToneAndColorMenu = 492;
 constexpr uint16_t kInvertCommand = 506, kSolarizeCommand = 195, kPosterizeCommand = 497;
 constexpr uint16_t kBrightnessContrastCommand = 500, kDodgeBurnCommand = 502;
+constexpr uint16_t kEditMenu = 1020, kFloatUndoMenu = 484, kFloatUndoCommand = 485;
 
 using Pixel = std::array<uint8_t, 3>;  // blue, green, red
 // A pixel effect as the engine computes it, channels red, green, blue.
@@ -404,6 +405,18 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     EXPECT_EQ(mask.floatOperation, 15);
     EXPECT_EQ(mask.floatState, 0) << "Redo gives way to Undo";
     EXPECT_EQ(mask.floatUndo, 1) << "float undo stays on";
+
+    // Edit > Undo/Redo Float > Undo - Invert puts the float's pixels back.
+    const HWND bar = Bar();
+    OpenMenu(bar, kEditMenu);
+    const RECTL cascade = MenuItemRect(bar, kFloatUndoMenu);
+    Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
+    const RECTL undo = MenuItemRect(bar, kFloatUndoCommand);
+    Click((undo.xLeft + undo.xRight) / 2, (undo.yBottom + undo.yTop) / 2);
+    ASSERT_TRUE(WaitFor([&] {
+        const engine::FloatingImage* now = context->currentImage->floatingImage;
+        return now != nullptr && std::equal(before.begin(), before.end(), now->pixels);
+    }));
     mask.maskMode = 0;
     mask.noFloat = 1;
 }
