@@ -94,18 +94,6 @@ void ShowAdjustColorMapsDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustColorMapsDialog");
 }
 
-void ShowGammaDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowGammaDialog");
-}
-
-void ShowBrightnessContrastDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowBrightnessContrastDialog");
-}
-
-void ShowDodgeBurnDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowDodgeBurnDialog");
-}
-
 void ShowAdjustHistogramDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustHistogramDialog");
 }
@@ -114,20 +102,8 @@ void ShowHueSaturationDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowHueSaturationDialog");
 }
 
-void ShowPosterizeDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPosterizeDialog");
-}
-
-void ShowSolarizeDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSolarizeDialog");
-}
-
 void ShowThresholdDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowThresholdDialog");
-}
-
-void ShowInvertDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowInvertDialog");
 }
 
 void ShowSmoothingDialog(HWND, CanvasRecord*) {
@@ -200,10 +176,6 @@ void ShowTonalRangeDialog(HWND, CanvasRecord*) {
 
 void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowExamineEdgesDialog");
-}
-
-void ShowDrawingMergeControlDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowDrawingMergeControlDialog");
 }
 
 }  // namespace effects

@@ -51,15 +51,9 @@ const Reach kReaches[] = {
     {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
-    {496, 496, "ShowGammaDialog"},
-    {500, 500, "ShowBrightnessContrastDialog"},
-    {502, 502, "ShowDodgeBurnDialog"},
     {504, 504, "ShowAdjustHistogramDialog"},
     {495, 495, "ShowHueSaturationDialog"},
-    {497, 497, "ShowPosterizeDialog"},
-    {195, 195, "ShowSolarizeDialog"},
     {505, 505, "ShowThresholdDialog"},
-    {506, 506, "ShowInvertDialog"},
     {507, 507, "ShowSmoothingDialog"},
     {508, 508, "ShowSharpenDialog"},
     {509, 509, "ShowNoiseReductionDialog"},
@@ -81,7 +75,6 @@ const Reach kReaches[] = {
     {528, 528, "ShowCloneDialog"},
     {501, 501, "ShowTonalRangeDialog"},
     {524, 524, "ShowExamineEdgesDialog"},
-    {526, 526, "ShowDrawingMergeControlDialog"},
     {234, 234, "ReapplyLastDrawing"},
 };
 
