@@ -31,6 +31,7 @@ constexpr uint16_t kMergeCommand = 457, kDiscardCommand = 450, kFlipLeftRightCom
 constexpr uint16_t kMergeControlCommand = 458;
 // Items of the Floating Image Merge Control.
 constexpr uint16_t kOpacitySpin = 101, kModeList = 102, kRedBox = 107, kGreenBox = 105, kBlueBox = 106;
+constexpr uint16_t kEdgeSlider = 4203;
 
 struct Rgb {
     int32_t r, g, b;
@@ -230,6 +231,24 @@ TEST_F(FloatProgramTest, TheMergeControlMergesTheFloatAgainWithItsSettings) {
         const Rgb c = Original(x, y);
         return InRectangle(x, y) ? Rgb{std::min(2 * c.r, 255), c.g, c.b} : c;
     });
+}
+
+// One step of the Edges slider softens the float's edge: the pixels along its outline are blended
+// with their neighbours, those further inside and those away from it stay as they were.
+TEST_F(FloatProgramTest, ASoftEdgeFeathersTheFloatsOutlineOnly) {
+    FloatThePaintedMask();
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kEditMenu, kMergeControlCommand);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    SetFocus(WindowFromID(dialog, kEdgeSlider));
+    Key(VK_RIGHT);
+    ASSERT_EQ(gOperationParameterBlock.tools.current.floatEdge.edgeSoftness, 1);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([] { return WaitForTopWindow(100) == 0; }));
+    WaitForCanvas();
+    EXPECT_NE(Pixel(kMaskLeft, kMaskBottom + 2), Original(kMaskLeft, kMaskBottom + 2)) << "on the outline";
+    EXPECT_EQ(Pixel(kMaskLeft + 2, kMaskBottom + 2), Original(kMaskLeft + 2, kMaskBottom + 2)) << "inside";
+    EXPECT_EQ(Pixel(kMaskLeft - 3, kMaskBottom + 2), kBack) << "away from it";
 }
 
 // Dropped on the workspace, the float becomes a new canvas of at least 100 x 100 with the float's
