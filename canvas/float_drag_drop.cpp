@@ -6,6 +6,7 @@
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_creation.h"
 #include "canvas/canvas_window.h"
+#include "canvas/display_palette.h"
 #include "canvas/float_commands.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
@@ -30,6 +31,7 @@ constexpr uint32_t kDragPointer = 455;
 constexpr int kDropOutOfMemory = -15;
 constexpr int32_t kSmallestSide = 100;
 constexpr int16_t kNewCanvasResolution = 133;
+constexpr int32_t kMostPaletteEntries = 256;
 
 void CopyText(char (&to)[platform::kDragTextBytes], const char* text) {
     std::snprintf(to, sizeof to, "%s", text);
@@ -64,6 +66,15 @@ void WriteFloatRows(const CanvasRecord* canvas, const engine::FloatingImage& f) 
         if (context->currentImage->compressed != 0) engine::FlushRowCache(context);
         return 0;
     });
+}
+
+// A copy of the palette selected into the canvas's display strip; 0 when it has none.
+platform::HPAL CopyStripPalette(const CanvasRecord& canvas) {
+    const platform::HPAL shown = platform::QueryPalette(canvas.stripPS);
+    if (shown == 0 || shown == platform::HPAL_ERROR) return 0;
+    platform::RGBColor entries[kMostPaletteEntries];
+    const int32_t count = platform::QueryPaletteInfo(shown, 0, kMostPaletteEntries, entries);
+    return count > 0 ? platform::CreatePalette(count, entries) : 0;
 }
 
 }  // namespace
@@ -134,6 +145,7 @@ void CopyFloatToNewCanvas() {
     if (active == nullptr) return;
     shell::SetSystemPointer(platform::SPTR_WAIT);
     LeaveFloatResizeMode(active);
+    const platform::HPAL palette = active->customPalette != 0 ? CopyStripPalette(*active) : 0;
     RemoveMaskOverlays(1, true);
     engine::FloatingImage kept = TakeFloat(active);
     engine::FreeMemory(&kept.backupPixels);
@@ -145,6 +157,7 @@ void CopyFloatToNewCanvas() {
                            kNewCanvasResolution, kUnitPixels, nullptr, "Untitled", active->compressed,
                            active->customPalette, active->dither) != 0) {
         FreeFloatPixels(kept);
+        if (palette != 0) platform::DeletePalette(palette);
         return;
     }
     CanvasRecord* created = shell::GetActiveCanvas();
@@ -152,6 +165,12 @@ void CopyFloatToNewCanvas() {
     FloatBlock().floatMask.floatCanvas = created;
     WriteFloatRows(created, kept);
     FreeFloatPixels(kept);
+    if (palette != 0) {
+        // The new canvas shows through the same colours as the canvas the float came from.
+        created->customPalette = 1;
+        SelectGroupPalette(created->canvasId, palette);
+        RealizeCanvasPalettes(created);
+    }
     // Painted at once: the frame's immediate repaint keeps the invalidation from waiting for the
     // capture it holds.
     const FloatCommandFrame frame(created);

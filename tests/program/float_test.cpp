@@ -9,6 +9,7 @@
 
 #include "canvas/canvas_record.h"
 #include "canvas/canvas_undo_copy.h"
+#include "canvas/display_palette.h"
 #include "canvas/undo_redo.h"
 #include "engine/mask_painting.h"
 #include "engine/row_access.h"
@@ -147,6 +148,26 @@ class FloatProgramTest : public ProgramTest {
         WaitForCanvas();
     }
 
+    // The float dragged by button 2 onto an empty place of the workspace; the new canvas it makes
+    // becomes the one the test looks at.
+    void DropFloatOnWorkspace() {
+        POINTL empty{200, 300};
+        MapWindowPoints(Workspace(), HWND_DESKTOP, &empty, 1);
+        const POINTL from = DesktopPoint(kMaskLeft + 2, kMaskBottom + 2),
+                     away = DesktopPoint(kMaskLeft + 8, kMaskBottom + 8);
+        ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+        ASSERT_TRUE(wintest::PressButton(from.x, from.y, 2));
+        ASSERT_TRUE(wintest::MovePointer(away.x, away.y));
+        ASSERT_TRUE(wintest::MovePointer(empty.x, empty.y));
+        ASSERT_TRUE(wintest::ReleaseButton(empty.x, empty.y, 2));
+        ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 2; }));
+        canvas::CanvasRecord* created =
+            canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+        ASSERT_NE(created, canvas);
+        canvas = created;
+        WaitForCanvas();
+    }
+
     HWND frame = 0, client = 0;
     canvas::CanvasRecord* canvas = nullptr;
 };
@@ -255,21 +276,7 @@ TEST_F(FloatProgramTest, ASoftEdgeFeathersTheFloatsOutlineOnly) {
 // rows at its bottom left, changed and holding the float no more.
 TEST_F(FloatProgramTest, AFloatDroppedOnTheWorkspaceBecomesANewCanvas) {
     FloatThePaintedMask();
-    POINTL empty{200, 300};
-    MapWindowPoints(Workspace(), HWND_DESKTOP, &empty, 1);
-    const POINTL from = DesktopPoint(kMaskLeft + 2, kMaskBottom + 2),
-                 away = DesktopPoint(kMaskLeft + 8, kMaskBottom + 8);
-    ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
-    ASSERT_TRUE(wintest::PressButton(from.x, from.y, 2));
-    ASSERT_TRUE(wintest::MovePointer(away.x, away.y));
-    ASSERT_TRUE(wintest::MovePointer(empty.x, empty.y));
-    ASSERT_TRUE(wintest::ReleaseButton(empty.x, empty.y, 2));
-    ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 2; }));
-    canvas::CanvasRecord* created =
-        canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
-    ASSERT_NE(created, canvas);
-    canvas = created;
-    WaitForCanvas();
+    DropFloatOnWorkspace();
     EXPECT_EQ(canvas->width, 100);
     EXPECT_EQ(canvas->height, 100);
     EXPECT_EQ(canvas->changeCount, 1);
@@ -277,6 +284,26 @@ TEST_F(FloatProgramTest, AFloatDroppedOnTheWorkspaceBecomesANewCanvas) {
     for (int32_t y = 0; y < kMaskHeight; ++y)
         for (int32_t x = 0; x < kMaskWidth; ++x)
             ASSERT_EQ(Pixel(x, y), Original(kMaskLeft + x, kMaskBottom + y)) << x << ", " << y;
+}
+
+// A float dropped from a canvas that shows through its own palette makes a canvas that shows
+// through a copy of that palette.
+TEST_F(FloatProgramTest, ADroppedFloatKeepsItsCanvasPalette) {
+    std::vector<RGBColor> entries(236);
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<RGBColor>(i * 0x010203);
+    canvas->customPalette = 1;
+    canvas::SelectGroupPalette(canvas->canvasId,
+                               CreatePalette(static_cast<int32_t>(entries.size()), entries.data()));
+    FloatThePaintedMask();
+    const canvas::CanvasRecord* source = canvas;
+    DropFloatOnWorkspace();
+    EXPECT_EQ(canvas->customPalette, 1);
+    const HPAL copy = QueryPalette(canvas->stripPS);
+    ASSERT_NE(copy, 0u);
+    EXPECT_NE(copy, QueryPalette(source->stripPS)) << "a copy of its own";
+    std::vector<RGBColor> shown(entries.size());
+    EXPECT_EQ(QueryPaletteInfo(copy, 0, static_cast<int32_t>(shown.size()), shown.data()), 236);
+    EXPECT_EQ(shown, entries);
 }
 
 }  // namespace
