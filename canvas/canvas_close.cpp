@@ -242,10 +242,13 @@ void DestroyCanvasWindow(CanvasRecord* canvas) {
     // Counted among all views not yet destroyed: two views closed at once must not both take
     // themselves for the last one.
     const bool lastView = RemoveCanvasView(canvas->canvasId) == 0;
-    if (Block().floatMask.InFloatMode() && Block().floatMask.floatCanvas == canvas) {
-        // Taking the mask tint out of the other views comes with the floating image commands.
-        Block().floatMask.noFloat = 1;
-        Block().floatMask.floatResize = 0;
+    // Views of other canvases close on their own threads at the same time: the float state they
+    // look at is read and changed whole bytes at a time.
+    shell::FloatMaskState& state = Block().floatMask;
+    if (std::atomic_ref(state.maskMode).load() != 0 && std::atomic_ref(state.noFloat).load() == 0 &&
+        std::atomic_ref(state.floatCanvas).load() == canvas) {
+        std::atomic_ref(state.noFloat).store(1);
+        std::atomic_ref(state.floatResize).store(0);
     }
     const platform::HPAL palette = shell::SelectPaletteWithRetry(canvas->clientPS, 0);
     if (lastView) FreeImageParts(canvas, palette);

@@ -5,6 +5,10 @@
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_window.h"
+#include "canvas/colour_picker.h"
+#include "canvas/float_commands.h"
+#include "canvas/float_marquee.h"
+#include "canvas/float_mask_commands.h"
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/popup_menu.h"
@@ -38,6 +42,11 @@ bool IsActiveCanvas(const CanvasRecord& canvas) {
     return shell::GetActiveCanvas() == &canvas;
 }
 
+// In float mode with the floating image on this canvas.
+bool HoldsFloat(const CanvasRecord& canvas) {
+    return Block().floatMask.InFloatMode() && Block().floatMask.floatCanvas == &canvas;
+}
+
 platform::POINTL KeepLastPointer(platform::MPARAM mp1) {
     const platform::POINTL at = platform::ParamPoint(mp1);
     const auto x = static_cast<uint16_t>(std::max(at.x, 0));
@@ -48,7 +57,7 @@ platform::POINTL KeepLastPointer(platform::MPARAM mp1) {
 
 void ShowPointerReadout(const CanvasRecord& canvas, platform::POINTL at) {
     if (Block().currentTool == shell::kToolColorPicker && !Block().floatMask.InFloatMode()) {
-        // Showing the colour under the pointer comes with the Color Picker.
+        ShowPickedColor(canvas, static_cast<int16_t>(at.x), static_cast<int16_t>(at.y));
         return;
     }
     ShowPointerPosition(static_cast<int16_t>(at.x), static_cast<int16_t>(at.y), canvas);
@@ -133,10 +142,14 @@ void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1, platfor
         ShowPointerReadout(canvas, at);
         ShowHint(canvas, at);
     }
-    // The floating image's move and resize feedback comes with the floating image.
+    if (HoldsFloat(canvas)) {
+        SetFloatHandlePointer(&canvas);
+        ShowFloatDragFeedback(&canvas, at.x, at.y);
+    }
 }
 
-void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MPARAM mp2) {
+void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MPARAM mp1,
+                            platform::MPARAM mp2) {
     const platform::HWND client = canvas.clientWindow;
     if (platform::QueryFocus() != client) {
         // The click that activates a canvas goes to the object window, so that it does not draw.
@@ -146,10 +159,13 @@ void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MP
     }
     MakeCanvasCurrent(client);
     DeactivateOtherCanvases(client);
+    if (message == platform::WM_BUTTON1DOWN && HoldsFloat(canvas)) {
+        const platform::POINTL at = platform::ParamPoint(mp1);
+        GrabFloat(&canvas, at.x, at.y);
+    }
     const ToolHandlers* tool = CurrentTool();
     if (tool != nullptr && tool->buttonDown != nullptr)
         tool->buttonDown(canvas, message, platform::LowWord(mp2));
-    // Grabbing the floating image comes with the floating image.
 }
 
 void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
@@ -166,7 +182,7 @@ void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
     }
     ShowHint(canvas, LastPointer());
     if (BusyCountOf(canvas).load() != 0) return;
-    // Ending a drag or resize of the floating image comes with the floating image.
+    if (HoldsFloat(canvas)) EndFloatDrag(&canvas);
     HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON1UP, mp1));
 }
 
@@ -174,7 +190,7 @@ void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1) {
     ShowHint(canvas, LastPointer());
     if (BusyCountOf(canvas).load() != 0) return;
     HandleToolClickAt(ToolEventOf(canvas, platform::WM_BUTTON2UP, mp1));
-    // In float mode leaving float-resize mode comes with the floating image.
+    if (Block().floatMask.InFloatMode()) LeaveFloatResizeMode(&canvas);
 }
 
 void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {

@@ -14,7 +14,8 @@ platform::POINTL LastPointer();
 
 // The window procedure's pointer and keyboard messages; mp1 and mp2 are the message's parameters.
 void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);
-void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MPARAM mp2);
+void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MPARAM mp1,
+                            platform::MPARAM mp2);
 void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1);
 void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1);
 void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);

@@ -1,12 +1,14 @@
 #include "canvas/canvas_paint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "canvas/band_threads.h"
 #include "canvas/display_tables.h"
 #include "canvas/window_routines.h"
+#include "engine/palette_indexes.h"
 #include "engine/row_codec.h"
 #include "platform/win/frames.h"
 #include "shell/thread_wrappers.h"
@@ -19,6 +21,7 @@ using platform::RECTL;
 
 constexpr int32_t kOutOfMemory = -2;
 constexpr int32_t kSemaphoresFailed = -13;
+constexpr int32_t kPaletteColors = 256;  // the palette read from the strip
 
 int32_t Truncate(float value) {
     return static_cast<int32_t>(value);
@@ -52,6 +55,16 @@ void WriteStripRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* displa
     info.cPlanes = 1;
     info.cBitCount = 24;
     shell::SetBitmapBitsWithRetry(canvas.stripPS, stripRow, 1, displayRow, &info);
+}
+
+// The nearest-colour cache of a paint of a canvas with its own display palette (colorReduction cells,
+// at least 4,096, all empty); null for the other canvases, or without memory (24 bits then).
+std::unique_ptr<uint8_t[]> NewColorCache(const CanvasRecord& canvas) {
+    if (LoadPaletteSetting(canvas.customPalette) == 0) return nullptr;
+    const size_t cells = static_cast<size_t>(std::max(canvas.colorReduction, engine::kPaletteCacheCells));
+    std::unique_ptr<uint8_t[]> cache(new (std::nothrow) uint8_t[cells]);
+    if (cache) std::memset(cache.get(), engine::kEmptyPaletteCacheCell, cells);
+    return cache;
 }
 
 bool IsBandJob(const PaintJob& job) {
@@ -88,8 +101,10 @@ void RenderRow(PaintJob& job, int32_t imageRow, int32_t stripRow) {
     if (IsBandJob(job)) {
         platform::RequestMutexSem(canvas.stripMutex, platform::SEM_INDEFINITE_WAIT);
     }
-    // A canvas with a display palette of its own reduces the row to palette indexes here (display
-    // palette calibration); until then every row is written in 24 bits.
+    if (job.colorCache != nullptr && LoadPaletteSetting(canvas.customPalette) != 0 &&
+        RenderPaletteRow(canvas, stripRow, display, job.colorCache, job.firstColumn, job.lastColumn) == 0) {
+        return;
+    }
     WriteStripRow(canvas, stripRow, display);
 }
 
@@ -197,8 +212,8 @@ void FreeBandJob(PaintJob* job) {
     delete job;
 }
 
-PaintJob* NewBandJob(CanvasRecord& canvas, const RECTL& rect, platform::HSEM semaphore) {
-    auto* job = new (std::nothrow) PaintJob{&canvas, rect, semaphore, nullptr, nullptr, -1, 0, 0};
+PaintJob* NewBandJob(CanvasRecord& canvas, const RECTL& rect, platform::HSEM semaphore, uint8_t* cache) {
+    auto* job = new (std::nothrow) PaintJob{&canvas, rect, semaphore, nullptr, nullptr, -1, 0, 0, cache};
     if (job == nullptr) {
         return nullptr;
     }
@@ -215,12 +230,13 @@ PaintJob* NewBandJob(CanvasRecord& canvas, const RECTL& rect, platform::HSEM sem
 // its top at most the rectangle's, and the last band reaches the rectangle's top.
 class PaintBandJobs final : public BandJobs {
   public:
-    PaintBandJobs(CanvasRecord& canvas, const RECTL& rect, int32_t rowsPerBand, int32_t count)
+    PaintBandJobs(CanvasRecord& canvas, const RECTL& rect, int32_t rowsPerBand, int32_t count, uint8_t* cache)
         : BandJobs(PaintRowBandThread, false),
           canvas_(canvas),
           rect_(rect),
           rowsPerBand_(rowsPerBand),
-          count_(count) {}
+          count_(count),
+          cache_(cache) {}
 
     void* MakeJob(int32_t i, platform::HSEM done) override {
         RECTL band{rect_.xLeft, rect_.yBottom + i * rowsPerBand_, rect_.xRight,
@@ -228,7 +244,7 @@ class PaintBandJobs final : public BandJobs {
         if (band.yTop > rect_.yTop || i == count_ - 1) {
             band.yTop = rect_.yTop;
         }
-        return NewBandJob(canvas_, band, done);
+        return NewBandJob(canvas_, band, done, cache_);
     }
 
     void DropJob(void* job) override { FreeBandJob(static_cast<PaintJob*>(job)); }
@@ -238,6 +254,7 @@ class PaintBandJobs final : public BandJobs {
     const RECTL rect_;
     const int32_t rowsPerBand_;
     const int32_t count_;
+    uint8_t* const cache_;  // shared by the bands: a cell only ever goes from empty to its index
 };
 
 }  // namespace
@@ -319,7 +336,8 @@ void PaintRowBandThread(void* argument) {
 }
 
 int32_t PaintCanvasRect(CanvasRecord& canvas, const RECTL& rect) {
-    PaintJob job{&canvas, rect, 0, nullptr, nullptr, -1, 0, 0};
+    const std::unique_ptr<uint8_t[]> cache = NewColorCache(canvas);
+    PaintJob job{&canvas, rect, 0, nullptr, nullptr, -1, 0, 0, cache.get()};
     if (canvas.compressedRows == nullptr) {
         PaintPlainRows(job);
         return 0;
@@ -330,6 +348,38 @@ int32_t PaintCanvasRect(CanvasRecord& canvas, const RECTL& rect) {
     }
     UseJobBuffer(job, buffer.get());
     PaintRowBandThread(&job);
+    return 0;
+}
+
+int32_t RenderPaletteRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* displayRow, uint8_t* cache,
+                         int32_t first, int32_t last) {
+    const platform::HPAL palette = platform::QueryPalette(canvas.stripPS);
+    if (palette == 0 || palette == platform::HPAL_ERROR) return kOutOfMemory;
+    platform::RGBColor colors[kPaletteColors] = {};
+    platform::QueryPaletteInfo(palette, 0, kPaletteColors, colors);
+    const size_t headerBytes = platform::kShortBitmapHeader + sizeof(platform::RGB2) * kPaletteColors;
+    const std::unique_ptr<uint8_t[]> header(new (std::nothrow) uint8_t[headerBytes]());
+    const std::unique_ptr<uint8_t[]> indices(new (std::nothrow)
+                                                 uint8_t[2 * static_cast<size_t>(canvas.width) + 8]());
+    if (!header || !indices) return kOutOfMemory;
+    auto* info = reinterpret_cast<platform::BITMAPINFOHEADER2*>(header.get());
+    info->cbFix = platform::kShortBitmapHeader;
+    info->cx = static_cast<uint32_t>(canvas.width);
+    info->cy = 1;
+    info->cPlanes = 1;
+    info->cBitCount = 8;
+    auto* table = reinterpret_cast<platform::RGB2*>(header.get() + platform::kShortBitmapHeader);
+    uint8_t shifted[4 * kPaletteColors] = {};
+    for (int32_t i = 0; i < kPaletteColors; ++i) {
+        const platform::RGBColor c = colors[i];
+        table[i] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16), 0};
+        shifted[4 * i] = static_cast<uint8_t>((c & 0xFF) >> 4);
+        shifted[4 * i + 1] = static_cast<uint8_t>((c >> 8 & 0xFF) >> 4);
+        shifted[4 * i + 2] = static_cast<uint8_t>((c >> 16 & 0xFF) >> 4);
+    }
+    engine::MapRowToPaletteIndexes(displayRow, indices.get(), shifted, first, last - first, cache, stripRow,
+                                   LoadPaletteSetting(canvas.dither) != 0);
+    shell::SetBitmapBitsWithRetry(canvas.stripPS, stripRow, 1, indices.get(), info);
     return 0;
 }
 
@@ -345,7 +395,8 @@ int32_t PaintCanvasBands(CanvasRecord& canvas, const RECTL& rect, int32_t proces
     if (CreateBandSemaphores(bands, count) != 0) {
         return kSemaphoresFailed;
     }
-    PaintBandJobs jobs(canvas, rect, rowsPerBand, count);
+    const std::unique_ptr<uint8_t[]> cache = NewColorCache(canvas);
+    PaintBandJobs jobs(canvas, rect, rowsPerBand, count, cache.get());
     const BandHandOut handOut = HandOutBands(bands, jobs);
     JoinBands(bands);
     return handOut.stop == BandStop::None ? 0 : kOutOfMemory;

@@ -16,7 +16,8 @@ constexpr int32_t kMinimumBandRows = 50;
 
 // One paint on one thread: the rectangle, the band's event semaphore (0 for a paint on one thread),
 // the two-row buffer a compressed canvas decodes into with the row pair now in it, the job's own
-// display row (null: the canvas's), and the strip columns the copies show.
+// display row (null: the canvas's), the strip columns the copies show, and the nearest-colour cache
+// of a canvas shown through its own display palette (null: rows are written in 24 bits).
 struct PaintJob {
     CanvasRecord* canvas;
     platform::RECTL rect;
@@ -26,7 +27,14 @@ struct PaintJob {
     int32_t currentPair;
     int32_t firstColumn;
     int32_t lastColumn;
+    uint8_t* colorCache = nullptr;
 };
+
+// Writes strip row stripRow from the mapped display row as indexes of the palette selected in the
+// strip (ordered dither when the canvas asks for it) over columns first .. last - 1; 0, or -2 when
+// no palette is selected there or the buffers cannot be had (the caller then writes 24 bits).
+int32_t RenderPaletteRow(CanvasRecord& canvas, int32_t stripRow, const uint8_t* displayRow, uint8_t* cache,
+                         int32_t first, int32_t last);
 
 // Row arithmetic of a paint; rectangles are left, bottom, right, top in window pels.
 void AlignRectToZoomGrid(float zoom, platform::RECTL& rect);

@@ -15,6 +15,8 @@ namespace {
 std::mutex gViewsLock;
 std::map<int32_t, int32_t> gLiveViews;
 
+}  // namespace
+
 // 25.6 millimetres count as one inch throughout the program.
 constexpr float kMillimetresPerInch = 25.6f;
 
@@ -28,8 +30,6 @@ float MillimetresPerUnit(uint8_t unit) {
             return kMillimetresPerInch;
     }
 }
-
-}  // namespace
 
 CanvasRecord* GetCanvasOfWindow(platform::HWND client) {
     return shell::CanvasOfClient(client);

@@ -50,7 +50,13 @@ constexpr int kCanvasDriveBytes = 272;
 constexpr int kPrintOptionBytes = 9;
 // Bytes of printOptions, the page set-up: printTitle, cropMarks, registrationMarks, plateNames,
 // printType (0 composite, 1 separations), overlayProof, calibrationBars, printNegative, emulsionDown.
+constexpr int kPrintTitleOption = 0;
+constexpr int kCropMarksOption = 1;
+constexpr int kRegistrationMarksOption = 2;
+constexpr int kPlateNamesOption = 3;
 constexpr int kPrintTypeOption = 4;
+constexpr int kOverlayProofOption = 5;
+constexpr int kCalibrationBarsOption = 6;
 constexpr int kPrintNegativeOption = 7;
 constexpr int kEmulsionDownOption = 8;
 constexpr uint8_t kPrintComposite = 0;
@@ -202,6 +208,15 @@ inline void StoreScrollPosition(int32_t& position, int32_t value) {
     std::atomic_ref<int32_t>(position).store(value, std::memory_order_relaxed);
 }
 
+// The display-palette choices (customPalette, dither), which Calibrate Palette Settings sets on the
+// main thread while paint and operation threads read them.
+inline uint8_t LoadPaletteSetting(const uint8_t& setting) {
+    return std::atomic_ref<uint8_t>(const_cast<uint8_t&>(setting)).load(std::memory_order_relaxed);
+}
+inline void StorePaletteSetting(uint8_t& setting, uint8_t value) {
+    std::atomic_ref<uint8_t>(setting).store(value, std::memory_order_relaxed);
+}
+
 // The busy count and the printing flag, shared between the window thread and the close waiter.
 inline std::atomic_ref<int32_t> BusyCountOf(CanvasRecord& canvas) {
     return std::atomic_ref<int32_t>(canvas.busyCount);
@@ -221,6 +236,8 @@ namespace canvas {
 CanvasRecord* GetCanvasOfWindow(platform::HWND client);
 // Sets and returns rowBytes: width pixels (one more when compressed) rounded up to 4 bytes.
 int32_t ComputeRowStride(CanvasRecord* canvas, int32_t width);
+// Millimetres in one of the canvas's units: 25.6 (an inch, also for pixels), 10 or 1.
+float MillimetresPerUnit(uint8_t unit);
 // The printed size in millimetres from the pixel size and the resolution.
 struct PrintedSize {
     float width, height;

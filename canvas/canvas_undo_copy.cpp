@@ -7,10 +7,8 @@
 
 namespace canvas {
 
-namespace {
-
-int WithCanvasImage(const shell::OperationParameterBlock& block, const CanvasRecord* canvas,
-                    int (*work)(engine::EngineContext*)) {
+int RunOnCanvasImage(const shell::OperationParameterBlock& block, const CanvasRecord* canvas,
+                     const std::function<int(engine::EngineContext*)>& work) {
     if (block.engineContext == nullptr) return engine::kNothingThere;
     platform::RequestMutexSem(block.engineMutex, platform::SEM_INDEFINITE_WAIT);
     int rc = engine::SelectImageByBuffer(block.engineContext, canvas->pixelRows);
@@ -19,14 +17,12 @@ int WithCanvasImage(const shell::OperationParameterBlock& block, const CanvasRec
     return rc;
 }
 
-}  // namespace
-
 int SaveCanvasImageForUndo(const shell::OperationParameterBlock& block, const CanvasRecord* canvas) {
-    return WithCanvasImage(block, canvas, engine::SaveImageForUndo);
+    return RunOnCanvasImage(block, canvas, engine::SaveImageForUndo);
 }
 
 int RestoreCanvasImageFromUndo(const shell::OperationParameterBlock& block, const CanvasRecord* canvas) {
-    return WithCanvasImage(block, canvas, engine::RestoreImageFromUndo);
+    return RunOnCanvasImage(block, canvas, engine::RestoreImageFromUndo);
 }
 
 }  // namespace canvas

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
+#include "canvas/colour_editors.h"
+#include "canvas/float_commands.h"
+#include "canvas/float_drag_drop.h"
 #include "canvas/input_hook.h"
 #include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
 #include "canvas/tools/shape_tool.h"
+#include "canvas/window_routines.h"
 #include "canvas/zoom_request.h"
 #include "canvas/zoom_view.h"
 #include "platform/res/resources.h"
@@ -44,6 +49,15 @@ bool CreateCanvasFrame(CanvasWindowThreadParams* params) {
                                                kCanvasClientClass, nullptr, 0, 0, 0, params->client, 0);
     return *params->frame != platform::NULLHANDLE;
 }
+
+// Float commands that reached the canvas while paints of it were pending, in their order. Each
+// canvas window has a thread of its own, so the list is the thread's.
+struct DeferredCommand {
+    platform::HWND window;
+    uint32_t msg;
+    platform::MPARAM mp1, mp2;
+};
+thread_local std::vector<DeferredCommand> gDeferredFloatCommands;
 
 // Messages that still reach a canvas while paints of it are pending.
 bool PassesWhileBusy(uint32_t msg) {
@@ -108,9 +122,10 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
             HandleChainedClick(*canvas, mp1);
             return 1;
         default:
-            // Rulers on/off and their rebuild come with the rulers; the float commands 4210 to 4219
-            // with the floating-image commands.
-            return msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage ? 0 : 1;
+            if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage)
+                return HandleFloatCommand(canvas, msg, mp1);
+            // Rulers on/off and their rebuild come with the rulers.
+            return 1;
     }
 }
 
@@ -163,11 +178,17 @@ void RunCanvasWindowThread(void* argument) {
     }
 }
 
-platform::MRESULT FilterBusyCanvasMessages(platform::HWND window, uint32_t msg, platform::MPARAM /*mp1*/,
-                                           platform::MPARAM /*mp2*/) {
+platform::MRESULT FilterBusyCanvasMessages(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
+                                           platform::MPARAM mp2) {
     CanvasRecord* canvas = GetCanvasOfWindow(window);
     if (canvas == nullptr) return msg == platform::WM_CREATE ? 1 : 0;
     if (BusyCountOf(*canvas).load() <= 0) return 1;
+    if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage) {
+        // A float command the user chose (a menu item, a dialog's OK) is not lost to a repaint
+        // that happens to be running: it waits and runs once the canvas is idle.
+        gDeferredFloatCommands.push_back({window, msg, mp1, mp2});
+        return 0;
+    }
     return PassesWhileBusy(msg) ? 1 : 0;
 }
 
@@ -209,7 +230,7 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
             return 0;
         case platform::WM_BUTTON1DOWN:
         case platform::WM_BUTTON2DOWN:
-            HandleCanvasButtonDown(*canvas, msg, mp2);
+            HandleCanvasButtonDown(*canvas, msg, mp1, mp2);
             break;
         case platform::WM_BUTTON1UP:
             HandleCanvasButton1Up(*canvas, mp1);
@@ -217,12 +238,25 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
         case platform::WM_BUTTON2UP:
             HandleCanvasButton2Up(*canvas, mp1);
             break;
+        case platform::WM_BUTTON1DBLCLK:
+            if (shell::gOperationParameterBlock.currentTool == shell::kToolColorPicker)
+                ShowColorEditorDialog(shell::gShell.mainFrame, ApplyColorAsCurrent, 0);
+            break;
         case platform::WM_CHAR:
             HandleCanvasKey(*canvas, mp1, mp2);
             break;
         case platform::WM_BEGINDRAG:
-            // Dragging the floating image in float mode comes with the canvas input code.
+            if (shell::gOperationParameterBlock.floatMask.InFloatMode()) DragFloat(canvas);
             return 1;
+        case platform::DM_DRAGOVER:
+            return AnswerFloatDragOver(window, reinterpret_cast<platform::DRAGINFO*>(mp1));
+        case platform::DM_DROP:
+            if (reinterpret_cast<platform::DRAGINFO*>(mp1)->hwndSource != window)
+                shell::PostMessageWithRetry(window, kDroppedFloatMessage, 0, 0);
+            break;
+        case kDroppedFloatMessage:
+            DropFloatOnCanvas(canvas);
+            break;
         default:
             break;
     }
@@ -254,6 +288,9 @@ void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::PO
     if (now == 0) {
         RedrawCanvasOverlaysSync(canvas);
         RefreshCanvasViewItems(canvas);
+        for (const DeferredCommand& c : gDeferredFloatCommands)
+            platform::PostMessage(c.window, c.msg, c.mp1, c.mp2);
+        gDeferredFloatCommands.clear();
     }
     // Otherwise the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
     // are erased at the pointer position.
@@ -281,7 +318,8 @@ void RedrawCanvasOverlaysSync(CanvasRecord* canvas) {
     platform::CloseEventSem(event);
 }
 
-void RealizeCanvasPalettes(CanvasRecord* canvas) {
+bool RealizeCanvasPalettes(CanvasRecord* canvas) {
+    bool repainted = false;
     platform::HWND clients[kMostCanvasWindows];
     const int32_t listed = std::min(ListCanvasClients(clients, kMostCanvasWindows), kMostCanvasWindows);
     const auto isView = [canvas](platform::HWND client) {
@@ -292,12 +330,13 @@ void RealizeCanvasPalettes(CanvasRecord* canvas) {
         if (!isView(clients[i])) continue;
         const CanvasRecord* view = GetCanvasOfWindow(clients[i]);
         uint32_t changed = 0;
-        platform::RealizePalette(clients[i], view->customPalette == 1 ? view->clientPS : 0, &changed);
+        platform::RealizePalette(clients[i],
+                                 LoadPaletteSetting(view->customPalette) == 1 ? view->clientPS : 0, &changed);
         if (changed == 0) continue;
-        for (int32_t j = 0; j < listed; ++j) {
-            if (isView(clients[j])) platform::InvalidateRect(clients[j], nullptr, false);
-        }
+        InvalidateCanvasViews(canvas, nullptr);
+        repainted = true;
     }
+    return repainted;
 }
 
 void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas) {

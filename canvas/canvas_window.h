@@ -48,7 +48,9 @@ void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::PO
 void RedrawCanvasOverlays(platform::HWND client, platform::HSEM event, platform::POINTL pointer);
 // Redraws the canvas's XOR overlays and returns when that is done, from any thread.
 void RedrawCanvasOverlaysSync(CanvasRecord* canvas);
-void RealizeCanvasPalettes(CanvasRecord* canvas);
+// Realises each view's palette (its own one with a custom palette, else the default) and repaints
+// the views whenever that changed the screen; true when it did.
+bool RealizeCanvasPalettes(CanvasRecord* canvas);
 // On a maximise, shrinks the new position to the frame that shows the whole image, centred.
 void LimitMaximizedFrame(platform::SWP* position, CanvasRecord* canvas);
 void DeactivateOtherCanvases(platform::HWND client);

@@ -270,13 +270,6 @@ void RenderEllipseShape(OperationParameterBlock* block, CanvasRecord* canvas, co
     CompositeByProcessors(block, canvas, bounds, filled ? 1 : 0);
 }
 
-// A span of the fill, drawn into the mask.
-void DrawMaskSpanLine(const CanvasRecord* canvas, int32_t x1, int32_t x2, int32_t y) {
-    const platform::POINTL from{x1, y}, to{x2, y};
-    platform::Move(canvas->shapeMaskPS, &from);
-    platform::Line(canvas->shapeMaskPS, &to);
-}
-
 // The Fill tool's inside test in hue, lightness and saturation: every channel of the pixel within
 // the canvas's reference plus or minus its tolerance (red, green and blue go through the engine's test).
 class HlsToleranceFill final : public engine::FillRegionClient {
@@ -296,12 +289,6 @@ class HlsToleranceFill final : public engine::FillRegionClient {
     }
     void OutputRun(int32_t left, int32_t right, int32_t y) override {
         DrawMaskSpanLine(canvas_, left, right, y);
-    }
-
-    static void DrawMaskSpanLine(const CanvasRecord* canvas, int32_t x1, int32_t x2, int32_t y) {
-        const platform::POINTL from{x1, y}, to{x2, y};
-        platform::Move(canvas->shapeMaskPS, &from);
-        platform::Line(canvas->shapeMaskPS, &to);
     }
 
   private:

@@ -43,6 +43,8 @@ std::atomic<HWND> gHintCapture{0};
 constexpr int32_t kFloatMoveState = 4, kFloatResizeState = 5;
 constexpr const char* kPickerOffsetText = "tests";
 constexpr int32_t kPickerOffsetExtra = 8;
+// The Color Picker's swatch in the hint pane, as wide and high as "tests".
+constexpr int32_t kSwatchX = 4, kSwatchY = 2;
 
 platform::MRESULT PaneProcedure(HWND window, uint32_t msg, platform::MPARAM mp1, platform::MPARAM mp2) {
     const platform::MRESULT result = gStaticProcedure(window, msg, mp1, mp2);
@@ -170,6 +172,19 @@ void ShowColorReadout(HWND window, uint8_t red, uint8_t green, uint8_t blue) {
         FormatColorReadout(shell::gOperationParameterBlock.settings.colorModelReport, red, green, blue),
         kReadoutDx);
     gReadoutBlank = false;
+}
+
+void ShowPickerSwatch(uint32_t color) {
+    const HWND pane = gHint.load();
+    platform::POINTL box[platform::TXTBOX_COUNT]{};
+    const platform::HPS ps = platform::GetPS(pane);
+    platform::QueryTextBox(ps, 5, kPickerOffsetText, platform::TXTBOX_COUNT, box);
+    const platform::RECTL swatch{
+        kSwatchX, kSwatchY, kSwatchX + box[platform::TXTBOX_CONCAT].x,
+        kSwatchY + box[platform::TXTBOX_TOPLEFT].y - box[platform::TXTBOX_BOTTOMLEFT].y};
+    platform::CreateLogColorTable(ps, 0, platform::LCOLF_RGB, 0, 0, nullptr);
+    platform::FillRect(ps, &swatch, static_cast<int32_t>(color));
+    platform::ReleasePS(ps);
 }
 
 void ShowPointerPosition(int16_t x, int16_t y, const CanvasRecord& canvas) {

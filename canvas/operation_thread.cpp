@@ -42,6 +42,12 @@ void ClearFileCanvas(CanvasRecord*& reference) {
     std::atomic_ref(reference).store(nullptr);
 }
 
+void ClearPrintingFlags(CanvasRecord* canvas) {
+    std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.print.printing).store(0);
+    PrintingOf(*canvas).store(0);
+    PostMenuRefresh(kRefreshFileItemsMessage);
+}
+
 bool OwnsMutex(int result) {
     return result == platform::NO_ERROR || result == platform::ERROR_SEM_OWNER_DIED;
 }
@@ -78,6 +84,8 @@ void RunCanvasOperationThread(void* argument) {
         return;
     }
     if (PrepareOperationSnapshot(&frame->block, canvas, &frame->canvas) != 0) {
+        // A print that could not even begin leaves Print available and the canvas free to close.
+        if (frame->block.operationKind == kOperationPrint) ClearPrintingFlags(canvas);
         StartingOperationsOf(*canvas).fetch_sub(1);
         engine::FreeMemory(&frame);
         return;
@@ -144,6 +152,9 @@ void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasR
         ClearFileCanvas(shell::gOperationParameterBlock.imageFiles.savingCanvas);
         PostMenuRefresh(kRefreshFileItemsMessage);
     }
+    // However a print ended, even stopped before its work began, Print is available again and the
+    // canvas may close.
+    if (kind == kOperationPrint) ClearPrintingFlags(canvas);
     // The snapshot shares the curve arrays and the texture, fade and displacement maps with the
     // main context, so none of them is freed here.
 }

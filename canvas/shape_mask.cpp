@@ -45,4 +45,10 @@ platform::RECTL ScanShapeMaskBounds(const CanvasRecord* canvas) {
     return rect;
 }
 
+void DrawMaskSpanLine(const CanvasRecord* canvas, int32_t x1, int32_t x2, int32_t y) {
+    const platform::POINTL from{x1, y}, to{x2, y};
+    platform::Move(canvas->shapeMaskPS, &from);
+    platform::Line(canvas->shapeMaskPS, &to);
+}
+
 }  // namespace canvas

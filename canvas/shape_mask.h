@@ -27,6 +27,8 @@ class MaskRowReader {
 
 // Fills the whole mask with CLR_FALSE and leaves the current position at (0, 0).
 void ClearShapeMask(const CanvasRecord* canvas);
+// Sets the pixels x1 to x2 of row y in the current colour of the mask's presentation space.
+void DrawMaskSpanLine(const CanvasRecord* canvas, int32_t x1, int32_t x2, int32_t y);
 // The smallest rectangle (left, bottom, right, top) holding every set pixel; (0, 0, 1, 1) when none.
 platform::RECTL ScanShapeMaskBounds(const CanvasRecord* canvas);
 

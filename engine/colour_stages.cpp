@@ -54,8 +54,12 @@ bool PutsBack(const ChannelMaskSettings& mask, int k, int32_t value, const Chann
 void ApplyLightnessShift(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const DodgeBurnSettings& settings = context->effects.dodgeBurn;
     if (!PassesToneZoneGate(context, settings.zones, *red, *green, *blue)) return;
+    ShiftLightness(settings.exposure, red, green, blue);
+}
+
+void ShiftLightness(int32_t shift, int32_t* red, int32_t* green, int32_t* blue) {
     Hls hls = ToHls(*red, *green, *blue);
-    hls.component[kLightness] = std::clamp(hls.component[kLightness] + settings.exposure, 0, 100);
+    hls.component[kLightness] = std::clamp(hls.component[kLightness] + shift, 0, 100);
     FromHls(hls, red, green, blue);
 }
 

@@ -12,6 +12,8 @@ namespace engine {
 
 // Dodge/Burn: gate; the lightness moved by the shift and held in 0 ... 100.
 void ApplyLightnessShift(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue);
+// The pixel's lightness (percent) moved by the shift and held in 0 ... 100, through HLS and back.
+void ShiftLightness(int32_t shift, int32_t* red, int32_t* green, int32_t* blue);
 // Hue/Saturation: pixels whose hue lies in the block's range get the hue shift (a sum above 359
 // becomes 359 - sum, then a negative one + 359) and the saturation shift (100 or more becomes
 // 99, below 0 becomes 0); others stay unchanged.

@@ -34,9 +34,6 @@ size_t FloatBytes(const FloatingImage& f) {
     return FloatRowBytes(f) * static_cast<size_t>(FloatHeight(f));
 }
 
-bool IsKeyColour(const uint8_t* pixel) {
-    return pixel[0] == kKeyBlue && pixel[1] == kKeyGreen && pixel[2] == kKeyRed;
-}
 void SetKeyColour(uint8_t* pixel) {
     pixel[0] = kKeyBlue;
     pixel[1] = kKeyGreen;
@@ -166,7 +163,7 @@ void NudgeKeyColorPixels(EngineContext* context) {
     FloatingImage& f = Float(context);
     uint8_t* end = f.pixels + FloatBytes(f);
     for (uint8_t* pixel = f.pixels; pixel < end; pixel += 3) {
-        if (IsKeyColour(pixel)) pixel[0] = kNudgedBlue;
+        if (IsKeyColourPixel(pixel)) pixel[0] = kNudgedBlue;
     }
 }
 
@@ -329,7 +326,7 @@ int PasteFloatIntoImage(EngineContext* context, void* canvas, int32_t progressDi
         const uint8_t* source = f.pixels + FloatRowBytes(f) * i;
         for (int32_t j = 0; j < width; ++j) {
             const int32_t x = f.pasteX + j;
-            if (IsKeyColour(source + 3 * j) || x < 0 || x >= image.width) continue;
+            if (IsKeyColourPixel(source + 3 * j) || x < 0 || x >= image.width) continue;
             MergeFloatPixel(context, row + 3 * static_cast<size_t>(x), source + 3 * j, x, y);
         }
         if (compressed) WritePixels(context, 0, y, image.width, row);

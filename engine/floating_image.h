@@ -9,6 +9,11 @@
 
 namespace engine {
 
+// Key-coloured float pixels (bytes blue, green, red) are holes.
+inline bool IsKeyColourPixel(const uint8_t* pixel) {
+    return pixel[0] == kKeyBlue && pixel[1] == kKeyGreen && pixel[2] == kKeyRed;
+}
+
 int FloatWholeImage(EngineContext* context);
 // Floats the bounding box of the current mask; pixels outside the mask become holes. -1 when no
 // mask bit is set.

@@ -16,13 +16,6 @@ uint8_t Index(int32_t channel) {
     return static_cast<uint8_t>(channel);
 }
 
-void MapThroughTables(const uint8_t* redTable, const uint8_t* greenTable, const uint8_t* blueTable,
-                      int32_t* red, int32_t* green, int32_t* blue) {
-    *red = redTable[Index(*red)];
-    *green = greenTable[Index(*green)];
-    *blue = blueTable[Index(*blue)];
-}
-
 int32_t ClampToByte(int32_t value) {
     return value < 0 ? 0 : (value > 255 ? 255 : value);
 }
@@ -42,6 +35,29 @@ int32_t AddNoise(int32_t channel, int32_t n, int32_t absolute) {
 }
 
 }  // namespace
+
+void MapThroughTables(const uint8_t* redTable, const uint8_t* greenTable, const uint8_t* blueTable,
+                      int32_t* red, int32_t* green, int32_t* blue) {
+    *red = redTable[Index(*red)];
+    *green = greenTable[Index(*green)];
+    *blue = blueTable[Index(*blue)];
+}
+
+void AddBrightness(int32_t brightness, int32_t* red, int32_t* green, int32_t* blue) {
+    for (int32_t* v : {red, green, blue}) *v = ClampToByte(*v + brightness);
+}
+
+void SolarizeChannels(uint8_t mode, int32_t* red, int32_t* green, int32_t* blue) {
+    const bool invertDark = mode == 1;
+    for (int32_t* v : {red, green, blue}) {
+        if ((*v < 128) == invertDark) *v = 255 - *v;
+    }
+}
+
+void InvertTowardsAmount(int32_t amount, int32_t* red, int32_t* green, int32_t* blue) {
+    const int32_t top = amount * 255 / 100;
+    for (int32_t* v : {red, green, blue}) *v = std::abs(top - *v);
+}
 
 int32_t MixPercent(uint32_t percent, int32_t value, int32_t before) {
     const uint32_t mixed =
@@ -63,7 +79,7 @@ void ApplyBrightnessContrast(const EngineContext* context, int32_t* red, int32_t
     const BrightnessContrastSettings& settings = context->effects.brightnessContrast;
     if (!PassesToneZoneGate(context, settings.zones, *red, *green, *blue)) return;
     if (settings.brightness != 0) {
-        for (int32_t* v : {red, green, blue}) *v = ClampToByte(*v + settings.brightness);
+        AddBrightness(settings.brightness, red, green, blue);
     }
     if (settings.contrast != 0) {
         const uint8_t* table = settings.contrastTable;
@@ -110,10 +126,7 @@ void ApplyPosterizeTables(const EngineContext* context, int32_t* red, int32_t* g
 }
 
 void ApplySolarize(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
-    const bool invertDark = context->effects.solarize.mode == 1;
-    for (int32_t* v : {red, green, blue}) {
-        if ((*v < 128) == invertDark) *v = 255 - *v;
-    }
+    SolarizeChannels(context->effects.solarize.mode, red, green, blue);
 }
 
 void ApplyThreshold(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
@@ -126,8 +139,7 @@ void ApplyThreshold(const EngineContext* context, int32_t* red, int32_t* green, 
 void ApplyInvertAmount(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const InvertSettings& settings = context->effects.invert;
     if (!PassesToneZoneGate(context, settings.zones, *red, *green, *blue)) return;
-    const int32_t top = settings.amount * 255 / 100;
-    for (int32_t* v : {red, green, blue}) *v = std::abs(top - *v);
+    InvertTowardsAmount(settings.amount, red, green, blue);
 }
 
 void ConvertToGrey(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {

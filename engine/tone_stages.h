@@ -11,6 +11,16 @@
 
 namespace engine {
 
+// Each channel through its 256-entry table (indexed by the value's low byte).
+void MapThroughTables(const uint8_t* redTable, const uint8_t* greenTable, const uint8_t* blueTable,
+                      int32_t* red, int32_t* green, int32_t* blue);
+// Each channel plus the brightness, held in 0 ... 255.
+void AddBrightness(int32_t brightness, int32_t* red, int32_t* green, int32_t* blue);
+// Mode 0 turns each channel of 128 and above into 255 - v, mode 1 each channel below 128.
+void SolarizeChannels(uint8_t mode, int32_t* red, int32_t* green, int32_t* blue);
+// Each channel v := |trunc(amount x 255 / 100) - v|: amount 100 is the complement, 0 leaves v.
+void InvertTowardsAmount(int32_t amount, int32_t* red, int32_t* green, int32_t* blue);
+
 // (p x value + (100 - p) x before) / 100 in unsigned arithmetic: a percent mix of two values.
 int32_t MixPercent(uint32_t percent, int32_t value, int32_t before);
 

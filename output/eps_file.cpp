@@ -13,6 +13,8 @@
 #include "canvas/operation_progress.h"
 #include "output/cmyk_rows.h"
 #include "output/image_files.h"
+#include "output/print_engine.h"
+#include "output/print_layout.h"
 #include "output/separation_engine.h"
 #include "platform/res/resources.h"
 #include "platform/sys/files.h"
@@ -27,62 +29,24 @@ namespace {
 
 constexpr double kPointsPerMillimetre = 2.8125;  // 72 points to 25.6 mm
 
-std::string Format(const char* format, auto... values) {
-    char text[256];
-    const int length = std::snprintf(text, sizeof text, format, values...);
-    return std::string(text, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
-}
-
 // Millimetres to whole points; a size that is no number or beyond 32 bits gives 0 or the largest.
 int32_t PointsOf(float millimetres) {
-    const double points = millimetres * kPointsPerMillimetre;
-    if (!(points > 0.0)) return 0;
-    return points >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                         : static_cast<int32_t>(points);
+    return std::max(0, TruncateToInt32(millimetres * kPointsPerMillimetre));
 }
 
 std::string TranslateText(const PostScriptOptions& options) {
-    return options.translateOn == 1 ? Format("%d %d translate\n", options.translateX, options.translateY)
+    return options.translateOn == 1 ? FormatText("%d %d translate\n", options.translateX, options.translateY)
                                     : "";
 }
 
 std::string ScaleText(const PostScriptOptions& options) {
-    return options.scaleOn == 1 ? Format("%d %d scale\n", options.scaleX, options.scaleY) : "";
-}
-
-// The procedure of a spot-function name; a name that is none of them gets the default's.
-std::string SpotProcedure(const char* name, size_t size) {
-    int32_t index = std::memchr(name, '\0', size) != nullptr ? shell::FindSpotFunction(name) : -1;
-    if (index < 0) index = shell::FindSpotFunction(shell::kDefaultSpotFunction);
-    char procedure[512] = {};
-    if (index >= 0)
-        platform::LoadStringResource(0, shell::kSpotFunctionProcedures + index, procedure, sizeof procedure);
-    return procedure;
+    return options.scaleOn == 1 ? FormatText("%d %d scale\n", options.scaleX, options.scaleY) : "";
 }
 
 std::string ScreenText(const PostScriptOptions& options, int plate) {
-    return "   /HalftoneType 1\n" + Format("   /Frequency %-5.2f   \n", options.frequency[plate]) +
-           Format("   /Angle %-5.2f   \n", options.angle[plate]) + "   /SpotFunction " +
+    return "   /HalftoneType 1\n" + FormatText("   /Frequency %-5.2f   \n", options.frequency[plate]) +
+           FormatText("   /Angle %-5.2f   \n", options.angle[plate]) + "   /SpotFunction " +
            SpotProcedure(options.spotFunction[plate], sizeof options.spotFunction[plate]) + "\n >> def\n";
-}
-
-// The page set-up's steps on a row before it is separated.
-void PrepareRow(uint8_t* bgr, int32_t width, const canvas::CanvasRecord& canvas, const uint8_t* gamma) {
-    const size_t bytes = static_cast<size_t>(width) * 3;
-    if (canvas.printOptions[canvas::kPrintNegativeOption] == 1)
-        for (size_t i = 0; i < bytes; ++i) bgr[i] = static_cast<uint8_t>(255 - bgr[i]);
-    if (canvas.printOptions[canvas::kEmulsionDownOption] == 1)
-        for (int32_t i = 0, j = width - 1; i < j; ++i, --j)
-            std::swap_ranges(bgr + 3 * i, bgr + 3 * i + 3, bgr + 3 * j);
-    if (gamma != nullptr)
-        for (size_t i = 0; i < bytes; ++i) bgr[i] = gamma[bgr[i]];
-}
-
-// The printer gamma's table, or null for a gamma of 1 (or one that is no usable exponent).
-const uint8_t* PrinterGammaTable(float gamma, uint8_t* table) {
-    if (gamma == 1.0f || !std::isfinite(gamma) || gamma <= 0.0f) return nullptr;
-    shell::BuildGammaTable(gamma, table);
-    return table;
 }
 
 void WriteHexRow(const uint8_t* cmyk, int32_t width, char* text) {
@@ -94,6 +58,15 @@ void WriteHexRow(const uint8_t* cmyk, int32_t width, char* text) {
 }
 
 }  // namespace
+
+std::string SpotProcedure(const char* name, size_t size) {
+    int32_t index = std::memchr(name, '\0', size) != nullptr ? shell::FindSpotFunction(name) : -1;
+    if (index < 0) index = shell::FindSpotFunction(shell::kDefaultSpotFunction);
+    char procedure[512] = {};
+    if (index >= 0)
+        platform::LoadStringResource(0, shell::kSpotFunctionProcedures + index, procedure, sizeof procedure);
+    return procedure;
+}
 
 bool PostScriptFile::Send(const char* text, size_t length) {
     if (!failed_ && !platform::WriteAll(fd_, reinterpret_cast<const uint8_t*>(text), length)) failed_ = true;
@@ -119,10 +92,10 @@ std::string DscHeaderText(const char* path, const PostScriptOptions& options) {
     const int64_t right = static_cast<int64_t>(options.translateX) + options.scaleX;
     const int64_t top = static_cast<int64_t>(options.translateY) + options.scaleY;
     return "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Tintora for OS/2 V2.0\n" +
-           Format("%%%%CreationDate: %d-%d-%d %d:%d:%d\n", now.month, now.day, now.year, now.hours,
-                  now.minutes, now.seconds) +
-           Format("%%%%BoundingBox: %d %d %lld %lld\n", options.translateX, options.translateY,
-                  static_cast<long long>(right), static_cast<long long>(top)) +
+           FormatText("%%%%CreationDate: %d-%d-%d %d:%d:%d\n", now.month, now.day, now.year, now.hours,
+                      now.minutes, now.seconds) +
+           FormatText("%%%%BoundingBox: %d %d %lld %lld\n", options.translateX, options.translateY,
+                      static_cast<long long>(right), static_cast<long long>(top)) +
            "%%LanguageLevel: 2\n%%Title: " +
            WithoutControlCharacters(std::filesystem::path(path).stem().string()) +
            "\n%%DocumentProcessColors: Cyan Magenta Yellow Black\n%%EndComments\n";
@@ -145,9 +118,9 @@ std::string CmykColorSpaceText() {
 }
 
 std::string ImageDictionaryText(const canvas::CanvasRecord& canvas, const PostScriptOptions& options) {
-    return "<<\n /ImageType 1\n" + Format(" /Width %d\n /Height %d\n", canvas.width, canvas.height) +
+    return "<<\n /ImageType 1\n" + FormatText(" /Width %d\n /Height %d\n", canvas.width, canvas.height) +
            " /BitsPerComponent 8\n /Decode [0 1 0 1 0 1 0 1]\n" +
-           Format(" /ImageMatrix [%d 0 0 %d 0 0]\n", canvas.width, canvas.height) +
+           FormatText(" /ImageMatrix [%d 0 0 %d 0 0]\n", canvas.width, canvas.height) +
            " /DataSource currentfile /ASCIIHexDecode filter\n" +
            (options.interpolate == 1 ? " /Interpolate true\n" : "") + ">>\nimage\n";
 }
@@ -161,7 +134,7 @@ int32_t WriteImageDataHex(canvas::CanvasRecord* canvas, PostScriptOutput& out,
     const uint8_t* gamma = PrinterGammaTable(block->print.printerGamma, table);
     const bool composite = canvas->printOptions[canvas::kPrintTypeOption] == canvas::kPrintComposite;
     const bool written = rows.Run(
-        false, [&](uint8_t* bgr) { PrepareRow(bgr, canvas->width, *canvas, gamma); },
+        false, [&](uint8_t* bgr) { ApplyPageSetupToRow(bgr, canvas->width, *canvas, gamma); },
         [&](uint8_t* cmyk) {
             if (composite) FoldBlackIntoInks(cmyk, canvas->width);
             WriteHexRow(cmyk, canvas->width, text.get());

@@ -4,8 +4,10 @@
 // job can take the same text as a file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "canvas/canvas_record.h"
@@ -14,6 +16,13 @@
 namespace output {
 
 using shell::PostScriptOptions;
+
+// printf-style text of at most 255 characters, for the numbers of a PostScript program.
+std::string FormatText(const char* format, auto... values) {
+    char text[256];
+    const int length = std::snprintf(text, sizeof text, format, values...);
+    return std::string(text, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof text) - 1)));
+}
 
 class PostScriptOutput {
   public:
@@ -54,6 +63,10 @@ std::string ImageDictionaryText(const canvas::CanvasRecord& canvas, const PostSc
 // composite the black folded into the inks. 0, -2 or -17 as WriteEpsFile.
 int32_t WriteImageDataHex(canvas::CanvasRecord* canvas, PostScriptOutput& out,
                           const shell::OperationParameterBlock* block);
+
+// The procedure of a spot-function name (a field of size bytes); a name that is none of them gets
+// the default's.
+std::string SpotProcedure(const char* name, size_t size);
 
 // The canvas's printed size in points (72 to the program's 25.6 mm inch), in 32-bit integers.
 void ComputeEpsScale(const canvas::CanvasRecord& canvas, int32_t* scaleX, int32_t* scaleY);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "canvas/display_palette.h"
 #include "canvas/window_routines.h"
 #include "output/image_files.h"
 #include "platform/gpi/gpi.h"
@@ -107,16 +108,6 @@ std::string DialogDirectory(HWND dialog) {
     return directory;
 }
 
-bool HasPaletteManager() {
-    platform::HDC dc = 0;
-    shell::OpenDisplayMemoryDC(&dc);
-    if (dc == 0) return false;
-    int32_t graphics = 0;
-    platform::QueryDeviceCaps(dc, platform::CAPS_ADDITIONAL_GRAPHICS, 1, &graphics);
-    platform::CloseDC(dc);
-    return (graphics & platform::CAPS_PALETTE_MANAGER) != 0;
-}
-
 void FillFormatList(HWND dialog, bool save) {
     const int count = save ? kSaveFormatCount : kOpenFormatCount;
     for (int i = 0; i < count; ++i) {
@@ -135,7 +126,7 @@ MRESULT OnInitDialog(HWND dialog, MPARAM mp1, MPARAM mp2) {
     const uint16_t index = save ? options.saveFormatIndex : options.openFormatIndex;
     shell::PostMessageWithRetry(platform::QueryDialogItem(dialog, ids::kFormatList), platform::LM_SELECTITEM,
                                 index, 1);
-    if (!HasPaletteManager()) platform::EnableDialogItem(dialog, ids::kCustomPalette, false);
+    if (!canvas::DisplayHasPaletteManager()) platform::EnableDialogItem(dialog, ids::kCustomPalette, false);
     if (save) {
         platform::ShowDialogItem(dialog, ids::kCustomPalette, false);
         platform::ShowDialogItem(dialog, ids::kCompression, false);

@@ -49,9 +49,6 @@ int32_t FormatCodeFromSelection(platform::HWND dialog);
 // (path unchanged) when the selection matches no entry or the result would not fit.
 bool SetExtensionFromSelection(platform::HWND dialog, char* path);
 
-// Inserts the names of the normal files matching the wildcard path into the list box, sorted
-// ascending, after what it holds. Nothing when none match or the path is too long.
-void ListMatchingFiles(const char* wildcardPath, platform::HWND dialog, uint16_t listId);
 // Empties the list, then lists the pattern's files; for "All Formats" the ten readable patterns
 // one after the other. directoryAndPattern is the directory followed by pattern.
 void ListImageFiles(const char* directoryAndPattern, platform::HWND dialog, uint16_t listId,

@@ -1,14 +1,10 @@
 // Filling list boxes with the files of a folder that match a wildcard.
-#include <strings.h>
-
-#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "output/file_dialogs.h"
-#include "platform/sys/sys.h"
 #include "platform/win/win.h"
+#include "shell/map_file_search.h"
 
 namespace output {
 namespace {
@@ -23,32 +19,11 @@ bool IsAllFormats(const char* pattern) {
 
 }  // namespace
 
-void ListMatchingFiles(const char* wildcardPath, platform::HWND dialog, uint16_t listId) {
-    if (std::strlen(wildcardPath) >= shell::kPathBufferBytes) return;
-    std::vector<std::string> names;
-    platform::HDIR search = 0;
-    platform::FoundFile found{};
-    if (platform::FindFirstFile(wildcardPath, &search, &found) == platform::NO_ERROR) {
-        do {
-            names.emplace_back(found.name);
-        } while (platform::FindNextFile(search, &found) == platform::NO_ERROR);
-        platform::FindClose(search);
-    }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return strcasecmp(a.c_str(), b.c_str()) < 0;
-    });
-    for (const std::string& name : names) {
-        platform::SendDialogItemMessage(dialog, listId, platform::LM_INSERTITEM,
-                                        static_cast<uint16_t>(platform::LIT_END),
-                                        reinterpret_cast<platform::MPARAM>(name.c_str()));
-    }
-}
-
 void ListImageFiles(const char* directoryAndPattern, platform::HWND dialog, uint16_t listId,
                     const char* pattern) {
     platform::SendDialogItemMessage(dialog, listId, platform::LM_DELETEALL, 0, 0);
     if (!IsAllFormats(pattern)) {
-        ListMatchingFiles(directoryAndPattern, dialog, listId);
+        shell::ListMatchingFiles(directoryAndPattern, dialog, listId);
         return;
     }
     std::string directory = directoryAndPattern;
@@ -56,7 +31,7 @@ void ListImageFiles(const char* directoryAndPattern, platform::HWND dialog, uint
     if (directory.size() < patternLength) return;
     directory.erase(directory.size() - patternLength);
     for (const char* readable : kReadablePatterns)
-        ListMatchingFiles((directory + readable).c_str(), dialog, listId);
+        shell::ListMatchingFiles((directory + readable).c_str(), dialog, listId);
 }
 
 }  // namespace output

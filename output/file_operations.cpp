@@ -5,12 +5,14 @@
 
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_creation.h"
+#include "canvas/display_palette.h"
 #include "canvas/operation_thread.h"
 #include "canvas/window_routines.h"
 #include "canvas/zoom_view.h"
 #include "engine/row_access.h"
 #include "output/file_dialogs.h"
 #include "output/image_files.h"
+#include "output/optimized_palette.h"
 #include "platform/win/win.h"
 #include "shell/builtin_defaults.h"
 #include "shell/error_reporter.h"
@@ -33,6 +35,16 @@ void SaveBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord
 
 void LoadBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
     LoadImageOperation(block, canvas);
+}
+
+// The display palette built again from the image as it is now (the row cache written back first,
+// so that the count reads every row as drawn), then shown.
+void PaletteBody(shell::OperationParameterBlock* block, CanvasRecord*, CanvasRecord* canvas) {
+    engine::EngineContext* context = block->engineContext;
+    if (context->currentImage != nullptr && context->currentImage->compressed == 1)
+        engine::FlushRowCache(context);
+    CreateCanvasDisplayPalette(canvas, context);
+    canvas::ShowCanvasThroughItsPalette(canvas);
 }
 
 // The canvas is known by the file it was saved to: its name, title, path and save format.
@@ -60,9 +72,8 @@ void LoadImageOperation(shell::OperationParameterBlock* privateBlock, CanvasReco
     }
     if (context->currentImage != nullptr && context->currentImage->compressed == 1)
         engine::FlushRowCache(context);
-    // Building and selecting an optimized display palette, and the palette repaint of a canvas
-    // with a custom palette, come with the palette dialogs.
-    canvas::InvalidateCanvasViews(canvas, nullptr);
+    CreateCanvasDisplayPalette(canvas, context);
+    canvas::ShowCanvasThroughItsPalette(canvas);
     if (result == kImageDamaged) shell::ShowErrorFromWorker(result);
 }
 
@@ -95,6 +106,7 @@ void SaveCanvasChanges(CanvasRecord* canvas) {
 void InstallFileOperations() {
     canvas::ReplaceOperationBody(canvas::kOperationLoad, LoadBody);
     canvas::ReplaceOperationBody(canvas::kOperationSave, SaveBody);
+    canvas::ReplaceOperationBody(canvas::kOperationPalette, PaletteBody);
     canvas::SetCanvasSaver(SaveCanvasChanges);
 }
 

@@ -10,6 +10,7 @@
 
 #include "canvas/canvas_record.h"
 #include "engine/engine.h"
+#include "engine/palette_indexes.h"
 #include "output/optimized_palette.h"
 #include "platform/imgkit/imgkit.h"
 #include "shell/parameter_block.h"
@@ -40,8 +41,8 @@ constexpr int32_t kDitherErrorDiffusion = 9803;
 constexpr int kSavePaletteEntries = kOptimizedPaletteEntries;
 constexpr int kSavePaletteBytes = kSavePaletteEntries * 4;
 // The nearest-colour cache of 16 x 16 x 16 cells; 255 marks an empty cell.
-constexpr int32_t kColorCacheCells = 4096;
-constexpr uint8_t kEmptyCacheCell = 255;
+constexpr int32_t kColorCacheCells = engine::kPaletteCacheCells;
+constexpr uint8_t kEmptyCacheCell = engine::kEmptyPaletteCacheCell;
 
 // Reads the file at path into the record: with stopFlag kReadHeaderOnly only its header (size,
 // depth, resolution and the texts the dialogs show), with kReadWholeImage the picture into the
@@ -86,9 +87,6 @@ void DitherRowOrdered(uint8_t* row, uint8_t* indices, const uint8_t* palette,
 // differences colour minus entry.
 int32_t FindNearestPaletteColor(const uint8_t* palette, int32_t red, int32_t green, int32_t blue,
                                 int32_t* errorRed, int32_t* errorGreen, int32_t* errorBlue);
-// The same on 4-bit levels (palette already shifted), answered from the cache when it can be.
-int32_t FindNearestPaletteColorCached(const uint8_t* palette, int32_t red, int32_t green, int32_t blue,
-                                      uint8_t* cache);
 
 // The canvas resolution in whole pixels per inch.
 void ComputeResolutionDpi(const canvas::CanvasRecord* canvas, int32_t* x, int32_t* y);

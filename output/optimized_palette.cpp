@@ -3,7 +3,9 @@
 #include <new>
 #include <vector>
 
+#include "canvas/display_palette.h"
 #include "engine/row_access.h"
+#include "platform/gpi/gpi.h"
 
 namespace output {
 
@@ -76,6 +78,13 @@ int32_t BuildOptimizedPalette(const canvas::CanvasRecord* canvas, uint32_t* tabl
         return engine::kOutOfMemory;
     }
     return engine::kOk;
+}
+
+void CreateCanvasDisplayPalette(canvas::CanvasRecord* canvas, engine::EngineContext* context) {
+    if (canvas::LoadPaletteSetting(canvas->customPalette) != 1 || !canvas::DisplayHasPaletteManager()) return;
+    uint32_t table[kOptimizedPaletteEntries] = {};
+    BuildOptimizedPalette(canvas, table, context);
+    canvas::SelectGroupPalette(canvas->canvasId, platform::CreatePalette(kOptimizedPaletteEntries, table));
 }
 
 }  // namespace output

@@ -17,5 +17,9 @@ constexpr int kOptimizedPaletteEntries = 236;
 // cannot be had (the table is then unchanged).
 int32_t BuildOptimizedPalette(const canvas::CanvasRecord* canvas, uint32_t* table,
                               engine::EngineContext* context);
+// When the canvas shows through its own palette on a palette display: builds that palette from
+// the image read through the context and selects it into every view of the canvas. Without the
+// histogram's memory the palette is made black and no message is shown.
+void CreateCanvasDisplayPalette(canvas::CanvasRecord* canvas, engine::EngineContext* context);
 
 }  // namespace output

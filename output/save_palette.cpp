@@ -2,22 +2,13 @@
 // and the nearest-colour searches.
 #include <cstring>
 
+#include "engine/palette_indexes.h"
 #include "output/image_files.h"
 #include "output/optimized_palette.h"
 
 namespace output {
 
 namespace {
-
-constexpr int32_t kNoDistanceYet = 16777215;
-
-// Ordered dither offsets by x mod 4 (rows) and y mod 4 (columns).
-constexpr int32_t kOrderedDither[4][4] = {
-    {-7, -4, 3, 0},
-    {5, -3, 7, 1},
-    {-4, 4, -6, 2},
-    {8, 0, 6, -2},
-};
 
 uint8_t ClampToByte(int32_t value) {
     return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
@@ -27,23 +18,6 @@ void AddError(uint8_t* pixel, const int32_t* errors, int32_t numerator) {
     // errors come red, green, blue; the pixel is blue, green, red.
     for (int channel = 0; channel < 3; ++channel)
         pixel[channel] = ClampToByte(pixel[channel] + errors[2 - channel] * numerator / 16);
-}
-
-int32_t SquaredDistance(const uint8_t* entry, int32_t red, int32_t green, int32_t blue) {
-    const int32_t db = blue - entry[0], dg = green - entry[1], dr = red - entry[2];
-    return dr * dr + dg * dg + db * db;
-}
-
-int32_t NearestEntry(const uint8_t* palette, int32_t red, int32_t green, int32_t blue) {
-    int32_t best = 0, bestDistance = kNoDistanceYet;
-    for (int32_t i = 0; i < kSavePaletteEntries; ++i) {
-        const int32_t distance = SquaredDistance(palette + 4 * i, red, green, blue);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    return best;
 }
 
 }  // namespace
@@ -75,20 +49,12 @@ void PrepareSavePalette(shell::ImageFileRecord* record, platform::ImageKitColor*
 
 int32_t FindNearestPaletteColor(const uint8_t* palette, int32_t red, int32_t green, int32_t blue,
                                 int32_t* errorRed, int32_t* errorGreen, int32_t* errorBlue) {
-    const int32_t index = NearestEntry(palette, red, green, blue);
+    const int32_t index = engine::NearestPaletteEntry(palette, red, green, blue);
     const uint8_t* entry = palette + 4 * index;
     *errorRed = red - entry[2];
     *errorGreen = green - entry[1];
     *errorBlue = blue - entry[0];
     return index;
-}
-
-int32_t FindNearestPaletteColorCached(const uint8_t* palette, int32_t red, int32_t green, int32_t blue,
-                                      uint8_t* cache) {
-    const int32_t r = red >> 4, g = green >> 4, b = blue >> 4;
-    uint8_t& cell = cache[r * 256 + g * 16 + b];
-    if (cell == kEmptyCacheCell) cell = static_cast<uint8_t>(NearestEntry(palette, r, g, b));
-    return cell;
 }
 
 void DitherRowErrorDiffusion(uint8_t* currentRow, uint8_t* indices, const uint8_t* palette,
@@ -111,17 +77,7 @@ void DitherRowErrorDiffusion(uint8_t* currentRow, uint8_t* indices, const uint8_
 
 void DitherRowOrdered(uint8_t* row, uint8_t* indices, const uint8_t* palette,
                       const canvas::CanvasRecord* canvas, uint8_t* cache, int32_t y, bool ditherOn) {
-    for (int32_t x = 0; x < canvas->width; ++x) {
-        const uint8_t* pixel = row + 3 * static_cast<size_t>(x);
-        int32_t blue = pixel[0], green = pixel[1], red = pixel[2];
-        if (ditherOn) {
-            const int32_t offset = kOrderedDither[x % 4][y % 4];
-            blue = ClampToByte(blue + offset);
-            green = ClampToByte(green + offset);
-            red = ClampToByte(red + offset);
-        }
-        indices[x] = static_cast<uint8_t>(FindNearestPaletteColorCached(palette, red, green, blue, cache));
-    }
+    engine::MapRowToPaletteIndexes(row, indices, palette, 0, canvas->width, cache, y, ditherOn);
 }
 
 }  // namespace output

@@ -19,7 +19,13 @@ struct FloatMaskState {
     uint8_t floatState;
     uint8_t floatOperation;
     uint8_t floatResize;
+    // The resize rectangle: first x, first y, second x, second y (image coordinates).
     int32_t marqueeLeft, marqueeBottom, marqueeRight, marqueeTop;
+    // The XOR outline of the float last drawn (first and second corner) and the pointer position
+    // it was drawn for.
+    int32_t boxFirstX, boxFirstY, boxSecondX, boxSecondY;
+    int16_t boxPointerX, boxPointerY;
+    int16_t resizeCount;   // resizes since float-resize mode began
     uint8_t handleUnderPointer;
     int16_t mapEditorSlot;
     uint8_t cloneState;

@@ -44,6 +44,15 @@ void FitCanvasToWindow(const CommandCall& call);
 // Posts msg (mp1 given) to the active canvas's client.
 void PostToActiveCanvas(const CommandCall& call, uint32_t msg, platform::MPARAM mp1 = 0);
 
+// ---- Colours ----------------------------------------------------------------------------
+
+void ToggleColorPaletteWindow(const CommandCall& call);
+void ToggleContinuousPaletteWindow(const CommandCall& call);
+// The Color Editor for the current colour (217).
+void EditCurrentColor(const CommandCall& call);
+// Entry id - 235 becomes the selected entry and the current colour (235 to 434).
+void SelectPaletteEntry(const CommandCall& call);
+
 // ---- Geometry ------------------------------------------------------------------------------
 
 // In mask mode the floating image takes the command (its dialog or the canvas's message),
@@ -51,6 +60,17 @@ void PostToActiveCanvas(const CommandCall& call, uint32_t msg, platform::MPARAM 
 void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
 // Warps first leave float resize mode.
 void RunWarpCommand(const CommandCall& call, CommandHandler onFloat);
+
+// ---- Masks and floats (shell/command_masks.cpp) ---------------------------------------------
+
+// 932: the current mask kept as the image mask and floated, while the canvas shows its overlay.
+void SaveAndFloatImageMask(const CommandCall& call);
+// 482, 471, 470: the current mask kept as the Image, Protection or Distortion Mask.
+void SaveCurrentMask(const CommandCall& call);
+// 456: the float copied to the clipboard and given up, every mask overlay removed.
+void CutFloat(const CommandCall& call);
+// 487: float undo off, and the floating image's backup freed unless it is being resized.
+void TurnFloatUndoOff(const CommandCall& call);
 
 // ---- Edit ----------------------------------------------------------------------------------
 
@@ -70,23 +90,15 @@ void RunPluginMenuItem(const CommandCall& call);       // the plug-in list
 void DuplicateCanvas(const CommandCall& call);         // the canvas record
 void ToggleCursorGuidelines(const CommandCall& call);  // the canvas record
 void ToggleToolsWindow(const CommandCall& call);       // the tools window
-void ToggleColorPaletteWindow(const CommandCall& call);
-void ToggleContinuousPaletteWindow(const CommandCall& call);
-void ToggleInfoArea(const CommandCall& call);  // the main window's layout
+void ToggleInfoArea(const CommandCall& call);          // the main window's layout
 void PlaceInfoAreaBelow(const CommandCall& call);
 void PlaceInfoAreaAbove(const CommandCall& call);
 void SelectToolFromMenu(const CommandCall& call);  // the tools window's buttons
 void TurnMaskModeOn(const CommandCall& call);      // the running-operations list, tool buttons
 void TurnMaskModeOff(const CommandCall& call);
-void EditCurrentColor(const CommandCall& call);         // the Color Editor
-void SelectPaletteEntry(const CommandCall& call);       // the drawing palette and its window
 void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes
-void CutFloat(const CommandCall& call);                 // floats and masks
-void SaveAndFloatImageMask(const CommandCall& call);    // the canvas record
-void SaveCurrentMask(const CommandCall& call);
-void SetMaskEditing(const CommandCall& call);      // the tools window's title
-void TurnFloatUndoOff(const CommandCall& call);    // the floating image's backup
-void ToggleProtection(const CommandCall& call);    // the float's redisplay
-void ReapplyLastDrawing(const CommandCall& call);  // the operation thread
+void SetMaskEditing(const CommandCall& call);           // the tools window's title
+void ToggleProtection(const CommandCall& call);         // the float's redisplay
+void ReapplyLastDrawing(const CommandCall& call);       // the operation thread
 
 }  // namespace shell

@@ -117,7 +117,7 @@ void SetRememberedDialogValues() {
     RememberedDialogValues& d = gOperationParameterBlock.dialogs;
     d = RememberedDialogValues{
         .gammas = {1.0, 1.0, 1.0},
-        .gammaValues = {100, 100, 100},
+        .gammaValues = {50, 50, 50},
         .brightnessContrast = {0, 0, 100, 100},
         .brightnessContrastZones = kOn,
         .dodgeBurn = {0, 100},

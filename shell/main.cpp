@@ -1,6 +1,7 @@
 // tn: opens the screen (a real window, or the headless framebuffer for tests) and runs the
-// program. Options: --display=headless|sdl, --size=WxH, --program-dir=DIR.
+// program. Options: --display=headless|sdl, --display-depth=24|8, --size=WxH, --program-dir=DIR.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,8 +12,9 @@
 namespace {
 
 struct Options {
-    const char* display = nullptr;  // null: sdl when a display is there
-    int32_t width = 0, height = 0;  // 0: the display's default
+    const char* display = nullptr;                       // null: sdl when a display is there
+    int32_t width = 0, height = 0;                       // 0: the display's default
+    int32_t depth = platform::display::kTrueColorDepth;  // 8: an 8-bit palette screen
     const char* programDirectory = nullptr;
 };
 
@@ -36,6 +38,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->display = v;
         } else if (const char* s = OptionValue(argv[i], "--size=")) {
             if (!ParseSize(s, options)) return false;
+        } else if (const char* depth = OptionValue(argv[i], "--display-depth=")) {
+            if (std::strcmp(depth, "8") != 0 && std::strcmp(depth, "24") != 0) return false;
+            options->depth = std::atoi(depth);
         } else if (const char* d = OptionValue(argv[i], "--program-dir=")) {
             options->programDirectory = d;
         } else {
@@ -54,13 +59,15 @@ bool IsHeadless(const char* kind) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: tn [--display=headless|sdl] [--size=WxH] [--program-dir=DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: tn [--display=headless|sdl] [--display-depth=24|8] [--size=WxH] [--program-dir=DIR]\n");
         return 1;
     }
     const bool headless = IsHeadless(options.display);
     const int32_t width = options.width != 0 ? options.width : headless ? 1024 : 1280;
     const int32_t height = options.height != 0 ? options.height : headless ? 768 : 800;
-    if (!platform::display::OpenDisplay(options.display, width, height)) {
+    if (!platform::display::OpenDisplay(options.display, width, height, options.depth)) {
         std::fprintf(
             stderr,
             "tn: no display could be opened (%s): run it on a desktop, with DISPLAY set to a running X "

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include "canvas/canvas_window.h"
+#include "canvas/float_drag_drop.h"
 #include "canvas/info_area.h"
 #include "canvas/operation_thread.h"
 #include "canvas/popup_menu.h"
@@ -167,7 +169,14 @@ platform::MRESULT MainWindowProcedure(platform::HWND window, uint32_t msg, platf
         case canvas::kRefreshEditItemsMessage:
             UpdateEditMenuItems();
             break;
-        // Drag-over and drop (4209) go to the floating-image copy of the canvas windows.
+        case platform::DM_DRAGOVER:
+            return canvas::AnswerFloatDragOver(window, reinterpret_cast<platform::DRAGINFO*>(mp1));
+        case platform::DM_DROP:
+            PostMessageWithRetry(window, canvas::kDroppedFloatMessage, 0, 0);
+            break;
+        case canvas::kDroppedFloatMessage:
+            canvas::CopyFloatToNewCanvas();
+            break;
         default:
             break;
     }

@@ -56,14 +56,6 @@ void ToggleToolsWindow(const CommandCall&) {
     ReportNotAvailable("ToggleToolsWindow");
 }
 
-void ToggleColorPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleColorPaletteWindow");
-}
-
-void ToggleContinuousPaletteWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleContinuousPaletteWindow");
-}
-
 void SelectToolFromMenu(const CommandCall&) {
     ReportNotAvailable("SelectToolFromMenu");
 }
@@ -76,32 +68,8 @@ void TurnMaskModeOff(const CommandCall&) {
     ReportNotAvailable("TurnMaskModeOff");
 }
 
-void EditCurrentColor(const CommandCall&) {
-    ReportNotAvailable("EditCurrentColor");
-}
-
-void SelectPaletteEntry(const CommandCall&) {
-    ReportNotAvailable("SelectPaletteEntry");
-}
-
-void CutFloat(const CommandCall&) {
-    ReportNotAvailable("CutFloat");
-}
-
-void SaveAndFloatImageMask(const CommandCall&) {
-    ReportNotAvailable("SaveAndFloatImageMask");
-}
-
-void SaveCurrentMask(const CommandCall&) {
-    ReportNotAvailable("SaveCurrentMask");
-}
-
 void SetMaskEditing(const CommandCall&) {
     ReportNotAvailable("SetMaskEditing");
-}
-
-void TurnFloatUndoOff(const CommandCall&) {
-    ReportNotAvailable("TurnFloatUndoOff");
 }
 
 void ToggleProtection(const CommandCall&) {
@@ -126,18 +94,6 @@ void ShowAdjustColorMapsDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustColorMapsDialog");
 }
 
-void ShowGammaDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowGammaDialog");
-}
-
-void ShowBrightnessContrastDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowBrightnessContrastDialog");
-}
-
-void ShowDodgeBurnDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowDodgeBurnDialog");
-}
-
 void ShowAdjustHistogramDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustHistogramDialog");
 }
@@ -146,20 +102,8 @@ void ShowHueSaturationDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowHueSaturationDialog");
 }
 
-void ShowPosterizeDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPosterizeDialog");
-}
-
-void ShowSolarizeDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSolarizeDialog");
-}
-
 void ShowThresholdDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowThresholdDialog");
-}
-
-void ShowInvertDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowInvertDialog");
 }
 
 void ShowSmoothingDialog(HWND, CanvasRecord*) {
@@ -234,10 +178,6 @@ void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowExamineEdgesDialog");
 }
 
-void ShowDrawingMergeControlDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowDrawingMergeControlDialog");
-}
-
 }  // namespace effects
 
 // ---- effects/geometry_dialogs.h ----
@@ -308,18 +248,6 @@ void ShowSaveGraphicsStateDialog(platform::HWND, canvas::CanvasRecord*, uint16_t
 
 namespace output {
 
-void ShowPrintDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPrintDialog");
-}
-
-void ShowPrinterSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPrinterSetupDialog");
-}
-
-void ShowPageSetupDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPageSetupDialog");
-}
-
 void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowSeparationSetupDialog");
 }
@@ -338,70 +266,12 @@ void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
 }
 
-void ShowCalibratePaletteDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowCalibratePaletteDialog");
-}
-
-void StartPaletteRecalibration(CanvasRecord*) {
-    shell::ReportNotAvailable("StartPaletteRecalibration");
-}
-
-void ShowPaletteEditorDialog(platform::HWND) {
-    shell::ReportNotAvailable("ShowPaletteEditorDialog");
-}
-
-void ShowLoadPaletteDialog() {
-    shell::ReportNotAvailable("ShowLoadPaletteDialog");
-}
-
-void ShowFloatMergeDialog(platform::HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowFloatMergeDialog");
-}
-
 void ShowCloneDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowCloneDialog");
 }
 
 void ShowChannelMaskDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowChannelMaskDialog");
-}
-
-}  // namespace canvas
-
-// ---- canvas/float_mask_commands.h ----
-
-namespace canvas {
-
-void InvertImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("InvertImageMask");
-}
-
-void ClearImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ClearImageMask");
-}
-
-void ShowSavedImageMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedImageMask");
-}
-
-void ShowSavedProtectionMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedProtectionMask");
-}
-
-void ShowSavedDistortionMask(CanvasRecord*) {
-    shell::ReportNotAvailable("ShowSavedDistortionMask");
-}
-
-void CopyFloatToClipboard(CanvasRecord*) {
-    shell::ReportNotAvailable("CopyFloatToClipboard");
-}
-
-void PasteClipboardAsCanvas() {
-    shell::ReportNotAvailable("PasteClipboardAsCanvas");
-}
-
-void LeaveFloatResizeMode(CanvasRecord*) {
-    shell::ReportNotAvailable("LeaveFloatResizeMode");
 }
 
 }  // namespace canvas

@@ -56,17 +56,8 @@ struct RowBitmap {
         OpenDisplayMemoryDC(&dc);
         const platform::SIZEL page{0, 0};
         ps = dc != 0 ? platform::CreatePS(dc, &page, platform::PU_PELS | platform::GPIA_ASSOC) : 0;
-        int32_t format[2] = {1, 24};
-        if (ps == 0 || !platform::QueryDeviceBitmapFormats(dc, 2, format)) return false;
-        platform::BITMAPINFOHEADER2 header{};
-        header.cbFix = sizeof(header);
-        header.cx = static_cast<uint32_t>(width);
-        header.cy = 1;
-        header.cPlanes = static_cast<uint16_t>(format[0]);
-        header.cBitCount = static_cast<uint16_t>(format[1]);
-        header.cxResolution = 70;
-        header.cyResolution = 70;
-        bitmap = platform::CreateBitmap(ps, &header, 0, nullptr, nullptr);
+        if (ps == 0) return false;
+        bitmap = CreateDisplayRowBitmap(dc, ps, width);
         return bitmap != 0 && platform::SetBitmap(ps, bitmap) != platform::HBM_ERROR;
     }
 };

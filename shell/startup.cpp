@@ -8,6 +8,8 @@
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
 #include "canvas/drawing_operation.h"
+#include "canvas/colour_selection.h"
+#include "canvas/continuous_palette.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "canvas/operation_progress.h"
@@ -17,6 +19,8 @@
 #include "engine/row_pair_busy_list.h"
 #include "output/file_dialogs.h"
 #include "output/file_operations.h"
+#include "output/print_operation.h"
+#include "output/print_queues.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -165,12 +169,15 @@ void StartServices() {
         gShell.canvasPointers[i] = platform::LoadPointer(0, kCanvasPointerIds[i]);
     canvas::CreateInfoArea();
     ReadAndApplyInfoAreaLayout();
+    // The colour palette window (and with it the "Palet" class) exists before the menus and the
+    // colour dialogs refer to it; it restores its own layout.
+    canvas::CreatePaletteWindow();
     // Text tool's default font from the first 80 public fonts: comes with the tool settings.
     // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
-    // Continuous-tone palette window and its stored layout: come with the palette windows.
+    canvas::CreateContinuousPaletteWindow();
     LoadStatusButtonFaces();
     platform::SetInputHook(canvas::InputHook);
-    // Default printer and its job properties (InitializePrintSettings): come with printing.
+    output::InitializePrintSettings();
     // Plug-ins (LoadPlugins, AddPluginMenuItems): come with the plug-in host.
     CreateSharedSemaphores();
 }
@@ -182,8 +189,9 @@ void RunMessageLoop() {
 
 void CleanUp() {
     CloseSharedSemaphores();
-    // The default printer's job properties, the tool shape's point arrays, the pen buffer and the
-    // plug-in list are freed here by their own parts once they are built.
+    output::FreePrintSettings();
+    // The tool shape's point arrays, the pen buffer and the plug-in list are freed here by their
+    // own parts once they are built.
     engine::DestroyEngineContext(gOperationParameterBlock.engineContext, 1);
     gOperationParameterBlock.engineContext = nullptr;
     WriteRecentImages();
@@ -191,7 +199,9 @@ void CleanUp() {
     for (platform::HPOINTER& pointer : gShell.canvasPointers) platform::DestroyPointer(pointer);
     for (platform::HBITMAP& face : gShell.statusButtonFaces) platform::DeleteBitmap(face);
     canvas::ReleaseBrushes();
-    // The tool palette, palette and continuous-tone palette windows are destroyed here once they exist.
+    canvas::DestroyPaletteWindow();
+    canvas::DestroyContinuousPaletteWindow();
+    // The tool palette is destroyed here once it exists.
     platform::DestroyWindow(gShell.mainFrame);
 }
 
@@ -224,6 +234,9 @@ void ExitApplicationThread(void* /*unused*/) {
     windows.screenWidth = screen.cx;
     windows.screenHeight = screen.cy;
     windows.infoAreaVisible = platform::IsWindowVisible(canvas::InfoArea().area) ? 1 : 0;
+    canvas::QueryPaletteWindowLayout(&windows.paletteWindowVisible, &windows.paletteWindowPosition);
+    canvas::QueryContinuousPaletteLayout(&windows.continuousPaletteWindowVisible,
+                                         &windows.continuousPaletteWindowPosition);
     WriteProgramProfile(windows);
     platform::ShowWindow(gShell.mainFrame, false);
     while (gClosingCount.load() != 0) SleepMilliseconds(kClosingPollMs);
@@ -240,6 +253,7 @@ int RunTintora(int argc, char** argv) {
     // The canvas library reaches the running-operations list and the file work through these.
     InstallRunningOperations();
     output::InstallFileOperations();
+    output::InstallPrintOperation();
     canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     canvas::InstallDrawingOperation();

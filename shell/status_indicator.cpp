@@ -8,6 +8,7 @@
 
 #include "canvas/canvas_frame.h"
 #include "canvas/operation_progress.h"
+#include "canvas/display_palette.h"
 #include "engine/memory.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
@@ -234,8 +235,10 @@ MRESULT OnCommand(HWND dialog, canvas::CanvasRecord* canvas, uint16_t id) {
             SetPauseButtons(dialog, false);
             StartShortThread(ResumeThread, canvas);
             break;
+        case ids::kInformation:
+            canvas::ShowCanvasInformationDialog(dialog, canvas);
+            break;
         default:
-            // Information opens the Canvas Information dialog, which comes with the palette dialogs.
             break;
     }
     return 0;

@@ -48,6 +48,20 @@ void OpenDisplayMemoryDC(platform::HDC* dc) {
     *dc = platform::OpenMemoryDC(token, driver);
 }
 
+platform::HBITMAP CreateDisplayRowBitmap(platform::HDC dc, platform::HPS ps, int32_t width) {
+    int32_t format[2] = {1, 24};
+    if (!platform::QueryDeviceBitmapFormats(dc, 2, format)) return 0;
+    platform::BITMAPINFOHEADER2 header{};
+    header.cbFix = sizeof(header);
+    header.cx = static_cast<uint32_t>(width);
+    header.cy = 1;
+    header.cPlanes = static_cast<uint16_t>(format[0]);
+    header.cBitCount = static_cast<uint16_t>(format[1]);
+    header.cxResolution = 70;
+    header.cyResolution = 70;
+    return platform::CreateBitmap(ps, &header, 0, nullptr, nullptr);
+}
+
 bool IsAnyCanvasOpen(platform::HWND workspace) {
     return platform::QueryWindow(workspace, platform::QW_TOP) != 0;
 }

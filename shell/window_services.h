@@ -16,6 +16,9 @@ constexpr uint16_t kCurrentColorItem = 217;
 void PlaceWindowOverItem(platform::HWND window, platform::HWND dialog, uint16_t itemId);
 // A memory device context compatible with the display, or 0 in *dc when it cannot be opened.
 void OpenDisplayMemoryDC(platform::HDC* dc);
+// A one-row bitmap, width pels wide, of the device's first bitmap format (resolution 70 x 70),
+// created on ps; 0 when the format cannot be queried or the bitmap cannot be made.
+platform::HBITMAP CreateDisplayRowBitmap(platform::HDC dc, platform::HPS ps, int32_t width);
 // True when the workspace holds at least one canvas window.
 bool IsAnyCanvasOpen(platform::HWND workspace);
 // The answer to the menu's measure-item message: 15 for the palette swatches (235 to 434, right

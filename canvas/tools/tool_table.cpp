@@ -21,6 +21,7 @@ const std::pair<int32_t, const ToolHandlers*> kTools[] = {
     {shell::kToolFullCanvas, &kFullCanvasTool},
     {shell::kToolFreeDraw, &kFreeDrawTool},
     {shell::kToolZoom, &kZoomTool},
+    {shell::kToolColorPicker, &kColorPickerTool},
 };
 
 }  // namespace

@@ -16,5 +16,6 @@ extern const ToolHandlers kFillTool;
 extern const ToolHandlers kFullCanvasTool;
 extern const ToolHandlers kFreeDrawTool;
 extern const ToolHandlers kZoomTool;
+extern const ToolHandlers kColorPickerTool;
 
 }  // namespace canvas

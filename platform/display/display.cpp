@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/display/backend.h"
+#include "platform/gpi/gpi.h"
 
 namespace platform::display {
 namespace {
@@ -89,8 +90,8 @@ void ReleaseSurface(Screen& screen) {
     screen.memory.shrink_to_fit();
 }
 
-bool OpenDisplay(const char* kind, int32_t width, int32_t height) {
-    if (!IsScreenSize(width, height)) return false;
+bool OpenDisplay(const char* kind, int32_t width, int32_t height, int32_t depth) {
+    if (!IsScreenSize(width, height) || (depth != kTrueColorDepth && depth != kPaletteDepth)) return false;
     Screen& screen = TheScreen();
     std::lock_guard<std::mutex> serial(screen.openClose);
     if (IsDisplayOpen()) return false;
@@ -104,6 +105,7 @@ bool OpenDisplay(const char* kind, int32_t width, int32_t height) {
         ReleaseSurface(screen);
         return false;
     }
+    SetPaletteDevice(depth == kPaletteDepth);
     std::lock_guard<std::mutex> hold(screen.state);
     screen.backend = std::move(backend);
     PublishScreenSize(width, height);
@@ -123,6 +125,7 @@ void CloseDisplay() {
     backend->Close();
     PublishScreenSize(0, 0);
     ReleaseSurface(screen);
+    SetPaletteDevice(false);
 }
 
 bool IsDisplayOpen() {
@@ -170,6 +173,10 @@ std::mutex& DesktopLock() {
 
 void MarkScreenChanged(const RECTL& area) {
     Screen& screen = TheScreen();
+    if (IsPaletteDevice()) {
+        std::lock_guard<std::mutex> hold(screen.pixels);
+        MapAreaToSystemPalette(screen.surface, area);
+    }
     std::lock_guard<std::mutex> hold(screen.state);
     if (screen.backend) screen.backend->ScreenChanged(area);
 }

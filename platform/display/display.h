@@ -46,10 +46,16 @@ struct PointerImage {
     std::vector<uint32_t> argb;
 };
 
+// Screen depths: 24-bit true colour (the default), or an 8-bit palette device, on which everything
+// shown goes through the system palette that programs realise their palettes into.
+constexpr int32_t kTrueColorDepth = 24;
+constexpr int32_t kPaletteDepth = 8;
+
 // Opens the screen, filled with kDesktopColor. kind "headless" or "sdl"; null picks "sdl" when
 // that backend is built and a display is available, else fails. Returns false with nothing
-// opened when the backend cannot start or a display is already open.
-bool OpenDisplay(const char* kind, int32_t width, int32_t height);
+// opened when the backend cannot start, the depth is neither 24 nor 8 or a display is already
+// open.
+bool OpenDisplay(const char* kind, int32_t width, int32_t height, int32_t depth = kTrueColorDepth);
 void CloseDisplay();
 bool IsDisplayOpen();
 // The open backend's kind, or "" when no display is open.

@@ -22,7 +22,9 @@ bool HasField(const BITMAPINFOHEADER2& header, size_t offset) {
     return header.cbFix >= offset + 4;
 }
 
-std::shared_ptr<Bitmap> MakeBitmap(const BITMAPINFOHEADER2& header) {
+}  // namespace
+
+std::shared_ptr<Bitmap> gpi::MakeBitmap(const BITMAPINFOHEADER2& header) {
     PixelFormat format;
     if (header.cbFix < kShortBitmapHeader || header.cPlanes != 1 ||
         !gpi::ParseBitCount(header.cBitCount, &format))
@@ -51,12 +53,10 @@ std::shared_ptr<Bitmap> MakeBitmap(const BITMAPINFOHEADER2& header) {
     return bitmap;
 }
 
-}  // namespace
-
 HBITMAP CreateBitmap(HPS /*ps*/, const BITMAPINFOHEADER2* header, uint32_t options, const uint8_t* bits,
                      const BITMAPINFOHEADER2* info) {
     if (!header) return 0;
-    std::shared_ptr<Bitmap> bitmap = MakeBitmap(*header);
+    std::shared_ptr<Bitmap> bitmap = gpi::MakeBitmap(*header);
     if (!bitmap) return 0;
     if (options & CBM_INIT) {
         if (!bits || !info) return 0;
@@ -74,7 +74,7 @@ bool DeleteBitmap(HBITMAP handle) {
 
 HBITMAP SetBitmap(HPS ps, HBITMAP handle) {
     return gpi::WithPS(ps, HBM_ERROR, [handle, ps](gpi::PresentationSpace& space) {
-        if (space.onWindow) return HBM_ERROR;
+        if (space.onWindow || space.onPrinter) return HBM_ERROR;
         std::lock_guard guard(gpi::SelectionLock());
         std::shared_ptr<Bitmap> bitmap;
         if (handle != 0) {

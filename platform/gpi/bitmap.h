@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gpi/gpi.h"
@@ -9,6 +10,8 @@
 
 namespace platform::gpi {
 
+// A cleared bitmap of the header's size and format; null when refused or out of memory.
+std::shared_ptr<Bitmap> MakeBitmap(const BITMAPINFOHEADER2& header);
 bool ParseBitCount(uint32_t bitCount, PixelFormat* format);
 // The colour table that follows a header in info, as far as it goes for bitCount; empty for
 // 24 bits.

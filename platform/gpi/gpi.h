@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "platform/gpi/surface.h"
+#include "platform/spl/spl.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -51,9 +52,29 @@ constexpr int32_t GPI_ALTERROR = -1;
 
 // The window device context of a window: presentation spaces made on it draw into the window.
 HDC OpenWindowDC(HWND window);
-// A memory device context compatible with the display: token "*", driver "Display".
-HDC OpenMemoryDC(const char* token, const char* driverName);
+// A memory device context compatible with the display (token "*", driver "Display"), or with
+// a printer DC (compatible) whose driver name it gives, as a print bitmap's DC is made.
+HDC OpenMemoryDC(const char* token, const char* driverName, HDC compatible = 0);
+// Closes any device context; a printer document still open is dropped unprinted.
 bool CloseDC(HDC dc);
+
+// A printer device context on a queue (OD_QUEUED), or an information one that only answers
+// capabilities (OD_INFO). Token "*"; count 4 to 8 items (DEVOPENSTRUC, platform/spl/spl.h) with
+// the queue name, driver name, job properties (may be null) and data type "PM_Q_STD"; items 7
+// and 8 give "COP=n" copies and "PRTY=n" priority. The device is the queue's printer at its
+// resolution and full page size (CAPS_WIDTH, CAPS_HEIGHT, resolutions; CAPS_TECHNOLOGY says
+// whether it takes PostScript). 0 for an unknown queue or refused items.
+enum : int32_t { OD_QUEUED = 2, OD_INFO = 6 };
+HDC OpenDC(int32_t type, const char* token, int32_t count, const DEVOPENSTRUC* data);
+
+// Document escapes of a printer DC. DEVESC_STARTDOC (in: the document name, inCount bytes)
+// starts a white page that the DC's presentation space draws into, with its attributes reset;
+// DEVESC_ENDDOC sends the page as one job of one document, with the DC's copies and priority;
+// DEVESC_ABORTDOC drops it. A DC carries any number of documents one after another.
+// Drawing on the PS between documents does nothing. Returns DEV_OK or DEVESC_ERROR.
+enum : int32_t { DEVESC_STARTDOC = 8150, DEVESC_ENDDOC = 8151, DEVESC_ABORTDOC = 8153 };
+constexpr int32_t DEVESC_ERROR = -1;
+int32_t DevEscape(HDC dc, int32_t code, int32_t inCount, const void* in, int32_t* outCount, void* out);
 
 // Indices of QueryDeviceCaps.
 enum : int32_t {
@@ -66,8 +87,12 @@ enum : int32_t {
     CAPS_MARKER_WIDTH = 6,
     CAPS_MARKER_HEIGHT = 7,
     CAPS_ADDITIONAL_GRAPHICS = 8,  // bits, see CAPS_PALETTE_MANAGER
-    CAPS_COUNT = 9
+    CAPS_TECHNOLOGY = 9,           // CAPS_TECH_*
+    CAPS_GRAPHICS_VERSION = 10,
+    CAPS_COUNT = 11
 };
+enum : int32_t { CAPS_TECH_RASTER_DISPLAY = 3, CAPS_TECH_RASTER_PRINTER = 4, CAPS_TECH_POSTSCRIPT = 5 };
+constexpr int32_t kGraphicsVersion = 2;
 constexpr int32_t CAPS_PALETTE_MANAGER = 0x2000;
 // The marker cell of every device: odd, so that half of it is symmetric about the centre.
 constexpr int32_t kMarkerCellSize = 9;
@@ -93,8 +118,9 @@ enum : uint32_t {
 // y upward, origin at its lower-left corner). Attributes start at their defaults.
 // Used by the window manager for its get-PS and begin-paint calls.
 HPS CreateWindowTargetPS(HWND window);
-// A presentation space on a device context (window or memory), in pels (PU_PELS), micro or
-// normal; the page size is not used. A memory PS draws into the bitmap selected into it.
+// A presentation space on a device context (window, memory or printer), in pels (PU_PELS),
+// micro or normal; the page size is not used. A memory PS draws into the bitmap selected into
+// it, a printer PS into the page of the open document; a printer DC takes one PS.
 HPS CreatePS(HDC dc, const SIZEL* page, uint32_t options);
 // Destroys any presentation space; false for a handle that is not one. A bitmap selected into
 // it is deselected.
@@ -309,8 +335,25 @@ HPAL SelectPalette(HPS ps, HPAL palette);
 HPAL QueryPalette(HPS ps);
 // Copies entries start .. start + count - 1 (as far as they exist); returns how many, or -1.
 int32_t QueryPaletteInfo(HPAL palette, int32_t start, int32_t count, RGBColor* entries);
-// The desktop is true colour, so realising never changes anything: *changed = 0, result 0.
+// On a palette device the palette selected into ps (none: the system's default palette) takes the
+// system palette's 236 entries beside its 20 static colours; *changed is how many entries took a
+// new colour. On a true-colour screen nothing changes (*changed = 0). Result 0, or -1 for a bad PS.
 int32_t RealizePalette(HWND window, HPS ps, uint32_t* changed);
+
+// ---- The palette device ---------------------------------------------------------------------------
+
+// Whether the screen is an 8-bit palette device (the display's option, set when it opens; off by
+// default): its device capabilities then report CAPS_PALETTE_MANAGER, and everything that reaches
+// the screen shows through the system palette. Switching it on or off restores the default palette.
+void SetPaletteDevice(bool on);
+bool IsPaletteDevice();
+constexpr int32_t kSystemPaletteEntries = 256;
+constexpr int32_t kStaticPaletteEntries = 20;  // the first 10 and the last 10
+// Copies the 256 entries of the system palette as it is realised now.
+void QuerySystemPalette(RGBColor* entries);
+// On a palette device, every pixel of the area (in the surface's coordinates) takes the nearest
+// colour of the system palette; nothing otherwise.
+void MapAreaToSystemPalette(Surface& surface, const RECTL& area);
 
 // ---- Fonts and text ----------------------------------------------------------------------------
 

@@ -6,11 +6,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/gpi/gpi.h"
 #include "platform/gpi/handles.h"
 #include "platform/gpi/surface.h"
+#include "platform/spl/spl.h"
 
 namespace platform::gpi {
 
@@ -25,9 +27,23 @@ struct Bitmap {
     HPS selectedIn = 0;  // guarded by SelectionLock()
 };
 
+// A queued printer device context: the job's open items and the page being drawn.
+struct PrinterJob {
+    std::mutex lock;  // serialises the document escapes
+    std::string queue, driver, queueProcParams, spoolerParams;
+    bool hasProperties = false;
+    DRIVDATA properties{};
+    PrinterGeometry geometry;
+    HPS ps = 0;                    // the presentation space associated with it
+    std::shared_ptr<Bitmap> page;  // while a document is open
+    std::string documentName;
+};
+
 struct DeviceContext {
-    enum class Kind { Window, Memory } kind = Kind::Memory;
+    // Information DCs answer capabilities only; printer DCs draw documents.
+    enum class Kind { Window, Memory, Printer, Information } kind = Kind::Memory;
     HWND window = NULLHANDLE;
+    std::shared_ptr<PrinterJob> printer;  // Printer and Information
 };
 
 struct Palette {
@@ -97,6 +113,7 @@ struct AreaBracket {
 struct PresentationSpace {
     std::mutex lock;  // serialises every call on this PS
     bool onWindow = false;
+    bool onPrinter = false;  // the selected bitmap is the printer's page
     HWND window = NULLHANDLE;
     std::shared_ptr<Bitmap> bitmap;  // memory PS: the selected bitmap
     HBITMAP bitmapHandle = 0;
@@ -117,6 +134,10 @@ HandleTable<PresentationSpace>& PresentationSpaces();
 HandleTable<Palette>& Palettes();
 // Guards which PS a bitmap or palette is selected into.
 std::mutex& SelectionLock();
+
+// A printer DC's open document is dropped; a printer DC takes its one presentation space.
+void DropPrinterDocument(DeviceContext& dc);
+bool AssociatePrinterPS(DeviceContext& dc, HPS ps);
 
 // Runs f(ps) with the PS locked; fail when the handle is not a PS.
 template <class R, class F>

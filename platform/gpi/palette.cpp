@@ -1,5 +1,5 @@
-// Palettes. The desktop is true colour, so a palette only records its entries: selecting it
-// changes no pixel and realising it changes nothing.
+// Palettes: a palette records its entries; selecting it changes no pixel. Realising one is the
+// palette device's (system_palette.cpp).
 #include "platform/gpi/gpi.h"
 #include "platform/gpi/objects.h"
 
@@ -51,12 +51,6 @@ int32_t QueryPaletteInfo(HPAL handle, int32_t start, int32_t count, RGBColor* en
     for (int32_t i = start; i < size && copied < count; ++i)
         entries[copied++] = palette->entries[static_cast<size_t>(i)];
     return copied;
-}
-
-int32_t RealizePalette(HWND /*window*/, HPS ps, uint32_t* changed) {
-    if (!changed || !gpi::PresentationSpaces().Find(ps)) return -1;
-    *changed = 0;
-    return 0;
 }
 
 }  // namespace platform

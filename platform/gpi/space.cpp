@@ -33,9 +33,14 @@ HPS CreateWindowTargetPS(HWND window) {
 
 HPS CreatePS(HDC handle, const SIZEL* /*page*/, uint32_t options) {
     std::shared_ptr<gpi::DeviceContext> dc = gpi::DeviceContexts().Find(handle);
-    if (!dc || !(options & PU_PELS)) return 0;
+    if (!dc || !(options & PU_PELS) || dc->kind == gpi::DeviceContext::Kind::Information) return 0;
     const bool onWindow = dc->kind == gpi::DeviceContext::Kind::Window;
-    return AddSpace(onWindow, dc->window);
+    const HPS ps = AddSpace(onWindow, dc->window);
+    if (dc->kind != gpi::DeviceContext::Kind::Printer) return ps;
+    gpi::WithPS(ps, false, [](PresentationSpace& space) { return space.onPrinter = true; });
+    if (gpi::AssociatePrinterPS(*dc, ps)) return ps;
+    DestroyPS(ps);
+    return 0;
 }
 
 bool DestroyPS(HPS handle) {

@@ -60,12 +60,12 @@ constexpr uint32_t kMostDragItems = 1024;
 
 // The pointer moved over the window during a drag; mp2 the pointer on the desktop (PointParam).
 // Answers MakeParam(indicator, operation). Default processing answers DOR_NODROP.
-constexpr uint32_t DM_DRAGOVER = 0x0310;
+constexpr uint32_t DM_DRAGOVER = 0x0320;
 // The drag left the window, or ended without a drop on it.
-constexpr uint32_t DM_DRAGLEAVE = 0x0311;
+constexpr uint32_t DM_DRAGLEAVE = 0x0321;
 // The items were dropped on the window, which last answered DOR_DROP. The source frees the
 // record once the answer is back: a target that needs it later copies what it needs.
-constexpr uint32_t DM_DROP = 0x0312;
+constexpr uint32_t DM_DROP = 0x0322;
 
 // A record for that many items, zeroed; null when memory for it cannot be had (or for 0 items,
 // or more than kMostDragItems).

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "canvas/colour_picker.h"
+#include "canvas/colour_selection.h"
 #include "canvas/info_area.h"
+#include "canvas/info_area_text.h"
 #include "canvas/popup_menu.h"
 #include "platform/display/display.h"
 #include "platform/gpi/gpi.h"
@@ -269,6 +273,67 @@ TEST_F(CanvasInputTest, ZoomToolClicksZoomAboutThePointUnlessBusyOrLoading) {
     ClickClient(client, 2, 150, 40);
     WaitForPaints(client);
     EXPECT_EQ(canvas->zoom, 1.0f);
+}
+
+// A Color Picker click averages the N x N square about the pointer (truncating) and makes it current,
+// selecting the highest palette entry of that colour.
+TEST_F(CanvasInputTest, ColorPickerClickMakesTheSquaresAverageCurrent) {
+    const HWND client = MakeCanvas(40, 30, 0);
+    ASSERT_NE(client, 0u);
+    CanvasRecord* canvas = Canvas(client);
+    for (int32_t y = 0; y < canvas->height; ++y)
+        std::memset(canvas->pixelRows + y * canvas->rowBytes, 255, 3 * canvas->width);
+    uint8_t* odd = canvas->pixelRows + 15 * canvas->rowBytes + 3 * 20;  // blue, green, red
+    odd[0] = 0;
+    odd[1] = 0;
+    shell::gOperationParameterBlock.currentTool = shell::kToolColorPicker;
+    shell::gOperationParameterBlock.tools.current.colorPicker.sampleSize = 3;
+    shell::DrawingPalette& palette = shell::gDrawingPalette;
+    const shell::DrawingPalette saved = palette;
+    palette.entries[5] = palette.entries[17] = 0xFFE2E2;  // 255, 255 x 8 / 9, 255 x 8 / 9
+
+    ASSERT_TRUE(SetFocus(client));
+    Idle();
+    ClickClient(client, 1, 21, 16);  // the square 20 .. 22 by 15 .. 17 holds the pixel once
+    WaitForPaints(client);
+    EXPECT_EQ(palette.currentColor, 0xFFE2E2u);
+    EXPECT_EQ(palette.selectedEntry, 17);
+
+    ClickClient(client, 1, 5, 5);  // a uniform square gives its colour exactly
+    WaitForPaints(client);
+    EXPECT_EQ(palette.currentColor, 0xFFFFFFu);
+    EXPECT_EQ(palette.selectedEntry, canvas::FindPaletteEntry(0xFFFFFF, true));
+
+    // Moving over the canvas samples without choosing: the hint pane's swatch and the readout
+    // show the colour under the pointer, the current colour stays.
+    EXPECT_EQ(ReadoutAfterMoveTo(client, 21, 16),
+              ReadoutShowing(canvas::FormatColorReadout(0, 255, 226, 226)));
+    EXPECT_EQ(canvas::LastReportedWindow(), client);
+    const POINTL swatch = OnDesktop(canvas::InfoArea().hint, 5, 3);
+    EXPECT_EQ(wintest::ScreenPixel(swatch.x, swatch.y), 0xFFE2E2u);
+    EXPECT_EQ(palette.currentColor, 0xFFFFFFu);
+    palette = saved;
+}
+
+TEST(SampleSquareTest, TheSquareStaysInsideTheImageShortOfItsLastColumnAndRow) {
+    struct Case {
+        int32_t x, y, n, width, height;
+        canvas::SampleSquare square;
+    };
+    const Case cases[] =
+        {
+            {39, 29, 1, 40, 30, {38, 28, 1}},  // single pixel at the corner: the column and row before
+            {0, 0, 10, 40, 30, {0, 0, 10}},   {20, 15, 3, 40, 30, {19, 14, 3}},
+            {20, 15, 4, 40, 30, {18, 13, 4}}, {39, 0, 10, 40, 30, {29, 0, 10}},
+            {2, 2, 10, 3, 30, {0, 1, 2}},  // narrower than the square: a smaller one
+            {0, 0, 5, 1, 1, {0, 0, 1}},
+        };
+    for (const Case& c : cases) {
+        const canvas::SampleSquare s = canvas::PlaceSampleSquare(c.x, c.y, c.n, c.width, c.height);
+        EXPECT_EQ(s.x, c.square.x) << c.x << "," << c.y << " N " << c.n;
+        EXPECT_EQ(s.y, c.square.y) << c.x << "," << c.y << " N " << c.n;
+        EXPECT_EQ(s.size, c.square.size) << c.x << "," << c.y << " N " << c.n;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "canvas/band_threads.h"
 #include "tests/canvas/paint_fixture.h"
 
@@ -153,6 +156,37 @@ TEST(CanvasPaintBandsTest, CompressedCanvasPaintedInBandsMatchesOneThread) {
         ASSERT_EQ(PaintCanvasBands(canvas, rect, 8), 0);
         ExpectClientMatches(fixture, c, rect);
     }
+}
+
+// A canvas with its own display palette shows every pixel as the nearest palette entry of its 4-bit
+// levels; with dithering the ordered offsets of the column and strip row tip grey 124 either way.
+TEST(CanvasPalettePaint, RowsShowThroughThePaletteSelectedInTheStrip) {
+    PaintFixture fixture(8, 4, 8, 4, false);
+    CanvasRecord& canvas = fixture.canvas();
+    for (int32_t row = 0; row < 4; ++row)
+        std::memset(canvas.pixelRows + row * canvas.rowBytes, 124, 3 * 8);  // red shows 131
+    std::vector<platform::RGBColor> colors(236, 0x707070);
+    colors[1] = 0x808080;
+    const platform::HPAL palette = platform::CreatePalette(236, colors.data());
+    platform::SelectPalette(canvas.stripPS, palette);
+    canvas.customPalette = 1;
+    const RECTL rect{0, 0, 8, 4};
+    for (const uint8_t dither : {0, 1}) {
+        canvas.dither = dither;
+        fixture.ClearClient();
+        ASSERT_EQ(PaintCanvasRect(canvas, rect), 0);
+        const Pixel light{0x80, 0x80, 0x80}, dark{0x70, 0x70, 0x70};
+        EXPECT_EQ(fixture.ClientPixel(0, 0), dark) << int{dither};
+        EXPECT_EQ(fixture.ClientPixel(3, 0), dither != 0 ? light : dark);  // offset +8 at column 3, row 0
+        EXPECT_EQ(fixture.ClientPixel(1, 2), dither != 0 ? light : dark);  // offset +7 at column 1, row 2
+        EXPECT_EQ(fixture.ClientPixel(2, 2), dark);                        // offset -6 at column 2, row 2
+    }
+    canvas.customPalette = 0;
+    fixture.ClearClient();
+    ASSERT_EQ(PaintCanvasRect(canvas, rect), 0);
+    EXPECT_EQ(fixture.ClientPixel(0, 0), (Pixel{124, 124, 131}));  // 24 bits without the palette
+    platform::SelectPalette(canvas.stripPS, 0);
+    platform::DeletePalette(palette);
 }
 
 }  // namespace

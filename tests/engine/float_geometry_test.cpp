@@ -1,5 +1,5 @@
-// Rotation and resize of the floating image: sizes, rectangles and the backup each leaves, the
-// right-angle turn before the shears past 90 degrees, and the float row resampler's key rules.
+// Rotation and resize of the floating image: sizes, rectangles and the backup each leaves, and the
+// right-angle turn before the shears past 90 degrees.
 #include "engine/float_geometry.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/float_resample.h"
 #include "engine/floating_image.h"
 #include "engine_test_support.h"
 #include "geometry_test_support.h"
@@ -25,9 +26,11 @@ Rect BackupRect(const engine::FloatingImage& f) {
     return {f.backupLeft, f.backupTop, f.backupRight, f.backupBottom};
 }
 
-// A float whose pixels come from a Packed image, at (left, top).
+// The float of an image of its own, its pixels from a Packed image, at (left, top).
 struct FloatHolder {
-    engine::FloatingImage f{};
+    engine_test::ContextHolder context;
+    engine_test::ImageHolder image{context.get(), {4, 4, false, true, 0}};
+    engine::FloatingImage& f = *image.image()->floatingImage;
     FloatHolder(const Rows& rows, int32_t left, int32_t top) {
         Packed packed(rows);
         f.pixels = static_cast<uint8_t*>(
@@ -37,10 +40,6 @@ struct FloatHolder {
         f.top = top;
         f.right = left + packed.width() - 1;
         f.bottom = top + packed.height() - 1;
-    }
-    ~FloatHolder() {
-        engine::FreeMemory(&f.pixels);
-        engine::FreeMemory(&f.backupPixels);
     }
     // The pixel's grey value, kKey for the key colour.
     int Value(int32_t x, int32_t y) const {
@@ -55,7 +54,8 @@ TEST(FloatRotate, ThirtyDegreesKeepsThePixelsBeforeAsTheBackup) {
     engine::FloatingImage& f = holder.f;
     f.backupPixels = static_cast<uint8_t*>(engine::AllocateMemory(12));  // replaced, and freed
     uint8_t* before = f.pixels;
-    ASSERT_EQ(engine::RotateFloatByShears(&f, 30 * engine::kRotationRadiansPerDegree, 0, 1, nullptr),
+    ASSERT_EQ(engine::RotateFloatByShears(holder.context.get(), 30 * engine::kRotationRadiansPerDegree, 0, 1,
+                                          nullptr),
               engine::kOk);
     EXPECT_EQ(FloatRect(f), (Rect{0, 0, 111, 93}));
     EXPECT_EQ(f.backupPixels, before);
@@ -87,7 +87,8 @@ TEST(FloatResize, NewRectangleAndBackupByTheFloatUndoSetting) {
         FloatHolder holder({{10, 20}, {30, 40}}, 5, 6);
         engine::FloatingImage& f = holder.f;
         uint8_t* before = f.pixels;
-        ASSERT_EQ(engine::ResizeFloat(&f, 10, 20, 14, 22, floatUndo, engine::kNearestNeighbour, nullptr),
+        ASSERT_EQ(engine::ResizeFloat(holder.context.get(), 10, 20, 14, 22, floatUndo,
+                                      engine::FloatInterpolation::Nearest, nullptr),
                   engine::kOk);
         EXPECT_EQ(FloatRect(f), (Rect{10, 20, 13, 21}));
         EXPECT_EQ(f.pasteX, 10);
@@ -103,46 +104,6 @@ TEST(FloatResize, NewRectangleAndBackupByTheFloatUndoSetting) {
             EXPECT_EQ(f.backupPixels, nullptr);
         }
     }
-    // A rectangle narrower than two pixels becomes two.
-    FloatHolder holder({{10, 20}, {30, 40}}, 0, 0);
-    ASSERT_EQ(engine::ResizeFloat(&holder.f, 3, 3, 3, 4, false, engine::kBilinear, nullptr), engine::kOk);
-    EXPECT_EQ(FloatRect(holder.f), (Rect{3, 3, 4, 4}));
-}
-
-struct FloatRowCase {
-    uint8_t interpolation;
-    std::vector<int> row, nextRow;
-    std::vector<int> expected;
-};
-
-TEST(FloatResampleRow, KeyColouredPixelsAreNeverMixed) {
-    const int K = kKey;
-    const FloatRowCase cases[] = {
-        {engine::kBilinear, {0, 100}, {0, 0}, {0, 50, 100, 100}},
-        // A key pixel is copied, and so is a pixel before one.
-        {engine::kBilinear, {K, 100}, {0, 0}, {K, K, 100, 100}},
-        {engine::kBilinear, {0, K}, {0, 0}, {0, 0, K, K}},
-        {engine::kNearestNeighbour, {0, 100}, {0, 0}, {0, 0, 100, 100}},
-        // Bicubic blends the next row in, unless a key pixel is there.
-        {engine::kBicubic, {0, 100, 200}, {100, 100, 100}, {50, 75, 100, 125, 200, 200}},
-        {engine::kBicubic, {0, 100, 200}, {K, 100, 100}, {0, 50, 100, 125, 200, 200}},
-    };
-    for (const FloatRowCase& c : cases) {
-        Packed row({c.row}), next({c.nextRow});
-        Packed out(static_cast<int32_t>(c.expected.size()), 1, 0);
-        engine::ResampleFloatRow(row.pixels(), next.pixels(), row.width(), out.width(), 0.5f, c.interpolation,
-                                 out.pixels());
-        EXPECT_EQ(out.Values()[0], c.expected) << int(c.interpolation);
-    }
-}
-
-TEST(FloatResampleRow, AMixLandingOnTheKeyColourIsMovedOffIt) {
-    const uint8_t row[] = {248, 255, 255, 252, 255, 255};
-    uint8_t out[12];
-    engine::ResampleFloatRow(row, row, 2, 2, 0, engine::kBilinear, out);
-    EXPECT_EQ(out[0], 248);
-    engine::ResampleFloatRow(row, row, 2, 4, 0, engine::kBilinear, out);
-    EXPECT_EQ(out[3], 251);  // (50 x 252 + 50 x 248) / 100 = 250, the key's first byte
 }
 
 }  // namespace

@@ -74,6 +74,15 @@ TEST_F(Stages, ToneZoneGateLeavesSwitchedOffZonesAlone) {
                                                      {{61, 61, 61}, {66, 66, 66}},        // midtones
                                                      {{200, 200, 200}, {205, 205, 205}},  // highlights
                                                  });
+    // Limits that overlap put a grey in both outer zones: either switch off leaves it alone.
+    fx().toneShadowLimit = 200;
+    fx().toneHighlightLimit = 100;
+    for (const engine::ToneZoneSwitches zones :
+         {engine::ToneZoneSwitches{1, 0, 1}, engine::ToneZoneSwitches{0, 1, 1}})
+        EXPECT_FALSE(engine::PassesToneZoneGate(zones, 200, 100, 150, 150, 150));
+    EXPECT_TRUE(engine::PassesToneZoneGate(engine::ToneZoneSwitches{1, 1, 0}, 200, 100, 150, 150, 150));
+    fx().toneShadowLimit = 60;
+    fx().toneHighlightLimit = 200;
     // Colour balance keeps its switches highlights, midtones, shadows.
     fx().colorBalance.zones = {1, 0, 1};
     fx().colorBalance.redOffset = 20;

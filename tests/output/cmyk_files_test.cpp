@@ -20,15 +20,11 @@
 namespace output_test {
 namespace {
 
-class CmykFiles : public ImageFileTest {
+class CmykFiles : public InkImageTest {
   protected:
-    static void SetUpTestSuite() { ASSERT_EQ(engine::InitializeColorMatrices(), 0); }
     void SetUp() override {
-        ImageFileTest::SetUp();
-        shell::SetSeparationSetupDefaults(&block->separation);
+        InkImageTest::SetUp();
         shell::SetPostScriptOptionsDefaults(&block->postScript);
-        block->print.printerGamma = 1.0f;
-        canvas.gammaRed = canvas.gammaGreen = canvas.gammaBlue = 1.0;
         // The writers' rows go through the engine's workers; the inks are compared with one thread's.
         shell::gOperationParameterBlock.settings.numberOfProcessors = 8;
     }
@@ -48,13 +44,6 @@ class CmykFiles : public ImageFileTest {
         }
     }
 
-    // The engine's inks of image row y, folded for a composite when asked.
-    std::vector<uint8_t> Inks(int32_t y, bool fold) {
-        std::vector<uint8_t> rgb = Row(y), cmyk(static_cast<size_t>(canvas.width) * 4);
-        output::ConvertPixelsToCmyk(rgb.data(), cmyk.data(), canvas.width, &block->separation, &canvas);
-        if (fold) output::FoldBlackIntoInks(cmyk.data(), canvas.width);
-        return cmyk;
-    }
     std::vector<uint8_t> TopDownInks(bool fold) {
         std::vector<uint8_t> all;
         for (int32_t y = canvas.height - 1; y >= 0; --y) {

@@ -9,8 +9,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/colour_models.h"
 #include "engine/row_access.h"
 #include "output/image_files.h"
+#include "output/separation_engine.h"
+#include "shell/record_defaults.h"
 #include "tests/support/run_command.h"
 
 namespace output_test {
@@ -120,6 +123,35 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void InkImageTest::SetUpTestSuite() {
+    ASSERT_EQ(engine::InitializeColorMatrices(), 0);
+}
+
+void InkImageTest::SetUp() {
+    ImageFileTest::SetUp();
+    shell::SetSeparationSetupDefaults(&block->separation);
+    block->print.printerGamma = 1.0f;
+    canvas.gammaRed = canvas.gammaGreen = canvas.gammaBlue = 1.0;
+    std::snprintf(canvas.name, sizeof canvas.name, "photo");
+}
+
+std::vector<uint8_t> InkImageTest::Inks(int32_t y, bool fold) {
+    std::vector<uint8_t> rgb = Row(y), cmyk(static_cast<size_t>(canvas.width) * 4);
+    output::ConvertPixelsToCmyk(rgb.data(), cmyk.data(), canvas.width, &block->separation, &canvas);
+    if (fold) output::FoldBlackIntoInks(cmyk.data(), canvas.width);
+    return cmyk;
+}
+
+platform::DateTime DecemberMorning() {
+    platform::DateTime now{};
+    now.hours = 7;
+    now.minutes = 5;
+    now.day = 28;
+    now.month = 12;
+    now.year = 2026;
+    return now;
 }
 
 }  // namespace output_test

@@ -10,6 +10,7 @@
 
 #include "canvas/canvas_record.h"
 #include "engine_test_support.h"
+#include "platform/sys/sys.h"
 #include "shell/parameter_block.h"
 
 namespace output_test {
@@ -40,6 +41,19 @@ class ImageFileTest : public ::testing::Test {
     canvas::CanvasRecord canvas{};
     shell::ImageFileRecord record{};
 };
+
+// A canvas separated into inks, as the CMYK writers and the prints do: the separation set-up's
+// defaults, no canvas or printer gamma, the canvas named "photo".
+class InkImageTest : public ImageFileTest {
+  protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    // The engine's inks of image row y, converted on one thread, folded for a composite when asked.
+    std::vector<uint8_t> Inks(int32_t y, bool fold);
+};
+
+// 7:05 on 28 December 2026, for printed labels.
+platform::DateTime DecemberMorning();
 
 // A temporary folder removed with its files at the end of the test.
 class TempFolder {

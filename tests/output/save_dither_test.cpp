@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "engine/palette_indexes.h"
 #include "image_file_fixture.h"
 #include "output/image_files.h"
 
@@ -47,12 +48,12 @@ TEST(NearestPaletteColor, CachedSearchAnswersACellOnceFromFourBitLevels) {
     for (int i = 0; i < output::kSavePaletteEntries; ++i) palette.Set(i, 15, 15, 15);
     palette.Set(5, 2, 9, 14);
     std::vector<uint8_t> cache(output::kColorCacheCells, output::kEmptyCacheCell);
-    EXPECT_EQ(output::FindNearestPaletteColorCached(palette.bytes, 0x20, 0x90, 0xE0, cache.data()), 5);
+    EXPECT_EQ(engine::FindNearestPaletteColor(palette.bytes, 0x20, 0x90, 0xE0, cache.data()), 5);
     EXPECT_EQ(cache[2 * 256 + 9 * 16 + 14], 5);
     // Another colour of the same cell is answered from the cache, not searched again.
     palette.Set(5, 15, 15, 15);
-    EXPECT_EQ(output::FindNearestPaletteColorCached(palette.bytes, 0x2F, 0x9A, 0xE7, cache.data()), 5);
-    EXPECT_EQ(output::FindNearestPaletteColorCached(palette.bytes, 0x30, 0x90, 0xE0, cache.data()), 0);
+    EXPECT_EQ(engine::FindNearestPaletteColor(palette.bytes, 0x2F, 0x9A, 0xE7, cache.data()), 5);
+    EXPECT_EQ(engine::FindNearestPaletteColor(palette.bytes, 0x30, 0x90, 0xE0, cache.data()), 0);
 }
 
 // Black and white: grey 100 goes black and pushes +100 on; 7/16, 3/16, 5/16 and 1/16 of it

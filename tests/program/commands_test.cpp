@@ -17,7 +17,7 @@ namespace program_test {
 namespace {
 
 constexpr uint16_t kFileMenu = 1010;
-constexpr uint16_t kLoadPaletteCommand = 441;
+constexpr uint16_t kSavePaletteCommand = 440;
 constexpr uint16_t kExitCommand = 232;
 constexpr const char* kNotAvailable = "This command is not available yet.";
 
@@ -56,7 +56,7 @@ class CommandsTest : public ProgramTest {
 
 TEST_F(CommandsTest, CommandNotBuiltYetAnswersWithABoxFromTheMenuAndByAccelerator) {
     StartProgram();
-    ChooseMenuItem(MenuBar(), kFileMenu, kLoadPaletteCommand);
+    ChooseMenuItem(MenuBar(), kFileMenu, kSavePaletteCommand);
     AnswerNotAvailableBox();
     Key(0, 't', display::kCtrl);  // Show/Hide Tintora Title Bar, Ctrl+T
     AnswerNotAvailableBox();

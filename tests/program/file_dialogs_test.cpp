@@ -45,12 +45,6 @@ using Items = std::vector<std::string>;
 using wintest::ItemText;
 using wintest::ListItems;
 
-std::string WindowTitle(HWND window) {
-    char text[260] = {};
-    QueryWindowText(window, sizeof text, text);
-    return text;
-}
-
 std::vector<canvas::CanvasRecord*> Canvases() {
     std::vector<canvas::CanvasRecord*> canvases;
     for (HWND frame : ProgramTest::CanvasFrames()) {
@@ -90,13 +84,7 @@ class FileDialogsTest : public ProgramTest {
     // Chooses a File menu command and waits for the dialog titled title.
     HWND OpenDialog(uint16_t command, const std::string& title) {
         ChooseMenuItem(Bar(), kFileMenu, command);
-        return WaitForTitle(title);
-    }
-    HWND WaitForTitle(const std::string& title) {
-        const HWND found = wintest::WaitForTopWindow(
-            [&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == title; }, 10000);
-        Idle();
-        return found;
+        return WaitForTitledWindow(title);
     }
     void TypeName(HWND dialog, const std::string& text) {
         SetDialogItemText(dialog, DID_FILENAME_ED, "");
@@ -151,7 +139,7 @@ TEST_F(FileDialogsTest, OpenListsImageFilesByFormatShowsInformationAndLoadsIntoA
     Press(dialog, DID_FILES_LB, VK_END, 1);
     EXPECT_EQ(ItemText(dialog, DID_FILENAME_ED), "small.bmp");
     ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kInformation));
-    const HWND info = WaitForTitle("Image Information");
+    const HWND info = WaitForTitledWindow("Image Information");
     ASSERT_NE(info, 0u);
     const std::string path = images + "/small.bmp";
     EXPECT_EQ(fs::path(ItemText(info, dlg::ImageInformation::kPath)), fs::path(path));
@@ -337,7 +325,7 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
 
     // The settings: CMYK and LZW make a TIFF the program's CMYK TIFF.
     ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
-    const HWND settings = WaitForTitle("Save as File Format Settings");
+    const HWND settings = WaitForTitledWindow("Save as File Format Settings");
     ASSERT_NE(settings, 0u);
     EXPECT_EQ(SendDialogItemMessage(settings, dlg::SaveSettings::kTwentyFourBits, BM_QUERYCHECK, 0, 0), 1u)
         << "24 bits to start";
@@ -369,7 +357,7 @@ TEST_F(FileDialogsTest, SaveAsWritesTheChosenFormatAndAsksBeforeReplacing) {
     EXPECT_EQ(ListItems(dialog, DID_FILES_LB), (Items{"out.TGA"})) << "the last folder";
     TypeName(dialog, "out.tga");
     Key(VK_NEWLINE);
-    const HWND question = WaitForTitle("Warning");
+    const HWND question = WaitForTitledWindow("Warning");
     ASSERT_NE(question, 0u);
     EXPECT_TRUE(ShowsMessage(question, "Warning", (saved + " already exists, overwrite?").c_str(),
                              MB_YESNO | MB_WARNING | MB_MOVEABLE));
@@ -404,7 +392,7 @@ TEST_F(FileDialogsTest, SaveAsWritesEpsAndCmykTiffThatGhostscriptAndLibtiffRead)
     dialog = OpenDialog(kSaveAsCommand, "Save Image - page.EPS");
     ASSERT_NE(dialog, 0u);
     ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
-    const HWND settings = WaitForTitle("Save as File Format Settings");
+    const HWND settings = WaitForTitledWindow("Save as File Format Settings");
     ASSERT_NE(settings, 0u);
     ClickWindow(QueryDialogItem(settings, dlg::SaveSettings::kCmyk));
     PressButton(settings, "~OK");
@@ -439,13 +427,13 @@ TEST_F(FileDialogsTest, ASaveAsPastTheFileSizeLimitFailsLikeAFullDiskAndTheCanva
     EXPECT_EQ(output::FormatCodeFromSelection(dialog), 1);
     TypeName(dialog, old);
     Key(VK_NEWLINE);
-    const HWND question = WaitForTitle("Warning");
+    const HWND question = WaitForTitledWindow("Warning");
     ASSERT_NE(question, 0u);
     HWND box = 0;
     {
         const testsupport::FileSizeLimit limit(4096);
         PressButton(question, "~Yes");
-        box = WaitForTitle("Tintora has encountered an error.");
+        box = WaitForTitledWindow("Tintora has encountered an error.");
     }
     ASSERT_NE(box, 0u);
     EXPECT_TRUE(ShowsMessage(box, "Tintora has encountered an error.",
@@ -476,7 +464,7 @@ TEST_F(FileDialogsTest, OpenRefusesFilesItCannotMakeACanvasOfAndSettingsKeepTheP
     for (const char* name : {"/fake.bmp", "/wide.bmp", "/pipe.bmp"}) {
         TypeName(dialog, images + name);
         Key(VK_NEWLINE);
-        const HWND box = WaitForTitle("Tintora has encountered an error.");
+        const HWND box = WaitForTitledWindow("Tintora has encountered an error.");
         ASSERT_NE(box, 0u) << name;
         PressButton(box, "~OK");
         EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }));
@@ -485,7 +473,7 @@ TEST_F(FileDialogsTest, OpenRefusesFilesItCannotMakeACanvasOfAndSettingsKeepTheP
     }
 
     ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
-    const HWND settings = WaitForTitle("Open File Settings");
+    const HWND settings = WaitForTitledWindow("Open File Settings");
     ASSERT_NE(settings, 0u);
     EXPECT_EQ(SendDialogItemMessage(settings, dlg::OpenSettings::kBase, BM_QUERYCHECK, 0, 0), 1u)
         << "the base size to start";
@@ -495,7 +483,7 @@ TEST_F(FileDialogsTest, OpenRefusesFilesItCannotMakeACanvasOfAndSettingsKeepTheP
     EXPECT_EQ(shell::gOperationParameterBlock.imageFiles.photoCdResolution, 4);
     // Cancel of the settings keeps what was chosen.
     ClickWindow(QueryDialogItem(dialog, dlg::ImageFile::kSettings));
-    const HWND again = WaitForTitle("Open File Settings");
+    const HWND again = WaitForTitledWindow("Open File Settings");
     ASSERT_NE(again, 0u);
     EXPECT_EQ(SendDialogItemMessage(again, dlg::OpenSettings::kSize3072, BM_QUERYCHECK, 0, 0), 1u);
     ClickWindow(QueryDialogItem(again, dlg::OpenSettings::kSize384));
@@ -590,7 +578,7 @@ TEST_F(FileDialogsTest, ADamagedJpegOpensAsFarAsItCouldBeReadAndIsReportedDamage
     ASSERT_NE(dialog, 0u);
     TypeName(dialog, images + "/cut.jpg");
     Key(VK_NEWLINE);
-    const HWND box = WaitForTitle("Tintora has encountered an error.");
+    const HWND box = WaitForTitledWindow("Tintora has encountered an error.");
     ASSERT_NE(box, 0u);
     EXPECT_TRUE(
         ShowsMessage(box, "Tintora has encountered an error.",

@@ -348,9 +348,13 @@ TEST_F(MenuStateTest, UpdatersWorkOnTheShownPopupAndOnRefreshMessages) {
     EXPECT_NE(Attributes(102) & MIA_DISABLED, 0) << "refreshed at the end of an operation";
     std::atomic_ref(Block().imageFiles.loadingCanvas).store(nullptr);
 
-    // Button 2 on the workspace beside the canvas opens the pop-up menu.
+    // Button 2 on the workspace beside the canvas (and beside the palette windows) opens the
+    // pop-up menu.
     const RECTL area = DesktopRect(Workspace());
-    Click(area.xRight - 20, area.yBottom + 20, 2);
+    POINTL bare{area.xRight - 20, area.yBottom + 20};
+    while (WindowFromPoint(bare) != Workspace() && bare.y < area.yTop - 20) bare.y += 10;
+    ASSERT_EQ(WindowFromPoint(bare), Workspace());
+    Click(bare.x, bare.y, 2);
     ASSERT_TRUE(WaitFor([] { return IsWindowVisible(canvas::PopupMenuWindow()); }));
     const HWND popup = canvas::PopupMenuWindow();
     std::atomic_ref(Block().imageFiles.loadingCanvas).store(Active());

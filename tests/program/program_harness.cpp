@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/continuous_palette.h"
+#include "canvas/palette_grid.h"
 #include "platform/display/display.h"
 #include "platform/prf/prf.h"
+#include "platform/win/input.h"
 #include "shell/main_window.h"
 #include "shell/program_profiles.h"
 #include "shell/splash_window.h"
@@ -36,8 +39,16 @@ void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
     display::InjectInput(e);
 }
 
+// The floating palette windows stay on the desktop beside the main frame and are never the window
+// a command brings up.
+bool IsPaletteWindow(HWND w) {
+    return QueryWindowProc(WindowFromID(w, FID_CLIENT)) == canvas::PaletteWindowProcedure ||
+           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure;
+}
+
 HWND FirstShownTopWindow(HWND except) {
-    return wintest::FindTopWindow([except](HWND w) { return w != except && IsWindowVisible(w); });
+    return wintest::FindTopWindow(
+        [except](HWND w) { return w != except && IsWindowVisible(w) && !IsPaletteWindow(w); });
 }
 
 // The first top-level frame whose client runs that window procedure, else 0.
@@ -59,6 +70,14 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
+    if (program_.joinable() && status_ == kStillRunning && HasFailure()) {
+        // A program that did not end when the test asked: where the keys were going, what was active.
+        const HWND focus = QueryFocus();
+        std::fprintf(stderr, "still running: focus %lu (id %u; main frame %lu), active %lu, main frame %s\n",
+                     static_cast<unsigned long>(focus), focus != 0 ? QueryWindowId(focus) : 0u,
+                     static_cast<unsigned long>(MainFrame()), static_cast<unsigned long>(QueryActiveWindow()),
+                     IsWindowEnabled(MainFrame()) ? "enabled" : "disabled");
+    }
     if (program_.joinable()) {
         for (int tries = 0; tries < 5 && WaitForEnd(2000) == kStillRunning; ++tries)
             PostMessage(mainFrame_ != 0 ? mainFrame_ : MainFrame(), WM_QUIT, 0, 0);
@@ -130,6 +149,15 @@ void ProgramTest::Click(int32_t x, int32_t y, int32_t button) {
     Idle();
 }
 
+void ProgramTest::DoubleClick(int32_t x, int32_t y) {
+    Inject(display::InputKind::PointerMove, x, y, 0);
+    for (int i = 0; i < 2; ++i) {
+        Inject(display::InputKind::ButtonDown, x, y, 1);
+        Inject(display::InputKind::ButtonUp, x, y, 1);
+    }
+    Idle();
+}
+
 RECTL ProgramTest::DesktopRect(HWND window) {
     RECTL r{};
     QueryWindowRect(window, &r);
@@ -189,6 +217,20 @@ HWND ProgramTest::WaitForTopWindow(uint32_t timeoutMs) {
             return found != 0;
         },
         timeoutMs);
+    return found;
+}
+
+std::string ProgramTest::WindowTitle(HWND window) {
+    char text[260] = {};
+    QueryWindowText(window, sizeof text, text);
+    return text;
+}
+
+HWND ProgramTest::WaitForTitledWindow(const std::string& title, uint32_t timeoutMs) {
+    const HWND found =
+        wintest::WaitForTopWindow([&](HWND w) { return IsWindowVisible(w) && WindowTitle(w) == title; },
+                                  static_cast<int32_t>(timeoutMs));
+    Idle();
     return found;
 }
 

@@ -44,6 +44,8 @@ class ProgramTest : public ::testing::Test {
     static void Idle();
     static void Click(int32_t x, int32_t y, int32_t button = 1);
     static void ClickWindow(HWND window);
+    // Two clicks within the double-click time: the second press comes as a double click.
+    static void DoubleClick(int32_t x, int32_t y);
     static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0);
     static RECTL DesktopRect(HWND window);
 
@@ -57,6 +59,10 @@ class ProgramTest : public ::testing::Test {
     static RGBColor ScreenPixel(int32_t x, int32_t y);
     // The shown top-level window, other than the main frame, that appears first (waits for it).
     static HWND WaitForTopWindow(uint32_t timeoutMs = 10000);
+    // A window's title text.
+    static std::string WindowTitle(HWND window);
+    // The shown top-level window of that title (waits for it; 0 at the limit).
+    static HWND WaitForTitledWindow(const std::string& title, uint32_t timeoutMs = 10000);
     // Whether the box on the screen looks exactly like a box of that title, text and style
     // (message boxes draw their text themselves): a box of those is shown over it for comparison.
     static bool ShowsMessage(HWND box, const char* title, const char* text, uint32_t style);

@@ -26,7 +26,7 @@ TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
         uint8_t armedValue;  // Adjust Histogram counts any channel value as armed
         const char* dialog;
     } cases[] = {
-        {496, &context.effects.gamma.active, 1, "ShowGammaDialog"},
+        {495, &context.effects.hueSaturation.active, 1, "ShowHueSaturationDialog"},
         {504, &context.effects.histogram.channels, 4, "ShowAdjustHistogramDialog"},
         {922, &context.effects.colorBalance.active, 1, "ShowColorBalanceDialog"},
         {926, &context.effects.colorBalance.advancedActive, 1, "ShowAdvancedColorBalanceDialog"},
@@ -55,7 +55,7 @@ TEST_F(CommandTest, AnEffectWhoseByteIsNeitherZeroNorOneIsNotArmed) {
         uint8_t* arming;
         const char* dialog;
     } cases[] = {
-        {496, &context.effects.gamma.active, "ShowGammaDialog"},
+        {495, &context.effects.hueSaturation.active, "ShowHueSaturationDialog"},
         {922, &context.effects.colorBalance.active, "ShowColorBalanceDialog"},
         {528, &context.effects.clone.active, "ShowCloneDialog"},
         {514, &context.effects.texture.textureActive, "ShowTexturizeDialog"},
@@ -185,7 +185,7 @@ HWND FindOwnedBox(HWND mainFrame) {
 TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {
     shell::SetNotAvailableReporter(previousReporter);
     shell::gShell.mainFrame = owner;
-    std::thread chooser = RunOnWorkerThread(owner, 496, nullptr);
+    std::thread chooser = RunOnWorkerThread(owner, 495, nullptr);
     const HWND box = FindOwnedBox(owner);
     ASSERT_NE(box, 0u);
     Idle();
@@ -195,7 +195,7 @@ TEST_F(CommandTest, TheLedgerAnswersWithAPlainBoxOwnedByTheMainFrame) {
     chooser.join();
     EXPECT_FALSE(IsWindow(box));
     EXPECT_TRUE(IsWindowEnabled(owner));
-    EXPECT_EQ(context.effects.gamma.active, 0);
+    EXPECT_EQ(context.effects.hueSaturation.active, 0);
     shell::gShell.mainFrame = 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "canvas/zoom_request.h"
 #include "shell/parameter_block.h"
 #include "tests/shell/command_fixture.h"
@@ -23,14 +25,10 @@ struct Reach {
 const Reach kReaches[] = {
     {30000, 31000, "RunPluginMenuItem"},
     {169, 169, "DuplicateCanvas"},
-    {530, 530, "ShowPrintDialog"},
-    {531, 531, "ShowPrinterSetupDialog"},
-    {532, 532, "ShowPageSetupDialog"},
     {831, 831, "ShowLoadGraphicsStateDialog"},
     {832, 832, "ShowSaveGraphicsStateDialog"},
     {923, 923, "ShowSeparationSetupDialog"},
     {440, 440, "ShowSaveMapFileDialog"},
-    {441, 441, "ShowLoadPaletteDialog"},
     {515, 515, "ShowOpenTextureMapDialog"},
     {520, 520, "ShowOpenTextureMapDialog"},
     {920, 920, "ShowOpenTextureMapDialog"},
@@ -39,49 +37,23 @@ const Reach kReaches[] = {
     {919, 919, "ShowSaveGreyMapDialog"},
     {185, 185, "ToggleCursorGuidelines"},
     {187, 187, "ShowRulerSettingsDialog"},
-    {188, 188, "ShowCalibratePaletteDialog"},
-    {193, 193, "StartPaletteRecalibration"},
     {183, 183, "ToggleTitleBar"},
     {189, 189, "ToggleMenuBar"},
     {200, 200, "ToggleToolsWindow"},
-    {438, 438, "ToggleColorPaletteWindow"},
-    {442, 442, "ToggleContinuousPaletteWindow"},
     {192, 192, "ShowProgramOperationSettings"},
     {184, 184, "ShowCanvasCreationSettings"},
     {201, 201, "ShowToolsSettingsDialog"},
     {202, 216, "SelectToolFromMenu"},
     {449, 449, "TurnMaskModeOn"},
     {448, 448, "TurnMaskModeOff"},
-    {217, 217, "EditCurrentColor"},
-    {235, 434, "SelectPaletteEntry"},
-    {436, 436, "ShowPaletteEditorDialog"},
-    {456, 456, "CutFloat"},
-    {452, 452, "PasteClipboardAsCanvas"},
-    {932, 932, "SaveAndFloatImageMask"},
-    {458, 458, "ShowFloatMergeDialog"},
-    {487, 487, "TurnFloatUndoOff"},
-    {482, 482, "SaveCurrentMask"},
-    {471, 471, "SaveCurrentMask"},
-    {470, 470, "SaveCurrentMask"},
-    {483, 483, "ShowSavedImageMask"},
-    {474, 474, "ShowSavedProtectionMask"},
-    {473, 473, "ShowSavedDistortionMask"},
     {477, 478, "SetMaskEditing"},
-    {479, 479, "InvertImageMask"},
-    {480, 480, "ClearImageMask"},
     {481, 481, "ToggleProtection"},
     {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
-    {496, 496, "ShowGammaDialog"},
-    {500, 500, "ShowBrightnessContrastDialog"},
-    {502, 502, "ShowDodgeBurnDialog"},
     {504, 504, "ShowAdjustHistogramDialog"},
     {495, 495, "ShowHueSaturationDialog"},
-    {497, 497, "ShowPosterizeDialog"},
-    {195, 195, "ShowSolarizeDialog"},
     {505, 505, "ShowThresholdDialog"},
-    {506, 506, "ShowInvertDialog"},
     {507, 507, "ShowSmoothingDialog"},
     {508, 508, "ShowSharpenDialog"},
     {509, 509, "ShowNoiseReductionDialog"},
@@ -103,7 +75,6 @@ const Reach kReaches[] = {
     {528, 528, "ShowCloneDialog"},
     {501, 501, "ShowTonalRangeDialog"},
     {524, 524, "ShowExamineEdgesDialog"},
-    {526, 526, "ShowDrawingMergeControlDialog"},
     {234, 234, "ReapplyLastDrawing"},
 };
 
@@ -146,6 +117,8 @@ TEST_F(CommandTest, CanvasCommandsDoNothingWithoutAnActiveCanvas) {
 
 TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwise) {
     shell::gOperationParameterBlock.floatMask.maskMode = 1;
+    plainCanvas.clientWindow = owner;
+    activeCanvas = &plainCanvas;
     for (uint16_t id : {462, 463, 464}) {
         EXPECT_TRUE(Run(id).empty());
         const auto posted = ToCanvas(4215);
@@ -154,11 +127,15 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     }
     EXPECT_EQ(Run(489), Names{"ShowResizeDialog"});
     EXPECT_EQ(Run(494), Names{"ShowArbitraryRotateDialog"});
-    EXPECT_EQ(Run(451), Names{"CopyFloatToClipboard"});
+    EXPECT_TRUE(Run(451).empty()) << "copied from the float, not through a new canvas";
     EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
-    shell::gOperationParameterBlock.floatMask.floatResize = 1;
-    EXPECT_EQ(Run(491), (Names{"LeaveFloatResizeMode", "ShowPointWarpDialog"}));
-    EXPECT_EQ(Run(929), (Names{"LeaveFloatResizeMode", "ShowElasticImageDialog"}));
+    // The warps leave float-resize mode first.
+    for (const auto& [id, dialog] :
+         {std::pair{491, "ShowPointWarpDialog"}, std::pair{929, "ShowElasticImageDialog"}}) {
+        shell::gOperationParameterBlock.floatMask.floatResize = 1;
+        EXPECT_EQ(Run(id), Names{dialog});
+        EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatResize, 0) << id;
+    }
 
     shell::gOperationParameterBlock.floatMask = {};
     for (uint16_t id : {462, 464, 489, 494, 451, 490, 491, 929}) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/gpi/gpi.h"
 #include "tests/platform/display/png_reader.h"
 
 namespace display = platform::display;
@@ -46,6 +48,53 @@ TEST_F(DisplayTest, OpenRefusesUnknownKindsBadSizesAndSecondOpen) {
     ASSERT_TRUE(display::OpenDisplay("headless", 64, 48));
     EXPECT_FALSE(display::OpenDisplay("headless", 32, 32));
     EXPECT_STREQ(display::QueryDisplayKind(), "headless");
+}
+
+// On the 8-bit palette screen every change shown goes through the system palette: the default one
+// until a palette is realised, then that palette's colours beside the 20 static ones.
+TEST_F(DisplayTest, PaletteScreenShowsColoursThroughTheRealisedPalette) {
+    EXPECT_FALSE(display::OpenDisplay("headless", 16, 8, 16));
+    ASSERT_TRUE(display::OpenDisplay("headless", 16, 8, display::kPaletteDepth));
+    EXPECT_TRUE(platform::IsPaletteDevice());
+    const auto shown = [](platform::RGBColor color) {
+        PutPixel(3, 2, color);
+        display::MarkScreenChanged(RECTL{3, 2, 4, 3});
+        std::lock_guard<std::mutex> hold(display::DesktopLock());
+        const uint8_t* p = display::DesktopSurface().bits + 2 * display::DesktopSurface().stride + 9;
+        return static_cast<platform::RGBColor>(p[2] << 16 | p[1] << 8 | p[0]);
+    };
+    EXPECT_EQ(shown(0x123456), 0x003366u);  // the nearest of the default palette's colour cube
+    EXPECT_EQ(shown(0xFFFFFF), 0xFFFFFFu);  // a static colour
+
+    const platform::HDC dc = platform::OpenMemoryDC("*", "Display");
+    const platform::SIZEL page{0, 0};
+    const platform::HPS ps = platform::CreatePS(dc, &page, platform::PU_PELS | platform::GPIA_ASSOC);
+    int32_t caps[platform::CAPS_COUNT];
+    ASSERT_TRUE(platform::QueryDeviceCaps(dc, 0, platform::CAPS_COUNT, caps));
+    EXPECT_NE(caps[platform::CAPS_ADDITIONAL_GRAPHICS] & platform::CAPS_PALETTE_MANAGER, 0);
+    std::vector<platform::RGBColor> colors(236, 0x123456);
+    colors[1] = 0x804020;
+    const platform::HPAL palette = platform::CreatePalette(236, colors.data());
+    platform::SelectPalette(ps, palette);
+    uint32_t changed = 0;
+    EXPECT_EQ(platform::RealizePalette(0, ps, &changed), 0);
+    EXPECT_EQ(changed, 236u);
+    EXPECT_EQ(shown(0x123456), 0x123456u);
+    EXPECT_EQ(shown(0x7F4121), 0x804020u);
+    EXPECT_EQ(platform::RealizePalette(0, ps, &changed), 0);
+    EXPECT_EQ(changed, 0u);                                  // realised already
+    EXPECT_EQ(platform::RealizePalette(0, 0, &changed), 0);  // no palette: the default stands again
+    EXPECT_EQ(changed, 236u);
+    EXPECT_EQ(shown(0x123456), 0x003366u);
+    platform::SelectPalette(ps, 0);
+    platform::DeletePalette(palette);
+    platform::DestroyPS(ps);
+    platform::CloseDC(dc);
+
+    display::CloseDisplay();
+    EXPECT_FALSE(platform::IsPaletteDevice());
+    ASSERT_TRUE(display::OpenDisplay("headless", 16, 8));
+    EXPECT_EQ(shown(0x123456), 0x123456u);  // true colour shows every colour as it is
 }
 
 TEST_F(DisplayTest, SurfaceIsBottomUp24BitFilledWithDesktopColour) {

@@ -1,0 +1,313 @@
+#include "canvas/float_commands.h"
+
+#include <algorithm>
+
+#include "canvas/canvas_window.h"
+#include "canvas/float_distortion_map.h"
+#include "canvas/float_edges.h"
+#include "canvas/float_marquee.h"
+#include "canvas/float_mask_commands.h"
+#include "canvas/float_state.h"
+#include "canvas/view_transform.h"
+#include "canvas/window_routines.h"
+#include "engine/float_resample.h"
+#include "engine/floating_image.h"
+#include "engine/mask_planes.h"
+#include "engine/memory.h"
+#include "engine/undo_copy.h"
+#include "platform/keys.h"
+#include "platform/win/input.h"
+#include "shell/error_reporter.h"
+#include "shell/parameter_block.h"
+#include "shell/window_services.h"
+
+namespace canvas {
+
+namespace {
+
+constexpr int32_t kTurnClockwiseCommand = 462, kHalfTurnCommand = 463;
+
+void RestoreImage(const CanvasRecord* canvas) {
+    OnCanvasImage(canvas, engine::RestoreImageFromUndo);
+}
+
+void DrawMarqueeAtFloat(CanvasRecord* canvas) {
+    const engine::FloatingImage f = FloatOfCanvas(canvas);
+    DrawMarqueeBox(canvas, f.pasteX, f.pasteY, MarqueeMode::Draw, true, canvas->stripPS, false);
+}
+
+void LeaveResizeBeforeReshaping(CanvasRecord* canvas) {
+    if (FloatState().floatResize != 0) EndFloatResizeMode(canvas);
+}
+
+void UndoRedoFloat(CanvasRecord* canvas) {
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
+        engine::SwapFloatWithBackup(context);
+        return 0;
+    });
+    FloatState().floatState ^= 1;
+    RemoveMaskOverlays(1, false);
+    RefreshCanvasAfterChange(canvas, true, FloatState().floatResize != 0);
+}
+
+void FloatSavedImageMask(CanvasRecord* canvas) {
+    FloatState().maskKind = 0;
+    if (canvas->maskOverlayShown == 0) ShowSavedMask();
+    FloatState().floatCanvas = canvas;
+    FloatState().noFloat = 0;
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
+        engine::LoadImageMask(context);
+        return 0;
+    });
+    RemoveMaskOverlaysKeepFloatCanvas(1);
+    if (OnCanvasImage(canvas, engine::FloatMaskedArea) != engine::kOk) {
+        // Nothing is masked: no float after all, and the mask tinted again.
+        FloatState().noFloat = 1;
+        PaintMaskOverlay(canvas);
+        return;
+    }
+    RefreshCanvasAfterChange(canvas, true, false);
+}
+
+void DiscardFloat(CanvasRecord* canvas) {
+    FloatState().floatResize = 0;
+    RemoveMaskOverlays(1, false);
+    FloatState().noFloat = 1;
+    FloatBlock().engineContext->eraseMask = 0;
+    PaintMaskOverlay(canvas);
+    OnCanvasImage(canvas, [](engine::EngineContext* context) {
+        engine::FloatingImage& f = *context->currentImage->floatingImage;
+        engine::FreeMemory(&f.pixels);
+        engine::FreeMemory(&f.backupPixels);
+        return 0;
+    });
+}
+
+// Mirror, flip and turn: the snapshot first, then the change; -2 is reported with the float as it was.
+void ReshapeFloat(CanvasRecord* canvas, uint8_t operation,
+                  const std::function<int(engine::EngineContext*, int32_t*)>& reshape) {
+    LeaveResizeBeforeReshaping(canvas);
+    RemoveMaskOverlays(1, false);
+    if (SaveFloatUndoSnapshot(canvas) != 0) return;
+    int32_t progressBase = 0;
+    const int rc = OnCanvasImage(
+        canvas, [&](engine::EngineContext* context) { return reshape(context, &progressBase); });
+    if (rc == engine::kOutOfMemory) {
+        shell::ShowErrorMessage(engine::kOutOfMemory);
+        RefreshCanvasAfterChange(canvas, true, false);
+        return;
+    }
+    FloatState().floatOperation = operation;
+    RefreshCanvasAfterChange(canvas, true, false);
+}
+
+int32_t TurnDegrees(int32_t command) {
+    if (command == kTurnClockwiseCommand) return 270;
+    return command == kHalfTurnCommand ? 180 : 90;
+}
+
+void MapFloatToDistortionMaskCommand(CanvasRecord* canvas) {
+    LeaveResizeBeforeReshaping(canvas);
+    if (MapFloatToDistortionMask(canvas) != 0) return;
+    FloatState().floatOperation = kFloatMapped;
+    FloatState().floatState = 0;
+    RemoveMaskOverlays(1, false);
+    RefreshCanvasAfterChange(canvas, true, false);
+}
+
+void MergeFloatIntoImage(CanvasRecord* canvas) {
+    if (canvas->compressed == 1) {
+        SaveFloatAreaUndoCompressed(canvas);
+    } else {
+        SaveFloatAreaUndo(canvas);
+    }
+    DrawMarqueeAtFloat(canvas);
+    OnCanvasImage(canvas, engine::SaveImageForUndo);
+    DrawMarqueeAtFloat(canvas);
+    std::atomic_ref<int32_t>(canvas->changeCount).fetch_add(1);
+}
+
+void RecompositeFloat(CanvasRecord* canvas) {
+    RestoreImage(canvas);
+    RefreshCanvasAfterChange(canvas, true, FloatState().floatResize != 0);
+}
+
+void RunFloatCommand(CanvasRecord* canvas, uint32_t index, platform::MPARAM mp1) {
+    switch (index) {
+        case 0:
+            return UndoRedoFloat(canvas);
+        case 1:
+            return FloatSavedImageMask(canvas);
+        case 2:
+            return DiscardFloat(canvas);
+        case 3:
+            return ReshapeFloat(canvas, kFloatMirrored, [canvas](engine::EngineContext* c, int32_t* base) {
+                return engine::FlipFloatHorizontally(c, base, 1, canvas);
+            });
+        case 4:
+            return ReshapeFloat(canvas, kFloatFlipped, [canvas](engine::EngineContext* c, int32_t* base) {
+                return engine::FlipFloatVertically(c, base, 1, canvas);
+            });
+        case 5: {
+            const int32_t degrees = TurnDegrees(static_cast<int32_t>(mp1));
+            return ReshapeFloat(canvas, kFloatTurned,
+                                [canvas, degrees](engine::EngineContext* c, int32_t* base) {
+                                    return engine::RotateFloatByRightAngle(c, degrees, base, 1, canvas);
+                                });
+        }
+        case 6:
+            return MapFloatToDistortionMaskCommand(canvas);
+        case 7:
+            return MergeFloatIntoImage(canvas);
+        case 8:
+            return RecompositeFloat(canvas);
+        default:
+            return EndFloatResizeMode(canvas);
+    }
+}
+
+bool NeedsMaskMode(uint32_t index) {
+    return index == 3 || index == 4 || index == 6;
+}
+
+}  // namespace
+
+FloatCommandFrame::FloatCommandFrame(CanvasRecord* canvas)
+    : canvas_(canvas), repaintMode_(FloatBlock().settings.canvasRepaintMode) {
+    shell::SetSystemPointer(platform::SPTR_WAIT);
+    FloatBlock().settings.canvasRepaintMode = 0;
+    platform::SetCapture(canvas->clientWindow);
+}
+
+FloatCommandFrame::~FloatCommandFrame() {
+    platform::SetCapture(0);
+    FloatBlock().settings.canvasRepaintMode = repaintMode_;
+    if (FloatState().InFloatMode()) {
+        SetFloatHandlePointer(canvas_);
+    } else {
+        shell::SetSystemPointer(platform::SPTR_ARROW);
+    }
+}
+
+platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1) {
+    const uint32_t index = msg - kFirstFloatCommandMessage;
+    // Outside mask mode mirror, flip and map belong to the whole canvas, not to a float.
+    if (NeedsMaskMode(index) && FloatState().maskMode == 0) return 1;
+    if (index == 9 && FloatState().floatResize == 0) {
+        BeginFloatResize(canvas);
+        return 1;
+    }
+    FloatCommandFrame frame(canvas);
+    RunFloatCommand(canvas, index, mp1);
+    return 1;
+}
+
+void RefreshCanvasAfterChange(CanvasRecord* canvas, bool invalidateViews, bool keepMarqueeOff) {
+    // With soft edges the paste fills the first half of the progress bar, the feathering the rest.
+    const bool softEdges = FloatEdgeSoftness() != 0;
+    OnCanvasImage(canvas, [canvas, softEdges](engine::EngineContext* context) {
+        return engine::PasteFloatIntoImage(context, canvas, softEdges ? 2 : 1);
+    });
+    if (softEdges) FeatherFloatEdges(canvas);
+    canvas->floatOffsetX = 0;
+    canvas->floatOffsetY = 0;
+    if (invalidateViews) InvalidateCanvasViews(canvas, nullptr);
+    if (!keepMarqueeOff) DrawMarqueeAtFloat(canvas);
+}
+
+void MoveFloatToPointer(CanvasRecord* canvas) {
+    const float x = static_cast<float>(FloatState().boxFirstX),
+                y = static_cast<float>(FloatState().boxFirstY);
+    const auto pasteX = static_cast<int32_t>(x / canvas->zoom + LoadViewOrigin(canvas->viewOriginX));
+    const auto pasteY = static_cast<int32_t>(y / canvas->zoom + LoadViewOrigin(canvas->viewOriginY));
+    OnCanvasImage(canvas, [pasteX, pasteY](engine::EngineContext* context) {
+        context->currentImage->floatingImage->pasteX = pasteX;
+        context->currentImage->floatingImage->pasteY = pasteY;
+        return engine::RestoreImageFromUndo(context);
+    });
+    RefreshCanvasAfterChange(canvas, true, false);
+}
+
+void EndFloatResizeMode(CanvasRecord* canvas) {
+    if (FloatState().floatResize == 0) return;
+    FloatState().floatResize = 0;
+    SetResizeCorner(canvas, 0, 0, 2, true);
+    canvas->floatOffsetX = 0;
+    canvas->floatOffsetY = 0;
+    InvalidateCanvasViews(canvas, nullptr);
+    DrawMarqueeAtFloat(canvas);
+}
+
+void GrabFloat(CanvasRecord* canvas, int32_t x, int32_t y) {
+    platform::SetCapture(canvas->clientWindow);
+    if (FloatState().floatResize != 0) return;
+    DrawMarqueeBox(canvas, x, y, MarqueeMode::Erase, true, canvas->clientPS, false);
+    const engine::FloatingImage f = FloatOfCanvas(canvas);
+    canvas->floatOffsetX =
+        static_cast<int32_t>(static_cast<float>(f.pasteX - x) - LoadViewOrigin(canvas->viewOriginX));
+    canvas->floatOffsetY =
+        static_cast<int32_t>(static_cast<float>(f.pasteY - y) - LoadViewOrigin(canvas->viewOriginY));
+    DrawMarqueeBox(canvas, x, y, MarqueeMode::Draw, true, canvas->clientPS, false);
+}
+
+void ShowFloatDragFeedback(CanvasRecord* canvas, int32_t x, int32_t y) {
+    if (FloatState().floatResize == 0) {
+        DrawMarqueeBox(canvas, x, y, MarqueeMode::Move, false, canvas->clientPS, true);
+        return;
+    }
+    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0 || FloatState().handleUnderPointer == 0)
+        return;
+    auto px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
+    MapWindowPointToImage(
+        ViewMapping{canvas->zoom, LoadViewOrigin(canvas->viewOriginX), LoadViewOrigin(canvas->viewOriginY)},
+        px, py);
+    SetResizeCorner(canvas, 0, 0, 2, true);
+    shell::FloatMaskState& s = FloatState();
+    const uint8_t handle = s.handleUnderPointer;
+    if (handle == 1 || handle == 2 || handle == 8) s.marqueeLeft = px;
+    if (handle == 3 || handle == 4 || handle == 7) s.marqueeRight = px;
+    if (handle == 1 || handle == 3 || handle == 6) s.marqueeBottom = py;
+    if (handle == 2 || handle == 4 || handle == 5) s.marqueeTop = py;
+    SetResizeCorner(canvas, 0, 0, 2, true);
+}
+
+void EndFloatDrag(CanvasRecord* canvas) {
+    shell::FloatMaskState& s = FloatState();
+    if (s.floatResize != 0 && s.handleUnderPointer == 0) {
+        platform::SetCapture(0);
+        return;
+    }
+    FloatCommandFrame frame(canvas);
+    if (s.floatResize == 0) {
+        MoveFloatToPointer(canvas);
+        return;
+    }
+    const bool again = s.resizeCount != 0;
+    if (again) {
+        OnCanvasImage(canvas, [](engine::EngineContext* context) {
+            engine::SwapFloatWithBackup(context);
+            return 0;
+        });
+    }
+    ++s.resizeCount;
+    SaveFloatUndoSnapshot(canvas);
+    NormaliseResizeRectangle();
+    s.handleUnderPointer = 0;
+    const auto interpolation =
+        static_cast<engine::FloatInterpolation>(std::min<uint8_t>(FloatBlock().settings.interpolation, 2));
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        return engine::ResizeFloat(context, s.marqueeLeft, s.marqueeBottom, s.marqueeRight, s.marqueeTop,
+                                   s.floatUndo != 0, interpolation, canvas);
+    });
+    // A rectangle with no pixels leaves the float as it was.
+    if (rc != engine::kOk) {
+        if (rc == engine::kOutOfMemory) shell::ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    s.floatOperation = kFloatResized;
+    s.floatState = 0;
+    RestoreImage(canvas);
+    RefreshCanvasAfterChange(canvas, true, true);
+}
+
+}  // namespace canvas

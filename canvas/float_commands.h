@@ -1,0 +1,50 @@
+// The floating-image commands that run on a canvas's own window thread (messages 4210 to 4219),
+// the refresh that every change of the float ends with, and the float's drag by the mouse.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_record.h"
+#include "platform/win/win.h"
+
+namespace canvas {
+
+// The float's last operation, which names the Undo item.
+constexpr uint8_t kFloatMirrored = 0;
+constexpr uint8_t kFloatFlipped = 1;
+constexpr uint8_t kFloatTurned = 2;
+constexpr uint8_t kFloatMapped = 3;
+constexpr uint8_t kFloatResized = 4;
+
+// Every float command runs inside one: the wait pointer, immediate repaint and the pointer captured
+// by the canvas client; afterwards the capture released, the repaint mode back and the pointer set.
+class FloatCommandFrame {
+  public:
+    explicit FloatCommandFrame(CanvasRecord* canvas);
+    ~FloatCommandFrame();
+    FloatCommandFrame(const FloatCommandFrame&) = delete;
+    FloatCommandFrame& operator=(const FloatCommandFrame&) = delete;
+
+  private:
+    CanvasRecord* canvas_;
+    uint8_t repaintMode_;
+};
+
+// Handles message 4210 to 4219 (4215's first parameter the command 462, 463 or 464); 1.
+platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1);
+
+// Composites the float into the canvas image, clears the float offset, invalidates the views when
+// asked and, unless kept off, draws the marquee box at the float's position.
+void RefreshCanvasAfterChange(CanvasRecord* canvas, bool invalidateViews, bool keepMarqueeOff);
+// Moves the float to the first corner of the marquee box last drawn and shows it there.
+void MoveFloatToPointer(CanvasRecord* canvas);
+// Leaves float-resize mode when it is on: the handles erased, the marquee box drawn again.
+void EndFloatResizeMode(CanvasRecord* canvas);
+
+// The float's drag on its canvas: grabbing it with button 1 at the window point (x, y), the
+// feedback while the pointer moves, and the end of the move or resize when button 1 is released.
+void GrabFloat(CanvasRecord* canvas, int32_t x, int32_t y);
+void ShowFloatDragFeedback(CanvasRecord* canvas, int32_t x, int32_t y);
+void EndFloatDrag(CanvasRecord* canvas);
+
+}  // namespace canvas

@@ -1,0 +1,338 @@
+#include "effects/lab_framework.h"
+
+#include <string>
+#include <utility>
+
+#include "canvas/float_commands.h"
+#include "canvas/float_mask_commands.h"
+#include "canvas/operation_progress.h"
+#include "canvas/window_routines.h"
+#include "effects/lab_preview.h"
+#include "effects/merge_blend.h"
+#include "engine/tone_zone_gate.h"
+#include "platform/sys/sys.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/slider.h"
+#include "platform/win/controls/spin_button.h"
+#include "platform/win/dialog_kit.h"
+#include "platform/win/input.h"
+#include "platform/win/win.h"
+#include "shell/parameter_block.h"
+#include "shell/window_services.h"
+
+namespace effects {
+
+namespace {
+
+using platform::MPARAM;
+using platform::MRESULT;
+
+constexpr uint8_t kKeyBlue = 250, kKeyGreen = 255, kKeyRed = 255;
+
+bool IsKeyColour(const uint8_t* pixel) {
+    return pixel[0] == kKeyBlue && pixel[1] == kKeyGreen && pixel[2] == kKeyRed;
+}
+
+bool MergeChangesPixels() {
+    const engine::DrawingMergeSettings& merge = MainEffects().merge;
+    return merge.blendMode != 0 || merge.mergeOpacity != 100;
+}
+
+// Writes to the main context are made under the engine lock, so an operation thread copying the
+// effect settings never sees half a block.
+template <typename Write>
+void UnderEngineLock(Write write) {
+    const platform::HSEM mutex = shell::gOperationParameterBlock.engineMutex;
+    platform::RequestMutexSem(mutex, platform::SEM_INDEFINITE_WAIT);
+    write();
+    platform::ReleaseMutexSem(mutex);
+}
+
+void StoreAndArm(HWND dialog, LabDialogRecord& record) {
+    UnderEngineLock([&] {
+        record.lab->activeByte() = 1;
+        record.lab->store(dialog, record);
+    });
+}
+
+void Disarm(const LabDialogRecord& record) {
+    UnderEngineLock([&] { record.lab->activeByte() = 0; });
+}
+
+HWND PreviewClient(const LabDialogRecord& record) {
+    return record.previewFrame != 0 ? platform::WindowFromID(record.previewFrame, platform::FID_CLIENT) : 0;
+}
+
+void RepaintPreview(const LabDialogRecord& record) {
+    const HWND client = PreviewClient(record);
+    if (client != 0) platform::InvalidateRect(client, nullptr, false);
+}
+
+void DestroyPreview(LabDialogRecord& record) {
+    if (record.previewFrame != 0) platform::DestroyWindow(record.previewFrame);
+    record.previewFrame = 0;
+}
+
+// Every row of the float through the lab's row function, in place, after its undo snapshot (a
+// failed snapshot has shown its message and the apply goes on), then the float written back.
+void ApplyLabToFloat(LabDialogRecord& record) {
+    engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
+    const auto [w, h] = FloatSize(*floating);
+    const int64_t rowBytes = static_cast<int64_t>(w) * MainContext()->pixelFormat->bytesPerPixel;
+    canvas::SaveFloatUndoSnapshot(record.canvas);
+    const HWND client = PreviewClient(record);
+    for (int32_t i = 0; i < h; ++i) {
+        canvas::ShowOperationProgress(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / h), record.canvas);
+        record.lab->row(client, floating->pixels + i * rowBytes, 0, w);
+    }
+    canvas::ShowOperationProgress(-1, record.canvas);
+    shell::FloatMaskState& state = shell::gOperationParameterBlock.floatMask;
+    state.floatOperation = record.lab->operationCode;
+    state.floatState = 0;  // the Edit menu offers Undo, not Redo
+    canvas::RefreshCanvasAfterChange(record.canvas, true, false);
+}
+
+void Accept(HWND dialog) {
+    LabDialogRecord& record = *platform::DialogDataOf<LabDialogRecord>(dialog);
+    shell::SetSystemPointer(platform::SPTR_WAIT);
+    platform::ShowWindow(dialog, false);
+    StoreAndArm(dialog, record);
+    if (InFloatMode()) ApplyLabToFloat(record);
+    DestroyPreview(record);
+    shell::SetSystemPointer(platform::SPTR_ARROW);
+    platform::DismissDialog(dialog, 0);
+}
+
+void Cancel(HWND dialog) {
+    LabDialogRecord& record = *platform::DialogDataOf<LabDialogRecord>(dialog);
+    Disarm(record);
+    DestroyPreview(record);
+    platform::DismissDialog(dialog, 0);
+}
+
+MRESULT PreviewWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == platform::WM_PAINT) {
+        platform::EndPaint(platform::BeginPaint(client, nullptr));
+        LabDialogRecord* record = LabRecordOfPreview(client);
+        if (record != nullptr) {
+            shell::SetSystemPointer(platform::SPTR_WAIT);
+            if (InFloatMode()) {
+                RenderFloatPreview(client, record->canvas, record->lab->row);
+            } else {
+                platform::SendMessage(
+                    platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT),
+                                          platform::QW_OWNER),
+                    WM_LAB_STORE_AND_ARM, 0, 0);
+                RenderCanvasPreview(client, record->canvas, record->lab->row,
+                                    shell::gOperationParameterBlock.stackPreviews);
+            }
+            shell::SetSystemPointer(platform::SPTR_ARROW);
+        }
+    }
+    return platform::DefaultWindowProc(client, msg, mp1, mp2);
+}
+
+void OpenLab(HWND dialog, LabDialogRecord& record) {
+    const LabDefinition& lab = *record.lab;
+    canvas::CenterAndActivate(dialog);
+    int32_t width = record.canvas->width, height = record.canvas->height;
+    if (InFloatMode()) {
+        const platform::SIZEL size = FloatSize(*MainContext()->currentImage->floatingImage);
+        width = size.cx;
+        height = size.cy;
+    }
+    platform::SendDialogItemMessage(dialog, lab.stackBoxId, platform::BM_SETCHECK,
+                                    static_cast<MPARAM>(shell::gOperationParameterBlock.stackPreviews), 0);
+    if (InFloatMode()) platform::EnableDialogItem(dialog, lab.stackBoxId, false);
+    UnderEngineLock([&] { lab.start(dialog, record); });
+    FitPreviewAreaToImage(dialog, lab.placeholderId, width, height);
+    CreateLabPreview(dialog, &record.previewFrame, lab.placeholderId, lab.previewClass,
+                     PreviewWindowProcedure);
+    platform::ShowWindow(dialog, true);
+    if (record.previewFrame != 0) platform::ShowWindow(record.previewFrame, true);
+    record.opened = true;
+}
+
+void ControlChanged(HWND dialog, LabDialogRecord& record, uint16_t id, uint16_t code, int32_t value) {
+    if (id == record.lab->stackBoxId) {
+        if (code != platform::BN_CLICKED) return;
+        shell::gOperationParameterBlock.stackPreviews = canvas::IsButtonChecked(dialog, id) ? 1 : 0;
+        RepaintPreview(record);
+    } else {
+        bool changed = false;
+        UnderEngineLock([&] { changed = record.lab->control(dialog, record, id, code, value); });
+        if (changed) RepaintPreview(record);
+    }
+}
+
+MRESULT LabDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == platform::WM_INITDLG) {
+        OpenLab(dialog, *platform::KeepDialogData<LabDialogRecord>(dialog, mp2));
+        return 1;
+    }
+    LabDialogRecord* record = platform::DialogDataOf<LabDialogRecord>(dialog);
+    if (record == nullptr) return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
+    if (msg == WM_LAB_STORE_AND_ARM) {
+        StoreAndArm(dialog, *record);
+        return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
+    }
+    if (msg == platform::WM_CONTROL) {
+        if (record->opened)
+            ControlChanged(dialog, *record, platform::LowWord(mp1), platform::HighWord(mp1),
+                           static_cast<int32_t>(mp2));
+        return 0;
+    }
+    if (msg == platform::WM_COMMAND && record->lab->previewButtonId != 0 &&
+        platform::LowWord(mp1) == record->lab->previewButtonId) {
+        UnderEngineLock([&] { record->lab->store(dialog, *record); });
+        RepaintPreview(*record);
+        return 0;
+    }
+    return platform::HandleDialogCommands(dialog, msg, mp1, mp2,
+                                          {{platform::DID_OK, Accept}, {platform::DID_CANCEL, Cancel}});
+}
+
+}  // namespace
+
+uint32_t RunLabDialog(HWND owner, CanvasRecord* canvas, const LabDefinition& lab, void* values) {
+    LabDialogRecord record{canvas, &lab, values, 0, false};
+    platform::RunModalDialog(owner, LabDialogProcedure, lab.dialogId, &record);
+    DestroyPreview(record);
+    return 0;
+}
+
+LabDialogRecord* LabRecordOfPreview(HWND previewClient) {
+    const HWND frame = platform::QueryWindow(previewClient, platform::QW_PARENT);
+    const HWND dialog = platform::QueryWindow(frame, platform::QW_OWNER);
+    return dialog != 0 ? platform::DialogDataOf<LabDialogRecord>(dialog) : nullptr;
+}
+
+bool InFloatMode() {
+    const engine::EngineImage* image = MainContext()->currentImage;
+    return shell::gOperationParameterBlock.floatMask.InFloatMode() && image != nullptr &&
+           image->floatingImage != nullptr && image->floatingImage->pixels != nullptr;
+}
+
+engine::EngineContext* MainContext() {
+    return shell::gOperationParameterBlock.engineContext;
+}
+
+platform::SIZEL FloatSize(const engine::FloatingImage& floating) {
+    return {floating.right - floating.left + 1, floating.bottom - floating.top + 1};
+}
+
+engine::EffectSettings& MainEffects() {
+    return MainContext()->effects;
+}
+
+shell::RememberedDialogValues& SavedLabValues() {
+    return shell::gOperationParameterBlock.dialogs;
+}
+
+int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
+                              const engine::ToneZoneSwitches* zones, LabPixelEffect effect) {
+    const LabDialogRecord* record = LabRecordOfPreview(previewClient);
+    if (record == nullptr) return count;
+    const bool floatMode = InFloatMode();
+    const bool merge = floatMode && MergeChangesPixels();
+    const uint8_t shadowLimit = record->canvas->toneShadowLimit;
+    const uint8_t highlightLimit = record->canvas->toneHighlightLimit;
+    for (int32_t x = 0; x < count; ++x) {
+        uint8_t* pixel = row + 3 * x;
+        if (floatMode && IsKeyColour(pixel)) continue;
+        int32_t blue = pixel[0], green = pixel[1], red = pixel[2];
+        if (zones != nullptr &&
+            !engine::PassesToneZoneGate(*zones, shadowLimit, highlightLimit, red, green, blue))
+            continue;
+        const int32_t redBefore = red, greenBefore = green, blueBefore = blue;
+        effect(*record, &red, &green, &blue);
+        pixel[0] = static_cast<uint8_t>(blue);
+        pixel[1] = static_cast<uint8_t>(green);
+        pixel[2] = static_cast<uint8_t>(red);
+        if (merge) BlendWithOriginal(redBefore, greenBefore, blueBefore, row, 3 * x);
+        if (pixel[0] == kKeyBlue) pixel[0] = kKeyBlue + 1;
+    }
+    return count;
+}
+
+void CheckZoneBoxes(HWND dialog, const ZoneBoxIds& ids, const shell::ZoneSwitches16& saved) {
+    for (const auto& [id, on] :
+         {std::pair{ids.shadows, saved.shadows}, std::pair{ids.midtones, saved.midtones},
+          std::pair{ids.highlights, saved.highlights}})
+        platform::SendDialogItemMessage(dialog, id, platform::BM_SETCHECK, static_cast<MPARAM>(on != 0), 0);
+}
+
+void StoreZoneBoxes(HWND dialog, const ZoneBoxIds& ids, engine::ToneZoneSwitches& block,
+                    shell::ZoneSwitches16& saved) {
+    saved.shadows = canvas::IsButtonChecked(dialog, ids.shadows) ? 1 : 0;
+    saved.midtones = canvas::IsButtonChecked(dialog, ids.midtones) ? 1 : 0;
+    saved.highlights = canvas::IsButtonChecked(dialog, ids.highlights) ? 1 : 0;
+    CopyZones(saved, block);
+}
+
+void CopyZones(const shell::ZoneSwitches16& saved, engine::ToneZoneSwitches& block) {
+    block.shadows = static_cast<uint8_t>(saved.shadows);
+    block.midtones = static_cast<uint8_t>(saved.midtones);
+    block.highlights = static_cast<uint8_t>(saved.highlights);
+}
+
+int32_t QuerySliderTick(HWND dialog, uint16_t id) {
+    return static_cast<int32_t>(platform::SendDialogItemMessage(
+        dialog, id, platform::SLM_QUERYSLIDERINFO,
+        platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_INCREMENTVALUE), 0));
+}
+
+int32_t QuerySliderPercent(HWND dialog, uint16_t id) {
+    return QuerySliderTick(dialog, id) / 2;
+}
+
+int32_t QueryCenteredSliderValue(HWND dialog, uint16_t id) {
+    return static_cast<int16_t>(QuerySliderTick(dialog, id) - 100);
+}
+
+void SetSliderTick(HWND dialog, uint16_t id, int32_t tick) {
+    platform::SendDialogItemMessage(
+        dialog, id, platform::SLM_SETSLIDERINFO,
+        platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_INCREMENTVALUE),
+        static_cast<MPARAM>(tick));
+}
+
+int32_t QuerySliderPixel(HWND dialog, uint16_t id) {
+    return platform::LowWord(platform::SendDialogItemMessage(
+        dialog, id, platform::SLM_QUERYSLIDERINFO,
+        platform::MakeParam(platform::SMA_SLIDERARMPOSITION, platform::SMA_RANGEVALUE), 0));
+}
+
+void SetUpPercentSlider(HWND dialog, uint16_t id, int32_t tick, const char* const (&texts)[3]) {
+    SetSliderTick(dialog, id, 100);
+    platform::SendDialogItemMessage(dialog, id, platform::SLM_ADDDETENT,
+                                    static_cast<MPARAM>(QuerySliderPixel(dialog, id)), 0);
+    for (int i = 0; i < 3; ++i) {
+        platform::SendDialogItemMessage(dialog, id, platform::SLM_SETTICKSIZE,
+                                        platform::MakeParam(100 * i, 4), 0);
+        platform::SendDialogItemMessage(dialog, id, platform::SLM_SETSCALETEXT, static_cast<MPARAM>(100 * i),
+                                        reinterpret_cast<MPARAM>(texts[i]));
+    }
+    SetSliderTick(dialog, id, tick);
+}
+
+void WriteNumberText(HWND dialog, uint16_t id, int32_t value) {
+    platform::SetDialogItemText(dialog, id, std::to_string(value).c_str());
+}
+
+int32_t QuerySpinButtonValue(HWND dialog, uint16_t id) {
+    int32_t value = 0;
+    platform::SendDialogItemMessage(dialog, id, platform::SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&value),
+                                    platform::MakeParam(0, platform::SPBQ_ALWAYSUPDATE));
+    return value;
+}
+
+void SetUpSpinButton(HWND dialog, uint16_t id, int32_t low, int32_t high, int32_t value, int32_t chars) {
+    platform::SendDialogItemMessage(dialog, id, platform::SPBM_SETLIMITS, static_cast<MPARAM>(high),
+                                    static_cast<MPARAM>(low));
+    platform::SendDialogItemMessage(dialog, id, platform::SPBM_SETCURRENTVALUE, static_cast<MPARAM>(value),
+                                    0);
+    platform::SendDialogItemMessage(dialog, id, platform::SPBM_SETTEXTLIMIT, static_cast<MPARAM>(chars), 0);
+}
+
+}  // namespace effects

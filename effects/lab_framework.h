@@ -1,0 +1,113 @@
+// The pattern every lab dialog follows: a modal dialog with a live preview of its effect on a
+// reduced picture of the float or the canvas. In float mode (mask mode with a floating image) OK
+// applies the effect to the floating pixels at once; otherwise OK arms the effect, leaving its
+// settings and active byte in the main engine context. A lab supplies a LabDefinition: its
+// template and ids, the set-up and store of its controls and its row function; the run, the
+// preview window, store-and-arm, the float apply and the merge step are written here once.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_record.h"
+#include "engine/effect_settings.h"
+#include "platform/types.h"
+#include "shell/lab_memory.h"
+
+namespace effects {
+
+using canvas::CanvasRecord;
+using platform::HWND;
+
+// Asks a lab's dialog to store its controls and arm its effect; sent before a canvas repaint.
+constexpr uint32_t WM_LAB_STORE_AND_ARM = 4096 + 141;
+
+// Edits `count` pixels (blue, green, red) of a preview row or a float row in place; y is the
+// preview row (0 at the window's lower edge) or 0 from the float apply. Answers count.
+using LabRowFunction = int32_t (*)(HWND previewClient, uint8_t* row, int32_t y, int32_t count);
+
+struct LabDialogRecord;
+
+struct LabDefinition {
+    uint16_t dialogId;
+    const char* previewClass;
+    uint16_t placeholderId;
+    uint16_t stackBoxId;
+    uint16_t previewButtonId;  // 0 for a lab that repaints on its own control changes
+    uint8_t operationCode;     // names the float undo
+    uint8_t& (*activeByte)();
+    // The three hooks run under the engine lock, since they may write the lab's block.
+    // Sets up the lab's controls and working values from its saved values (dialog start).
+    void (*start)(HWND dialog, LabDialogRecord& record);
+    // Copies the controls into the working values, the saved values and the block (not the
+    // active byte).
+    void (*store)(HWND dialog, LabDialogRecord& record);
+    // The lab's own WM_CONTROL; true when the preview should show the change.
+    bool (*control)(HWND dialog, LabDialogRecord& record, uint16_t id, uint16_t code, int32_t value);
+    LabRowFunction row;
+};
+
+// Reached from the dialog's window word 0 by every piece of the lab; lives on the runner's stack.
+struct LabDialogRecord {
+    CanvasRecord* canvas;
+    const LabDefinition* lab;
+    void* values;  // the lab's working values
+    HWND previewFrame;
+    bool opened;  // the controls' settings at dialog start are not changes
+};
+
+// Runs the lab's dialog modally with `values` as its working values. Always 0.
+uint32_t RunLabDialog(HWND owner, CanvasRecord* canvas, const LabDefinition& lab, void* values);
+
+template <typename T>
+T& LabValues(const LabDialogRecord& record) {
+    return *static_cast<T*>(record.values);
+}
+
+// The record of the dialog that owns a preview client, or null.
+LabDialogRecord* LabRecordOfPreview(HWND previewClient);
+
+// Mask mode with a floating image, read anew at every decision.
+bool InFloatMode();
+engine::EngineContext* MainContext();
+// The floating image's width and height, from its inclusive rectangle.
+platform::SIZEL FloatSize(const engine::FloatingImage& floating);
+engine::EffectSettings& MainEffects();
+shell::RememberedDialogValues& SavedLabValues();
+
+// A point effect on one pixel's channels, the record's working values at hand.
+using LabPixelEffect = void (*)(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue);
+// The row contract of a point effect: key-colour pixels of a float are skipped, the zone gate
+// (zones null: none) with the canvas's tone limits, the effect, in float mode the merge with the
+// pixel before, and a first byte of 250 becomes 251.
+int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
+                              const engine::ToneZoneSwitches* zones, LabPixelEffect effect);
+
+// ---- Controls shared by the labs ----------------------------------------------------------------
+
+// The zone check boxes of a lab, in the order Shadows, Midtones, Highlights.
+struct ZoneBoxIds {
+    uint16_t shadows, midtones, highlights;
+};
+void CheckZoneBoxes(HWND dialog, const ZoneBoxIds& ids, const shell::ZoneSwitches16& saved);
+// Each box checked gives 1, else 0, into the block's switches and the saved values.
+void StoreZoneBoxes(HWND dialog, const ZoneBoxIds& ids, engine::ToneZoneSwitches& block,
+                    shell::ZoneSwitches16& saved);
+void CopyZones(const shell::ZoneSwitches16& saved, engine::ToneZoneSwitches& block);
+
+int32_t QuerySliderTick(HWND dialog, uint16_t id);
+void SetSliderTick(HWND dialog, uint16_t id, int32_t tick);
+// The arm's position along the shaft in pels.
+int32_t QuerySliderPixel(HWND dialog, uint16_t id);
+// A 201-tick slider read as 0 ... 100.
+int32_t QuerySliderPercent(HWND dialog, uint16_t id);
+// A 201-tick slider read as -100 ... 100.
+int32_t QueryCenteredSliderValue(HWND dialog, uint16_t id);
+// 201 ticks with a detent at the middle, tick marks at 0, 100 and 200 with the three texts, the
+// arm at `tick`.
+void SetUpPercentSlider(HWND dialog, uint16_t id, int32_t tick, const char* const (&texts)[3]);
+void WriteNumberText(HWND dialog, uint16_t id, int32_t value);
+// A spin button's value with typed text counted.
+int32_t QuerySpinButtonValue(HWND dialog, uint16_t id);
+void SetUpSpinButton(HWND dialog, uint16_t id, int32_t low, int32_t high, int32_t value, int32_t chars);
+
+}  // namespace effects

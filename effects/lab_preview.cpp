@@ -1,0 +1,217 @@
+#include "effects/lab_preview.h"
+
+#include <atomic>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "canvas/drawing_operation.h"
+#include "canvas/operation_snapshot.h"
+#include "engine/effect_pipeline.h"
+#include "engine/memory.h"
+#include "engine/row_access.h"
+#include "platform/gpi/gpi.h"
+#include "platform/win/frames.h"
+#include "platform/win/win.h"
+#include "shell/error_reporter.h"
+#include "shell/parameter_block.h"
+#include "shell/thread_wrappers.h"
+#include "shell/window_services.h"
+
+namespace effects {
+
+namespace {
+
+using platform::HPS;
+
+// A one-row memory bitmap through which each preview row reaches the window.
+struct RowBitmap {
+    HPS ps = 0;
+    platform::HDC dc = 0;
+    platform::HBITMAP bitmap = 0;
+};
+
+void ReleaseRowBitmap(RowBitmap& bitmap) {
+    if (bitmap.ps != 0) {
+        platform::SetBitmap(bitmap.ps, 0);
+        platform::DestroyPS(bitmap.ps);
+    }
+    if (bitmap.dc != 0) platform::CloseDC(bitmap.dc);
+    if (bitmap.bitmap != 0) platform::DeleteBitmap(bitmap.bitmap);
+    bitmap = {};
+}
+
+// 0, or -1 with nothing left open.
+int CreateRowBitmap(RowBitmap& bitmap, int32_t width) {
+    shell::OpenDisplayMemoryDC(&bitmap.dc);
+    const platform::SIZEL page{0, 0};
+    if (bitmap.dc != 0)
+        bitmap.ps = platform::CreatePS(bitmap.dc, &page,
+                                       platform::PU_PELS | platform::GPIT_MICRO | platform::GPIA_ASSOC);
+    if (bitmap.ps != 0) bitmap.bitmap = shell::CreateDisplayRowBitmap(bitmap.dc, bitmap.ps, width);
+    if (bitmap.bitmap != 0) platform::SetBitmap(bitmap.ps, bitmap.bitmap);
+    if (bitmap.dc == 0 || bitmap.ps == 0 || bitmap.bitmap == 0) {
+        ReleaseRowBitmap(bitmap);
+        return -1;
+    }
+    return 0;
+}
+
+void BlitPreviewRow(const RowBitmap& bitmap, int32_t y, int32_t count, const uint8_t* row, HWND window) {
+    platform::BITMAPINFOHEADER2 info{};
+    info.cbFix = 16;
+    info.cPlanes = 1;
+    info.cBitCount = 24;
+    shell::SetBitmapBitsWithRetry(bitmap.ps, 0, 1, row, &info);
+    const HPS target = platform::GetPS(window);
+    const platform::POINTL points[3] = {{0, y}, {count, y + 1}, {0, 0}};
+    shell::BitBltWithRetry(target, bitmap.ps, 3, points, platform::ROP_SRCCOPY, platform::BBO_IGNORE);
+    platform::ReleasePS(target);
+}
+
+platform::SIZEL ClientSize(HWND client) {
+    platform::RECTL rect{};
+    platform::QueryWindowRect(client, &rect);
+    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
+}
+
+// Copies the nearest source pixel of each preview column from a source row.
+void PickRow(const uint8_t* source, int32_t width, uint8_t* row, int32_t count, float fx) {
+    for (int32_t x = 0; x < count; ++x) {
+        const uint8_t* pixel = source + 3 * PreviewSourceIndex(x, fx, width);
+        row[3 * x] = pixel[0];
+        row[3 * x + 1] = pixel[1];
+        row[3 * x + 2] = pixel[2];
+    }
+}
+
+// The painters' shared loop: a row bitmap and row buffer for the client, each preview row filled
+// by fill(y, row) and blitted. false (error reported) when the bitmap or buffer cannot be made.
+template <typename Fill>
+bool PaintPreviewRows(HWND client, platform::SIZEL size, Fill fill) {
+    RowBitmap bitmap;
+    if (size.cx <= 0 || size.cy <= 0) return true;
+    if (CreateRowBitmap(bitmap, size.cx) != 0) {
+        shell::ShowErrorMessage(engine::kOutOfMemory);
+        return false;
+    }
+    std::vector<uint8_t> row;
+    try {
+        row.assign(static_cast<size_t>(4 * 3 * size.cx), 0);
+    } catch (const std::bad_alloc&) {
+        ReleaseRowBitmap(bitmap);
+        shell::ShowErrorMessage(engine::kOutOfMemory);
+        return false;
+    }
+    for (int32_t y = 0; y < size.cy; ++y) {
+        fill(y, row.data());
+        BlitPreviewRow(bitmap, y, size.cx, row.data(), client);
+    }
+    ReleaseRowBitmap(bitmap);
+    return true;
+}
+
+// The private snapshot of a stacked preview, made with one processor so that its context reads
+// the canvas's own rows.
+struct StackedSnapshot {
+    shell::OperationParameterBlock block;
+    CanvasRecord canvas;
+};
+
+bool PrepareStackedSnapshot(StackedSnapshot& snapshot, CanvasRecord* canvas, platform::SIZEL size) {
+    std::atomic_ref processors(shell::gOperationParameterBlock.settings.numberOfProcessors);
+    const uint8_t saved = processors.exchange(1);
+    const int rc = canvas::PrepareOperationSnapshot(&snapshot.block, canvas, &snapshot.canvas);
+    processors.store(saved);
+    if (rc != 0) return false;
+    // A gradient spans the preview.
+    if (snapshot.block.engineContext->effects.gradient.gradientActive == 1) {
+        canvas::DrawingBounds bounds{};
+        bounds.shape = {0, 0, size.cx, size.cy};
+        canvas::ComputeGradientGeometry(&snapshot.block, bounds);
+    }
+    return true;
+}
+
+void StackedRow(engine::EngineContext* context, int32_t width, uint8_t* row, int32_t y, int32_t sy,
+                int32_t count, float fx) {
+    context->currentY = sy;
+    for (int32_t x = 0; x < count; ++x) {
+        context->currentX = PreviewSourceIndex(x, fx, width);
+        engine::ApplyEffectPipelineToPixel(context, &row[3 * x + 2], &row[3 * x + 1], &row[3 * x], x, y);
+    }
+}
+
+}  // namespace
+
+void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height) {
+    const float r1 = static_cast<float>(width) / static_cast<float>(height);
+    const float r2 = static_cast<float>(height) / static_cast<float>(width);
+    platform::SWP item{};
+    platform::QueryDialogItemPos(dialog, itemId, &item);
+    if (r1 > r2) {
+        const auto cy = static_cast<int32_t>(static_cast<float>(item.cx) * r2);
+        item.y += (item.cy - cy) / 2;
+        item.cy = cy;
+    } else {
+        const auto cx = static_cast<int32_t>(static_cast<float>(item.cy) * r1);
+        item.x += (item.cx - cx) / 2;
+        item.cx = cx;
+    }
+    platform::SetWindowPos(platform::QueryDialogItem(dialog, itemId), platform::HWND_TOP, item.x, item.y,
+                           item.cx, item.cy, platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER);
+}
+
+HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,
+                      platform::WindowProc procedure) {
+    platform::RegisterClass(className, procedure, platform::CS_SYNCPAINT, 4);
+    HWND client = 0;
+    *frame = platform::CreateStdWindow(dialog, 0, platform::FCF_BORDER | platform::FCF_NOBYTEALIGN, className,
+                                       "", 0, 0, 0, &client);
+    if (*frame == 0) return 0;
+    platform::SetOwner(*frame, dialog);
+    shell::PlaceWindowOverItem(*frame, dialog, itemId);
+    return *frame;
+}
+
+void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) {
+    const engine::EngineImage* image = MainContext()->currentImage;
+    const engine::FloatingImage* floating = image != nullptr ? image->floatingImage : nullptr;
+    if (floating == nullptr || floating->pixels == nullptr) return;
+    const auto [w, h] = FloatSize(*floating);
+    const platform::SIZEL size = ClientSize(client);
+    const float fx = static_cast<float>(w) / static_cast<float>(size.cx);
+    const float fy = static_cast<float>(h) / static_cast<float>(size.cy);
+    PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
+        const int64_t sy = PreviewSourceIndex(y, fy, h);
+        PickRow(floating->pixels + sy * 3 * w, w, row, size.cx, fx);
+        if (rowFunction != nullptr) rowFunction(client, row, y, size.cx);
+    });
+}
+
+void RenderCanvasPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction, uint8_t stack) {
+    const bool compressed = canvas->compressed == 1;
+    const bool stacked = stack == 1 && !compressed;
+    const platform::SIZEL size = ClientSize(client);
+    auto snapshot = stacked ? std::make_unique<StackedSnapshot>() : nullptr;
+    if (stacked && !PrepareStackedSnapshot(*snapshot, canvas, size)) return;
+    const float fx = static_cast<float>(canvas->width) / static_cast<float>(size.cx);
+    const float fy = static_cast<float>(canvas->height) / static_cast<float>(size.cy);
+    std::vector<uint8_t> sourceRow(compressed ? static_cast<size_t>(3 * canvas->width) : 0);
+    PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
+        const int32_t sy = PreviewSourceIndex(y, fy, canvas->height);
+        const uint8_t* source = canvas->pixelRows + static_cast<int64_t>(sy) * canvas->rowBytes;
+        if (compressed) {
+            engine::ReadImagePixels(MainContext(), 0, sy, canvas->width, sourceRow.data());
+            source = sourceRow.data();
+        }
+        PickRow(source, canvas->width, row, size.cx, fx);
+        if (stacked)
+            StackedRow(snapshot->block.engineContext, canvas->width, row, y, sy, size.cx, fx);
+        else if (rowFunction != nullptr)
+            rowFunction(client, row, y, size.cx);
+    });
+    if (stacked) canvas::ReleaseOperationContext(&snapshot->block);
+}
+
+}  // namespace effects

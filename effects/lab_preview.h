@@ -1,0 +1,35 @@
+// The lab previews' machinery: fitting the placeholder to the image's shape, the preview frame over
+// it, and the two painters, which show the float or the canvas reduced by nearest pixel through a
+// one-row memory bitmap, the canvas optionally through the engine's whole effect pipeline.
+#pragma once
+
+#include <cstdint>
+
+#include "canvas/canvas_record.h"
+#include "effects/lab_framework.h"
+#include "platform/types.h"
+
+namespace effects {
+
+// Moves and sizes the placeholder item to the image's aspect ratio: a wide image keeps the item's
+// width, a tall or square one its height, centred on the other side.
+void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height);
+// Registers the class with `procedure` and makes the invisible border frame over the item, owned
+// by the dialog. The frame, also stored in *frame; 0 on failure.
+HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,
+                      platform::WindowProc procedure);
+
+// Source column or row of preview position p at scale f = source size / preview size, held
+// inside a source of `size` pixels so that rounding never reads one past a row.
+inline int32_t PreviewSourceIndex(int32_t p, float f, int32_t size) {
+    const auto index = static_cast<int32_t>(static_cast<float>(p) * f);
+    return index < size ? index : size - 1;
+}
+
+// Paints the client from the floating image, each row through rowFunction when given.
+void RenderFloatPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction);
+// Paints the client from the canvas: through rowFunction, or with stack 1 (and a canvas kept
+// plain) through every effect armed in a private copy of the main context.
+void RenderCanvasPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction, uint8_t stack);
+
+}  // namespace effects

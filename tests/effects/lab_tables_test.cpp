@@ -1,0 +1,89 @@
+// The labs' own tables and the merge step of their float apply.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "effects/contrast_table.h"
+#include "effects/merge_blend.h"
+#include "effects/posterize_tables.h"
+#include "engine_test_support.h"
+#include "shell/parameter_block.h"
+
+namespace {
+
+using Mapping = std::pair<int32_t, int32_t>;  // value in, value out
+
+struct TableCase {
+    int32_t parameter;
+    std::initializer_list<Mapping> mappings;
+};
+
+TEST(PosterizeTable, SwitchesAtTheFirstBandThenEveryStep) {
+    const TableCase cases[] = {
+        {2, {{0, 0}, {126, 0}, {127, 255}, {255, 255}}},
+        {3, {{84, 0}, {85, 127}, {211, 127}, {212, 254}, {255, 254}}},  // the top level is 254
+        {4, {{62, 0}, {63, 85}, {147, 85}, {148, 170}, {232, 170}, {233, 255}}},
+        {255, {{0, 0}, {1, 1}, {128, 128}, {255, 255}}},
+    };
+    for (const TableCase& c : cases) {
+        uint8_t table[256];
+        effects::BuildPosterizeTable(c.parameter, table);
+        for (const auto& [in, out] : c.mappings)
+            EXPECT_EQ(table[in], out) << c.parameter << " levels, " << in;
+    }
+}
+
+TEST(ContrastTable, StretchesAboutTheMiddleAndTruncatesTowardZero) {
+    const TableCase cases[] = {
+        {100, {{0, 0}, {127, 127}, {200, 255}}},
+        {-50, {{0, 64}, {255, 191}}},
+        {-100, {{0, 127}, {255, 127}}},
+        {0, {{0, 0}, {99, 99}, {255, 255}}},
+    };
+    for (const TableCase& c : cases) {
+        uint8_t table[256];
+        effects::BuildContrastTable(c.parameter, table);
+        for (const auto& [in, out] : c.mappings)
+            EXPECT_EQ(table[in], out) << "contrast " << c.parameter << ", " << in;
+    }
+}
+
+// BlendWithOriginal reads the main context's merge settings.
+class MergeStep : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = shell::gOperationParameterBlock.engineContext;
+        shell::gOperationParameterBlock.engineContext = context_.get();
+    }
+    void TearDown() override { shell::gOperationParameterBlock.engineContext = saved_; }
+    // One channel value (all three the same) changed to a, before b: the merged value.
+    uint8_t Merge(uint8_t mode, uint8_t opacity, uint8_t a, uint8_t b) {
+        context_.get()->effects.merge.blendMode = mode;
+        context_.get()->effects.merge.mergeOpacity = opacity;
+        uint8_t row[6] = {0, 0, 0, a, a, a};
+        effects::BlendWithOriginal(b, b, b, row, 3);
+        EXPECT_TRUE(row[0] == 0 && row[3] == row[4] && row[4] == row[5]);
+        return row[3];
+    }
+    engine_test::ContextHolder context_;
+    engine::EngineContext* saved_ = nullptr;
+};
+
+TEST_F(MergeStep, ModeThenOpacityOnThePixelAtTheOffset) {
+    struct Case {
+        uint8_t mode, opacity, a, b, merged;
+    };
+    const Case cases[] = {
+        {5, 100, 16, 16, 255},  {5, 100, 3, 50, 150},    // the plain product, limited
+        {4, 100, 100, 150, 0},  {4, 100, 150, 100, 50},  // changed minus before, not the distance
+        {0, 50, 255, 0, 127},   {0, 1, 255, 0, 2},       // opacity alone
+        {3, 50, 200, 100, 177},                          // add, then the opacity mix
+        {9, 100, 40, 90, 40},                            // an unknown mode keeps the change
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Merge(c.mode, c.opacity, c.a, c.b), c.merged)
+            << "mode " << +c.mode << ", opacity " << +c.opacity;
+}
+
+}  // namespace

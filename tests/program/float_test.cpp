@@ -1,0 +1,310 @@
+// The floating image as the user handles it in the program: a mask painted in mask mode, Ctrl+F
+// (Save and Float Image Mask), the float dragged with the mouse, flipped from the Image menu,
+// merged and discarded from the Edit menu; the canvas's pixels against results worked by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "canvas/canvas_record.h"
+#include "canvas/canvas_undo_copy.h"
+#include "canvas/display_palette.h"
+#include "canvas/undo_redo.h"
+#include "engine/mask_painting.h"
+#include "engine/row_access.h"
+#include "engine/undo_copy.h"
+#include "platform/display/display.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/list_box.h"
+#include "platform/win/controls/spin_button.h"
+#include "shell/parameter_block.h"
+#include "tests/platform/win/input_driver.h"
+#include "tests/program/program_harness.h"
+
+namespace program_test {
+namespace {
+
+using shell::gOperationParameterBlock;
+
+constexpr uint16_t kEditMenu = 1020, kImageMenu = 930, kFloatingImageMenu = 459;
+constexpr uint16_t kMergeCommand = 457, kDiscardCommand = 450, kFlipLeftRightCommand = 460;
+constexpr uint16_t kMergeControlCommand = 458;
+// Items of the Floating Image Merge Control.
+constexpr uint16_t kOpacitySpin = 101, kModeList = 102, kRedBox = 107, kGreenBox = 105, kBlueBox = 106;
+constexpr uint16_t kEdgeSlider = 4203;
+
+struct Rgb {
+    int32_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+void PrintTo(const Rgb& c, std::ostream* out) {
+    *out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// B everywhere but the masked rectangle (4..9, 3..7), whose colour grows to the right.
+constexpr int32_t kMaskLeft = 4, kMaskBottom = 3, kMaskWidth = 6, kMaskHeight = 5;
+constexpr Rgb kBack{200, 100, 50};
+bool InRectangle(int32_t x, int32_t y) {
+    return x >= kMaskLeft && x < kMaskLeft + kMaskWidth && y >= kMaskBottom && y < kMaskBottom + kMaskHeight;
+}
+Rgb Original(int32_t x, int32_t y) {
+    return InRectangle(x, y) ? Rgb{40 + 10 * (x - kMaskLeft), 150, 120} : kBack;
+}
+constexpr int32_t kArea = 30;  // the pixels compared: (0, 0) to (29, 29)
+
+class FloatProgramTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start();
+        ASSERT_TRUE(WaitUntilRunning());
+        frame = NewCanvasFrame();
+        ASSERT_NE(frame, 0u);
+        client = WindowFromID(frame, FID_CLIENT);
+        canvas = canvas::GetCanvasOfWindow(client);
+        ASSERT_NE(canvas, nullptr);
+        // Clear of the menus: a canvas repainting what a closing menu uncovered drops the command
+        // the menu posts, as a busy canvas drops every command.
+        SetWindowPos(frame, HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
+        WaitForCanvas();
+        OnImage([](engine::EngineContext* context) {
+            for (int32_t y = 0; y < kArea; ++y)
+                for (int32_t x = 0; x < kArea; ++x) {
+                    const Rgb c = Original(x, y);
+                    const uint8_t bytes[3] = {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)};
+                    engine::WritePixels(context, x, y, 1, bytes);
+                }
+            if (context->currentImage->compressed != 0) engine::FlushRowCache(context);
+        });
+    }
+
+    void OnImage(const std::function<void(engine::EngineContext*)>& work) const {
+        canvas::RunOnCanvasImage(gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
+            work(context);
+            return 0;
+        });
+    }
+    Rgb Pixel(int32_t x, int32_t y) const {
+        uint8_t bytes[3] = {};
+        OnImage([&](engine::EngineContext* context) { engine::ReadImagePixels(context, x, y, 1, bytes); });
+        return Rgb{bytes[2], bytes[1], bytes[0]};
+    }
+    void ExpectArea(const std::function<Rgb(int32_t, int32_t)>& expected) const {
+        for (int32_t y = 0; y < kArea; ++y)
+            for (int32_t x = 0; x < kArea; ++x)
+                ASSERT_EQ(Pixel(x, y), expected(x, y)) << "at " << x << ", " << y;
+    }
+    void WaitForCanvas() const {
+        Idle();
+        ASSERT_TRUE(WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; }));
+        Idle();
+    }
+
+    // Mask mode on and the rectangle painted into the current mask, tinting it, as the Masking
+    // tool leaves it.
+    void PaintMask() const {
+        gOperationParameterBlock.floatMask.maskMode = 1;
+        OnImage([](engine::EngineContext* context) {
+            context->maskEditMode = 1;
+            ASSERT_EQ(engine::AllocateMaskAndUndoBuffers(context), 0);
+            for (int32_t y = kMaskBottom; y < kMaskBottom + kMaskHeight; ++y)
+                engine::PaintMaskSpanAt(kMaskLeft, y, context, kMaskWidth);
+            if (context->currentImage->compressed != 0) engine::FlushRowCache(context);
+        });
+        canvas->maskOverlayShown = 1;
+    }
+
+    // The desktop point of an image pixel's middle.
+    POINTL DesktopPoint(int32_t x, int32_t y) const {
+        const float zoom = canvas->zoom;
+        POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas->viewOriginX + 0.5f) * zoom),
+                 static_cast<int32_t>((static_cast<float>(y) - canvas->viewOriginY + 0.5f) * zoom)};
+        MapWindowPoints(client, HWND_DESKTOP, &p, 1);
+        return p;
+    }
+    void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const {
+        const POINTL from = DesktopPoint(fromX, fromY), to = DesktopPoint(toX, toY);
+        ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+        ASSERT_TRUE(wintest::PressButton(from.x, from.y));
+        ASSERT_TRUE(wintest::MovePointer(to.x, to.y));
+        ASSERT_TRUE(wintest::ReleaseButton(to.x, to.y));
+        WaitForCanvas();
+    }
+    static void ChooseFloatingImageItem(uint16_t itemId) {
+        const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+        OpenMenu(bar, kImageMenu);
+        const RECTL cascade = MenuItemRect(bar, kFloatingImageMenu);
+        Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
+        const RECTL item = MenuItemRect(bar, itemId);
+        Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+    }
+
+    void FloatThePaintedMask() const {
+        PaintMask();
+        ASSERT_NE(Pixel(kMaskLeft, kMaskBottom), Original(kMaskLeft, kMaskBottom)) << "the mask is tinted";
+        Key(0, 'f', display::kCtrl);
+        ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.noFloat == 0; }));
+        WaitForCanvas();
+    }
+
+    // The float dragged by button 2 onto an empty place of the workspace; the new canvas it makes
+    // becomes the one the test looks at.
+    void DropFloatOnWorkspace() {
+        POINTL empty{200, 300};
+        MapWindowPoints(Workspace(), HWND_DESKTOP, &empty, 1);
+        const POINTL from = DesktopPoint(kMaskLeft + 2, kMaskBottom + 2),
+                     away = DesktopPoint(kMaskLeft + 8, kMaskBottom + 8);
+        ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+        ASSERT_TRUE(wintest::PressButton(from.x, from.y, 2));
+        ASSERT_TRUE(wintest::MovePointer(away.x, away.y));
+        ASSERT_TRUE(wintest::MovePointer(empty.x, empty.y));
+        ASSERT_TRUE(wintest::ReleaseButton(empty.x, empty.y, 2));
+        ASSERT_TRUE(WaitFor([] { return CanvasFrames().size() == 2; }));
+        canvas::CanvasRecord* created =
+            canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+        ASSERT_NE(created, canvas);
+        canvas = created;
+        WaitForCanvas();
+    }
+
+    HWND frame = 0, client = 0;
+    canvas::CanvasRecord* canvas = nullptr;
+};
+
+TEST_F(FloatProgramTest, APaintedMaskFloatsWithCtrlFDragsFlipsMergesAndIsDiscarded) {
+    FloatThePaintedMask();
+    ExpectArea(Original);  // lifted untinted, in place
+
+    // Dragged by its middle 10 right and 5 up: the float lands at (14, 8), the lifted area stays.
+    Drag(kMaskLeft + 2, kMaskBottom + 2, kMaskLeft + 12, kMaskBottom + 7);
+    const auto moved = [](int32_t dx, std::function<int32_t(int32_t)> column) {
+        return [dx, column](int32_t x, int32_t y) {
+            const int32_t i = x - (kMaskLeft + dx), j = y - (kMaskBottom + 5);
+            return InRectangle(kMaskLeft + i, kMaskBottom + j)
+                       ? Original(kMaskLeft + column(i), kMaskBottom + j)
+                       : Original(x, y);
+        };
+    };
+    ExpectArea(moved(10, [](int32_t i) { return i; }));
+
+    ChooseFloatingImageItem(kFlipLeftRightCommand);
+    WaitForCanvas();
+    const auto flipped = moved(10, [](int32_t i) { return kMaskWidth - 1 - i; });
+    ExpectArea(flipped);
+
+    const int32_t changes = canvas->changeCount;
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kEditMenu, kMergeCommand);
+    WaitForCanvas();
+    EXPECT_EQ(canvas->changeCount, changes + 1);
+    EXPECT_EQ(canvas::CountUndoRecords(canvas), 1);
+    ExpectArea(flipped);
+
+    // Discarding keeps the merged float and tints the mask again.
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kEditMenu, kDiscardCommand);
+    WaitForCanvas();
+    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
+    ExpectArea([&](int32_t x, int32_t y) {
+        Rgb c = flipped(x, y);
+        if (InRectangle(x, y)) {
+            OnImage(
+                [&](engine::EngineContext* context) { engine::TintMaskOverlay(context, &c.r, &c.g, &c.b); });
+        }
+        return c;
+    });
+}
+
+// The Floating Image Merge Control merges the float again with what it is set to: "Add (A+B)" on
+// red alone adds the lifted pixels to the ones beneath (the same pixels); with no channel ticked
+// OK is refused with a message and the dialog stays; Cancel changes nothing.
+TEST_F(FloatProgramTest, TheMergeControlMergesTheFloatAgainWithItsSettings) {
+    FloatThePaintedMask();
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    const auto setBox = [](HWND dialog, uint16_t id, bool on) {
+        SendMessage(WindowFromID(dialog, id), BM_SETCHECK, on ? 1 : 0, 0);
+    };
+
+    ChooseMenuItem(bar, kEditMenu, kMergeControlCommand);
+    HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    for (uint16_t id : {kRedBox, kGreenBox, kBlueBox}) setBox(dialog, id, false);
+    PressButton(dialog, "~OK");
+    const HWND box = WaitForTopWindow();
+    ASSERT_NE(box, dialog) << "no channel: a message, the dialog stays";
+    PressButton(box, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return WaitForTopWindow(100) == dialog; }));
+    PressButton(dialog, "~Cancel");
+    WaitForCanvas();
+    ExpectArea(Original);
+    EXPECT_EQ(gOperationParameterBlock.engineContext->floatChannelGreen, 1) << "Cancel keeps the channels";
+
+    ChooseMenuItem(bar, kEditMenu, kMergeControlCommand);
+    dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    SendMessage(WindowFromID(dialog, kModeList), LM_SELECTITEM, 3, 1);
+    SendMessage(WindowFromID(dialog, kOpacitySpin), SPBM_SETCURRENTVALUE, 100, 0);
+    setBox(dialog, kGreenBox, false);
+    setBox(dialog, kBlueBox, false);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.engineContext->floatMergeMode == 3; }));
+    WaitForCanvas();
+    ExpectArea([](int32_t x, int32_t y) {
+        const Rgb c = Original(x, y);
+        return InRectangle(x, y) ? Rgb{std::min(2 * c.r, 255), c.g, c.b} : c;
+    });
+}
+
+// One step of the Edges slider softens the float's edge: the pixels along its outline are blended
+// with their neighbours, those further inside and those away from it stay as they were.
+TEST_F(FloatProgramTest, ASoftEdgeFeathersTheFloatsOutlineOnly) {
+    FloatThePaintedMask();
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kEditMenu, kMergeControlCommand);
+    const HWND dialog = WaitForTopWindow();
+    ASSERT_NE(dialog, 0u);
+    SetFocus(WindowFromID(dialog, kEdgeSlider));
+    Key(VK_RIGHT);
+    ASSERT_EQ(gOperationParameterBlock.tools.current.floatEdge.edgeSoftness, 1);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([] { return WaitForTopWindow(100) == 0; }));
+    WaitForCanvas();
+    EXPECT_NE(Pixel(kMaskLeft, kMaskBottom + 2), Original(kMaskLeft, kMaskBottom + 2)) << "on the outline";
+    EXPECT_EQ(Pixel(kMaskLeft + 2, kMaskBottom + 2), Original(kMaskLeft + 2, kMaskBottom + 2)) << "inside";
+    EXPECT_EQ(Pixel(kMaskLeft - 3, kMaskBottom + 2), kBack) << "away from it";
+}
+
+// Dropped on the workspace, the float becomes a new canvas of at least 100 x 100 with the float's
+// rows at its bottom left, changed and holding the float no more.
+TEST_F(FloatProgramTest, AFloatDroppedOnTheWorkspaceBecomesANewCanvas) {
+    FloatThePaintedMask();
+    DropFloatOnWorkspace();
+    EXPECT_EQ(canvas->width, 100);
+    EXPECT_EQ(canvas->height, 100);
+    EXPECT_EQ(canvas->changeCount, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
+    for (int32_t y = 0; y < kMaskHeight; ++y)
+        for (int32_t x = 0; x < kMaskWidth; ++x)
+            ASSERT_EQ(Pixel(x, y), Original(kMaskLeft + x, kMaskBottom + y)) << x << ", " << y;
+}
+
+// A float dropped from a canvas that shows through its own palette makes a canvas that shows
+// through a copy of that palette.
+TEST_F(FloatProgramTest, ADroppedFloatKeepsItsCanvasPalette) {
+    std::vector<RGBColor> entries(236);
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<RGBColor>(i * 0x010203);
+    canvas->customPalette = 1;
+    canvas::SelectGroupPalette(canvas->canvasId,
+                               CreatePalette(static_cast<int32_t>(entries.size()), entries.data()));
+    FloatThePaintedMask();
+    const canvas::CanvasRecord* source = canvas;
+    DropFloatOnWorkspace();
+    EXPECT_EQ(canvas->customPalette, 1);
+    const HPAL copy = QueryPalette(canvas->stripPS);
+    ASSERT_NE(copy, 0u);
+    EXPECT_NE(copy, QueryPalette(source->stripPS)) << "a copy of its own";
+    std::vector<RGBColor> shown(entries.size());
+    EXPECT_EQ(QueryPaletteInfo(copy, 0, static_cast<int32_t>(shown.size()), shown.data()), 236);
+    EXPECT_EQ(shown, entries);
+}
+
+}  // namespace
+}  // namespace program_test

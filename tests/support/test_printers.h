@@ -1,0 +1,34 @@
+// The two IPP printers the printing tests use, a PostScript one and a raster one, and the spooler
+// configured to reach exactly them as destinations (the system's left out).
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/spl/spl.h"
+#include "tests/support/ipp_printer.h"
+
+namespace testsupport {
+
+struct TestPrinters {
+    IppPrinter postScript{"tintora-postscript", "application/postscript,image/pwg-raster"};
+    IppPrinter raster{"tintora-raster", "image/pwg-raster"};
+
+    bool ok() const { return postScript.ok() && raster.ok(); }
+    void Configure() const {
+        platform::SpoolerConfiguration configuration;
+        configuration.systemDestinations = false;
+        configuration.printers = {{postScript.name(), postScript.uri()}, {raster.name(), raster.uri()}};
+        platform::ConfigureSpooler(configuration);
+    }
+};
+
+inline std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace testsupport
