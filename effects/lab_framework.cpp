@@ -188,6 +188,9 @@ MRESULT LabDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         RepaintPreview(*record);
         return 0;
     }
+    if (msg == platform::WM_COMMAND && record->lab->command != nullptr &&
+        record->lab->command(dialog, *record, platform::LowWord(mp1)))
+        return 0;
     return platform::HandleDialogCommands(dialog, msg, mp1, mp2,
                                           {{platform::DID_OK, Accept}, {platform::DID_CANCEL, Cancel}});
 }

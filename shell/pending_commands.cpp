@@ -102,10 +102,6 @@ void ShowHueSaturationDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowHueSaturationDialog");
 }
 
-void ShowThresholdDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowThresholdDialog");
-}
-
 void ShowSmoothingDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowSmoothingDialog");
 }

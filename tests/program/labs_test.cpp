@@ -4,6 +4,7 @@
 // Cancel changing nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,7 @@ namespace fs = std::filesystem;
 constexpr uint16_t kFileMenu = 1010, kNewCommand = 101;
 constexpr uint16_t kEffectsMenu = 1070, kToneAndColorMenu = 492;
 constexpr uint16_t kInvertCommand = 506, kSolarizeCommand = 195, kPosterizeCommand = 497;
-constexpr uint16_t kBrightnessContrastCommand = 500, kDodgeBurnCommand = 502;
+constexpr uint16_t kBrightnessContrastCommand = 500, kDodgeBurnCommand = 502, kThresholdCommand = 505;
 constexpr uint16_t kEditMenu = 1020, kFloatUndoMenu = 484, kFloatUndoCommand = 485;
 
 using Pixel = std::array<uint8_t, 3>;  // blue, green, red
@@ -192,11 +193,40 @@ class LabsTest : public ProgramTest {
         return cx > 0 && cy > 0 ? mismatches : -1;
     }
 
+    // Presses at a point of the window, moves to a second point in steps and lets go there
+    // (window coordinates).
+    static void Drag(HWND window, POINTL from, POINTL to) {
+        const RECTL r = DesktopRect(window);
+        display::InputEvent e;
+        e.button = 1;
+        const auto at = [&](POINTL p, display::InputKind kind) {
+            e.kind = kind;
+            e.x = r.xLeft + p.x;
+            e.y = r.yBottom + p.y;
+            display::InjectInput(e);
+            Idle();
+        };
+        at(from, display::InputKind::PointerMove);
+        at(from, display::InputKind::ButtonDown);
+        for (int i = 1; i <= 4; ++i)
+            at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
+               display::InputKind::PointerMove);
+        at(to, display::InputKind::ButtonUp);
+    }
+    // The window shown over the middle of a dialog item.
+    static HWND WindowOverItem(HWND dialog, uint16_t id) {
+        const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
+        return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
+    }
+
     canvas::CanvasRecord* canvas_ = nullptr;
 };
 
 Effect InvertBy(int32_t amount) {
     return [amount](int32_t* r, int32_t* g, int32_t* b) { engine::InvertTowardsAmount(amount, r, g, b); };
+}
+Effect ThresholdBy(int32_t lower, int32_t upper) {
+    return [=](int32_t* r, int32_t* g, int32_t* b) { engine::ThresholdChannels(lower, upper, r, g, b); };
 }
 Effect SolarizeBy(uint8_t mode) {
     return [mode](int32_t* r, int32_t* g, int32_t* b) { engine::SolarizeChannels(mode, r, g, b); };
@@ -488,6 +518,104 @@ TEST_F(LabsTest, GammaStartsAtOneAndTheStretchedSliderBuildsTheTables) {
     EXPECT_EQ(gamma.active, 1);
     EXPECT_DOUBLE_EQ(shell::gOperationParameterBlock.dialogs.gammas[2], 0.5);
     EXPECT_EQ(shell::gOperationParameterBlock.dialogs.gammaValues[2], 25);
+}
+
+// The histogram's marker cell is 9 pels: column i is drawn at x = 5 + i, the count lines start at
+// y = 12, above the markers.
+constexpr int32_t kHistogramHalf = 5, kHistogramBase = 12, kMarkerHeight = 9;
+
+TEST_F(LabsTest, ThresholdMarkersDraggedByMouseSetTheLevelsOfPreviewAndBlock) {
+    namespace ids = dlg::Threshold;
+    const HWND dialog = OpenLab(kThresholdCommand);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kLowerText), "127");
+    EXPECT_EQ(Text(dialog, ids::kUpperText), "128");
+    const HWND client = PreviewClient(dialog);
+    EXPECT_EQ(PreviewMismatches(client, ThresholdBy(127, 128), Shows::Pipeline), 0);
+    EXPECT_EQ(Effects().threshold.active, 1) << "the first repaint arms it";
+
+    const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
+    ASSERT_NE(histogram, 0u);
+    // Both markers lie under the pointer: the upper one is picked and stops at 255.
+    Drag(histogram, {127 + kHistogramHalf, 2}, {300, 2});
+    EXPECT_EQ(Text(dialog, ids::kUpperText), "255");
+    Drag(histogram, {127 + kHistogramHalf, 2}, {60, 2});
+    EXPECT_EQ(Text(dialog, ids::kLowerText), "60");
+    // The upper one cannot pass the lower one plus one.
+    Drag(histogram, {255 + kHistogramHalf, 2}, {10, 2});
+    EXPECT_EQ(Text(dialog, ids::kUpperText), "61");
+    Drag(histogram, {61 + kHistogramHalf, 2}, {200, 2});
+    EXPECT_EQ(Text(dialog, ids::kUpperText), "200");
+    EXPECT_EQ(Text(dialog, ids::kLowerText), "60");
+    Drag(histogram, {100, kMarkerHeight + 20}, {10, kMarkerHeight + 20});  // above the markers: nothing
+    EXPECT_EQ(Text(dialog, ids::kLowerText), "60");
+
+    ClickWindow(QueryDialogItem(dialog, ids::kStackPreviews));
+    ClickWindow(QueryDialogItem(dialog, ids::kPreviewButton));
+    EXPECT_EQ(PreviewMismatches(client, ThresholdBy(60, 200), Shows::RowFunction), 0);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().threshold.active, 1);
+    EXPECT_EQ(Effects().threshold.lower, 60);
+    EXPECT_EQ(Effects().threshold.upper, 200);
+    EXPECT_TRUE(ShowsChecked(kThresholdCommand));
+
+    ChooseEffect(kThresholdCommand);
+    EXPECT_EQ(Effects().threshold.active, 0) << "chosen again, it disarms";
+    const HWND again = OpenLab(kThresholdCommand);
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(Text(again, ids::kLowerText), "60") << "the levels are offered again";
+    PressButton(again, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(again); }));
+    EXPECT_EQ(Effects().threshold.active, 0);
+    shell::gOperationParameterBlock.stackPreviews = 1;
+}
+
+// The drawn grey histogram against a count of the canvas's greys made here: each column's line is
+// zoom x count / d pels tall above its base, d the least divisor that keeps the tallest count
+// inside the window, and clipped at the top.
+TEST_F(LabsTest, TheHistogramDrawsTheCanvasGreyCountsAndZooms) {
+    namespace ids = dlg::Threshold;
+    std::array<int64_t, 256> counts{};
+    for (int32_t y = 0; y < canvas_->height; ++y)
+        for (int32_t x = 0; x < canvas_->width; ++x) {
+            const uint8_t* p = canvas_->pixelRows + static_cast<size_t>(y) * canvas_->rowBytes + 3 * x;
+            ++counts[(p[0] + p[1] + p[2]) / 3];
+        }
+    const HWND dialog = OpenLab(kThresholdCommand);
+    ASSERT_NE(dialog, 0u);
+    const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
+    ASSERT_NE(histogram, 0u);
+    const RECTL r = DesktopRect(histogram);
+    const int32_t cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
+    ASSERT_GE(cx, kHistogramHalf + 256);
+    const int64_t most = *std::max_element(counts.begin(), counts.end());
+    const int64_t divisor = most / (cy - kMarkerHeight + 1) + 1;
+
+    // The black pels of each column above the base, but for the two marker columns.
+    const auto mismatches = [&](int64_t zoom) {
+        MovePointerAway();
+        const std::vector<uint8_t> shown = wintest::ScreenBytes(r);
+        int32_t wrong = 0;
+        for (int32_t i = 0; i < 256; ++i) {
+            if (i == 127 || i == 128) continue;
+            int32_t black = 0;
+            for (int32_t y = kHistogramBase; y < cy; ++y) {
+                const uint8_t* p = &shown[3 * (static_cast<size_t>(y) * cx + kHistogramHalf + i)];
+                black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+            }
+            const int64_t expected = std::min<int64_t>(zoom * counts[i] / divisor + 1, cy - kHistogramBase);
+            if (black != expected) ++wrong;
+        }
+        return wrong;
+    };
+    EXPECT_EQ(mismatches(1), 0);
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, ids::kZoomOut)));
+    PressButton(dialog, "Zoom ~In");
+    PressButton(dialog, "Zoom ~In");
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, ids::kZoomOut)));
+    EXPECT_EQ(mismatches(3), 0);
+    PressButton(dialog, "~Cancel");
 }
 
 }  // namespace
