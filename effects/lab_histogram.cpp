@@ -8,6 +8,7 @@
 #include "canvas/operation_progress.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
+#include "engine/engine.h"
 #include "engine/row_access.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/dialogs.h"
@@ -162,21 +163,14 @@ int32_t ScaleDivisor(const int32_t* counts, int32_t clientHeight) {
     return most / (room + 1) + 1;
 }
 
-}  // namespace
-
-void BuildCanvasHistograms(CanvasRecord* canvas, HistogramCounts& counts) {
+// Clears the counts and counts every pixel of the rows rowAt(y) gives, with the progress shown.
+template <typename RowAt>
+void CountRows(CanvasRecord* canvas, int32_t width, int32_t height, HistogramCounts& counts, RowAt rowAt) {
     counts = {};
-    const bool compressed = canvas->compressed == 1;
-    std::vector<uint8_t> rowBuffer(compressed ? static_cast<size_t>(3 * canvas->width) : 0);
-    for (int32_t y = 0; y < canvas->height; ++y) {
-        canvas::ShowOperationProgress(static_cast<int32_t>(static_cast<int64_t>(y) * 100 / canvas->height),
-                                      canvas);
-        const uint8_t* row = canvas->pixelRows + static_cast<int64_t>(y) * canvas->rowBytes;
-        if (compressed) {
-            engine::ReadImagePixels(MainContext(), 0, y, canvas->width, rowBuffer.data());
-            row = rowBuffer.data();
-        }
-        for (int32_t x = 0; x < canvas->width; ++x) {
+    for (int32_t y = 0; y < height; ++y) {
+        canvas::ShowOperationProgress(static_cast<int32_t>(static_cast<int64_t>(y) * 100 / height), canvas);
+        const uint8_t* row = rowAt(y);
+        for (int32_t x = 0; x < width; ++x) {
             const uint8_t* pixel = row + 3 * x;
             ++counts.blue[pixel[0]];
             ++counts.green[pixel[1]];
@@ -185,6 +179,25 @@ void BuildCanvasHistograms(CanvasRecord* canvas, HistogramCounts& counts) {
         }
     }
     canvas::ShowOperationProgress(-1, canvas);
+}
+
+}  // namespace
+
+void BuildCanvasHistograms(CanvasRecord* canvas, HistogramCounts& counts) {
+    const bool compressed = canvas->compressed == 1;
+    std::vector<uint8_t> rowBuffer(compressed ? static_cast<size_t>(3 * canvas->width) : 0);
+    CountRows(canvas, canvas->width, canvas->height, counts, [&](int32_t y) -> const uint8_t* {
+        if (!compressed) return canvas->pixelRows + static_cast<int64_t>(y) * canvas->rowBytes;
+        engine::ReadImagePixels(MainContext(), 0, y, canvas->width, rowBuffer.data());
+        return rowBuffer.data();
+    });
+}
+
+void BuildFloatHistograms(CanvasRecord* canvas, HistogramCounts& counts) {
+    const engine::FloatingImage& floating = *MainContext()->currentImage->floatingImage;
+    const auto [w, h] = FloatSize(floating);
+    CountRows(canvas, w, h, counts,
+              [&](int32_t y) -> const uint8_t* { return floating.pixels + static_cast<int64_t>(y) * 3 * w; });
 }
 
 int32_t HistogramMarkerWidth() {

@@ -19,6 +19,8 @@ struct HistogramCounts {
 // Clears the counts, then counts every canvas pixel: each byte in its channel and the grey
 // (b + g + r) / 3, with the operation's progress shown row by row.
 void BuildCanvasHistograms(CanvasRecord* canvas, HistogramCounts& counts);
+// The same over every pixel of the main context's floating image, key-colour ones included.
+void BuildFloatHistograms(CanvasRecord* canvas, HistogramCounts& counts);
 
 // What a histogram window shows, kept by its dialog for the dialog's lifetime.
 struct HistogramView {

@@ -94,10 +94,6 @@ void ShowAdjustColorMapsDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustColorMapsDialog");
 }
 
-void ShowAdjustHistogramDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowAdjustHistogramDialog");
-}
-
 void ShowHueSaturationDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowHueSaturationDialog");
 }

@@ -16,6 +16,7 @@
 
 #include "canvas/canvas_record.h"
 #include "effects/contrast_table.h"
+#include "effects/histogram_tables.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
 #include "engine/colour_stages.h"
@@ -45,6 +46,7 @@ constexpr uint16_t kFileMenu = 1010, kNewCommand = 101;
 constexpr uint16_t kEffectsMenu = 1070, kToneAndColorMenu = 492;
 constexpr uint16_t kInvertCommand = 506, kSolarizeCommand = 195, kPosterizeCommand = 497;
 constexpr uint16_t kBrightnessContrastCommand = 500, kDodgeBurnCommand = 502, kThresholdCommand = 505;
+constexpr uint16_t kAdjustHistogramCommand = 504;
 constexpr uint16_t kEditMenu = 1020, kFloatUndoMenu = 484, kFloatUndoCommand = 485;
 
 using Pixel = std::array<uint8_t, 3>;  // blue, green, red
@@ -616,6 +618,72 @@ TEST_F(LabsTest, TheHistogramDrawsTheCanvasGreyCountsAndZooms) {
     EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, ids::kZoomOut)));
     EXPECT_EQ(mismatches(3), 0);
     PressButton(dialog, "~Cancel");
+}
+
+TEST_F(LabsTest, AdjustHistogramLevelsPerChannelBuildTheTablesAndAreKeptForTheNextOpening) {
+    namespace ids = dlg::AdjustHistogram;
+    HWND dialog = OpenLab(kAdjustHistogramCommand);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kChannelList), "RGB");
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().histogram.channels, 0) << "every channel at 0 - 255 arms nothing";
+    EXPECT_FALSE(ShowsChecked(kAdjustHistogramCommand));
+
+    dialog = OpenLab(kAdjustHistogramCommand);
+    ASSERT_NE(dialog, 0u);
+    const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
+    ASSERT_NE(histogram, 0u);
+    Drag(histogram, {255 + kHistogramHalf, 2}, {200, 2});
+    Drag(histogram, {kHistogramHalf, 2}, {198, 2});  // held half a marker below the upper level
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "196");
+    Drag(histogram, {196 + kHistogramHalf - 2, 2}, {50, 2});
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "50");
+    EXPECT_EQ(Text(dialog, ids::kHighlightsText), "200");
+    ClickWindow(QueryDialogItem(dialog, ids::kShadowsCompress));
+
+    // Red shows its own levels and zoom; blue gets a range of its own.
+    SendDialogItemMessage(dialog, ids::kChannelList, LM_SELECTITEM, 1, 1);
+    Idle();
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "0");
+    EXPECT_EQ(SendDialogItemMessage(dialog, ids::kShadowsExpand, BM_QUERYCHECK, 0, 0), 1u);
+    PressButton(dialog, "Zoom ~In");
+    SendDialogItemMessage(dialog, ids::kChannelList, LM_SELECTITEM, 3, 1);
+    Idle();
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, ids::kZoomOut))) << "blue's zoom is still 1";
+    Drag(histogram, {kHistogramHalf, 2}, {100, 2});
+    SendDialogItemMessage(dialog, ids::kChannelList, LM_SELECTITEM, 0, 1);
+    Idle();
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "50");
+    EXPECT_EQ(SendDialogItemMessage(dialog, ids::kShadowsCompress, BM_QUERYCHECK, 0, 0), 1u);
+
+    ClickWindow(QueryDialogItem(dialog, ids::kPreviewButton));
+    int32_t grey[256], blue[256];
+    effects::BuildHistogramTable(50, 200, grey, 1, 0);
+    effects::BuildHistogramTable(100, 255, blue, 0, 0);
+    const Effect levels = [&](int32_t* r, int32_t* g, int32_t* b) {
+        for (int32_t* v : {r, g, b}) *v = grey[*v];
+        *b = blue[*b];
+    };
+    EXPECT_EQ(PreviewMismatches(PreviewClient(dialog), levels, Shows::Pipeline), 0);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().histogram.channels, 1 | 8);
+    EXPECT_EQ(Effects().histogram.greyTable[10], 50);
+    EXPECT_EQ(Effects().histogram.blueTable[99], 0);
+    EXPECT_EQ(Effects().histogram.blueTable[255], 254) << "trunc(155 x 256 / 156)";
+    EXPECT_TRUE(ShowsChecked(kAdjustHistogramCommand));
+    const shell::RememberedDialogValues& saved = shell::gOperationParameterBlock.dialogs;
+    EXPECT_EQ(saved.histogramZoom[1], 2);
+    EXPECT_EQ(saved.histogramLow[3], 100);
+
+    dialog = OpenLab(kAdjustHistogramCommand, true);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "50");
+    EXPECT_EQ(SendDialogItemMessage(dialog, ids::kShadowsCompress, BM_QUERYCHECK, 0, 0), 1u);
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().histogram.channels, 0);
 }
 
 }  // namespace
