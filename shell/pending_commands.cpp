@@ -162,10 +162,6 @@ void ShowChannelSwapDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowChannelSwapDialog");
 }
 
-void ShowTonalRangeDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowTonalRangeDialog");
-}
-
 void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowExamineEdgesDialog");
 }

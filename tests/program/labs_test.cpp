@@ -686,5 +686,62 @@ TEST_F(LabsTest, AdjustHistogramLevelsPerChannelBuildTheTablesAndAreKeptForTheNe
     EXPECT_EQ(Effects().histogram.channels, 0);
 }
 
+// Set Tonal Range moves the canvas's zone limits; its preview tints one zone at a time.
+TEST_F(LabsTest, SetTonalRangeDragsTheCanvasLimitsAndTintsTheZoneAskedFor) {
+    namespace ids = dlg::TonalRange;
+    constexpr uint16_t kImageMenu = 930, kTonalRangeCommand = 501;
+    const auto open = [] {
+        ChooseMenuItem(Bar(), kImageMenu, kTonalRangeCommand);
+        const HWND dialog = WaitForTopWindow(5000);
+        Idle();
+        return dialog;
+    };
+    HWND dialog = open();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(WindowTitle(dialog), std::string("Set Tonal Range - ") + canvas_->name);
+    EXPECT_EQ(Text(dialog, ids::kShadowRange), "0 - 79");
+    EXPECT_EQ(Text(dialog, ids::kMidtoneRange), "80 - 175");
+    EXPECT_EQ(Text(dialog, ids::kHighlightRange), "176 - 255");
+    const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
+    ASSERT_NE(histogram, 0u);
+    Drag(histogram, {79 + kHistogramHalf, 2}, {60, 2});
+    Drag(histogram, {176 + kHistogramHalf, 2}, {10, 2});  // held half a marker above the lower limit
+    EXPECT_EQ(Text(dialog, ids::kShadowRange), "0 - 60");
+    EXPECT_EQ(Text(dialog, ids::kMidtoneRange), "61 - 63");
+    EXPECT_EQ(Text(dialog, ids::kHighlightRange), "64 - 255");
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(canvas_->toneShadowLimit, 79);
+    EXPECT_EQ(canvas_->toneHighlightLimit, 176);
+
+    dialog = open();
+    ASSERT_NE(dialog, 0u);
+    Drag(WindowOverItem(dialog, ids::kHistogram), {176 + kHistogramHalf, 2}, {150, 2});
+    const HWND preview = WindowOverItem(dialog, ids::kPreview);
+    const auto tint = [](int32_t lowest, int32_t highest) {
+        return [=](int32_t* r, int32_t* g, int32_t* b) {
+            const int32_t grey = (*r + *g + *b) / 3;
+            if (grey < lowest || grey > highest) return;
+            *b = (*b + 255) >> 1;
+            *g >>= 1;
+            *r = (*r + 255) >> 1;
+        };
+    };
+    const auto plain = [](int32_t*, int32_t*, int32_t*) {};
+    EXPECT_EQ(PreviewMismatches(preview, plain, Shows::Pipeline), 0);
+    for (const auto& [button, effect] :
+         {std::pair<const char*, Effect>{"Preview Shadows", tint(0, 79)},
+          std::pair<const char*, Effect>{"Preview Midtones", tint(80, 149)},
+          std::pair<const char*, Effect>{"Preview Highlights", tint(150, 255)}}) {
+        PressButton(dialog, button);
+        Idle();
+        EXPECT_EQ(PreviewMismatches(preview, effect, Shows::Pipeline), 0) << button;
+    }
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(canvas_->toneShadowLimit, 79);
+    EXPECT_EQ(canvas_->toneHighlightLimit, 150);
+}
+
 }  // namespace
 }  // namespace program_test
