@@ -111,6 +111,11 @@ void Cancel(HWND dialog) {
 }
 
 MRESULT PreviewWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == platform::WM_MOUSEMOVE) {
+        const LabDialogRecord* record = LabRecordOfPreview(client);
+        if (record != nullptr && record->lab->readoutId != 0)
+            ShowPreviewGreyReadout(client, record->canvas, mp1, record->lab->readoutId);
+    }
     if (msg == platform::WM_PAINT) {
         platform::EndPaint(platform::BeginPaint(client, nullptr));
         LabDialogRecord* record = LabRecordOfPreview(client);

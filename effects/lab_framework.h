@@ -46,6 +46,8 @@ struct LabDefinition {
     LabRowFunction row;
     // The lab's own push buttons (may be null); true when it handled the command.
     bool (*command)(HWND dialog, LabDialogRecord& record, uint16_t id) = nullptr;
+    // The item that reads out the grey under the pointer over the preview, 0 for none.
+    uint16_t readoutId = 0;
 };
 
 // Reached from the dialog's window word 0 by every piece of the lab; lives on the runner's stack.

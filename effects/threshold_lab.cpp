@@ -87,6 +87,7 @@ const LabDefinition kThresholdLab{
     .control = ThresholdControl,
     .row = ThresholdRow,
     .command = ThresholdCommand,
+    .readoutId = ids::kValueText,
 };
 
 }  // namespace

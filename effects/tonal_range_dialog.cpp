@@ -95,6 +95,10 @@ MRESULT TonalRangePreviewWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, 
         case WM_TONAL_MARK_HIGHLIGHTS:
             RenderTonalPreview(client, MarkZoneRow<IsHighlight>);
             return 0;
+        case platform::WM_MOUSEMOVE:
+            if (const TonalRangeRecord* record = RecordOfPreview(client); record != nullptr)
+                ShowPreviewGreyReadout(client, record->canvas, mp1, ids::kValueText);
+            return platform::DefaultWindowProc(client, msg, mp1, mp2);
         default:
             return platform::DefaultWindowProc(client, msg, mp1, mp2);
     }

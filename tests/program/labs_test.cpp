@@ -215,6 +215,24 @@ class LabsTest : public ProgramTest {
                display::InputKind::PointerMove);
         at(to, display::InputKind::ButtonUp);
     }
+    // Moves the pointer over the preview client at (x, y): the grey of the canvas pixel shown
+    // there, as the readout should give it.
+    std::string PointAtPreview(HWND client, int32_t x, int32_t y) const {
+        const RECTL r = DesktopRect(client);
+        display::InputEvent e;
+        e.kind = display::InputKind::PointerMove;
+        e.x = r.xLeft + x;
+        e.y = r.yBottom + y;
+        display::InjectInput(e);
+        Idle();
+        const float fx = static_cast<float>(canvas_->width) / static_cast<float>(r.xRight - r.xLeft);
+        const float fy = static_cast<float>(canvas_->height) / static_cast<float>(r.yTop - r.yBottom);
+        const uint8_t* p =
+            canvas_->pixelRows +
+            static_cast<size_t>(effects::PreviewSourceIndex(y, fy, canvas_->height)) * canvas_->rowBytes +
+            3 * effects::PreviewSourceIndex(x, fx, canvas_->width);
+        return std::to_string((p[0] + p[1] + p[2]) / 3);
+    }
     // The window shown over the middle of a dialog item.
     static HWND WindowOverItem(HWND dialog, uint16_t id) {
         const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
@@ -535,6 +553,10 @@ TEST_F(LabsTest, ThresholdMarkersDraggedByMouseSetTheLevelsOfPreviewAndBlock) {
     const HWND client = PreviewClient(dialog);
     EXPECT_EQ(PreviewMismatches(client, ThresholdBy(127, 128), Shows::Pipeline), 0);
     EXPECT_EQ(Effects().threshold.active, 1) << "the first repaint arms it";
+    for (const auto& [x, y] : {std::pair{3, 4}, std::pair{40, 17}}) {
+        const std::string grey = PointAtPreview(client, x, y);
+        EXPECT_EQ(Text(dialog, ids::kValueText), grey) << x << ", " << y;
+    }
 
     const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
     ASSERT_NE(histogram, 0u);
@@ -729,6 +751,8 @@ TEST_F(LabsTest, SetTonalRangeDragsTheCanvasLimitsAndTintsTheZoneAskedFor) {
     };
     const auto plain = [](int32_t*, int32_t*, int32_t*) {};
     EXPECT_EQ(PreviewMismatches(preview, plain, Shows::Pipeline), 0);
+    const std::string grey = PointAtPreview(preview, 20, 30);
+    EXPECT_EQ(Text(dialog, ids::kValueText), grey);
     for (const auto& [button, effect] :
          {std::pair<const char*, Effect>{"Preview Shadows", tint(0, 79)},
           std::pair<const char*, Effect>{"Preview Midtones", tint(80, 149)},
