@@ -183,10 +183,7 @@ bool AdjustHistogramControl(HWND dialog, LabDialogRecord& record, uint16_t id, u
 }
 
 bool AdjustHistogramCommand(HWND dialog, LabDialogRecord& record, uint16_t id) {
-    if (id != ids::kZoomIn && id != ids::kZoomOut) return false;
-    ZoomHistogram(dialog, ValuesOf(record).histogram, id == ids::kZoomIn ? 1 : -1, ids::kZoomIn,
-                  ids::kZoomOut);
-    return true;
+    return ZoomHistogramOnCommand(dialog, ValuesOf(record).histogram, id, ids::kZoomIn, ids::kZoomOut);
 }
 
 const LabDefinition kAdjustHistogramLab{

@@ -213,11 +213,25 @@ HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId) {
     return view.frame;
 }
 
-void ZoomHistogram(HWND dialog, HistogramView& view, int32_t step, uint16_t zoomInId, uint16_t zoomOutId) {
-    *view.zoom = std::clamp(*view.zoom + step, 1, kMaxZoom);
+HistogramView GreyHistogramView(const HistogramCounts& counts, int32_t& lower, int32_t& upper, int32_t& zoom,
+                                int32_t markerGap, void (*moved)(HWND dialog, const HistogramView& view)) {
+    return {.counts = counts.grey,
+            .lower = &lower,
+            .upper = &upper,
+            .zoom = &zoom,
+            .colour = platform::CLR_BLACK,
+            .markerGap = markerGap,
+            .moved = moved};
+}
+
+bool ZoomHistogramOnCommand(HWND dialog, HistogramView& view, uint16_t id, uint16_t zoomInId,
+                            uint16_t zoomOutId) {
+    if (id != zoomInId && id != zoomOutId) return false;
+    *view.zoom = std::clamp(*view.zoom + (id == zoomInId ? 1 : -1), 1, kMaxZoom);
     platform::EnableDialogItem(dialog, zoomInId, *view.zoom < kMaxZoom);
     platform::EnableDialogItem(dialog, zoomOutId, *view.zoom > 1);
     platform::InvalidateRect(platform::WindowFromID(view.frame, platform::FID_CLIENT), nullptr, false);
+    return true;
 }
 
 }  // namespace effects

@@ -42,8 +42,12 @@ int32_t HistogramMarkerWidth();
 // Widens the dialog item to the 256 columns and the markers' margins, keeping its centre, makes
 // the histogram frame over it and computes the scale from the shown counts. The frame, or 0.
 HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId);
-// The Zoom In (step 1) and Zoom Out (step -1) buttons: the zoom changes by the step within
-// 1 ... 50, each button disabled at its end, and the histogram is redrawn.
-void ZoomHistogram(HWND dialog, HistogramView& view, int32_t step, uint16_t zoomInId, uint16_t zoomOutId);
+// The grey channel's view, drawn in black, over levels and a zoom the dialog keeps.
+HistogramView GreyHistogramView(const HistogramCounts& counts, int32_t& lower, int32_t& upper, int32_t& zoom,
+                                int32_t markerGap, void (*moved)(HWND dialog, const HistogramView& view));
+// The Zoom In and Zoom Out buttons, false for another command: the zoom goes up or down by one
+// within 1 ... 50, each button disabled at its end, and the histogram is redrawn.
+bool ZoomHistogramOnCommand(HWND dialog, HistogramView& view, uint16_t id, uint16_t zoomInId,
+                            uint16_t zoomOutId);
 
 }  // namespace effects

@@ -4,7 +4,6 @@
 #include "effects/lab_framework.h"
 #include "effects/lab_histogram.h"
 #include "engine/tone_stages.h"
-#include "platform/gpi/gpi.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/win.h"
 #include "resources/dialog_ids.h"
@@ -40,13 +39,8 @@ void StartThreshold(HWND dialog, LabDialogRecord& record) {
     values.lower = SavedLabValues().thresholdLower;
     values.upper = SavedLabValues().thresholdUpper;
     values.zoom = SavedLabValues().histogramZoom[0];
-    values.histogram = {.counts = values.counts.grey,
-                        .lower = &values.lower,
-                        .upper = &values.upper,
-                        .zoom = &values.zoom,
-                        .colour = platform::CLR_BLACK,
-                        .markerGap = 1,
-                        .moved = ShowLevels};
+    values.histogram =
+        GreyHistogramView(values.counts, values.lower, values.upper, values.zoom, 1, ShowLevels);
     ShowLevels(dialog, values.histogram);
     platform::EnableDialogItem(dialog, ids::kZoomOut, values.zoom > 1);
     if (CreateHistogramWindow(dialog, values.histogram, ids::kHistogram) != 0)
@@ -68,10 +62,8 @@ bool ThresholdControl(HWND, LabDialogRecord&, uint16_t, uint16_t, int32_t) {
 }
 
 bool ThresholdCommand(HWND dialog, LabDialogRecord& record, uint16_t id) {
-    if (id != ids::kZoomIn && id != ids::kZoomOut) return false;
-    ZoomHistogram(dialog, LabValues<ThresholdValues>(record).histogram, id == ids::kZoomIn ? 1 : -1,
-                  ids::kZoomIn, ids::kZoomOut);
-    return true;
+    return ZoomHistogramOnCommand(dialog, LabValues<ThresholdValues>(record).histogram, id, ids::kZoomIn,
+                                  ids::kZoomOut);
 }
 
 const LabDefinition kThresholdLab{

@@ -125,13 +125,8 @@ void OpenTonalRange(HWND dialog, TonalRangeRecord& record) {
     record.lower = record.canvas->toneShadowLimit;
     record.upper = record.canvas->toneHighlightLimit;
     record.zoom = SavedLabValues().histogramZoom[0];
-    record.histogram = {.counts = record.counts.grey,
-                        .lower = &record.lower,
-                        .upper = &record.upper,
-                        .zoom = &record.zoom,
-                        .colour = platform::CLR_BLACK,
-                        .markerGap = HistogramMarkerWidth() / 2,
-                        .moved = ShowTonalRangeTexts};
+    record.histogram = GreyHistogramView(record.counts, record.lower, record.upper, record.zoom,
+                                         HistogramMarkerWidth() / 2, ShowTonalRangeTexts);
     AppendCanvasNameToTitle(dialog, *record.canvas);
     ShowTonalRangeTexts(dialog, record.histogram);
     canvas::CenterAndActivate(dialog);
@@ -161,26 +156,23 @@ void MarkZone(HWND dialog, uint32_t msg) {
                                     0);
 }
 
-void Zoom(HWND dialog, int32_t step) {
-    ZoomHistogram(dialog, platform::DialogDataOf<TonalRangeRecord>(dialog)->histogram, step, ids::kZoomIn,
-                  ids::kZoomOut);
-}
-
 MRESULT SetTonalRangeDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (msg == platform::WM_INITDLG) {
         OpenTonalRange(dialog, *platform::KeepDialogData<TonalRangeRecord>(dialog, mp2));
         return 1;
     }
-    if (platform::DialogDataOf<TonalRangeRecord>(dialog) == nullptr)
-        return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
+    TonalRangeRecord* record = platform::DialogDataOf<TonalRangeRecord>(dialog);
+    if (record == nullptr) return platform::DefaultDialogProc(dialog, msg, mp1, mp2);
+    if (msg == platform::WM_COMMAND &&
+        ZoomHistogramOnCommand(dialog, record->histogram, platform::LowWord(mp1), ids::kZoomIn,
+                               ids::kZoomOut))
+        return 0;
     return platform::HandleDialogCommands(
         dialog, msg, mp1, mp2,
         {{platform::DID_OK, AcceptTonalRange},
          {ids::kPreviewShadows, [](HWND d) { MarkZone(d, WM_TONAL_MARK_SHADOWS); }},
          {ids::kPreviewMidtones, [](HWND d) { MarkZone(d, WM_TONAL_MARK_MIDTONES); }},
-         {ids::kPreviewHighlights, [](HWND d) { MarkZone(d, WM_TONAL_MARK_HIGHLIGHTS); }},
-         {ids::kZoomIn, [](HWND d) { Zoom(d, 1); }},
-         {ids::kZoomOut, [](HWND d) { Zoom(d, -1); }}});
+         {ids::kPreviewHighlights, [](HWND d) { MarkZone(d, WM_TONAL_MARK_HIGHLIGHTS); }}});
 }
 
 }  // namespace

@@ -139,6 +139,13 @@ class LabsTest : public ProgramTest {
         Idle();
         return dialog;
     }
+    // A dialog chosen straight from a menu of the bar.
+    static HWND OpenFromMenu(uint16_t barItem, uint16_t command) {
+        ChooseMenuItem(Bar(), barItem, command);
+        const HWND dialog = WaitForTopWindow(5000);
+        Idle();
+        return dialog;
+    }
     // Whether the item shows its check mark when the user opens Effects > Tone and Color.
     static bool ShowsChecked(uint16_t command) {
         ClickItem(MenuItemRect(Bar(), kEffectsMenu), 0);
@@ -474,12 +481,7 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
 TEST_F(LabsTest, MergeControlStoresAPickedModeAndOpacityAndCancelKeepsOnlyTheEdgeBlend) {
     namespace ids = dlg::DrawingMergeControl;
     constexpr uint16_t kMergeControlCommand = 526;
-    const auto open = [] {
-        ChooseMenuItem(Bar(), kEffectsMenu, kMergeControlCommand);
-        const HWND dialog = WaitForTopWindow(5000);
-        Idle();
-        return dialog;
-    };
+    const auto open = [] { return OpenFromMenu(kEffectsMenu, kMergeControlCommand); };
     HWND dialog = open();
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(Text(dialog, ids::kModeList), "Always");
@@ -712,12 +714,7 @@ TEST_F(LabsTest, AdjustHistogramLevelsPerChannelBuildTheTablesAndAreKeptForTheNe
 TEST_F(LabsTest, SetTonalRangeDragsTheCanvasLimitsAndTintsTheZoneAskedFor) {
     namespace ids = dlg::TonalRange;
     constexpr uint16_t kImageMenu = 930, kTonalRangeCommand = 501;
-    const auto open = [] {
-        ChooseMenuItem(Bar(), kImageMenu, kTonalRangeCommand);
-        const HWND dialog = WaitForTopWindow(5000);
-        Idle();
-        return dialog;
-    };
+    const auto open = [] { return OpenFromMenu(kImageMenu, kTonalRangeCommand); };
     HWND dialog = open();
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(WindowTitle(dialog), std::string("Set Tonal Range - ") + canvas_->name);
