@@ -111,6 +111,11 @@ void Cancel(HWND dialog) {
 }
 
 MRESULT PreviewWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == platform::WM_MOUSEMOVE) {
+        const LabDialogRecord* record = LabRecordOfPreview(client);
+        if (record != nullptr && record->lab->readoutId != 0)
+            ShowPreviewGreyReadout(client, record->canvas, mp1, record->lab->readoutId);
+    }
     if (msg == platform::WM_PAINT) {
         platform::EndPaint(platform::BeginPaint(client, nullptr));
         LabDialogRecord* record = LabRecordOfPreview(client);
@@ -188,6 +193,9 @@ MRESULT LabDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         RepaintPreview(*record);
         return 0;
     }
+    if (msg == platform::WM_COMMAND && record->lab->command != nullptr &&
+        record->lab->command(dialog, *record, platform::LowWord(mp1)))
+        return 0;
     return platform::HandleDialogCommands(dialog, msg, mp1, mp2,
                                           {{platform::DID_OK, Accept}, {platform::DID_CANCEL, Cancel}});
 }

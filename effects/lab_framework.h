@@ -44,6 +44,10 @@ struct LabDefinition {
     // The lab's own WM_CONTROL; true when the preview should show the change.
     bool (*control)(HWND dialog, LabDialogRecord& record, uint16_t id, uint16_t code, int32_t value);
     LabRowFunction row;
+    // The lab's own push buttons (may be null); true when it handled the command.
+    bool (*command)(HWND dialog, LabDialogRecord& record, uint16_t id) = nullptr;
+    // The item that reads out the grey under the pointer over the preview, 0 for none.
+    uint16_t readoutId = 0;
 };
 
 // Reached from the dialog's window word 0 by every piece of the lab; lives on the runner's stack.

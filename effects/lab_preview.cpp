@@ -1,8 +1,10 @@
 #include "effects/lab_preview.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "canvas/drawing_operation.h"
@@ -11,6 +13,7 @@
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "platform/gpi/gpi.h"
+#include "platform/win/dialogs.h"
 #include "platform/win/frames.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
@@ -172,6 +175,33 @@ HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* cla
     platform::SetOwner(*frame, dialog);
     shell::PlaceWindowOverItem(*frame, dialog, itemId);
     return *frame;
+}
+
+int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y) {
+    const platform::SIZEL size = ClientSize(client);
+    const bool floatMode = InFloatMode();
+    const engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
+    const auto [w, h] = floatMode ? FloatSize(*floating) : platform::SIZEL{canvas->width, canvas->height};
+    const int32_t sx = PreviewSourceIndex(x, static_cast<float>(w) / static_cast<float>(size.cx), w);
+    const int32_t sy = PreviewSourceIndex(y, static_cast<float>(h) / static_cast<float>(size.cy), h);
+    uint8_t pixel[3] = {};
+    if (floatMode) {
+        std::copy_n(floating->pixels + (static_cast<int64_t>(sy) * w + sx) * 3, 3, pixel);
+        if (pixel[0] == 250 && pixel[1] == 255 && pixel[2] == 255) return -1;
+    } else if (canvas->compressed == 1) {
+        engine::ReadImagePixels(MainContext(), sx, sy, 1, pixel);
+    } else {
+        std::copy_n(canvas->pixelRows + static_cast<int64_t>(sy) * canvas->rowBytes + 3 * sx, 3, pixel);
+    }
+    return (pixel[0] + pixel[1] + pixel[2]) / 3;
+}
+
+void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM mp1, uint16_t itemId) {
+    const HWND dialog =
+        platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
+    const int32_t grey = PreviewPointGrey(client, canvas, static_cast<int16_t>(platform::LowWord(mp1)),
+                                          static_cast<int16_t>(platform::HighWord(mp1)));
+    platform::SetDialogItemText(dialog, itemId, grey < 0 ? "" : std::to_string(grey).c_str());
 }
 
 void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) {

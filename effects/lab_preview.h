@@ -26,6 +26,13 @@ inline int32_t PreviewSourceIndex(int32_t p, float f, int32_t size) {
     return index < size ? index : size - 1;
 }
 
+// The grey (r + g + b) / 3 of the image pixel that preview point (x, y) shows: of the float in
+// float mode, -1 for a key-colour pixel there, else of the canvas.
+int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y);
+// The preview's answer to WM_MOUSEMOVE (mp1 the point) where the dialog item reads out the grey
+// under the pointer: its number, or no text over a pixel that has none.
+void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM mp1, uint16_t itemId);
+
 // Paints the client from the floating image, each row through rowFunction when given.
 void RenderFloatPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction);
 // Paints the client from the canvas: through rowFunction, or with stack 1 (and a canvas kept

@@ -129,11 +129,15 @@ void ApplySolarize(const EngineContext* context, int32_t* red, int32_t* green, i
     SolarizeChannels(context->effects.solarize.mode, red, green, blue);
 }
 
+void ThresholdChannels(int32_t lower, int32_t upper, int32_t* red, int32_t* green, int32_t* blue) {
+    const int32_t grey = (*red + *green + *blue) / 3;
+    if (grey <= lower) *red = *green = *blue = 0;
+    if (grey >= upper) *red = *green = *blue = 255;
+}
+
 void ApplyThreshold(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const ThresholdSettings& settings = context->effects.threshold;
-    const int32_t grey = (*red + *green + *blue) / 3;
-    if (grey <= settings.lower) *red = *green = *blue = 0;
-    if (grey >= settings.upper) *red = *green = *blue = 255;
+    ThresholdChannels(settings.lower, settings.upper, red, green, blue);
 }
 
 void ApplyInvertAmount(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {

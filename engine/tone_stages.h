@@ -18,6 +18,8 @@ void MapThroughTables(const uint8_t* redTable, const uint8_t* greenTable, const 
 void AddBrightness(int32_t brightness, int32_t* red, int32_t* green, int32_t* blue);
 // Mode 0 turns each channel of 128 and above into 255 - v, mode 1 each channel below 128.
 void SolarizeChannels(uint8_t mode, int32_t* red, int32_t* green, int32_t* blue);
+// A grey (r + g + b) / 3 at or below lower turns the pixel black, at or above upper white.
+void ThresholdChannels(int32_t lower, int32_t upper, int32_t* red, int32_t* green, int32_t* blue);
 // Each channel v := |trunc(amount x 255 / 100) - v|: amount 100 is the complement, 0 leaves v.
 void InvertTowardsAmount(int32_t amount, int32_t* red, int32_t* green, int32_t* blue);
 

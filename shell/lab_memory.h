@@ -37,7 +37,7 @@ struct RememberedDialogValues {
     int32_t histogramLow[4];  // grey, red, green, blue
     int32_t histogramHigh[4];
     int32_t histogramZoom[4];
-    int32_t histogramModes[8];
+    int32_t histogramModes[8];  // the shadows modes of the four channels, then the highlights modes
 };
 
 // The Advanced Color Balance curves, 984 bytes, kept raw in graphics-state files.

@@ -94,16 +94,8 @@ void ShowAdjustColorMapsDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowAdjustColorMapsDialog");
 }
 
-void ShowAdjustHistogramDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowAdjustHistogramDialog");
-}
-
 void ShowHueSaturationDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowHueSaturationDialog");
-}
-
-void ShowThresholdDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowThresholdDialog");
 }
 
 void ShowSmoothingDialog(HWND, CanvasRecord*) {
@@ -168,10 +160,6 @@ void ShowJpegCleanerDialog(HWND, CanvasRecord*) {
 
 void ShowChannelSwapDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowChannelSwapDialog");
-}
-
-void ShowTonalRangeDialog(HWND, CanvasRecord*) {
-    shell::ReportNotAvailable("ShowTonalRangeDialog");
 }
 
 void ShowExamineEdgesDialog(HWND, CanvasRecord*) {

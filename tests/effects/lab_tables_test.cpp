@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "effects/contrast_table.h"
+#include "effects/histogram_tables.h"
 #include "effects/merge_blend.h"
 #include "effects/posterize_tables.h"
 #include "engine_test_support.h"
@@ -46,6 +47,29 @@ TEST(ContrastTable, StretchesAboutTheMiddleAndTruncatesTowardZero) {
         effects::BuildContrastTable(c.parameter, table);
         for (const auto& [in, out] : c.mappings)
             EXPECT_EQ(table[in], out) << "contrast " << c.parameter << ", " << in;
+    }
+}
+
+TEST(HistogramTable, ClipsOutsideTheLevelsAndStepsByModeSplitAtHalfTheUpperLevel) {
+    struct Case {
+        int32_t lower, upper, lowMode, highMode;
+        std::initializer_list<Mapping> mappings;
+    };
+    const Case cases[] = {
+        {0, 255, 1, 1, {{0, 0}, {127, 127}, {128, 128}, {255, 255}}},  // steps of 1 whatever the modes
+        {50, 200, 0, 0, {{0, 0}, {49, 0}, {50, 0}, {200, 254}, {201, 255}, {255, 255}}},
+        // Shadows compress: 151 / 256 a step up to entry 100, then 256 / 151 from there.
+        {50, 200, 1, 0, {{0, 50}, {49, 50}, {50, 0}, {100, 29}, {101, 30}, {200, 197}, {201, 255}}},
+        {50, 200, 0, 1, {{49, 0}, {101, 86}, {200, 144}, {201, 200}, {255, 200}}},
+        // Half the upper level lies below the lower one: every step follows the highlights.
+        {150, 250, 1, 0, {{0, 150}, {149, 150}, {150, 0}, {250, 253}, {251, 255}}},
+    };
+    for (const Case& c : cases) {
+        int32_t table[256] = {};
+        effects::BuildHistogramTable(c.lower, c.upper, table, c.lowMode, c.highMode);
+        for (const auto& [in, out] : c.mappings)
+            EXPECT_EQ(table[in], out)
+                << c.lower << " - " << c.upper << " modes " << c.lowMode << c.highMode << ", " << in;
     }
 }
 

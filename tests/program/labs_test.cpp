@@ -4,6 +4,7 @@
 // Cancel changing nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "canvas/canvas_record.h"
 #include "effects/contrast_table.h"
+#include "effects/histogram_tables.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
 #include "engine/colour_stages.h"
@@ -43,7 +45,8 @@ namespace fs = std::filesystem;
 constexpr uint16_t kFileMenu = 1010, kNewCommand = 101;
 constexpr uint16_t kEffectsMenu = 1070, kToneAndColorMenu = 492;
 constexpr uint16_t kInvertCommand = 506, kSolarizeCommand = 195, kPosterizeCommand = 497;
-constexpr uint16_t kBrightnessContrastCommand = 500, kDodgeBurnCommand = 502;
+constexpr uint16_t kBrightnessContrastCommand = 500, kDodgeBurnCommand = 502, kThresholdCommand = 505;
+constexpr uint16_t kAdjustHistogramCommand = 504;
 constexpr uint16_t kEditMenu = 1020, kFloatUndoMenu = 484, kFloatUndoCommand = 485;
 
 using Pixel = std::array<uint8_t, 3>;  // blue, green, red
@@ -136,6 +139,13 @@ class LabsTest : public ProgramTest {
         Idle();
         return dialog;
     }
+    // A dialog chosen straight from a menu of the bar.
+    static HWND OpenFromMenu(uint16_t barItem, uint16_t command) {
+        ChooseMenuItem(Bar(), barItem, command);
+        const HWND dialog = WaitForTopWindow(5000);
+        Idle();
+        return dialog;
+    }
     // Whether the item shows its check mark when the user opens Effects > Tone and Color.
     static bool ShowsChecked(uint16_t command) {
         ClickItem(MenuItemRect(Bar(), kEffectsMenu), 0);
@@ -192,11 +202,58 @@ class LabsTest : public ProgramTest {
         return cx > 0 && cy > 0 ? mismatches : -1;
     }
 
+    // Presses at a point of the window, moves to a second point in steps and lets go there
+    // (window coordinates).
+    static void Drag(HWND window, POINTL from, POINTL to) {
+        const RECTL r = DesktopRect(window);
+        display::InputEvent e;
+        e.button = 1;
+        const auto at = [&](POINTL p, display::InputKind kind) {
+            e.kind = kind;
+            e.x = r.xLeft + p.x;
+            e.y = r.yBottom + p.y;
+            display::InjectInput(e);
+            Idle();
+        };
+        at(from, display::InputKind::PointerMove);
+        at(from, display::InputKind::ButtonDown);
+        for (int i = 1; i <= 4; ++i)
+            at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
+               display::InputKind::PointerMove);
+        at(to, display::InputKind::ButtonUp);
+    }
+    // Moves the pointer over the preview client at (x, y): the grey of the canvas pixel shown
+    // there, as the readout should give it.
+    std::string PointAtPreview(HWND client, int32_t x, int32_t y) const {
+        const RECTL r = DesktopRect(client);
+        display::InputEvent e;
+        e.kind = display::InputKind::PointerMove;
+        e.x = r.xLeft + x;
+        e.y = r.yBottom + y;
+        display::InjectInput(e);
+        Idle();
+        const float fx = static_cast<float>(canvas_->width) / static_cast<float>(r.xRight - r.xLeft);
+        const float fy = static_cast<float>(canvas_->height) / static_cast<float>(r.yTop - r.yBottom);
+        const uint8_t* p =
+            canvas_->pixelRows +
+            static_cast<size_t>(effects::PreviewSourceIndex(y, fy, canvas_->height)) * canvas_->rowBytes +
+            3 * effects::PreviewSourceIndex(x, fx, canvas_->width);
+        return std::to_string((p[0] + p[1] + p[2]) / 3);
+    }
+    // The window shown over the middle of a dialog item.
+    static HWND WindowOverItem(HWND dialog, uint16_t id) {
+        const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
+        return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
+    }
+
     canvas::CanvasRecord* canvas_ = nullptr;
 };
 
 Effect InvertBy(int32_t amount) {
     return [amount](int32_t* r, int32_t* g, int32_t* b) { engine::InvertTowardsAmount(amount, r, g, b); };
+}
+Effect ThresholdBy(int32_t lower, int32_t upper) {
+    return [=](int32_t* r, int32_t* g, int32_t* b) { engine::ThresholdChannels(lower, upper, r, g, b); };
 }
 Effect SolarizeBy(uint8_t mode) {
     return [mode](int32_t* r, int32_t* g, int32_t* b) { engine::SolarizeChannels(mode, r, g, b); };
@@ -424,12 +481,7 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
 TEST_F(LabsTest, MergeControlStoresAPickedModeAndOpacityAndCancelKeepsOnlyTheEdgeBlend) {
     namespace ids = dlg::DrawingMergeControl;
     constexpr uint16_t kMergeControlCommand = 526;
-    const auto open = [] {
-        ChooseMenuItem(Bar(), kEffectsMenu, kMergeControlCommand);
-        const HWND dialog = WaitForTopWindow(5000);
-        Idle();
-        return dialog;
-    };
+    const auto open = [] { return OpenFromMenu(kEffectsMenu, kMergeControlCommand); };
     HWND dialog = open();
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(Text(dialog, ids::kModeList), "Always");
@@ -488,6 +540,228 @@ TEST_F(LabsTest, GammaStartsAtOneAndTheStretchedSliderBuildsTheTables) {
     EXPECT_EQ(gamma.active, 1);
     EXPECT_DOUBLE_EQ(shell::gOperationParameterBlock.dialogs.gammas[2], 0.5);
     EXPECT_EQ(shell::gOperationParameterBlock.dialogs.gammaValues[2], 25);
+}
+
+// The histogram's marker cell is 9 pels: column i is drawn at x = 5 + i, the count lines start at
+// y = 12, above the markers.
+constexpr int32_t kHistogramHalf = 5, kHistogramBase = 12, kMarkerHeight = 9;
+
+TEST_F(LabsTest, ThresholdMarkersDraggedByMouseSetTheLevelsOfPreviewAndBlock) {
+    namespace ids = dlg::Threshold;
+    const HWND dialog = OpenLab(kThresholdCommand);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kLowerText), "127");
+    EXPECT_EQ(Text(dialog, ids::kUpperText), "128");
+    const HWND client = PreviewClient(dialog);
+    EXPECT_EQ(PreviewMismatches(client, ThresholdBy(127, 128), Shows::Pipeline), 0);
+    EXPECT_EQ(Effects().threshold.active, 1) << "the first repaint arms it";
+    for (const auto& [x, y] : {std::pair{3, 4}, std::pair{40, 17}}) {
+        const std::string grey = PointAtPreview(client, x, y);
+        EXPECT_EQ(Text(dialog, ids::kValueText), grey) << x << ", " << y;
+    }
+
+    const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
+    ASSERT_NE(histogram, 0u);
+    // Both markers lie under the pointer: the upper one is picked and stops at 255.
+    Drag(histogram, {127 + kHistogramHalf, 2}, {300, 2});
+    EXPECT_EQ(Text(dialog, ids::kUpperText), "255");
+    Drag(histogram, {127 + kHistogramHalf, 2}, {60, 2});
+    EXPECT_EQ(Text(dialog, ids::kLowerText), "60");
+    // The upper one cannot pass the lower one plus one.
+    Drag(histogram, {255 + kHistogramHalf, 2}, {10, 2});
+    EXPECT_EQ(Text(dialog, ids::kUpperText), "61");
+    Drag(histogram, {61 + kHistogramHalf, 2}, {200, 2});
+    EXPECT_EQ(Text(dialog, ids::kUpperText), "200");
+    EXPECT_EQ(Text(dialog, ids::kLowerText), "60");
+    Drag(histogram, {100, kMarkerHeight + 20}, {10, kMarkerHeight + 20});  // above the markers: nothing
+    EXPECT_EQ(Text(dialog, ids::kLowerText), "60");
+
+    ClickWindow(QueryDialogItem(dialog, ids::kStackPreviews));
+    ClickWindow(QueryDialogItem(dialog, ids::kPreviewButton));
+    EXPECT_EQ(PreviewMismatches(client, ThresholdBy(60, 200), Shows::RowFunction), 0);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().threshold.active, 1);
+    EXPECT_EQ(Effects().threshold.lower, 60);
+    EXPECT_EQ(Effects().threshold.upper, 200);
+    EXPECT_TRUE(ShowsChecked(kThresholdCommand));
+
+    ChooseEffect(kThresholdCommand);
+    EXPECT_EQ(Effects().threshold.active, 0) << "chosen again, it disarms";
+    const HWND again = OpenLab(kThresholdCommand);
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(Text(again, ids::kLowerText), "60") << "the levels are offered again";
+    PressButton(again, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(again); }));
+    EXPECT_EQ(Effects().threshold.active, 0);
+    shell::gOperationParameterBlock.stackPreviews = 1;
+}
+
+// The drawn grey histogram against a count of the canvas's greys made here: each column's line is
+// zoom x count / d pels tall above its base, d the least divisor that keeps the tallest count
+// inside the window, and clipped at the top.
+TEST_F(LabsTest, TheHistogramDrawsTheCanvasGreyCountsAndZooms) {
+    namespace ids = dlg::Threshold;
+    std::array<int64_t, 256> counts{};
+    for (int32_t y = 0; y < canvas_->height; ++y)
+        for (int32_t x = 0; x < canvas_->width; ++x) {
+            const uint8_t* p = canvas_->pixelRows + static_cast<size_t>(y) * canvas_->rowBytes + 3 * x;
+            ++counts[(p[0] + p[1] + p[2]) / 3];
+        }
+    const HWND dialog = OpenLab(kThresholdCommand);
+    ASSERT_NE(dialog, 0u);
+    const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
+    ASSERT_NE(histogram, 0u);
+    const RECTL r = DesktopRect(histogram);
+    const int32_t cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
+    ASSERT_GE(cx, kHistogramHalf + 256);
+    const int64_t most = *std::max_element(counts.begin(), counts.end());
+    const int64_t divisor = most / (cy - kMarkerHeight + 1) + 1;
+
+    // The black pels of each column above the base, but for the two marker columns.
+    const auto mismatches = [&](int64_t zoom) {
+        MovePointerAway();
+        const std::vector<uint8_t> shown = wintest::ScreenBytes(r);
+        int32_t wrong = 0;
+        for (int32_t i = 0; i < 256; ++i) {
+            if (i == 127 || i == 128) continue;
+            int32_t black = 0;
+            for (int32_t y = kHistogramBase; y < cy; ++y) {
+                const uint8_t* p = &shown[3 * (static_cast<size_t>(y) * cx + kHistogramHalf + i)];
+                black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+            }
+            const int64_t expected = std::min<int64_t>(zoom * counts[i] / divisor + 1, cy - kHistogramBase);
+            if (black != expected) ++wrong;
+        }
+        return wrong;
+    };
+    EXPECT_EQ(mismatches(1), 0);
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, ids::kZoomOut)));
+    PressButton(dialog, "Zoom ~In");
+    PressButton(dialog, "Zoom ~In");
+    EXPECT_TRUE(IsWindowEnabled(QueryDialogItem(dialog, ids::kZoomOut)));
+    EXPECT_EQ(mismatches(3), 0);
+    PressButton(dialog, "~Cancel");
+}
+
+TEST_F(LabsTest, AdjustHistogramLevelsPerChannelBuildTheTablesAndAreKeptForTheNextOpening) {
+    namespace ids = dlg::AdjustHistogram;
+    HWND dialog = OpenLab(kAdjustHistogramCommand);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kChannelList), "RGB");
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().histogram.channels, 0) << "every channel at 0 - 255 arms nothing";
+    EXPECT_FALSE(ShowsChecked(kAdjustHistogramCommand));
+
+    dialog = OpenLab(kAdjustHistogramCommand);
+    ASSERT_NE(dialog, 0u);
+    const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
+    ASSERT_NE(histogram, 0u);
+    Drag(histogram, {255 + kHistogramHalf, 2}, {200, 2});
+    Drag(histogram, {kHistogramHalf, 2}, {198, 2});  // held half a marker below the upper level
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "196");
+    Drag(histogram, {196 + kHistogramHalf - 2, 2}, {50, 2});
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "50");
+    EXPECT_EQ(Text(dialog, ids::kHighlightsText), "200");
+    ClickWindow(QueryDialogItem(dialog, ids::kShadowsCompress));
+
+    // Red shows its own levels and zoom; blue gets a range of its own.
+    SendDialogItemMessage(dialog, ids::kChannelList, LM_SELECTITEM, 1, 1);
+    Idle();
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "0");
+    EXPECT_EQ(SendDialogItemMessage(dialog, ids::kShadowsExpand, BM_QUERYCHECK, 0, 0), 1u);
+    PressButton(dialog, "Zoom ~In");
+    SendDialogItemMessage(dialog, ids::kChannelList, LM_SELECTITEM, 3, 1);
+    Idle();
+    EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, ids::kZoomOut))) << "blue's zoom is still 1";
+    Drag(histogram, {kHistogramHalf, 2}, {100, 2});
+    SendDialogItemMessage(dialog, ids::kChannelList, LM_SELECTITEM, 0, 1);
+    Idle();
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "50");
+    EXPECT_EQ(SendDialogItemMessage(dialog, ids::kShadowsCompress, BM_QUERYCHECK, 0, 0), 1u);
+
+    ClickWindow(QueryDialogItem(dialog, ids::kPreviewButton));
+    int32_t grey[256], blue[256];
+    effects::BuildHistogramTable(50, 200, grey, 1, 0);
+    effects::BuildHistogramTable(100, 255, blue, 0, 0);
+    const Effect levels = [&](int32_t* r, int32_t* g, int32_t* b) {
+        for (int32_t* v : {r, g, b}) *v = grey[*v];
+        *b = blue[*b];
+    };
+    EXPECT_EQ(PreviewMismatches(PreviewClient(dialog), levels, Shows::Pipeline), 0);
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().histogram.channels, 1 | 8);
+    EXPECT_EQ(Effects().histogram.greyTable[10], 50);
+    EXPECT_EQ(Effects().histogram.blueTable[99], 0);
+    EXPECT_EQ(Effects().histogram.blueTable[255], 254) << "trunc(155 x 256 / 156)";
+    EXPECT_TRUE(ShowsChecked(kAdjustHistogramCommand));
+    const shell::RememberedDialogValues& saved = shell::gOperationParameterBlock.dialogs;
+    EXPECT_EQ(saved.histogramZoom[1], 2);
+    EXPECT_EQ(saved.histogramLow[3], 100);
+
+    dialog = OpenLab(kAdjustHistogramCommand, true);
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(Text(dialog, ids::kShadowsText), "50");
+    EXPECT_EQ(SendDialogItemMessage(dialog, ids::kShadowsCompress, BM_QUERYCHECK, 0, 0), 1u);
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(Effects().histogram.channels, 0);
+}
+
+// Set Tonal Range moves the canvas's zone limits; its preview tints one zone at a time.
+TEST_F(LabsTest, SetTonalRangeDragsTheCanvasLimitsAndTintsTheZoneAskedFor) {
+    namespace ids = dlg::TonalRange;
+    constexpr uint16_t kImageMenu = 930, kTonalRangeCommand = 501;
+    const auto open = [] { return OpenFromMenu(kImageMenu, kTonalRangeCommand); };
+    HWND dialog = open();
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(WindowTitle(dialog), std::string("Set Tonal Range - ") + canvas_->name);
+    EXPECT_EQ(Text(dialog, ids::kShadowRange), "0 - 79");
+    EXPECT_EQ(Text(dialog, ids::kMidtoneRange), "80 - 175");
+    EXPECT_EQ(Text(dialog, ids::kHighlightRange), "176 - 255");
+    const HWND histogram = WindowOverItem(dialog, ids::kHistogram);
+    ASSERT_NE(histogram, 0u);
+    Drag(histogram, {79 + kHistogramHalf, 2}, {60, 2});
+    Drag(histogram, {176 + kHistogramHalf, 2}, {10, 2});  // held half a marker above the lower limit
+    EXPECT_EQ(Text(dialog, ids::kShadowRange), "0 - 60");
+    EXPECT_EQ(Text(dialog, ids::kMidtoneRange), "61 - 63");
+    EXPECT_EQ(Text(dialog, ids::kHighlightRange), "64 - 255");
+    PressButton(dialog, "~Cancel");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(canvas_->toneShadowLimit, 79);
+    EXPECT_EQ(canvas_->toneHighlightLimit, 176);
+
+    dialog = open();
+    ASSERT_NE(dialog, 0u);
+    Drag(WindowOverItem(dialog, ids::kHistogram), {176 + kHistogramHalf, 2}, {150, 2});
+    const HWND preview = WindowOverItem(dialog, ids::kPreview);
+    const auto tint = [](int32_t lowest, int32_t highest) {
+        return [=](int32_t* r, int32_t* g, int32_t* b) {
+            const int32_t grey = (*r + *g + *b) / 3;
+            if (grey < lowest || grey > highest) return;
+            *b = (*b + 255) >> 1;
+            *g >>= 1;
+            *r = (*r + 255) >> 1;
+        };
+    };
+    const auto plain = [](int32_t*, int32_t*, int32_t*) {};
+    EXPECT_EQ(PreviewMismatches(preview, plain, Shows::Pipeline), 0);
+    const std::string grey = PointAtPreview(preview, 20, 30);
+    EXPECT_EQ(Text(dialog, ids::kValueText), grey);
+    for (const auto& [button, effect] :
+         {std::pair<const char*, Effect>{"Preview Shadows", tint(0, 79)},
+          std::pair<const char*, Effect>{"Preview Midtones", tint(80, 149)},
+          std::pair<const char*, Effect>{"Preview Highlights", tint(150, 255)}}) {
+        PressButton(dialog, button);
+        Idle();
+        EXPECT_EQ(PreviewMismatches(preview, effect, Shows::Pipeline), 0) << button;
+    }
+    PressButton(dialog, "~OK");
+    ASSERT_TRUE(WaitFor([&] { return !IsOpen(dialog); }));
+    EXPECT_EQ(canvas_->toneShadowLimit, 79);
+    EXPECT_EQ(canvas_->toneHighlightLimit, 150);
 }
 
 }  // namespace

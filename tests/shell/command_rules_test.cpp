@@ -23,11 +23,10 @@ TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
     struct Case {
         uint16_t id;
         uint8_t* armed;
-        uint8_t armedValue;  // Adjust Histogram counts any channel value as armed
+        uint8_t armedValue;
         const char* dialog;
     } cases[] = {
         {495, &context.effects.hueSaturation.active, 1, "ShowHueSaturationDialog"},
-        {504, &context.effects.histogram.channels, 4, "ShowAdjustHistogramDialog"},
         {922, &context.effects.colorBalance.active, 1, "ShowColorBalanceDialog"},
         {926, &context.effects.colorBalance.advancedActive, 1, "ShowAdvancedColorBalanceDialog"},
         {521, &context.effects.channelMaskActive, 1, "ShowChannelMaskDialog"},
@@ -43,6 +42,16 @@ TEST_F(CommandTest, AnArmedEffectDisarmsWithoutShiftAndReopensWithIt) {
         EXPECT_TRUE(Run(c.id).empty());
         EXPECT_EQ(*c.armed, 0);
         EXPECT_EQ(Run(c.id), Names{c.dialog});
+    }
+}
+
+// Adjust Histogram counts any channel bits as armed: the command disarms them all.
+TEST_F(CommandTest, AdjustHistogramWithAnyChannelBitDisarms) {
+    activeCanvas = &plainCanvas;
+    for (const uint8_t bits : {1, 4, 15}) {
+        context.effects.histogram.channels = bits;
+        EXPECT_TRUE(Run(504).empty()) << +bits;
+        EXPECT_EQ(context.effects.histogram.channels, 0) << +bits;
     }
 }
 

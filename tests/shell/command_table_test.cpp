@@ -51,9 +51,7 @@ const Reach kReaches[] = {
     {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
-    {504, 504, "ShowAdjustHistogramDialog"},
     {495, 495, "ShowHueSaturationDialog"},
-    {505, 505, "ShowThresholdDialog"},
     {507, 507, "ShowSmoothingDialog"},
     {508, 508, "ShowSharpenDialog"},
     {509, 509, "ShowNoiseReductionDialog"},
@@ -73,7 +71,6 @@ const Reach kReaches[] = {
     {523, 523, "ShowChannelSwapDialog"},
     {521, 521, "ShowChannelMaskDialog"},
     {528, 528, "ShowCloneDialog"},
-    {501, 501, "ShowTonalRangeDialog"},
     {524, 524, "ShowExamineEdgesDialog"},
     {234, 234, "ReapplyLastDrawing"},
 };
