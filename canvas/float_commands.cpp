@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "canvas/canvas_command.h"
 #include "canvas/canvas_window.h"
 #include "canvas/float_distortion_map.h"
 #include "canvas/float_edges.h"
@@ -192,7 +193,10 @@ FloatCommandFrame::~FloatCommandFrame() {
 platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1) {
     const uint32_t index = msg - kFirstFloatCommandMessage;
     // Outside mask mode mirror, flip and map belong to the whole canvas, not to a float.
-    if (NeedsMaskMode(index) && FloatState().maskMode == 0) return 1;
+    if (NeedsMaskMode(index) && FloatState().maskMode == 0) {
+        if (index != 6) RunWholeCanvasCommand(canvas, static_cast<uint16_t>(msg));
+        return 1;
+    }
     if (index == 9 && FloatState().floatResize == 0) {
         BeginFloatResize(canvas);
         return 1;

@@ -1,9 +1,112 @@
 // Geometric commands: on the floating image in mask mode, otherwise on the whole canvas.
+#include <algorithm>
+#include <cstring>
+
+#include "canvas/canvas_command.h"
+#include "canvas/canvas_creation.h"
+#include "canvas/canvas_undo_copy.h"
 #include "canvas/float_mask_commands.h"
+#include "engine/geometric_transforms.h"
+#include "engine/memory.h"
 #include "shell/command_handlers.h"
+#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/pending_commands.h"
+#include "shell/shell_state.h"
 
 namespace shell {
+namespace {
+
+// A new canvas has each side at least this long, 133 pixels a unit.
+constexpr int32_t kSmallestResultSide = 101;
+constexpr int16_t kResultResolution = 133;
+
+// The transform fields are the last group of the canvas record.
+char* TransformFields(canvas::CanvasRecord* canvas) {
+    return reinterpret_cast<char*>(&canvas->transformResult);
+}
+size_t TransformFieldBytes(canvas::CanvasRecord* canvas) {
+    return static_cast<size_t>(reinterpret_cast<char*>(canvas + 1) - TransformFields(canvas));
+}
+
+// One more unsaved change, counted once the command's work has been started.
+void CountChange(canvas::CanvasRecord* canvas) {
+    std::atomic_ref<int32_t>(canvas->changeCount).fetch_add(1);
+}
+
+bool IsQuarterTurn(uint16_t command) {
+    return command == engine::kRotate90Command || command == engine::kRotate180Command ||
+           command == engine::kRotate270Command;
+}
+
+// The packed source of a quarter turn kept in c's transform fields, with the old and new sizes.
+bool PrepareTurn(canvas::CanvasRecord* c, uint16_t command) {
+    canvas::RunOnCanvasImage(gOperationParameterBlock, c, [c](engine::EngineContext* context) {
+        c->workBuffer = engine::CopyImageToBuffer(context);
+        return 0;
+    });
+    if (c->workBuffer == nullptr) {
+        ShowErrorMessage(engine::kOutOfMemory);
+        return false;
+    }
+    c->sourceWidth = c->width;
+    c->sourceHeight = c->height;
+    const bool exchanged = command != engine::kRotate180Command;
+    c->resultWidth = exchanged ? c->height : c->width;
+    c->resultHeight = exchanged ? c->width : c->height;
+    return true;
+}
+
+// The "Untitled" result canvas of the new size, now the active canvas, with c's transform fields.
+canvas::CanvasRecord* CreateResultCanvas(canvas::CanvasRecord* c) {
+    const float width = static_cast<float>(std::max(c->resultWidth, kSmallestResultSide));
+    const float height = static_cast<float>(std::max(c->resultHeight, kSmallestResultSide));
+    if (canvas::CreateCanvasWindow(width, height, nullptr, kResultResolution, kResultResolution,
+                                   canvas::kUnitPixels, nullptr, "Untitled", 0, c->customPalette,
+                                   c->dither) != 0)
+        return nullptr;
+    canvas::CanvasRecord* result = GetActiveCanvas();
+    if (result == nullptr || result == c) return nullptr;
+    c->transformResult = result;
+    std::memcpy(TransformFields(result), TransformFields(c), TransformFieldBytes(c));
+    return result;
+}
+
+void TurnIntoNewCanvas(canvas::CanvasRecord* c, uint16_t command) {
+    if (!PrepareTurn(c, command)) return;
+    canvas::CanvasRecord* result = CreateResultCanvas(c);
+    if (result != nullptr && canvas::RunCanvasCommand(result, command) == 0) {
+        CountChange(result);
+    } else {
+        if (result != nullptr) result->workBuffer = nullptr;
+        engine::FreeMemory(&c->workBuffer);
+    }
+    // The result canvas's thread owns the buffer now.
+    c->workBuffer = nullptr;
+}
+
+void TransformWholeCanvas(canvas::CanvasRecord* canvas, uint16_t command) {
+    TransformIntoNewCanvas(gShell.mainFrame, canvas, command);
+}
+
+}  // namespace
+
+void TransformIntoNewCanvas(platform::HWND, canvas::CanvasRecord* canvas, uint16_t commandId) {
+    if (canvas == nullptr) return;
+    std::memset(TransformFields(canvas), 0, TransformFieldBytes(canvas));
+    if (IsQuarterTurn(commandId)) {
+        TurnIntoNewCanvas(canvas, commandId);
+    } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
+        if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);
+    } else {
+        ReportNotAvailable("TransformIntoNewCanvas");
+    }
+}
+
+void InstallWholeCanvasTransforms() {
+    canvas::InstallCanvasCommandOperation();
+    canvas::InstallWholeCanvasCommand(TransformWholeCanvas);
+}
 
 void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat) {
     if (gOperationParameterBlock.floatMask.maskMode != 0) {

@@ -80,10 +80,6 @@ void ReapplyLastDrawing(const CommandCall&) {
     ReportNotAvailable("ReapplyLastDrawing");
 }
 
-void TransformIntoNewCanvas(platform::HWND, canvas::CanvasRecord*, uint16_t) {
-    ReportNotAvailable("TransformIntoNewCanvas");
-}
-
 }  // namespace shell
 
 // ---- effects/effect_dialogs.h ----

@@ -138,7 +138,12 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     }
 
     shell::gOperationParameterBlock.floatMask = {};
-    for (uint16_t id : {462, 464, 489, 494, 451, 490, 491, 929}) {
+    // The quarter turns are carried out on the whole canvas (the program tests check the result).
+    for (uint16_t id : {462, 464}) {
+        Run(id);
+        EXPECT_TRUE(ToCanvas(4215).empty()) << id;
+    }
+    for (uint16_t id : {489, 494, 451, 490, 491, 929}) {
         EXPECT_EQ(Run(id), Names{"TransformIntoNewCanvas"}) << id;
         EXPECT_TRUE(ToCanvas(4215).empty());
     }

@@ -1,0 +1,105 @@
+// The geometric transforms of whole canvases on the operation thread. Mirror and flip change the
+// canvas in place behind an undo record; the turns fill the result canvas the dispatcher made from
+// the packed source it left in the transform fields. A stop asked for by a kill ends the work
+// before anything is written back, so the canvas keeps the image it had.
+#include "canvas/canvas_command.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "canvas/operation_thread.h"
+#include "canvas/undo_redo.h"
+#include "canvas/window_routines.h"
+#include "engine/geometric_transforms.h"
+#include "engine/memory.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+namespace {
+
+std::atomic<WholeCanvasCommand> gWholeCanvasCommand{nullptr};
+
+bool IsTurn(int32_t command) {
+    return command == engine::kRotate90Command || command == engine::kRotate180Command ||
+           command == engine::kRotate270Command;
+}
+
+bool IsInPlace(int32_t command) {
+    return command == engine::kMirrorCommand || command == engine::kFlipCommand;
+}
+
+// Mirror or flip: a packed copy of the image, undo for the whole canvas, the change and the
+// write-back.
+void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
+                      CanvasRecord* canvas) {
+    engine::EngineContext* context = block->engineContext;
+    uint8_t* buffer = engine::CopyImageToBuffer(context);
+    if (buffer == nullptr) return;
+    const int32_t width = privateCanvas->width, height = privateCanvas->height;
+    SaveUndoBeforeOperation(context->effects, canvas, UndoRect{0, 0, width - 1, height - 1},
+                            block->currentTool);
+    engine::PassProgress progress{0, 1, canvas};
+    const int result = privateCanvas->transformCommand == engine::kMirrorCommand
+                           ? engine::MirrorRows(&progress, buffer, width, height)
+                           : engine::FlipRows(&progress, buffer, width, height);
+    if (result == engine::kOk) engine::WriteBackWorkBuffer(context, buffer);
+    engine::FreeMemory(&buffer);
+    InvalidateCanvasViews(canvas, nullptr);
+}
+
+// A quarter or half turn of the source the dispatcher copied, into the top-left of the result
+// canvas (which may be larger than the turned image).
+void TurnIntoResultCanvas(CanvasRecord* privateCanvas, CanvasRecord* canvas) {
+    engine::PackedImage image{privateCanvas->workBuffer, privateCanvas->sourceWidth,
+                              privateCanvas->sourceHeight};
+    // The buffer is this thread's from here on; the record keeps no pointer to it.
+    privateCanvas->workBuffer = nullptr;
+    canvas->workBuffer = nullptr;
+    if (engine::TurnByCommand(&image, privateCanvas->transformCommand, canvas) == engine::kOk) {
+        CopyRowsToCanvas(canvas, image.pixels, image.width, image.height);
+    }
+    engine::FreeMemory(&image.pixels);
+    InvalidateCanvasViews(canvas, nullptr);
+}
+
+void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
+                           CanvasRecord* canvas) {
+    const int32_t command = privateCanvas->transformCommand;
+    if (IsInPlace(command)) {
+        TransformInPlace(block, privateCanvas, canvas);
+    } else if (IsTurn(command)) {
+        TurnIntoResultCanvas(privateCanvas, canvas);
+    }
+}
+
+}  // namespace
+
+int RunCanvasCommand(CanvasRecord* canvas, int32_t command) {
+    canvas->transformCommand = command;
+    if (!IsInPlace(command) && !IsTurn(command)) return -1;
+    return StartCanvasOperation(canvas, kOperationCanvasCommand);
+}
+
+void CopyRowsToCanvas(CanvasRecord* canvas, const uint8_t* buffer, int32_t width, int32_t count) {
+    const size_t rowBytes = engine::PackedBytes(width, 1);
+    for (int32_t row = 0; row < count; ++row)
+        std::memcpy(canvas->pixelRows + static_cast<size_t>(row) * canvas->rowBytes, buffer + rowBytes * row,
+                    rowBytes);
+}
+
+void InstallCanvasCommandOperation() {
+    ReplaceOperationBody(kOperationCanvasCommand, RunGeometricTransform);
+}
+
+void InstallWholeCanvasCommand(WholeCanvasCommand command) {
+    gWholeCanvasCommand.store(command);
+}
+
+bool RunWholeCanvasCommand(CanvasRecord* canvas, uint16_t command) {
+    const WholeCanvasCommand run = gWholeCanvasCommand.load();
+    if (run == nullptr) return false;
+    run(canvas, command);
+    return true;
+}
+
+}  // namespace canvas

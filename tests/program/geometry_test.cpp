@@ -1,0 +1,290 @@
+// The whole-canvas geometric commands as the user gives them with mask mode off: mirror and flip
+// from the Image menu change the canvas in place and Undo/Redo takes them back; the quarter and
+// half turns open a new canvas with the turned image; a kill from the Status Indicator during a
+// large turn leaves both canvases whole.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_record.h"
+#include "canvas/canvas_undo_copy.h"
+#include "canvas/operation_thread.h"
+#include "engine/row_access.h"
+#include "resources/dialog_ids.h"
+#include "shell/operation_list.h"
+#include "shell/parameter_block.h"
+#include "tests/platform/win/dialog_items.h"
+#include "tests/program/program_harness.h"
+
+namespace program_test {
+namespace {
+
+using shell::gOperationParameterBlock;
+
+constexpr uint16_t kFileMenu = 1010, kNewCommand = 101, kEditMenu = 1020, kImageMenu = 930;
+constexpr uint16_t kFloatingImageMenu = 459, kUndoRedoCommand = 194, kStatusIndicatorCommand = 435;
+constexpr uint16_t kMirrorItem = 460, kFlipItem = 461, kRotate90Item = 462, kRotate180Item = 463,
+                   kRotate270Item = 464;
+
+struct Rgb {
+    int32_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+void PrintTo(const Rgb& c, std::ostream* out) {
+    *out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// A colour that differs at every pixel of a canvas up to 4096 pixels a side.
+Rgb Pattern(int32_t x, int32_t y) {
+    return Rgb{x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
+}
+
+class GeometryProgramTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Start();
+        ASSERT_TRUE(WaitUntilRunning());
+    }
+
+    static HWND Bar() { return WindowFromID(MainFrame(), FID_MENU); }
+
+    static canvas::CanvasRecord* ActiveCanvas() {
+        return canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
+    }
+
+    // File > New, with a size in pixels when given; the new canvas filled with the pattern.
+    canvas::CanvasRecord* NewPatternCanvas(const char* width = nullptr, const char* height = nullptr) {
+        const size_t before = CanvasFrames().size();
+        ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
+        const HWND create = WaitForTopWindow();
+        if (create == 0) return nullptr;
+        if (width != nullptr) {
+            TypeInto(create, dlg::CreateCanvas::kWidthField, width);
+            TypeInto(create, dlg::CreateCanvas::kHeightField, height);
+        }
+        PressButton(create, "~OK");
+        if (!WaitFor([&] { return CanvasFrames().size() == before + 1; })) return nullptr;
+        canvas::CanvasRecord* canvas = ActiveCanvas();
+        // Clear of the menus, which a repainting canvas would otherwise miss commands from.
+        SetWindowPos(CanvasFrames().front(), HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
+        WaitForCanvas(canvas);
+        OnImage(canvas, [canvas](engine::EngineContext* context) {
+            std::vector<uint8_t> row(static_cast<size_t>(canvas->width) * 3);
+            for (int32_t y = 0; y < canvas->height; ++y) {
+                for (int32_t x = 0; x < canvas->width; ++x) {
+                    const Rgb c = Pattern(x, y);
+                    row[3 * x] = uint8_t(c.b), row[3 * x + 1] = uint8_t(c.g), row[3 * x + 2] = uint8_t(c.r);
+                }
+                engine::WritePixels(context, 0, y, canvas->width, row.data());
+            }
+            if (context->currentImage->compressed != 0) engine::FlushRowCache(context);
+        });
+        return canvas;
+    }
+
+    static void TypeInto(HWND dialog, uint16_t id, const std::string& text) {
+        FocusDialogItem(dialog, id);
+        Idle();
+        Key(VK_END);
+        for (int i = 0; i < 12; ++i) Key(VK_BACKSPACE);
+        for (char c : text) Key(0, static_cast<uint8_t>(c));
+        Idle();
+    }
+
+    static void OnImage(const canvas::CanvasRecord* canvas,
+                        const std::function<void(engine::EngineContext*)>& work) {
+        canvas::RunOnCanvasImage(gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
+            work(context);
+            return 0;
+        });
+    }
+    // Where the top-left width x height pixels of the canvas first differ from the expected
+    // colours, read row by row; empty when they all match.
+    static std::string Difference(const canvas::CanvasRecord* canvas, int32_t width, int32_t height,
+                                  const std::function<Rgb(int32_t, int32_t)>& expected) {
+        std::string found;
+        OnImage(canvas, [&](engine::EngineContext* context) {
+            std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+            for (int32_t y = 0; y < height && found.empty(); ++y) {
+                engine::ReadImagePixels(context, 0, y, width, row.data());
+                for (int32_t x = 0; x < width && found.empty(); ++x) {
+                    const Rgb actual{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+                    if (!(actual == expected(x, y)))
+                        found = "at " + std::to_string(x) + ", " + std::to_string(y) + ": " +
+                                testing::PrintToString(actual) + " instead of " +
+                                testing::PrintToString(expected(x, y));
+                }
+            }
+        });
+        return found;
+    }
+    static Rgb PixelAt(const canvas::CanvasRecord* canvas, int32_t x, int32_t y) {
+        uint8_t bytes[3] = {};
+        OnImage(canvas,
+                [&](engine::EngineContext* context) { engine::ReadImagePixels(context, x, y, 1, bytes); });
+        return Rgb{bytes[2], bytes[1], bytes[0]};
+    }
+
+    static void WaitForCanvas(canvas::CanvasRecord* canvas) {
+        Idle();
+        ASSERT_TRUE(WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; }));
+        Idle();
+    }
+    // Image > Floating Image > item: without mask mode the command is the whole canvas's.
+    static void ChooseImageItem(uint16_t itemId) {
+        OpenMenu(Bar(), kImageMenu);
+        const RECTL cascade = MenuItemRect(Bar(), kFloatingImageMenu);
+        Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
+        const RECTL item = MenuItemRect(Bar(), itemId);
+        Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+    }
+    // Waits until no operation is starting on the canvas or works on it any more.
+    static bool OperationEnded(canvas::CanvasRecord* canvas) {
+        return WaitFor(
+            [&] {
+                return canvas::StartingOperationsOf(*canvas).load() == 0 &&
+                       shell::gOperationList.isCanvasUsedByOperation(canvas) == 0;
+            },
+            30000);
+    }
+    // Opens the canvas's Status Indicator and presses Kill, then Close once the operation ended.
+    static void KillFromStatusIndicator(canvas::CanvasRecord* canvas) {
+        PostMessage(canvas->frameWindow, WM_COMMAND, kStatusIndicatorCommand, MakeParam(CMDSRC_MENU, 0));
+        const HWND status = WaitForTitledWindow(std::string("Status Indicator - ") + canvas->name);
+        ASSERT_NE(status, 0u);
+        PressButton(status, "~Kill");
+        ASSERT_TRUE(OperationEnded(canvas));
+        PressButton(status, "~Close");
+        WaitForCanvas(canvas);
+    }
+    // Edit > Undo/Redo: one step toward Undo on the step bar, then OK.
+    void UndoOneStep(canvas::CanvasRecord* canvas) {
+        PostMessage(MainFrame(), WM_COMMAND, kUndoRedoCommand, MakeParam(CMDSRC_MENU, 0));
+        const HWND dialog = WaitForTitledWindow(std::string("Undo/Redo - ") + canvas->name);
+        ASSERT_NE(dialog, 0u);
+        const RECTL bar = DesktopRect(QueryDialogItem(dialog, dlg::UndoRedo::kStepBar));
+        Click(bar.xRight - 2, (bar.yBottom + bar.yTop) / 2);
+        Idle();
+        PressButton(dialog, "~OK");
+        WaitForCanvas(canvas);
+    }
+};
+
+using Colours = std::function<Rgb(int32_t, int32_t)>;
+
+// Mirror and flip each leave the exact mirrored image; Undo brings back the original.
+TEST_F(GeometryProgramTest, MirrorAndFlipChangeTheWholeCanvasAndUndoRestoresIt) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("130", "110");
+    ASSERT_NE(canvas, nullptr);
+    const int32_t w = canvas->width, h = canvas->height;
+    ASSERT_EQ(w, 130);
+    ASSERT_EQ(Difference(canvas, w, h, Pattern), "");
+    struct Case {
+        uint16_t item;
+        Colours result;
+    };
+    const Case cases[] = {
+        {kMirrorItem, [w](int32_t x, int32_t y) { return Pattern(w - 1 - x, y); }},
+        {kFlipItem, [h](int32_t x, int32_t y) { return Pattern(x, h - 1 - y); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const int32_t changes = canvas->changeCount;
+        ChooseImageItem(c.item);
+        ASSERT_TRUE(WaitFor([&] { return canvas->changeCount == changes + 1; }));
+        ASSERT_TRUE(OperationEnded(canvas));
+        WaitForCanvas(canvas);
+        EXPECT_EQ(Difference(canvas, w, h, c.result), "");
+        ASSERT_NO_FATAL_FAILURE(UndoOneStep(canvas));
+        EXPECT_EQ(Difference(canvas, w, h, Pattern), "");
+    }
+}
+
+// Each turn opens an "Untitled" canvas of the turned size holding the turned image; the source
+// canvas is left as it was.
+TEST_F(GeometryProgramTest, TurnsOpenANewCanvasWithTheTurnedImage) {
+    canvas::CanvasRecord* source = NewPatternCanvas("130", "110");
+    ASSERT_NE(source, nullptr);
+    const int32_t w = source->width, h = source->height;
+    struct Case {
+        uint16_t item;
+        int32_t width, height;
+        Colours result;
+    };
+    const Case cases[] = {
+        {kRotate90Item, h, w, [w](int32_t x, int32_t y) { return Pattern(w - 1 - y, x); }},
+        {kRotate180Item, w, h, [w, h](int32_t x, int32_t y) { return Pattern(w - 1 - x, h - 1 - y); }},
+        {kRotate270Item, h, w, [h](int32_t x, int32_t y) { return Pattern(y, h - 1 - x); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        // The command acts on the active canvas: the source is brought to the front.
+        SetWindowPos(source->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+        WaitForCanvas(source);
+        const size_t before = CanvasFrames().size();
+        ChooseImageItem(c.item);
+        ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == before + 1; }));
+        canvas::CanvasRecord* result = ActiveCanvas();
+        ASSERT_NE(result, source);
+        // The change is counted once the turn's work has been handed to the result canvas.
+        ASSERT_TRUE(WaitFor([&] { return result->changeCount == 1; }));
+        ASSERT_TRUE(OperationEnded(result));
+        WaitForCanvas(result);
+        EXPECT_EQ(result->width, c.width);
+        EXPECT_EQ(result->height, c.height);
+        EXPECT_EQ(Difference(result, c.width, c.height, c.result), "");
+        EXPECT_EQ(Difference(source, w, h, Pattern), "");
+    }
+}
+
+// Kill while a large canvas flips and while it turns: wherever the kill came, the flipped canvas
+// holds either its whole original or the whole flip, and the turned one either the whole turn or
+// nothing but its own background; the source of the turn is untouched. Unkilled, the flip of the
+// same canvas completes.
+TEST_F(GeometryProgramTest, AKillDuringALargeTransformLeavesTheCanvasWhole) {
+    canvas::CanvasRecord* source = NewPatternCanvas("4000", "3000");
+    ASSERT_NE(source, nullptr);
+    const int32_t w = source->width, h = source->height;
+    ASSERT_EQ(w, 4000);
+
+    const int32_t changes = source->changeCount;
+    ChooseImageItem(kFlipItem);
+    ASSERT_TRUE(WaitFor([&] { return source->changeCount == changes + 1; }));
+    ASSERT_NO_FATAL_FAILURE(KillFromStatusIndicator(source));
+    const std::string notOriginal = Difference(source, w, h, Pattern);
+    const Colours flip = [h](int32_t x, int32_t y) { return Pattern(x, h - 1 - y); };
+    if (!notOriginal.empty()) {
+        EXPECT_EQ(Difference(source, w, h, flip), "") << "nor the original " << notOriginal;
+    }
+    const Colours before = notOriginal.empty() ? Colours(Pattern) : flip;
+
+    const size_t frames = CanvasFrames().size();
+    ChooseImageItem(kRotate90Item);
+    ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == frames + 1; }));
+    canvas::CanvasRecord* result = ActiveCanvas();
+    ASSERT_NE(result, source);
+    ASSERT_TRUE(WaitFor([&] { return result->changeCount == 1; }));
+    ASSERT_NO_FATAL_FAILURE(KillFromStatusIndicator(result));
+    const Rgb background = PixelAt(result, h - 1, w - 1);
+    const std::string notBlank = Difference(result, h, w, [&](int32_t, int32_t) { return background; });
+    if (!notBlank.empty()) {
+        EXPECT_EQ(Difference(result, h, w, [&](int32_t x, int32_t y) { return before(y, h - 1 - x); }), "")
+            << "nor blank " << notBlank;
+    }
+    EXPECT_EQ(Difference(source, w, h, before), "");
+
+    // Left to run, the same flip of the same canvas completes.
+    SetWindowPos(source->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+    WaitForCanvas(source);
+    const int32_t unkilled = source->changeCount;
+    ChooseImageItem(kFlipItem);
+    ASSERT_TRUE(WaitFor([&] { return source->changeCount == unkilled + 1; }));
+    ASSERT_TRUE(OperationEnded(source));
+    EXPECT_EQ(Difference(source, w, h, [&](int32_t x, int32_t y) { return before(x, h - 1 - y); }), "");
+}
+
+}  // namespace
+}  // namespace program_test
