@@ -1,7 +1,7 @@
 // The geometric transforms of whole canvases on the operation thread. Mirror and flip change the
-// canvas in place behind an undo record; the turns fill the result canvas the dispatcher made from
-// the packed source it left in the transform fields. A stop asked for by a kill ends the work
-// before anything is written back, so the canvas keeps the image it had.
+// canvas in place behind an undo record; the turns and rotations fill the result canvas the dispatcher made
+// from the packed source it left in the transform fields. A stop asked for by a kill ends the work before
+// anything is written back, so the canvas keeps the image it had.
 #include "canvas/canvas_command.h"
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include "canvas/window_routines.h"
 #include "engine/geometric_transforms.h"
 #include "engine/memory.h"
+#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
 
 namespace canvas {
@@ -19,9 +20,10 @@ namespace {
 
 std::atomic<WholeCanvasCommand> gWholeCanvasCommand{nullptr};
 
-bool IsTurn(int32_t command) {
+// The commands that fill a result canvas of another size.
+bool MakesNewCanvas(int32_t command) {
     return command == engine::kRotate90Command || command == engine::kRotate180Command ||
-           command == engine::kRotate270Command;
+           command == engine::kRotate270Command || command == engine::kArbitraryRotateCommand;
 }
 
 bool IsInPlace(int32_t command) {
@@ -47,16 +49,22 @@ void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* priva
     InvalidateCanvasViews(canvas, nullptr);
 }
 
-// A quarter or half turn of the source the dispatcher copied, into the top-left of the result
-// canvas (which may be larger than the turned image).
+// A turn of the source the dispatcher copied, into the top-left of the result canvas (which may be
+// larger than the turned image).
 void TurnIntoResultCanvas(CanvasRecord* privateCanvas, CanvasRecord* canvas) {
     engine::PackedImage image{privateCanvas->workBuffer, privateCanvas->sourceWidth,
                               privateCanvas->sourceHeight};
     // The buffer is this thread's from here on; the record keeps no pointer to it.
     privateCanvas->workBuffer = nullptr;
     canvas->workBuffer = nullptr;
-    if (engine::TurnByCommand(&image, privateCanvas->transformCommand, canvas) == engine::kOk) {
+    const int32_t command = privateCanvas->transformCommand;
+    const int result = command == engine::kArbitraryRotateCommand
+                           ? engine::RotateByAngle(&image, privateCanvas->rotationAngle, canvas)
+                           : engine::TurnByCommand(&image, command, canvas);
+    if (result == engine::kOk) {
         CopyRowsToCanvas(canvas, image.pixels, image.width, image.height);
+    } else if (result == engine::kOutOfMemory) {
+        shell::ShowErrorFromWorker(engine::kOutOfMemory);
     }
     engine::FreeMemory(&image.pixels);
     InvalidateCanvasViews(canvas, nullptr);
@@ -67,7 +75,7 @@ void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* 
     const int32_t command = privateCanvas->transformCommand;
     if (IsInPlace(command)) {
         TransformInPlace(block, privateCanvas, canvas);
-    } else if (IsTurn(command)) {
+    } else if (MakesNewCanvas(command)) {
         TurnIntoResultCanvas(privateCanvas, canvas);
     }
 }
@@ -76,7 +84,7 @@ void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* 
 
 int RunCanvasCommand(CanvasRecord* canvas, int32_t command) {
     canvas->transformCommand = command;
-    if (!IsInPlace(command) && !IsTurn(command)) return -1;
+    if (!IsInPlace(command) && !MakesNewCanvas(command)) return -1;
     return StartCanvasOperation(canvas, kOperationCanvasCommand);
 }
 

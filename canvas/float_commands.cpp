@@ -9,8 +9,10 @@
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
+#include "canvas/operation_progress.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
+#include "engine/float_geometry.h"
 #include "engine/float_resample.h"
 #include "engine/floating_image.h"
 #include "engine/mask_planes.h"
@@ -312,6 +314,22 @@ void EndFloatDrag(CanvasRecord* canvas) {
     s.floatState = 0;
     RestoreImage(canvas);
     RefreshCanvasAfterChange(canvas, true, true);
+}
+
+void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees) {
+    const FloatCommandFrame frame(canvas);
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        return engine::RotateFloatByAngle(context, degrees, canvas);
+    });
+    if (rc != engine::kOk) {
+        if (rc == engine::kOutOfMemory) shell::ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    RemoveMaskOverlays(1, false);
+    FloatState().floatOperation = kFloatTurned;
+    FloatState().floatState = 0;
+    RefreshCanvasAfterChange(canvas, true, false);
+    ShowOperationProgress(-1, canvas);
 }
 
 }  // namespace canvas

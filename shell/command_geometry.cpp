@@ -1,11 +1,13 @@
 // Geometric commands: on the floating image in mask mode, otherwise on the whole canvas.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "canvas/canvas_command.h"
 #include "canvas/canvas_creation.h"
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/float_mask_commands.h"
+#include "effects/geometry_dialogs.h"
 #include "engine/geometric_transforms.h"
 #include "engine/memory.h"
 #include "shell/command_handlers.h"
@@ -39,8 +41,9 @@ bool IsQuarterTurn(uint16_t command) {
            command == engine::kRotate270Command;
 }
 
-// The packed source of a quarter turn kept in c's transform fields, with the old and new sizes.
-bool PrepareTurn(canvas::CanvasRecord* c, uint16_t command) {
+// The packed source of a command that makes a new canvas, kept in c's transform fields, and its
+// old size; false after error -2 was shown.
+bool CopySource(canvas::CanvasRecord* c) {
     canvas::RunOnCanvasImage(gOperationParameterBlock, c, [c](engine::EngineContext* context) {
         c->workBuffer = engine::CopyImageToBuffer(context);
         return 0;
@@ -51,9 +54,6 @@ bool PrepareTurn(canvas::CanvasRecord* c, uint16_t command) {
     }
     c->sourceWidth = c->width;
     c->sourceHeight = c->height;
-    const bool exchanged = command != engine::kRotate180Command;
-    c->resultWidth = exchanged ? c->height : c->width;
-    c->resultHeight = exchanged ? c->width : c->height;
     return true;
 }
 
@@ -72,8 +72,9 @@ canvas::CanvasRecord* CreateResultCanvas(canvas::CanvasRecord* c) {
     return result;
 }
 
-void TurnIntoNewCanvas(canvas::CanvasRecord* c, uint16_t command) {
-    if (!PrepareTurn(c, command)) return;
+// Copies the source, makes the result canvas of c's result size and starts the command on it.
+void TransformIntoResultCanvas(canvas::CanvasRecord* c, uint16_t command) {
+    if (!CopySource(c)) return;
     canvas::CanvasRecord* result = CreateResultCanvas(c);
     if (result != nullptr && canvas::RunCanvasCommand(result, command) == 0) {
         CountChange(result);
@@ -85,17 +86,48 @@ void TurnIntoNewCanvas(canvas::CanvasRecord* c, uint16_t command) {
     c->workBuffer = nullptr;
 }
 
+void TurnIntoNewCanvas(canvas::CanvasRecord* c, uint16_t command) {
+    const bool exchanged = command != engine::kRotate180Command;
+    c->resultWidth = exchanged ? c->height : c->width;
+    c->resultHeight = exchanged ? c->width : c->height;
+    TransformIntoResultCanvas(c, command);
+}
+
+// The angle from the dialog; exactly a half or three-quarter turn is that turn. Otherwise the size
+// is the one the shears make after the quarter or half turn that comes first past 90 degrees.
+void RotateIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* c) {
+    if (effects::ShowArbitraryRotateDialog(window, c) != platform::DID_OK) return;
+    double angle = c->rotationAngle;
+    if (angle == 180 || angle == 270) {
+        TransformIntoNewCanvas(window, c,
+                               angle == 180 ? engine::kRotate180Command : engine::kRotate270Command);
+        return;
+    }
+    int32_t width = c->width, height = c->height;
+    if (angle > 90) {
+        const double turned = angle > 270 ? 270 : angle > 180 ? 180 : 90;
+        if (turned != 180) std::swap(width, height);
+        angle -= turned;
+    }
+    const engine::RotatedSize size = engine::ComputeRotatedCanvasSize(angle, width, height);
+    c->resultWidth = size.width;
+    c->resultHeight = size.height;
+    TransformIntoResultCanvas(c, engine::kArbitraryRotateCommand);
+}
+
 void TransformWholeCanvas(canvas::CanvasRecord* canvas, uint16_t command) {
     TransformIntoNewCanvas(gShell.mainFrame, canvas, command);
 }
 
 }  // namespace
 
-void TransformIntoNewCanvas(platform::HWND, canvas::CanvasRecord* canvas, uint16_t commandId) {
+void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas, uint16_t commandId) {
     if (canvas == nullptr) return;
     std::memset(TransformFields(canvas), 0, TransformFieldBytes(canvas));
     if (IsQuarterTurn(commandId)) {
         TurnIntoNewCanvas(canvas, commandId);
+    } else if (commandId == engine::kArbitraryRotateCommand) {
+        RotateIntoNewCanvas(window, canvas);
     } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
         if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);
     } else {

@@ -186,11 +186,6 @@ int32_t ShowResizeDialog(platform::HWND, canvas::CanvasRecord*) {
     return 2;
 }
 
-int32_t ShowArbitraryRotateDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowArbitraryRotateDialog");
-    return 2;
-}
-
 int32_t ShowCoonsWarpDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowCoonsWarpDialog");
     return 2;

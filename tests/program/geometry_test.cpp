@@ -4,6 +4,7 @@
 // large turn leaves both canvases whole.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/operation_thread.h"
 #include "engine/row_access.h"
+#include "platform/win/input.h"
 #include "resources/dialog_ids.h"
 #include "shell/operation_list.h"
 #include "shell/parameter_block.h"
@@ -25,6 +27,7 @@ using shell::gOperationParameterBlock;
 
 constexpr uint16_t kFileMenu = 1010, kNewCommand = 101, kEditMenu = 1020, kImageMenu = 930;
 constexpr uint16_t kFloatingImageMenu = 459, kUndoRedoCommand = 194, kStatusIndicatorCommand = 435;
+constexpr uint16_t kArbitraryRotateItem = 494;
 constexpr uint16_t kMirrorItem = 460, kFlipItem = 461, kRotate90Item = 462, kRotate180Item = 463,
                    kRotate270Item = 464;
 
@@ -35,6 +38,9 @@ struct Rgb {
 void PrintTo(const Rgb& c, std::ostream* out) {
     *out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
+
+// The colour of a place the rotated image does not cover (bytes 250, 255, 255 in memory).
+constexpr Rgb kKey{255, 255, 250};
 
 // A colour that differs at every pixel of a canvas up to 4096 pixels a side.
 Rgb Pattern(int32_t x, int32_t y) {
@@ -160,6 +166,18 @@ class GeometryProgramTest : public ProgramTest {
         PressButton(status, "~Close");
         WaitForCanvas(canvas);
     }
+    // Image > Arbitrary Rotate, the angle typed into its field, then the button pressed.
+    static void RotateBy(const char* angle, const char* button) {
+        ChooseMenuItem(Bar(), kImageMenu, kArbitraryRotateItem);
+        const HWND dialog = WaitForTitledWindow("Arbitrary Rotate");
+        ASSERT_NE(dialog, 0u);
+        const HWND field = QueryDialogItem(dialog, dlg::ArbitraryRotate::kAngle);
+        ASSERT_TRUE(WaitFor([&] { return QueryFocus() == field; })) << "the angle has the focus";
+        TypeInto(dialog, dlg::ArbitraryRotate::kAngle, angle);
+        ASSERT_EQ(wintest::ItemText(dialog, dlg::ArbitraryRotate::kAngle), angle);
+        PressButton(dialog, button);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+    }
     // Edit > Undo/Redo: one step toward Undo on the step bar, then OK.
     void UndoOneStep(canvas::CanvasRecord* canvas) {
         PostMessage(MainFrame(), WM_COMMAND, kUndoRedoCommand, MakeParam(CMDSRC_MENU, 0));
@@ -284,6 +302,65 @@ TEST_F(GeometryProgramTest, AKillDuringALargeTransformLeavesTheCanvasWhole) {
     ASSERT_TRUE(WaitFor([&] { return source->changeCount == unkilled + 1; }));
     ASSERT_TRUE(OperationEnded(source));
     EXPECT_EQ(Difference(source, w, h, [&](int32_t x, int32_t y) { return before(x, h - 1 - y); }), "");
+}
+
+// Image > Arbitrary Rotate, the angle typed and Apply: a new canvas of the rotated size, whose
+// corners outside the turned image hold the key colour and whose middle shows the source's middle.
+// Past 90 degrees a quarter turn comes first (the size exchanges width and height); exactly 180 is
+// the exact half turn; Cancel makes no canvas.
+TEST_F(GeometryProgramTest, ArbitraryRotateMakesACanvasOfTheRotatedSize) {
+    canvas::CanvasRecord* source = NewPatternCanvas("130", "110");
+    ASSERT_NE(source, nullptr);
+    const int32_t w = source->width, h = source->height;
+    // The bounding box of the turn by the residual angle, width and height exchanged by a quarter turn.
+    const auto rotatedSize = [](double residual, int32_t width, int32_t height) {
+        const double r = residual * 0.0174533;
+        return std::pair{static_cast<int32_t>(height * std::sin(r) + width * std::cos(r) + 1),
+                         static_cast<int32_t>(width * std::sin(r) + height * std::cos(r) + 1)};
+    };
+    struct Case {
+        const char* angle;
+        std::pair<int32_t, int32_t> size;
+    };
+    const Case cases[] = {
+        {"45", rotatedSize(45, w, h)}, {"100", rotatedSize(10, h, w)}, {"330", rotatedSize(60, h, w)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        SetWindowPos(source->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+        WaitForCanvas(source);
+        const size_t before = CanvasFrames().size();
+        ASSERT_NO_FATAL_FAILURE(RotateBy(c.angle, "~Apply"));
+        ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == before + 1; }));
+        canvas::CanvasRecord* result = ActiveCanvas();
+        ASSERT_TRUE(WaitFor([&] { return result->changeCount == 1; }));
+        ASSERT_TRUE(OperationEnded(result));
+        EXPECT_EQ(result->width, c.size.first);
+        EXPECT_EQ(result->height, c.size.second);
+        const int32_t right = c.size.first - 1, top = c.size.second - 1;
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, top}, std::pair{right, top}})
+            EXPECT_EQ(PixelAt(result, x, y), kKey) << x << ", " << y;
+        EXPECT_NE(PixelAt(result, right / 2, top / 2), kKey) << "the middle is covered";
+        EXPECT_EQ(Difference(source, w, h, Pattern), "");
+    }
+
+    SetWindowPos(source->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+    WaitForCanvas(source);
+    const size_t before = CanvasFrames().size();
+    ASSERT_NO_FATAL_FAILURE(RotateBy("180", "~Apply"));
+    ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == before + 1; }));
+    canvas::CanvasRecord* half = ActiveCanvas();
+    ASSERT_TRUE(WaitFor([&] { return half->changeCount == 1; }));
+    ASSERT_TRUE(OperationEnded(half));
+    EXPECT_EQ(half->width, w);
+    EXPECT_EQ(Difference(half, w, h, [&](int32_t x, int32_t y) { return Pattern(w - 1 - x, h - 1 - y); }),
+              "");
+
+    SetWindowPos(source->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+    WaitForCanvas(source);
+    ASSERT_NO_FATAL_FAILURE(RotateBy("45", "~Cancel"));
+    Idle();
+    EXPECT_EQ(CanvasFrames().size(), before + 1) << "no canvas after Cancel";
 }
 
 }  // namespace
