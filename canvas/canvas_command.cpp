@@ -23,7 +23,8 @@ std::atomic<WholeCanvasCommand> gWholeCanvasCommand{nullptr};
 // The commands that fill a result canvas of another size.
 bool MakesNewCanvas(int32_t command) {
     return command == engine::kRotate90Command || command == engine::kRotate180Command ||
-           command == engine::kRotate270Command || command == engine::kArbitraryRotateCommand;
+           command == engine::kRotate270Command || command == engine::kArbitraryRotateCommand ||
+           command == engine::kResizeCommand;
 }
 
 bool IsInPlace(int32_t command) {
@@ -49,18 +50,30 @@ void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* priva
     InvalidateCanvasViews(canvas, nullptr);
 }
 
-// A turn of the source the dispatcher copied, into the top-left of the result canvas (which may be
+// The image turned, rotated or resampled to the result size by the command.
+int TransformImage(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
+                   CanvasRecord* canvas, engine::PackedImage* image) {
+    switch (privateCanvas->transformCommand) {
+        case engine::kArbitraryRotateCommand:
+            return engine::RotateByAngle(image, privateCanvas->rotationAngle, canvas);
+        case engine::kResizeCommand:
+            return engine::ResizeImage(image, privateCanvas->resultWidth, privateCanvas->resultHeight,
+                                       block->settings.interpolation, canvas);
+        default:
+            return engine::TurnByCommand(image, privateCanvas->transformCommand, canvas);
+    }
+}
+
+// The result of the source the dispatcher copied, into the top-left of the result canvas (which may be
 // larger than the turned image).
-void TurnIntoResultCanvas(CanvasRecord* privateCanvas, CanvasRecord* canvas) {
+void TurnIntoResultCanvas(const shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
+                          CanvasRecord* canvas) {
     engine::PackedImage image{privateCanvas->workBuffer, privateCanvas->sourceWidth,
                               privateCanvas->sourceHeight};
     // The buffer is this thread's from here on; the record keeps no pointer to it.
     privateCanvas->workBuffer = nullptr;
     canvas->workBuffer = nullptr;
-    const int32_t command = privateCanvas->transformCommand;
-    const int result = command == engine::kArbitraryRotateCommand
-                           ? engine::RotateByAngle(&image, privateCanvas->rotationAngle, canvas)
-                           : engine::TurnByCommand(&image, command, canvas);
+    const int result = TransformImage(block, privateCanvas, canvas, &image);
     if (result == engine::kOk) {
         CopyRowsToCanvas(canvas, image.pixels, image.width, image.height);
     } else if (result == engine::kOutOfMemory) {
@@ -76,7 +89,7 @@ void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* 
     if (IsInPlace(command)) {
         TransformInPlace(block, privateCanvas, canvas);
     } else if (MakesNewCanvas(command)) {
-        TurnIntoResultCanvas(privateCanvas, canvas);
+        TurnIntoResultCanvas(block, privateCanvas, canvas);
     }
 }
 

@@ -128,6 +128,9 @@ void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas,
         TurnIntoNewCanvas(canvas, commandId);
     } else if (commandId == engine::kArbitraryRotateCommand) {
         RotateIntoNewCanvas(window, canvas);
+    } else if (commandId == engine::kResizeCommand) {
+        // The dialog leaves the new size in the canvas's transform fields.
+        if (effects::ShowResizeDialog(window, canvas) == 1) TransformIntoResultCanvas(canvas, commandId);
     } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
         if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);
     } else {

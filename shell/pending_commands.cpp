@@ -181,11 +181,6 @@ void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
 
 namespace effects {
 
-int32_t ShowResizeDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowResizeDialog");
-    return 2;
-}
-
 int32_t ShowCoonsWarpDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowCoonsWarpDialog");
     return 2;

@@ -17,7 +17,9 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/spin_button.h"
+#include "resources/dialog_ids.h"
 #include "shell/parameter_block.h"
+#include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/input_driver.h"
 #include "tests/program/program_harness.h"
 
@@ -28,7 +30,7 @@ using shell::gOperationParameterBlock;
 
 constexpr uint16_t kEditMenu = 1020, kImageMenu = 930, kFloatingImageMenu = 459;
 constexpr uint16_t kMergeCommand = 457, kDiscardCommand = 450, kFlipLeftRightCommand = 460;
-constexpr uint16_t kMergeControlCommand = 458, kArbitraryRotateCommand = 494;
+constexpr uint16_t kMergeControlCommand = 458, kArbitraryRotateCommand = 494, kResizeCommand = 489;
 // Items of the Floating Image Merge Control.
 constexpr uint16_t kOpacitySpin = 101, kModeList = 102, kRedBox = 107, kGreenBox = 105, kBlueBox = 106;
 
@@ -225,6 +227,36 @@ TEST_F(FloatProgramTest, ArbitraryRotateTurnsTheFloatAtOnce) {
         EXPECT_TRUE(corner[0] == 250 && corner[1] == 255 && corner[2] == 255) << "key colour at the corner";
     });
     EXPECT_EQ(gOperationParameterBlock.floatMask.floatOperation, 2);
+    EXPECT_EQ(CanvasFrames().size(), canvases) << "no new canvas in mask mode";
+}
+
+// In mask mode Resize starts at the float's 6 x 5 and resamples the float at once: a width of 3
+// keeps the aspect ratio at a height of 2.50, which the float takes as 2 whole rows at its place.
+TEST_F(FloatProgramTest, ResizeResamplesTheFloatAtOnce) {
+    FloatThePaintedMask();
+    const size_t canvases = CanvasFrames().size();
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, kResizeCommand);
+    const HWND dialog = WaitForTitledWindow("Resize");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kOriginalWidth), "6.00 ");
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kOriginalHeight), "5.00 ");
+    FocusDialogItem(dialog, dlg::Resize::kWidthField);
+    Idle();
+    Key(VK_END);
+    for (int i = 0; i < 12; ++i) Key(VK_BACKSPACE);
+    Key(0, '3');
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kHeightField), "2.50 ");
+    PressButton(dialog, "~Apply");
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+    WaitForCanvas();
+    OnImage([](engine::EngineContext* context) {
+        const engine::FloatingImage& f = *context->currentImage->floatingImage;
+        EXPECT_EQ(f.right - f.left + 1, 3);
+        EXPECT_EQ(f.bottom - f.top + 1, 2);
+        EXPECT_EQ(f.pasteX, kMaskLeft);
+        EXPECT_EQ(f.pasteY, kMaskBottom);
+    });
+    EXPECT_EQ(gOperationParameterBlock.floatMask.floatOperation, 4);
     EXPECT_EQ(CanvasFrames().size(), canvases) << "no new canvas in mask mode";
 }
 

@@ -12,6 +12,8 @@
 #include "canvas/canvas_record.h"
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/operation_thread.h"
+#include "engine/geometric_transforms.h"
+#include "engine/memory.h"
 #include "engine/row_access.h"
 #include "platform/win/input.h"
 #include "resources/dialog_ids.h"
@@ -27,7 +29,7 @@ using shell::gOperationParameterBlock;
 
 constexpr uint16_t kFileMenu = 1010, kNewCommand = 101, kEditMenu = 1020, kImageMenu = 930;
 constexpr uint16_t kFloatingImageMenu = 459, kUndoRedoCommand = 194, kStatusIndicatorCommand = 435;
-constexpr uint16_t kArbitraryRotateItem = 494;
+constexpr uint16_t kArbitraryRotateItem = 494, kResizeItem = 489;
 constexpr uint16_t kMirrorItem = 460, kFlipItem = 461, kRotate90Item = 462, kRotate180Item = 463,
                    kRotate270Item = 464;
 
@@ -361,6 +363,51 @@ TEST_F(GeometryProgramTest, ArbitraryRotateMakesACanvasOfTheRotatedSize) {
     ASSERT_NO_FATAL_FAILURE(RotateBy("45", "~Cancel"));
     Idle();
     EXPECT_EQ(CanvasFrames().size(), before + 1) << "no canvas after Cancel";
+}
+
+// Image > Resize with the fixed aspect ratio: a width of 65 for the 130 x 110 canvas makes the height
+// 55.00, and Apply opens a 65 x 55 canvas holding the image resampled with the interpolation setting,
+// the source left as it was.
+TEST_F(GeometryProgramTest, ResizeOpensACanvasOfTheNewSizeWithTheResampledImage) {
+    canvas::CanvasRecord* source = NewPatternCanvas("130", "110");
+    ASSERT_NE(source, nullptr);
+    const int32_t w = source->width, h = source->height;
+    const size_t before = CanvasFrames().size();
+    ChooseMenuItem(Bar(), kImageMenu, kResizeItem);
+    const HWND dialog = WaitForTitledWindow("Resize");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kNewGroup), "New Size - Pixels");
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kWidthRange), "(2.00 ...12000.00)");
+    TypeInto(dialog, dlg::Resize::kWidthField, "65");
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kHeightField), "55.00");
+    PressButton(dialog, "~Apply");
+    ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == before + 1; }));
+    canvas::CanvasRecord* result = ActiveCanvas();
+    ASSERT_TRUE(WaitFor([&] { return result->changeCount == 1; }));
+    ASSERT_TRUE(OperationEnded(result));
+    ASSERT_EQ(result->width, 101) << "raised to the smallest canvas";
+    ASSERT_EQ(result->height, 101);
+
+    // The same resample of the pattern, worked apart from the program.
+    engine::PackedImage expected{static_cast<uint8_t*>(engine::AllocateMemory(engine::PackedBytes(w, h))), w,
+                                 h};
+    ASSERT_NE(expected.pixels, nullptr);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const Rgb c = Pattern(x, y);
+            uint8_t* p = expected.pixels + engine::PackedBytes(w, y) + 3 * x;
+            p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
+        }
+    const uint8_t interpolation = gOperationParameterBlock.settings.interpolation;
+    ASSERT_EQ(engine::ResizeImage(&expected, 65, 55, interpolation, nullptr), engine::kOk);
+    EXPECT_EQ(Difference(result, 65, 55,
+                         [&](int32_t x, int32_t y) {
+                             const uint8_t* p = expected.pixels + engine::PackedBytes(65, y) + 3 * x;
+                             return Rgb{p[2], p[1], p[0]};
+                         }),
+              "");
+    engine::FreeMemory(&expected.pixels);
+    EXPECT_EQ(Difference(source, w, h, Pattern), "");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].mp1, id);
     }
-    EXPECT_EQ(Run(489), Names{"ShowResizeDialog"});
+    EXPECT_TRUE(Run(489).empty()) << "the Resize dialog, not the whole-canvas path";
     EXPECT_TRUE(Run(494).empty()) << "the Arbitrary Rotate dialog, not the whole-canvas path";
     EXPECT_TRUE(Run(451).empty()) << "copied from the float, not through a new canvas";
     EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
@@ -138,13 +138,13 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     }
 
     shell::gOperationParameterBlock.floatMask = {};
-    // The turns and the rotation are carried out on the whole canvas (the program tests check the
-    // result).
-    for (uint16_t id : {462, 464, 494}) {
+    // The turns, the rotation and the resize are carried out on the whole canvas (the program tests
+    // check the result).
+    for (uint16_t id : {462, 464, 494, 489}) {
         Run(id);
         EXPECT_TRUE(ToCanvas(4215).empty()) << id;
     }
-    for (uint16_t id : {489, 451, 490, 491, 929}) {
+    for (uint16_t id : {451, 490, 491, 929}) {
         EXPECT_EQ(Run(id), Names{"TransformIntoNewCanvas"}) << id;
         EXPECT_TRUE(ToCanvas(4215).empty());
     }
