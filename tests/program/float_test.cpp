@@ -240,11 +240,7 @@ TEST_F(FloatProgramTest, ResizeResamplesTheFloatAtOnce) {
     ASSERT_NE(dialog, 0u);
     EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kOriginalWidth), "6.00 ");
     EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kOriginalHeight), "5.00 ");
-    FocusDialogItem(dialog, dlg::Resize::kWidthField);
-    Idle();
-    Key(VK_END);
-    for (int i = 0; i < 12; ++i) Key(VK_BACKSPACE);
-    Key(0, '3');
+    TypeInto(dialog, dlg::Resize::kWidthField, "3");
     EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kHeightField), "2.50 ");
     PressButton(dialog, "~Apply");
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));

@@ -93,15 +93,6 @@ class GeometryProgramTest : public ProgramTest {
         return canvas;
     }
 
-    static void TypeInto(HWND dialog, uint16_t id, const std::string& text) {
-        FocusDialogItem(dialog, id);
-        Idle();
-        Key(VK_END);
-        for (int i = 0; i < 12; ++i) Key(VK_BACKSPACE);
-        for (char c : text) Key(0, static_cast<uint8_t>(c));
-        Idle();
-    }
-
     static void OnImage(const canvas::CanvasRecord* canvas,
                         const std::function<void(engine::EngineContext*)>& work) {
         canvas::RunOnCanvasImage(gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
@@ -149,14 +140,22 @@ class GeometryProgramTest : public ProgramTest {
         const RECTL item = MenuItemRect(Bar(), itemId);
         Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
     }
-    // Waits until no operation is starting on the canvas or works on it any more.
+    // Waits until no operation is starting on the canvas or works on it any more and its mutex is
+    // free, then until the menu refreshes the operation posts at its end have been handled (the
+    // main window reads the main context, which the pixel reads here select images in).
     static bool OperationEnded(canvas::CanvasRecord* canvas) {
-        return WaitFor(
+        const bool ended = WaitFor(
             [&] {
-                return canvas::StartingOperationsOf(*canvas).load() == 0 &&
-                       shell::gOperationList.isCanvasUsedByOperation(canvas) == 0;
+                if (canvas::StartingOperationsOf(*canvas).load() != 0 ||
+                    shell::gOperationList.isCanvasUsedByOperation(canvas) != 0)
+                    return false;
+                if (platform::RequestMutexSem(canvas->operationMutex, 0) != 0) return false;
+                platform::ReleaseMutexSem(canvas->operationMutex);
+                return true;
             },
             30000);
+        Idle();
+        return ended;
     }
     // Opens the canvas's Status Indicator and presses Kill, then Close once the operation ended.
     static void KillFromStatusIndicator(canvas::CanvasRecord* canvas) {
