@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "canvas/canvas_command.h"
 #include "canvas/canvas_window.h"
 #include "canvas/float_distortion_map.h"
 #include "canvas/float_edges.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
+#include "canvas/operation_progress.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
+#include "engine/float_geometry.h"
 #include "engine/float_resample.h"
 #include "engine/floating_image.h"
 #include "engine/mask_planes.h"
@@ -192,7 +195,10 @@ FloatCommandFrame::~FloatCommandFrame() {
 platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1) {
     const uint32_t index = msg - kFirstFloatCommandMessage;
     // Outside mask mode mirror, flip and map belong to the whole canvas, not to a float.
-    if (NeedsMaskMode(index) && FloatState().maskMode == 0) return 1;
+    if (NeedsMaskMode(index) && FloatState().maskMode == 0) {
+        if (index != 6) RunWholeCanvasCommand(canvas, static_cast<uint16_t>(msg));
+        return 1;
+    }
     if (index == 9 && FloatState().floatResize == 0) {
         BeginFloatResize(canvas);
         return 1;
@@ -271,6 +277,29 @@ void ShowFloatDragFeedback(CanvasRecord* canvas, int32_t x, int32_t y) {
     SetResizeCorner(canvas, 0, 0, 2, true);
 }
 
+namespace {
+
+// The float resampled into the rectangle from (x0, y0) up to (x1, y1), then shown without the
+// marquee; a rectangle with no pixels leaves the float as it was.
+void ResampleFloatInto(CanvasRecord* canvas, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    shell::FloatMaskState& s = FloatState();
+    const auto interpolation =
+        static_cast<engine::FloatInterpolation>(std::min<uint8_t>(FloatBlock().settings.interpolation, 2));
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        return engine::ResizeFloat(context, x0, y0, x1, y1, s.floatUndo != 0, interpolation, canvas);
+    });
+    if (rc != engine::kOk) {
+        if (rc == engine::kOutOfMemory) shell::ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    s.floatOperation = kFloatResized;
+    s.floatState = 0;
+    RestoreImage(canvas);
+    RefreshCanvasAfterChange(canvas, true, true);
+}
+
+}  // namespace
+
 void EndFloatDrag(CanvasRecord* canvas) {
     shell::FloatMaskState& s = FloatState();
     if (s.floatResize != 0 && s.handleUnderPointer == 0) {
@@ -293,21 +322,36 @@ void EndFloatDrag(CanvasRecord* canvas) {
     SaveFloatUndoSnapshot(canvas);
     NormaliseResizeRectangle();
     s.handleUnderPointer = 0;
-    const auto interpolation =
-        static_cast<engine::FloatInterpolation>(std::min<uint8_t>(FloatBlock().settings.interpolation, 2));
-    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
-        return engine::ResizeFloat(context, s.marqueeLeft, s.marqueeBottom, s.marqueeRight, s.marqueeTop,
-                                   s.floatUndo != 0, interpolation, canvas);
+    ResampleFloatInto(canvas, s.marqueeLeft, s.marqueeBottom, s.marqueeRight, s.marqueeTop);
+}
+
+void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {
+    FloatCommandFrame frame(canvas);
+    if (SaveFloatUndoSnapshot(canvas) != 0) return;
+    engine::FloatingImage kept{};
+    OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        kept = *context->currentImage->floatingImage;
+        return 0;
     });
-    // A rectangle with no pixels leaves the float as it was.
+    ResampleFloatInto(canvas, kept.pasteX, kept.pasteY,
+                      static_cast<int32_t>(static_cast<float>(kept.pasteX) + width),
+                      static_cast<int32_t>(static_cast<float>(kept.pasteY) + height));
+}
+
+void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees) {
+    const FloatCommandFrame frame(canvas);
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        return engine::RotateFloatByAngle(context, degrees, canvas);
+    });
     if (rc != engine::kOk) {
         if (rc == engine::kOutOfMemory) shell::ShowErrorMessage(engine::kOutOfMemory);
         return;
     }
-    s.floatOperation = kFloatResized;
-    s.floatState = 0;
-    RestoreImage(canvas);
-    RefreshCanvasAfterChange(canvas, true, true);
+    RemoveMaskOverlays(1, false);
+    FloatState().floatOperation = kFloatTurned;
+    FloatState().floatState = 0;
+    RefreshCanvasAfterChange(canvas, true, false);
+    ShowOperationProgress(-1, canvas);
 }
 
 }  // namespace canvas

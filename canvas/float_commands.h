@@ -33,6 +33,13 @@ class FloatCommandFrame {
 // Handles message 4210 to 4219 (4215's first parameter the command 462, 463 or 464); 1.
 platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1);
 
+// Resamples the float to width x height pixels at its paste position, with the float snapshot for
+// Undo; -2 is reported with the float as it was.
+void ResizeFloatTo(CanvasRecord* canvas, float width, float height);
+// Turns the float clockwise by whole degrees (1 to 359, not 90, 180 or 270) through the shears, its
+// former pixels kept as the backup that Undo brings back; -2 is reported with the float as it was.
+void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees);
+
 // Composites the float into the canvas image, clears the float offset, invalidates the views when
 // asked and, unless kept off, draws the marquee box at the float's position.
 void RefreshCanvasAfterChange(CanvasRecord* canvas, bool invalidateViews, bool keepMarqueeOff);

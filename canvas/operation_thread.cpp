@@ -152,6 +152,8 @@ void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasR
         ClearFileCanvas(shell::gOperationParameterBlock.imageFiles.savingCanvas);
         PostMenuRefresh(kRefreshFileItemsMessage);
     }
+    // A geometric command stopped before its work began leaves the source its dispatcher copied.
+    if (kind == kOperationCanvasCommand) engine::FreeMemory(&canvas->workBuffer);
     // However a print ended, even stopped before its work began, Print is available again and the
     // canvas may close.
     if (kind == kOperationPrint) ClearPrintingFlags(canvas);

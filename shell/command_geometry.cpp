@@ -1,9 +1,147 @@
 // Geometric commands: on the floating image in mask mode, otherwise on the whole canvas.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "canvas/canvas_command.h"
+#include "canvas/canvas_creation.h"
+#include "canvas/canvas_undo_copy.h"
 #include "canvas/float_mask_commands.h"
+#include "effects/geometry_dialogs.h"
+#include "engine/geometric_transforms.h"
+#include "engine/memory.h"
 #include "shell/command_handlers.h"
+#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/pending_commands.h"
+#include "shell/shell_state.h"
 
 namespace shell {
+namespace {
+
+// A new canvas has each side at least this long, 133 pixels a unit.
+constexpr int32_t kSmallestResultSide = 101;
+constexpr int16_t kResultResolution = 133;
+
+// The transform fields are the last group of the canvas record.
+char* TransformFields(canvas::CanvasRecord* canvas) {
+    return reinterpret_cast<char*>(&canvas->transformResult);
+}
+size_t TransformFieldBytes(canvas::CanvasRecord* canvas) {
+    return static_cast<size_t>(reinterpret_cast<char*>(canvas + 1) - TransformFields(canvas));
+}
+
+// One more unsaved change, counted once the command's work has been started.
+void CountChange(canvas::CanvasRecord* canvas) {
+    std::atomic_ref<int32_t>(canvas->changeCount).fetch_add(1);
+}
+
+bool IsQuarterTurn(uint16_t command) {
+    return command == engine::kRotate90Command || command == engine::kRotate180Command ||
+           command == engine::kRotate270Command;
+}
+
+// The packed source of a command that makes a new canvas, kept in c's transform fields, and its
+// old size; false after error -2 was shown.
+bool CopySource(canvas::CanvasRecord* c) {
+    canvas::RunOnCanvasImage(gOperationParameterBlock, c, [c](engine::EngineContext* context) {
+        c->workBuffer = engine::CopyImageToBuffer(context);
+        return 0;
+    });
+    if (c->workBuffer == nullptr) {
+        ShowErrorMessage(engine::kOutOfMemory);
+        return false;
+    }
+    c->sourceWidth = c->width;
+    c->sourceHeight = c->height;
+    return true;
+}
+
+// The "Untitled" result canvas of the new size, now the active canvas, with c's transform fields.
+canvas::CanvasRecord* CreateResultCanvas(canvas::CanvasRecord* c) {
+    const float width = static_cast<float>(std::max(c->resultWidth, kSmallestResultSide));
+    const float height = static_cast<float>(std::max(c->resultHeight, kSmallestResultSide));
+    if (canvas::CreateCanvasWindow(width, height, nullptr, kResultResolution, kResultResolution,
+                                   canvas::kUnitPixels, nullptr, "Untitled", 0, c->customPalette,
+                                   c->dither) != 0)
+        return nullptr;
+    canvas::CanvasRecord* result = GetActiveCanvas();
+    if (result == nullptr || result == c) return nullptr;
+    c->transformResult = result;
+    std::memcpy(TransformFields(result), TransformFields(c), TransformFieldBytes(c));
+    return result;
+}
+
+// Copies the source, makes the result canvas of c's result size and starts the command on it.
+void TransformIntoResultCanvas(canvas::CanvasRecord* c, uint16_t command) {
+    if (!CopySource(c)) return;
+    canvas::CanvasRecord* result = CreateResultCanvas(c);
+    if (result != nullptr && canvas::RunCanvasCommand(result, command) == 0) {
+        CountChange(result);
+    } else {
+        if (result != nullptr) result->workBuffer = nullptr;
+        engine::FreeMemory(&c->workBuffer);
+    }
+    // The result canvas's thread owns the buffer now.
+    c->workBuffer = nullptr;
+}
+
+void TurnIntoNewCanvas(canvas::CanvasRecord* c, uint16_t command) {
+    const bool exchanged = command != engine::kRotate180Command;
+    c->resultWidth = exchanged ? c->height : c->width;
+    c->resultHeight = exchanged ? c->width : c->height;
+    TransformIntoResultCanvas(c, command);
+}
+
+// The angle from the dialog; exactly a half or three-quarter turn is that turn. Otherwise the size
+// is the one the shears make after the quarter or half turn that comes first past 90 degrees.
+void RotateIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* c) {
+    if (effects::ShowArbitraryRotateDialog(window, c) != platform::DID_OK) return;
+    double angle = c->rotationAngle;
+    if (angle == 180 || angle == 270) {
+        TransformIntoNewCanvas(window, c,
+                               angle == 180 ? engine::kRotate180Command : engine::kRotate270Command);
+        return;
+    }
+    int32_t width = c->width, height = c->height;
+    if (angle > 90) {
+        const double turned = angle > 270 ? 270 : angle > 180 ? 180 : 90;
+        if (turned != 180) std::swap(width, height);
+        angle -= turned;
+    }
+    const engine::RotatedSize size = engine::ComputeRotatedCanvasSize(angle, width, height);
+    c->resultWidth = size.width;
+    c->resultHeight = size.height;
+    TransformIntoResultCanvas(c, engine::kArbitraryRotateCommand);
+}
+
+void TransformWholeCanvas(canvas::CanvasRecord* canvas, uint16_t command) {
+    TransformIntoNewCanvas(gShell.mainFrame, canvas, command);
+}
+
+}  // namespace
+
+void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas, uint16_t commandId) {
+    if (canvas == nullptr) return;
+    std::memset(TransformFields(canvas), 0, TransformFieldBytes(canvas));
+    if (IsQuarterTurn(commandId)) {
+        TurnIntoNewCanvas(canvas, commandId);
+    } else if (commandId == engine::kArbitraryRotateCommand) {
+        RotateIntoNewCanvas(window, canvas);
+    } else if (commandId == engine::kResizeCommand) {
+        // The dialog leaves the new size in the canvas's transform fields.
+        if (effects::ShowResizeDialog(window, canvas) == 1) TransformIntoResultCanvas(canvas, commandId);
+    } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
+        if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);
+    } else {
+        ReportNotAvailable("TransformIntoNewCanvas");
+    }
+}
+
+void InstallWholeCanvasTransforms() {
+    canvas::InstallCanvasCommandOperation();
+    canvas::InstallWholeCanvasCommand(TransformWholeCanvas);
+}
 
 void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat) {
     if (gOperationParameterBlock.floatMask.maskMode != 0) {

@@ -58,6 +58,9 @@ void SelectPaletteEntry(const CommandCall& call);
 // In mask mode the floating image takes the command (its dialog or the canvas's message),
 // otherwise the whole canvas does through TransformIntoNewCanvas.
 void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
+// Installs the whole-canvas transforms: the operation thread's canvas-command work and the
+// route by which the canvas window hands mirror and flip to the whole canvas.
+void InstallWholeCanvasTransforms();
 // Warps first leave float resize mode.
 void RunWarpCommand(const CommandCall& call, CommandHandler onFloat);
 

@@ -80,10 +80,6 @@ void ReapplyLastDrawing(const CommandCall&) {
     ReportNotAvailable("ReapplyLastDrawing");
 }
 
-void TransformIntoNewCanvas(platform::HWND, canvas::CanvasRecord*, uint16_t) {
-    ReportNotAvailable("TransformIntoNewCanvas");
-}
-
 }  // namespace shell
 
 // ---- effects/effect_dialogs.h ----
@@ -172,16 +168,6 @@ void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
 // Each answers 2, as a cancelled dialog does.
 
 namespace effects {
-
-int32_t ShowResizeDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowResizeDialog");
-    return 2;
-}
-
-int32_t ShowArbitraryRotateDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowArbitraryRotateDialog");
-    return 2;
-}
 
 int32_t ShowCoonsWarpDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowCoonsWarpDialog");

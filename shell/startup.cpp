@@ -7,9 +7,9 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
-#include "canvas/drawing_operation.h"
 #include "canvas/colour_selection.h"
 #include "canvas/continuous_palette.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/info_area.h"
 #include "canvas/input_hook.h"
 #include "canvas/operation_progress.h"
@@ -25,6 +25,7 @@
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
 #include "shell/builtin_defaults.h"
+#include "shell/command_handlers.h"
 #include "shell/error_reporter.h"
 #include "shell/exit_signals.h"
 #include "shell/help.h"
@@ -257,6 +258,7 @@ int RunTintora(int argc, char** argv) {
     canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
     canvas::InstallDrawingOperation();
+    InstallWholeCanvasTransforms();
     InstallMenuState();
     if (!CreateMainWindow()) return EndStartup();
     platform::HWND splash = 0;

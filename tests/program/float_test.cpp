@@ -18,7 +18,9 @@
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/spin_button.h"
+#include "resources/dialog_ids.h"
 #include "shell/parameter_block.h"
+#include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/input_driver.h"
 #include "tests/program/program_harness.h"
 
@@ -29,7 +31,7 @@ using shell::gOperationParameterBlock;
 
 constexpr uint16_t kEditMenu = 1020, kImageMenu = 930, kFloatingImageMenu = 459;
 constexpr uint16_t kMergeCommand = 457, kDiscardCommand = 450, kFlipLeftRightCommand = 460;
-constexpr uint16_t kMergeControlCommand = 458;
+constexpr uint16_t kMergeControlCommand = 458, kArbitraryRotateCommand = 494, kResizeCommand = 489;
 // Items of the Floating Image Merge Control.
 constexpr uint16_t kOpacitySpin = 101, kModeList = 102, kRedBox = 107, kGreenBox = 105, kBlueBox = 106;
 constexpr uint16_t kEdgeSlider = 4203;
@@ -212,6 +214,68 @@ TEST_F(FloatProgramTest, APaintedMaskFloatsWithCtrlFDragsFlipsMergesAndIsDiscard
         }
         return c;
     });
+}
+
+// In mask mode Arbitrary Rotate turns the float at once, in place of a new canvas: 90 degrees by the
+// quarter turn (6 x 5 becomes 5 x 6), 45 by the shears into the bounding box trunc(5 cos 45 +
+// 6 sin 45 + 1) square, whose corners hold the key colour; the Undo item then reads Rotate.
+TEST_F(FloatProgramTest, ArbitraryRotateTurnsTheFloatAtOnce) {
+    FloatThePaintedMask();
+    const size_t canvases = CanvasFrames().size();
+    const auto floatSize = [&] {
+        std::pair<int32_t, int32_t> size;
+        OnImage([&](engine::EngineContext* context) {
+            const engine::FloatingImage& f = *context->currentImage->floatingImage;
+            size = {f.right - f.left + 1, f.bottom - f.top + 1};
+        });
+        return size;
+    };
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    for (const auto& [angle, size] :
+         {std::pair{"90", std::pair{kMaskHeight, kMaskWidth}}, std::pair{"45", std::pair{8, 8}}}) {
+        SCOPED_TRACE(angle);
+        ChooseMenuItem(bar, kImageMenu, kArbitraryRotateCommand);
+        const HWND dialog = WaitForTitledWindow("Arbitrary Rotate");
+        ASSERT_NE(dialog, 0u);
+        Key(VK_BACKSPACE);
+        for (const char* c = angle; *c != '\0'; ++c) Key(0, static_cast<uint8_t>(*c));
+        PressButton(dialog, "~Apply");
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+        WaitForCanvas();
+        EXPECT_EQ(floatSize(), size);
+    }
+    OnImage([](engine::EngineContext* context) {
+        const uint8_t* corner = context->currentImage->floatingImage->pixels;
+        EXPECT_TRUE(corner[0] == 250 && corner[1] == 255 && corner[2] == 255) << "key colour at the corner";
+    });
+    EXPECT_EQ(gOperationParameterBlock.floatMask.floatOperation, 2);
+    EXPECT_EQ(CanvasFrames().size(), canvases) << "no new canvas in mask mode";
+}
+
+// In mask mode Resize starts at the float's 6 x 5 and resamples the float at once: a width of 3
+// keeps the aspect ratio at a height of 2.50, which the float takes as 2 whole rows at its place.
+TEST_F(FloatProgramTest, ResizeResamplesTheFloatAtOnce) {
+    FloatThePaintedMask();
+    const size_t canvases = CanvasFrames().size();
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, kResizeCommand);
+    const HWND dialog = WaitForTitledWindow("Resize");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kOriginalWidth), "6.00 ");
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kOriginalHeight), "5.00 ");
+    TypeInto(dialog, dlg::Resize::kWidthField, "3");
+    EXPECT_EQ(wintest::ItemText(dialog, dlg::Resize::kHeightField), "2.50 ");
+    PressButton(dialog, "~Apply");
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+    WaitForCanvas();
+    OnImage([](engine::EngineContext* context) {
+        const engine::FloatingImage& f = *context->currentImage->floatingImage;
+        EXPECT_EQ(f.right - f.left + 1, 3);
+        EXPECT_EQ(f.bottom - f.top + 1, 2);
+        EXPECT_EQ(f.pasteX, kMaskLeft);
+        EXPECT_EQ(f.pasteY, kMaskBottom);
+    });
+    EXPECT_EQ(gOperationParameterBlock.floatMask.floatOperation, 4);
+    EXPECT_EQ(CanvasFrames().size(), canvases) << "no new canvas in mask mode";
 }
 
 // The Floating Image Merge Control merges the float again with what it is set to: "Add (A+B)" on

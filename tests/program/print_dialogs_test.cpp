@@ -82,15 +82,6 @@ class PrintDialogsTest : public ProgramTest {
     bool Closed(HWND dialog) {
         return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
     }
-    // Replaces a field's text by typing, as a user would.
-    static void TypeInto(HWND dialog, uint16_t id, const std::string& text) {
-        FocusDialogItem(dialog, id);
-        Idle();
-        Key(VK_END);
-        for (int i = 0; i < 12; ++i) Key(VK_BACKSPACE);
-        for (char c : text) Key(0, static_cast<uint8_t>(c));
-        Idle();
-    }
     // File > New; with a size, typed into the dialog in pixels at that resolution.
     canvas::CanvasRecord* NewCanvas(const char* width = nullptr, const char* height = nullptr,
                                     const char* resolution = nullptr) {

@@ -14,6 +14,7 @@
 #include "canvas/palette_grid.h"
 #include "platform/display/display.h"
 #include "platform/prf/prf.h"
+#include "platform/win/dialogs.h"
 #include "platform/win/input.h"
 #include "shell/main_window.h"
 #include "shell/program_profiles.h"
@@ -180,6 +181,15 @@ void ProgramTest::Key(uint32_t virtualKey, uint32_t character, uint32_t modifier
         e.modifiers = modifiers;
         display::InjectInput(e);
     }
+    Idle();
+}
+
+void ProgramTest::TypeInto(HWND dialog, uint16_t id, const std::string& text) {
+    FocusDialogItem(dialog, id);
+    Idle();
+    Key(VK_END);
+    for (int i = 0; i < 12; ++i) Key(VK_BACKSPACE);
+    for (char c : text) Key(0, static_cast<uint8_t>(c));
     Idle();
 }
 

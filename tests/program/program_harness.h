@@ -47,6 +47,8 @@ class ProgramTest : public ::testing::Test {
     // Two clicks within the double-click time: the second press comes as a double click.
     static void DoubleClick(int32_t x, int32_t y);
     static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0);
+    // Replaces a field's text by typing, as a user would.
+    static void TypeInto(HWND dialog, uint16_t id, const std::string& text);
     static RECTL DesktopRect(HWND window);
 
     // Opens the bar item with a click.

@@ -122,8 +122,8 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].mp1, id);
     }
-    EXPECT_EQ(Run(489), Names{"ShowResizeDialog"});
-    EXPECT_EQ(Run(494), Names{"ShowArbitraryRotateDialog"});
+    EXPECT_TRUE(Run(489).empty()) << "the Resize dialog, not the whole-canvas path";
+    EXPECT_TRUE(Run(494).empty()) << "the Arbitrary Rotate dialog, not the whole-canvas path";
     EXPECT_TRUE(Run(451).empty()) << "copied from the float, not through a new canvas";
     EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
     // The warps leave float-resize mode first.
@@ -135,7 +135,13 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     }
 
     shell::gOperationParameterBlock.floatMask = {};
-    for (uint16_t id : {462, 464, 489, 494, 451, 490, 491, 929}) {
+    // The turns, the rotation and the resize are carried out on the whole canvas (the program tests
+    // check the result).
+    for (uint16_t id : {462, 464, 494, 489}) {
+        Run(id);
+        EXPECT_TRUE(ToCanvas(4215).empty()) << id;
+    }
+    for (uint16_t id : {451, 490, 491, 929}) {
         EXPECT_EQ(Run(id), Names{"TransformIntoNewCanvas"}) << id;
         EXPECT_TRUE(ToCanvas(4215).empty());
     }

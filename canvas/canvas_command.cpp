@@ -1,0 +1,126 @@
+// The geometric transforms of whole canvases on the operation thread. Mirror and flip change the
+// canvas in place behind an undo record; the turns and rotations fill the result canvas the dispatcher made
+// from the packed source it left in the transform fields. A stop asked for by a kill ends the work before
+// anything is written back, so the canvas keeps the image it had.
+#include "canvas/canvas_command.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "canvas/operation_thread.h"
+#include "canvas/undo_redo.h"
+#include "canvas/window_routines.h"
+#include "engine/geometric_transforms.h"
+#include "engine/memory.h"
+#include "shell/error_reporter.h"
+#include "shell/parameter_block.h"
+
+namespace canvas {
+namespace {
+
+std::atomic<WholeCanvasCommand> gWholeCanvasCommand{nullptr};
+
+// The commands that fill a result canvas of another size.
+bool MakesNewCanvas(int32_t command) {
+    return command == engine::kRotate90Command || command == engine::kRotate180Command ||
+           command == engine::kRotate270Command || command == engine::kArbitraryRotateCommand ||
+           command == engine::kResizeCommand;
+}
+
+bool IsInPlace(int32_t command) {
+    return command == engine::kMirrorCommand || command == engine::kFlipCommand;
+}
+
+// Mirror or flip: a packed copy of the image, undo for the whole canvas, the change and the
+// write-back.
+void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
+                      CanvasRecord* canvas) {
+    engine::EngineContext* context = block->engineContext;
+    uint8_t* buffer = engine::CopyImageToBuffer(context);
+    if (buffer == nullptr) return;
+    const int32_t width = privateCanvas->width, height = privateCanvas->height;
+    SaveUndoBeforeOperation(context->effects, canvas, UndoRect{0, 0, width - 1, height - 1},
+                            block->currentTool);
+    engine::PassProgress progress{0, 1, canvas};
+    const int result = privateCanvas->transformCommand == engine::kMirrorCommand
+                           ? engine::MirrorRows(&progress, buffer, width, height)
+                           : engine::FlipRows(&progress, buffer, width, height);
+    if (result == engine::kOk) engine::WriteBackWorkBuffer(context, buffer);
+    engine::FreeMemory(&buffer);
+    InvalidateCanvasViews(canvas, nullptr);
+}
+
+// The image turned, rotated or resampled to the result size by the command.
+int TransformImage(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
+                   CanvasRecord* canvas, engine::PackedImage* image) {
+    switch (privateCanvas->transformCommand) {
+        case engine::kArbitraryRotateCommand:
+            return engine::RotateByAngle(image, privateCanvas->rotationAngle, canvas);
+        case engine::kResizeCommand:
+            return engine::ResizeImage(image, privateCanvas->resultWidth, privateCanvas->resultHeight,
+                                       block->settings.interpolation, canvas);
+        default:
+            return engine::TurnByCommand(image, privateCanvas->transformCommand, canvas);
+    }
+}
+
+// The result of the source the dispatcher copied, into the top-left of the result canvas (which may be
+// larger than the turned image).
+void TurnIntoResultCanvas(const shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
+                          CanvasRecord* canvas) {
+    engine::PackedImage image{privateCanvas->workBuffer, privateCanvas->sourceWidth,
+                              privateCanvas->sourceHeight};
+    // The buffer is this thread's from here on; the record keeps no pointer to it.
+    privateCanvas->workBuffer = nullptr;
+    canvas->workBuffer = nullptr;
+    const int result = TransformImage(block, privateCanvas, canvas, &image);
+    if (result == engine::kOk) {
+        CopyRowsToCanvas(canvas, image.pixels, image.width, image.height);
+    } else if (result == engine::kOutOfMemory) {
+        shell::ShowErrorFromWorker(engine::kOutOfMemory);
+    }
+    engine::FreeMemory(&image.pixels);
+    InvalidateCanvasViews(canvas, nullptr);
+}
+
+void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
+                           CanvasRecord* canvas) {
+    const int32_t command = privateCanvas->transformCommand;
+    if (IsInPlace(command)) {
+        TransformInPlace(block, privateCanvas, canvas);
+    } else if (MakesNewCanvas(command)) {
+        TurnIntoResultCanvas(block, privateCanvas, canvas);
+    }
+}
+
+}  // namespace
+
+int RunCanvasCommand(CanvasRecord* canvas, int32_t command) {
+    canvas->transformCommand = command;
+    if (!IsInPlace(command) && !MakesNewCanvas(command)) return -1;
+    return StartCanvasOperation(canvas, kOperationCanvasCommand);
+}
+
+void CopyRowsToCanvas(CanvasRecord* canvas, const uint8_t* buffer, int32_t width, int32_t count) {
+    const size_t rowBytes = engine::PackedBytes(width, 1);
+    for (int32_t row = 0; row < count; ++row)
+        std::memcpy(canvas->pixelRows + static_cast<size_t>(row) * canvas->rowBytes, buffer + rowBytes * row,
+                    rowBytes);
+}
+
+void InstallCanvasCommandOperation() {
+    ReplaceOperationBody(kOperationCanvasCommand, RunGeometricTransform);
+}
+
+void InstallWholeCanvasCommand(WholeCanvasCommand command) {
+    gWholeCanvasCommand.store(command);
+}
+
+bool RunWholeCanvasCommand(CanvasRecord* canvas, uint16_t command) {
+    const WholeCanvasCommand run = gWholeCanvasCommand.load();
+    if (run == nullptr) return false;
+    run(canvas, command);
+    return true;
+}
+
+}  // namespace canvas
