@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "canvas/canvas_close.h"
@@ -118,6 +119,12 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
         case kBusyCountMessage:
             ChangeBusyCount(canvas, mp1, LastPointer());
             return 1;
+        case kFloatChangeMessage: {
+            auto* change = reinterpret_cast<std::function<void()>*>(mp1);
+            (*change)();
+            delete change;
+            return 1;
+        }
         case kChainedClickMessage:
             HandleChainedClick(*canvas, mp1);
             return 1;
@@ -144,6 +151,7 @@ platform::MRESULT OnDestroyRequest(CanvasRecord* canvas) {
 bool IsPrivateMessage(uint32_t msg) {
     return msg == kRedrawOverlaysMessage || msg == kToggleRulersMessage || msg == kRebuildRulersMessage ||
            msg == kZoomMessage || msg == kBusyCountMessage || msg == kChainedClickMessage ||
+           msg == kFloatChangeMessage ||
            (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage);
 }
 
@@ -183,7 +191,7 @@ platform::MRESULT FilterBusyCanvasMessages(platform::HWND window, uint32_t msg, 
     CanvasRecord* canvas = GetCanvasOfWindow(window);
     if (canvas == nullptr) return msg == platform::WM_CREATE ? 1 : 0;
     if (BusyCountOf(*canvas).load() <= 0) return 1;
-    if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage) {
+    if ((msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage) || msg == kFloatChangeMessage) {
         // A float command the user chose (a menu item, a dialog's OK) is not lost to a repaint
         // that happens to be running: it waits and runs once the canvas is idle.
         gDeferredFloatCommands.push_back({window, msg, mp1, mp2});

@@ -1,6 +1,7 @@
 #include "canvas/float_commands.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "canvas/canvas_command.h"
 #include "canvas/canvas_window.h"
@@ -325,7 +326,19 @@ void EndFloatDrag(CanvasRecord* canvas) {
     ResampleFloatInto(canvas, s.marqueeLeft, s.marqueeBottom, s.marqueeRight, s.marqueeTop);
 }
 
-void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {
+namespace {
+
+// Changes of the float asked for from another thread (a dialog's) run on the canvas's window
+// thread, in order with its paints and float commands.
+void RunOnCanvasThread(CanvasRecord* canvas, std::function<void()> change) {
+    if (platform::QueryCurrentThreadId() == canvas->windowThreadId) return change();
+    auto* posted = new std::function<void()>(std::move(change));
+    if (!platform::PostMessage(canvas->clientWindow, kFloatChangeMessage,
+                               reinterpret_cast<platform::MPARAM>(posted), 0))
+        delete posted;
+}
+
+void ResizeFloatOnCanvasThread(CanvasRecord* canvas, float width, float height) {
     FloatCommandFrame frame(canvas);
     if (SaveFloatUndoSnapshot(canvas) != 0) return;
     engine::FloatingImage kept{};
@@ -338,7 +351,7 @@ void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {
                       static_cast<int32_t>(static_cast<float>(kept.pasteY) + height));
 }
 
-void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees) {
+void RotateFloatOnCanvasThread(CanvasRecord* canvas, int32_t degrees) {
     const FloatCommandFrame frame(canvas);
     const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         return engine::RotateFloatByAngle(context, degrees, canvas);
@@ -352,6 +365,16 @@ void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees) {
     FloatState().floatState = 0;
     RefreshCanvasAfterChange(canvas, true, false);
     ShowOperationProgress(-1, canvas);
+}
+
+}  // namespace
+
+void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {
+    RunOnCanvasThread(canvas, [canvas, width, height] { ResizeFloatOnCanvasThread(canvas, width, height); });
+}
+
+void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees) {
+    RunOnCanvasThread(canvas, [canvas, degrees] { RotateFloatOnCanvasThread(canvas, degrees); });
 }
 
 }  // namespace canvas
