@@ -128,7 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
 // show it: the close keeps handling the thread's messages while it waits.
 TEST_F(CanvasCloseTest, SaveOnCloseFinishesWithTheStatusIndicatorShownAutomatically) {
     shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
-    ASSERT_EQ(CreateEventSem(&block.handshakeEvent, true), NO_ERROR);
     block.settings.statusIndicatorDisplay = 0;
     const HWND client = MakeCanvas(40, 30, 0);
     Canvas(client)->changeCount = 1;
@@ -142,8 +141,6 @@ TEST_F(CanvasCloseTest, SaveOnCloseFinishesWithTheStatusIndicatorShownAutomatica
     EXPECT_TRUE(std::filesystem::exists(path));
     std::filesystem::remove(path);
     block.settings.statusIndicatorDisplay = 1;
-    CloseEventSem(block.handshakeEvent);
-    block.handshakeEvent = 0;
 }
 
 // An operation thread that has started but not listed itself yet keeps the closed canvas alive.

@@ -4,12 +4,12 @@
 #include <thread>
 
 #include "canvas/canvas_creation.h"
+#include "canvas/operation_progress.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/engine_context.h"
 #include "engine/image_list.h"
 #include "engine/row_pair_busy_list.h"
 #include "output/file_operations.h"
-#include "canvas/operation_progress.h"
 #include "platform/display/display.h"
 #include "platform/win/frames.h"
 #include "shell/builtin_defaults.h"
@@ -60,7 +60,10 @@ void CanvasTest::SetUp() {
     output::InstallFileOperations();
     canvas::InstallOperationProgress();
     canvas::InstallCloneAnchorWriter();
+    // The program's shared semaphores, as start-up creates them.
     ASSERT_EQ(CreateMutexSem(&block.engineMutex, false), NO_ERROR);
+    ASSERT_EQ(CreateMutexSem(&block.runningOperationsMutex, false), NO_ERROR);
+    ASSERT_EQ(CreateEventSem(&block.handshakeEvent, true), NO_ERROR);
     ASSERT_EQ(engine::CreateRowCodecMutex(&block.rowCodecMutex), NO_ERROR);
     ui.Run([this] {
         RegisterClass("TestWorkspace", WorkspaceProcedure, 0, 0);
@@ -81,6 +84,8 @@ void CanvasTest::TearDown() {
     engine::DestroyEngineContext(block.engineContext, 1);
     block.engineContext = nullptr;
     CloseMutexSem(block.engineMutex);
+    CloseMutexSem(block.runningOperationsMutex);
+    CloseEventSem(block.handshakeEvent);
     engine::CloseRowCodecMutex();
     shell::gShell = shell::ShellState{};
     ui.Stop();

@@ -109,8 +109,6 @@ class OperationThreadTest : public canvas_test::CanvasTest {
   protected:
     void SetUp() override {
         CanvasTest::SetUp();
-        ASSERT_EQ(CreateMutexSem(&gOperationParameterBlock.runningOperationsMutex, false), NO_ERROR);
-        ASSERT_EQ(CreateEventSem(&gOperationParameterBlock.handshakeEvent, true), NO_ERROR);
         gOperationParameterBlock.settings.statusIndicatorDisplay = 1;
         gOperationParameterBlock.settings.numberOfProcessors = 1;
         gProbe = &probe;
@@ -125,8 +123,6 @@ class OperationThreadTest : public canvas_test::CanvasTest {
         EXPECT_TRUE(WaitFor([this] { return gRefreshPosts[2].load() == startedOperations; }, 20000));
         canvas::ReplaceOperationBody(canvas::kOperationDraw, nullptr);
         CanvasTest::TearDown();
-        CloseMutexSem(gOperationParameterBlock.runningOperationsMutex);
-        CloseEventSem(gOperationParameterBlock.handshakeEvent);
         gProbe = nullptr;
     }
 
