@@ -13,8 +13,12 @@ namespace {
 using win::Lock;
 using win::Manager;
 
+// The items follow the record at the first offset their alignment allows.
+constexpr size_t kItemsOffset =
+    (sizeof(DRAGINFO) + alignof(DRAGITEM) - 1) / alignof(DRAGITEM) * alignof(DRAGITEM);
+
 DRAGITEM* ItemsOf(DRAGINFO* info) {
-    return reinterpret_cast<DRAGITEM*>(info + 1);
+    return reinterpret_cast<DRAGITEM*>(reinterpret_cast<uint8_t*>(info) + kItemsOffset);
 }
 
 bool IsCallersWindow(HWND window) {
@@ -135,7 +139,7 @@ class DragLoop {
 
 DRAGINFO* AllocDragInfo(uint32_t items) {
     if (items == 0 || items > kMostDragItems) return nullptr;
-    void* memory = std::calloc(1, sizeof(DRAGINFO) + sizeof(DRAGITEM) * items);
+    void* memory = std::calloc(1, kItemsOffset + sizeof(DRAGITEM) * items);
     if (memory == nullptr) return nullptr;
     auto* info = static_cast<DRAGINFO*>(memory);
     info->cditem = items;
