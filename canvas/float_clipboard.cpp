@@ -8,6 +8,7 @@
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
 #include "canvas/window_routines.h"
+#include "engine/floating_image.h"
 #include "engine/row_access.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/clipboard.h"
@@ -68,7 +69,7 @@ class MemoryPS {
 // The float's pixels as a bitmap of the display's preferred format, scan line i from float row i.
 platform::HBITMAP FloatBitmap(const MemoryPS& memory, const CanvasRecord* canvas) {
     const engine::FloatingImage f = FloatOfCanvas(canvas);
-    const int32_t w = f.right - f.left + 1, h = f.bottom - f.top + 1;
+    const int32_t w = engine::FloatWidth(f), h = engine::FloatHeight(f);
     if (f.pixels == nullptr || w <= 0 || h <= 0) return 0;
     int32_t format[2] = {1, 24};
     platform::QueryDeviceBitmapFormats(memory.dc(), 2, format);

@@ -37,7 +37,7 @@ int MapOntoMask(engine::EngineContext* context, CanvasRecord* canvas,
     engine::FreeMemory(&f.backupPixels);
     auto* result = static_cast<uint8_t*>(engine::AllocateMemory(static_cast<size_t>(width) * height * 3));
     if (result == nullptr ||
-        engine::ResampleImageRows(context, f.pixels, f.right - f.left + 1, f.bottom - f.top + 1, result,
+        engine::ResampleImageRows(context, f.pixels, engine::FloatWidth(f), engine::FloatHeight(f), result,
                                   width, height, target, true, interpolation, canvas) != engine::kOk) {
         engine::FreeMemory(&result);
         engine::LoadImageMask(context);

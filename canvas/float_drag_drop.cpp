@@ -12,6 +12,7 @@
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
 #include "canvas/window_routines.h"
+#include "engine/floating_image.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "engine/undo_copy.h"
@@ -59,7 +60,7 @@ void FreeFloatPixels(engine::FloatingImage& f) {
 
 // Writes the float's rows into image rows 0.. of the canvas.
 void WriteFloatRows(const CanvasRecord* canvas, const engine::FloatingImage& f) {
-    const int32_t w = f.right - f.left + 1, h = f.bottom - f.top + 1;
+    const int32_t w = engine::FloatWidth(f), h = engine::FloatHeight(f);
     OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         for (int32_t y = 0; y < h; ++y)
             engine::WritePixels(context, 0, y, w, f.pixels + static_cast<size_t>(y) * w * 3);

@@ -6,6 +6,7 @@
 #include "canvas/float_state.h"
 #include "canvas/shape_mask.h"
 #include "engine/engine.h"
+#include "engine/floating_image.h"
 #include "shell/parameter_block.h"
 
 namespace canvas {
@@ -14,14 +15,10 @@ namespace {
 
 constexpr int32_t kMostSoftness = 5;
 
-bool IsHole(const uint8_t* pixel) {
-    return pixel[0] == engine::kKeyBlue && pixel[1] == engine::kKeyGreen && pixel[2] == engine::kKeyRed;
-}
-
 // Each run of the float's pixels that are no holes and lie inside the canvas, as a span of the
 // shape mask in image coordinates.
 void MarkFloatPixels(const CanvasRecord* canvas, const engine::FloatingImage& f) {
-    const int32_t width = f.right - f.left + 1, height = f.bottom - f.top + 1;
+    const int32_t width = engine::FloatWidth(f), height = engine::FloatHeight(f);
     for (int32_t j = 0; j < height; ++j) {
         const int32_t y = f.pasteY + j;
         if (y < 0 || y >= canvas->height) continue;
@@ -29,8 +26,8 @@ void MarkFloatPixels(const CanvasRecord* canvas, const engine::FloatingImage& f)
         int32_t runStart = -1;
         for (int32_t i = 0; i <= width; ++i) {
             const int32_t x = f.pasteX + i;
-            const bool marked =
-                i < width && x >= 0 && x < canvas->width && !IsHole(row + 3 * static_cast<size_t>(i));
+            const bool marked = i < width && x >= 0 && x < canvas->width &&
+                                !engine::IsKeyColourPixel(row + 3 * static_cast<size_t>(i));
             if (marked && runStart < 0) runStart = x;
             if (!marked && runStart >= 0) {
                 DrawMaskSpanLine(canvas, runStart, x - 1, y);

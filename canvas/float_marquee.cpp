@@ -5,6 +5,7 @@
 #include "canvas/float_state.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
+#include "engine/floating_image.h"
 #include "platform/gpi/gpi.h"
 #include "platform/keys.h"
 #include "platform/win/input.h"
@@ -69,7 +70,7 @@ void DrawMarqueeBox(CanvasRecord* canvas, int32_t x, int32_t y, MarqueeMode mode
                     platform::HPS ps, bool relative) {
     if (!ignoreButton && (platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0) return;
     const engine::FloatingImage f = FloatOfCanvas(canvas);
-    int32_t w = f.right - f.left + 1, h = f.bottom - f.top + 1;
+    int32_t w = engine::FloatWidth(f), h = engine::FloatHeight(f);
     const bool inImage = ps != canvas->clientPS;
     if (mode != MarqueeMode::Draw) DrawStoredBox(canvas, inImage);
     if (mode == MarqueeMode::Erase) return;
@@ -135,8 +136,8 @@ void BeginFloatResize(CanvasRecord* canvas) {
     shell::FloatMaskState& s = FloatState();
     s.marqueeLeft = f.pasteX;
     s.marqueeBottom = f.pasteY;
-    s.marqueeRight = f.pasteX + (f.right - f.left + 1);
-    s.marqueeTop = f.pasteY + (f.bottom - f.top + 1);
+    s.marqueeRight = f.pasteX + engine::FloatWidth(f);
+    s.marqueeTop = f.pasteY + engine::FloatHeight(f);
     s.floatResize = 1;
     SetResizeCorner(canvas, 0, 0, 2, true);
     SaveFloatUndoSnapshot(canvas);

@@ -211,7 +211,7 @@ int SaveFloatUndoSnapshot(CanvasRecord* canvas) {
     const int rc = OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::FloatingImage& f = *context->currentImage->floatingImage;
         engine::FreeMemory(&f.backupPixels);
-        const size_t bytes = static_cast<size_t>(f.right - f.left + 1) * (f.bottom - f.top + 1) * 3;
+        const size_t bytes = static_cast<size_t>(engine::FloatWidth(f)) * engine::FloatHeight(f) * 3;
         f.backupPixels = static_cast<uint8_t*>(engine::AllocateMemory(bytes));
         if (f.backupPixels == nullptr) return kFloatUndoOutOfMemory;
         engine::BackUpFloatPixels(context);

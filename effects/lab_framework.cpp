@@ -9,6 +9,7 @@
 #include "canvas/window_routines.h"
 #include "effects/lab_preview.h"
 #include "effects/merge_blend.h"
+#include "engine/floating_image.h"
 #include "engine/tone_zone_gate.h"
 #include "platform/sys/sys.h"
 #include "platform/win/controls/button.h"
@@ -28,10 +29,6 @@ using platform::MPARAM;
 using platform::MRESULT;
 
 constexpr uint8_t kKeyBlue = 250, kKeyGreen = 255, kKeyRed = 255;
-
-bool IsKeyColour(const uint8_t* pixel) {
-    return pixel[0] == kKeyBlue && pixel[1] == kKeyGreen && pixel[2] == kKeyRed;
-}
 
 bool MergeChangesPixels() {
     const engine::DrawingMergeSettings& merge = MainEffects().merge;
@@ -247,7 +244,7 @@ int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
     const uint8_t highlightLimit = record->canvas->toneHighlightLimit;
     for (int32_t x = 0; x < count; ++x) {
         uint8_t* pixel = row + 3 * x;
-        if (floatMode && IsKeyColour(pixel)) continue;
+        if (floatMode && engine::IsKeyColourPixel(pixel)) continue;
         int32_t blue = pixel[0], green = pixel[1], red = pixel[2];
         if (zones != nullptr &&
             !engine::PassesToneZoneGate(*zones, shadowLimit, highlightLimit, red, green, blue))

@@ -6,6 +6,7 @@
 #include "canvas/new_size_fields.h"
 #include "canvas/window_routines.h"
 #include "effects/geometry_dialogs.h"
+#include "engine/floating_image.h"
 #include "platform/win/dialog_kit.h"
 #include "platform/win/win.h"
 #include "resources/dialog_ids.h"
@@ -40,8 +41,8 @@ void InitResize(HWND dialog, ResizeDialogData* data) {
     if (shell::gOperationParameterBlock.floatMask.maskMode != 0) {
         canvas::OnCanvasImage(data->canvas, [&](engine::EngineContext* context) {
             const engine::FloatingImage& f = *context->currentImage->floatingImage;
-            width = f.right - f.left + 1;
-            height = f.bottom - f.top + 1;
+            width = engine::FloatWidth(f);
+            height = engine::FloatHeight(f);
             return 0;
         });
     }

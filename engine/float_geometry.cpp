@@ -13,17 +13,6 @@
 
 namespace engine {
 
-namespace {
-
-int32_t FloatWidth(const FloatingImage& f) {
-    return f.right - f.left + 1;
-}
-int32_t FloatHeight(const FloatingImage& f) {
-    return f.bottom - f.top + 1;
-}
-
-}  // namespace
-
 int RotateFloatByShears(EngineContext* context, double radians, int32_t progressBase, int32_t passes,
                         void* canvas) {
     FloatingImage* f = context->currentImage->floatingImage;

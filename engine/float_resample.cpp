@@ -147,8 +147,8 @@ int ResizeFloat(EngineContext* context, int32_t x0, int32_t y0, int32_t x1, int3
     target.top = y0;
     target.right = x1;
     target.bottom = y1;
-    if (ResampleImageRows(context, f.pixels, f.right - f.left + 1, f.bottom - f.top + 1, pixels, width,
-                          height, target, false, interpolation, canvas) != kOk) {
+    if (ResampleImageRows(context, f.pixels, FloatWidth(f), FloatHeight(f), pixels, width, height, target,
+                          false, interpolation, canvas) != kOk) {
         FreeMemory(&pixels);
         return kOutOfMemory;
     }

@@ -21,12 +21,6 @@ FloatingImage& Float(EngineContext* context) {
     return *context->currentImage->floatingImage;
 }
 
-int32_t FloatWidth(const FloatingImage& f) {
-    return f.right - f.left + 1;
-}
-int32_t FloatHeight(const FloatingImage& f) {
-    return f.bottom - f.top + 1;
-}
 size_t FloatRowBytes(const FloatingImage& f) {
     return static_cast<size_t>(FloatWidth(f)) * 3;
 }

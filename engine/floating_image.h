@@ -14,6 +14,14 @@ inline bool IsKeyColourPixel(const uint8_t* pixel) {
     return pixel[0] == kKeyBlue && pixel[1] == kKeyGreen && pixel[2] == kKeyRed;
 }
 
+// The float's size from its inclusive rectangle.
+inline int32_t FloatWidth(const FloatingImage& f) {
+    return f.right - f.left + 1;
+}
+inline int32_t FloatHeight(const FloatingImage& f) {
+    return f.bottom - f.top + 1;
+}
+
 int FloatWholeImage(EngineContext* context);
 // Floats the bounding box of the current mask; pixels outside the mask become holes. -1 when no
 // mask bit is set.

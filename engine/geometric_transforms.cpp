@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/floating_image.h"
 #include "engine/line_bands.h"
 #include "engine/memory.h"
 #include "engine/operation_progress.h"
@@ -63,14 +64,14 @@ void BlendPixels(const uint8_t* c, double wc, const uint8_t* n, double wn, uint8
 
 // A blend never lands on the key colour's first byte by accident.
 void AvoidKeyByte(const uint8_t* c, const uint8_t* n, uint8_t* d) {
-    if (!(IsKeyPixel(c) && IsKeyPixel(n)) && d[0] == kKeyBlue) d[0] = kKeyBlue - 1;
+    if (!(IsKeyColourPixel(c) && IsKeyColourPixel(n)) && d[0] == kKeyBlue) d[0] = kKeyBlue - 1;
 }
 
 // A blended pixel inside a shear run: key-coloured neighbours are never mixed in.
 void RunPixel(const uint8_t* c, double wc, const uint8_t* n, double wn, uint8_t* d) {
     BlendPixels(c, wc, n, wn, d);
     AvoidKeyByte(c, n, d);
-    const bool cKey = IsKeyPixel(c), nKey = IsKeyPixel(n);
+    const bool cKey = IsKeyColourPixel(c), nKey = IsKeyColourPixel(n);
     if (cKey && !nKey) CopyPixel(n, d);
     if (nKey && !cKey) CopyPixel(c, d);
 }
@@ -79,7 +80,7 @@ void RunPixel(const uint8_t* c, double wc, const uint8_t* n, double wn, uint8_t*
 void EndPixel(const uint8_t* c, double wc, const uint8_t* n, double wn, uint8_t* d) {
     BlendPixels(c, wc, n, wn, d);
     AvoidKeyByte(c, n, d);
-    const bool cKey = IsKeyPixel(c), nKey = IsKeyPixel(n);
+    const bool cKey = IsKeyColourPixel(c), nKey = IsKeyColourPixel(n);
     if (cKey && !nKey) CopyPixel(n, d);
     const bool keyLike = c[0] == kKeyBlue && c[1] == kKeyGreen && c[2] != kKeyRed;
     if (nKey && !keyLike) CopyPixel(c, d);
@@ -211,10 +212,6 @@ bool ResampleRowRange(const PackedImage& source, PackedImage* target, const Colu
 }  // namespace
 
 const uint8_t kKeyPixel[3] = {kKeyBlue, kKeyGreen, kKeyRed};
-
-bool IsKeyPixel(const uint8_t* pixel) {
-    return pixel[0] == kKeyBlue && pixel[1] == kKeyGreen && pixel[2] == kKeyRed;
-}
 
 size_t PackedBytes(int32_t width, int32_t height) {
     return static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3;

@@ -51,9 +51,8 @@ struct PassProgress {
 
 size_t PackedBytes(int32_t width, int32_t height);
 
-// The key colour as a pixel, and the test for it.
+// The key colour as a pixel (IsKeyColourPixel tests for it).
 extern const uint8_t kKeyPixel[3];
-bool IsKeyPixel(const uint8_t* pixel);
 
 // Truncation toward zero of a value that may be infinite or not a number (a division by an
 // extent of 0): NaN gives 0, values beyond the type's range its nearest limit.
