@@ -98,9 +98,9 @@ MRESULT SettingsPageProcedure(HWND page, uint32_t msg, MPARAM mp1, MPARAM mp2) {
         }
         case platform::WM_HELP:
             // Help on a page is the notebook's: the panel of the page on top.
-            return platform::SendMessage(platform::QueryWindow(platform::QueryWindow(page, platform::QW_PARENT),
-                                                               platform::QW_PARENT),
-                                         msg, mp1, mp2);
+            return platform::SendMessage(
+                platform::QueryWindow(platform::QueryWindow(page, platform::QW_PARENT), platform::QW_PARENT),
+                msg, mp1, mp2);
         default:
             return platform::DefaultDialogProc(page, msg, mp1, mp2);
     }
@@ -120,12 +120,13 @@ void Initialize(HWND dialog, SettingsNotebook& book) {
     shell::SetSystemPointer(platform::SPTR_WAIT);
     book.notebook = platform::QueryDialogItem(dialog, kNotebook);
     InsertPages(book);
-    SendToNotebook(book, platform::BKM_SETNOTEBOOKCOLORS, static_cast<MPARAM>(platform::SYSCLR_DIALOGBACKGROUND),
+    SendToNotebook(book, platform::BKM_SETNOTEBOOKCOLORS,
+                   static_cast<MPARAM>(platform::SYSCLR_DIALOGBACKGROUND),
                    platform::BKA_BACKGROUNDPAGECOLORINDEX);
     CenterAndActivate(dialog);
     if (book.count > 0) {
-        SendToNotebook(book, platform::BKM_TURNTOPAGE, book.pageIds[std::clamp(book.firstPage, 0, book.count - 1)],
-                       0);
+        SendToNotebook(book, platform::BKM_TURNTOPAGE,
+                       book.pageIds[std::clamp(book.firstPage, 0, book.count - 1)], 0);
     }
     shell::SetSystemPointer(platform::SPTR_ARROW);
 }
@@ -161,7 +162,8 @@ MRESULT SettingsNotebookProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM 
             Initialize(dialog, *platform::KeepDialogData<SettingsNotebook>(dialog, mp2));
             return 0;
         case platform::WM_CONTROL:
-            if (platform::LowWord(mp1) == kNotebook && platform::HighWord(mp1) == platform::BKN_PAGESELECTED) {
+            if (platform::LowWord(mp1) == kNotebook &&
+                platform::HighWord(mp1) == platform::BKN_PAGESELECTED) {
                 SettingsNotebook& book = BookOf(dialog);
                 const auto* notice = reinterpret_cast<const platform::PAGESELECTNOTIFY*>(mp2);
                 LoadPage(book, IndexOfPage(book, notice->ulPageIdNew));

@@ -1,8 +1,8 @@
 // Tools Settings (dialog 500): one notebook page a tool, each editing its tool's settings in the
 // parameter block, where the tools read them when they draw.
 #include <algorithm>
-#include <cstring>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <string>
@@ -146,39 +146,74 @@ namespace polygon = dlg::PolygonPage;
 namespace circle = dlg::CirclePage;
 namespace ellipse = dlg::EllipsePage;
 
-ShapePage gLineShape = {line::kCenter, line::kEndPoints, line::kUnlinked, line::kSameStart, line::kChained,
-                        line::kTSquare, 0,
+ShapePage gLineShape = {line::kCenter,
+                        line::kEndPoints,
+                        line::kUnlinked,
+                        line::kSameStart,
+                        line::kChained,
+                        line::kTSquare,
+                        0,
                         [](shell::ToolGroups& g) { return FieldsOf(g.line, &g.line.tSquare); },
                         ResetGroup<&shell::ToolGroups::line>};
 ShapePage gRectangleShape = {
-    rectangle::kCenter, rectangle::kEndPoints, rectangle::kUnlinked, rectangle::kSameStart, rectangle::kChained,
-    rectangle::kFilled, 0,
+    rectangle::kCenter,
+    rectangle::kEndPoints,
+    rectangle::kUnlinked,
+    rectangle::kSameStart,
+    rectangle::kChained,
+    rectangle::kFilled,
+    0,
     [](shell::ToolGroups& g) { return FieldsOf(g.rectangle.settings, &g.rectangle.settings.filled); },
     ResetGroup<&shell::ToolGroups::rectangle>};
 ShapePage gTriangleShape = {
-    triangle::kCenter, triangle::kEndPoints, triangle::kUnlinked, triangle::kSameStart, triangle::kChained,
-    triangle::kFilled, 0,
+    triangle::kCenter,
+    triangle::kEndPoints,
+    triangle::kUnlinked,
+    triangle::kSameStart,
+    triangle::kChained,
+    triangle::kFilled,
+    0,
     [](shell::ToolGroups& g) { return FieldsOf(g.triangle.settings, &g.triangle.settings.filled); },
     ResetGroup<&shell::ToolGroups::triangle>};
 ShapePage gParallelogramShape = {
-    parallelogram::kCenter, parallelogram::kEndPoints, parallelogram::kUnlinked, parallelogram::kSameStart,
-    parallelogram::kChained, parallelogram::kFilled, 0,
+    parallelogram::kCenter,
+    parallelogram::kEndPoints,
+    parallelogram::kUnlinked,
+    parallelogram::kSameStart,
+    parallelogram::kChained,
+    parallelogram::kFilled,
+    0,
     [](shell::ToolGroups& g) { return FieldsOf(g.parallelogram.settings, &g.parallelogram.settings.filled); },
     ResetGroup<&shell::ToolGroups::parallelogram>};
-ShapePage gPolygonShape = {polygon::kCenter, polygon::kEndPoints, polygon::kUnlinked, polygon::kSameStart,
-                           polygon::kChained, polygon::kFilled, polygon::kSides,
+ShapePage gPolygonShape = {polygon::kCenter,
+                           polygon::kEndPoints,
+                           polygon::kUnlinked,
+                           polygon::kSameStart,
+                           polygon::kChained,
+                           polygon::kFilled,
+                           polygon::kSides,
                            [](shell::ToolGroups& g) {
                                ShapeFields f = FieldsOf(g.polygon, &g.polygon.filled);
                                f.sides = &g.polygon.sides;
                                return f;
                            },
                            ResetGroup<&shell::ToolGroups::polygon>};
-ShapePage gCircleShape = {circle::kDiameter, circle::kRadius, circle::kUnlinked, circle::kSameStart,
-                          circle::kChained, circle::kFilled, 0,
+ShapePage gCircleShape = {circle::kDiameter,
+                          circle::kRadius,
+                          circle::kUnlinked,
+                          circle::kSameStart,
+                          circle::kChained,
+                          circle::kFilled,
+                          0,
                           [](shell::ToolGroups& g) { return FieldsOf(g.circle, &g.circle.filled); },
                           ResetGroup<&shell::ToolGroups::circle>};
-ShapePage gEllipseShape = {ellipse::kDiameter, ellipse::kRadius, ellipse::kUnlinked, ellipse::kSameStart,
-                           ellipse::kChained, ellipse::kFilled, 0,
+ShapePage gEllipseShape = {ellipse::kDiameter,
+                           ellipse::kRadius,
+                           ellipse::kUnlinked,
+                           ellipse::kSameStart,
+                           ellipse::kChained,
+                           ellipse::kFilled,
+                           0,
                            [](shell::ToolGroups& g) { return FieldsOf(g.ellipse, &g.ellipse.filled); },
                            ResetGroup<&shell::ToolGroups::ellipse>};
 
@@ -199,16 +234,18 @@ const SettingsPage kEllipsePage = ShapeKind(ellipse::kDialog, ellipse::kDefault)
 namespace freedraw = dlg::FreeDrawPage;
 constexpr int32_t kConnected = 1, kUnconnected = 2;
 
-const SettingsPage kFreeDrawPage = {
-    freedraw::kDialog, freedraw::kDefault,
-    [](HWND page, void*) {
-        constexpr Choice kModes[] = {{freedraw::kConnected, kConnected}, {freedraw::kUnconnected, kUnconnected}};
-        ShowChoice(page, kModes, Current().freeDraw.strokeMode);
-    },
-    [](HWND page, void*) {
-        Current().freeDraw.strokeMode = IsButtonChecked(page, freedraw::kConnected) ? kConnected : kUnconnected;
-    },
-    ResetGroup<&shell::ToolGroups::freeDraw>};
+const SettingsPage kFreeDrawPage = {freedraw::kDialog, freedraw::kDefault,
+                                    [](HWND page, void*) {
+                                        constexpr Choice kModes[] = {{freedraw::kConnected, kConnected},
+                                                                     {freedraw::kUnconnected, kUnconnected}};
+                                        ShowChoice(page, kModes, Current().freeDraw.strokeMode);
+                                    },
+                                    [](HWND page, void*) {
+                                        Current().freeDraw.strokeMode =
+                                            IsButtonChecked(page, freedraw::kConnected) ? kConnected
+                                                                                        : kUnconnected;
+                                    },
+                                    ResetGroup<&shell::ToolGroups::freeDraw>};
 
 // ---- Fill ----------------------------------------------------------------------------------------
 
@@ -314,7 +351,8 @@ void ShowFont(HWND page) {
 }
 
 const SettingsPage kTextPage = {
-    text::kDialog, text::kDefault,
+    text::kDialog,
+    text::kDefault,
     [](HWND page, void*) {
         ShowFont(page);
         platform::SendDialogItemMessage(page, text::kText, platform::EM_SETTEXTLIMIT, kMostTextChars, 0);
@@ -414,22 +452,22 @@ void ResetEveryTool() {
 
 }  // namespace
 
-const SettingsPage kZoomPage = {zoom::kDialog, zoom::kDefault,
-                                [](HWND page, void* data) {
-                                    SetUpSpinButton(page, zoom::kIncrement, 1, kMostZoomIncrement,
-                                                    ZoomSetting(data), kZoomIncrementChars);
-                                },
-                                [](HWND page, void* data) {
-                                    ZoomSetting(data) = QuerySpinButtonValue(page, zoom::kIncrement);
-                                },
-                                [](void* data) { ZoomSetting(data) = 1; }};
+const SettingsPage kZoomPage = {
+    zoom::kDialog, zoom::kDefault,
+    [](HWND page, void* data) {
+        SetUpSpinButton(page, zoom::kIncrement, 1, kMostZoomIncrement, ZoomSetting(data),
+                        kZoomIncrementChars);
+    },
+    [](HWND page, void* data) { ZoomSetting(data) = QuerySpinButtonValue(page, zoom::kIncrement); },
+    [](void* data) { ZoomSetting(data) = 1; }};
 
 void ShowToolsSettingsDialog(int32_t toolId) {
     NotebookPage pages[kToolPageCount];
     int32_t first = 0;
     for (int32_t i = 0; i < kToolPageCount; ++i) {
         const ToolPage& t = kToolPages[i];
-        pages[i] = {kFirstTabString - static_cast<uint32_t>(i), kFirstStatusString + static_cast<uint32_t>(i), t.helpPanel, t.kind, t.data};
+        pages[i] = {kFirstTabString - static_cast<uint32_t>(i), kFirstStatusString + static_cast<uint32_t>(i),
+                    t.helpPanel, t.kind, t.data};
         if (t.tool == toolId) first = i;
     }
     SettingsNotebook book{pages, kToolPageCount, first, ResetEveryTool, 0, {}, {}};

@@ -47,8 +47,8 @@ int32_t QuerySpinButtonValue(platform::HWND dialog, uint16_t item) {
 
 void SetUpSpinButton(platform::HWND dialog, uint16_t item, int32_t low, int32_t high, int32_t value,
                      int32_t chars) {
-    platform::SendDialogItemMessage(dialog, item, platform::SPBM_SETLIMITS, static_cast<platform::MPARAM>(high),
-                                    static_cast<platform::MPARAM>(low));
+    platform::SendDialogItemMessage(dialog, item, platform::SPBM_SETLIMITS,
+                                    static_cast<platform::MPARAM>(high), static_cast<platform::MPARAM>(low));
     platform::SendDialogItemMessage(dialog, item, platform::SPBM_SETCURRENTVALUE,
                                     static_cast<platform::MPARAM>(value), 0);
     platform::SendDialogItemMessage(dialog, item, platform::SPBM_SETTEXTLIMIT,

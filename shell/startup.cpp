@@ -23,8 +23,8 @@
 #include "output/file_operations.h"
 #include "output/print_operation.h"
 #include "output/print_queues.h"
-#include "platform/hlp/help.h"
 #include "platform/gpi/gpi.h"
+#include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
 #include "shell/builtin_defaults.h"
@@ -162,7 +162,8 @@ bool CreateMainWindow() {
 // list cannot be had.
 void ChooseDefaultTextFont() {
     constexpr int32_t kMostFonts = 80;
-    const std::unique_ptr<platform::FONTMETRICS[]> fonts(new (std::nothrow) platform::FONTMETRICS[kMostFonts]);
+    const std::unique_ptr<platform::FONTMETRICS[]> fonts(new (std::nothrow)
+                                                             platform::FONTMETRICS[kMostFonts]);
     if (!fonts) return;
     int32_t count = kMostFonts;
     const platform::HPS ps = platform::GetPS(gShell.mainFrame);

@@ -80,7 +80,8 @@ void SetTextFontFromOutlineMetrics(const platform::FONTMETRICS* fonts, int32_t c
     font.maxBaselineExtent = outline->lMaxBaselineExt;
     font.averageCharWidth = outline->lAveCharWidth;
     if ((outline->fsType & platform::FM_TYPE_KERNING) != 0) font.type |= platform::FATTR_TYPE_KERNING;
-    if ((outline->fsType & (platform::FM_TYPE_MBCS | platform::FM_TYPE_DBCS)) != 0) font.type |= platform::FATTR_TYPE_MBCS;
+    if ((outline->fsType & (platform::FM_TYPE_MBCS | platform::FM_TYPE_DBCS)) != 0)
+        font.type |= platform::FATTR_TYPE_MBCS;
     if ((outline->fsType & platform::FM_TYPE_DBCS) != 0) font.type |= platform::FATTR_TYPE_DBCS;
     font.fontUse = platform::FATTR_FONTUSE_OUTLINE | platform::FATTR_FONTUSE_TRANSFORMABLE;
     text.pointWidth = kDefaultPointSize;
