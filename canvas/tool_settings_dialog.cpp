@@ -89,11 +89,15 @@ struct ShapeFields {
     int32_t* option;
     int32_t* sides;  // null but for the polygon
 };
-// A shape page's controls, the fields they edit, and the reset of its group.
-struct ShapePage {
+// A shape page's radio buttons and check box, its sides spin button (0: none), the fields they
+// edit, and the reset of its group.
+struct ShapeIds {
     uint16_t methodOne, methodTwo;
     uint16_t unlinked, sameStart, chained;
     uint16_t option;
+};
+struct ShapePage {
+    ShapeIds ids;
     uint16_t sides;
     ShapeFields (*fields)(shell::ToolGroups& groups);
     void (*reset)(void*);
@@ -103,29 +107,29 @@ const ShapePage& ShapeOf(void* data) {
     return *static_cast<const ShapePage*>(data);
 }
 
-std::array<Choice, 2> MethodChoices(const ShapePage& p) {
+std::array<Choice, 2> MethodChoices(const ShapeIds& p) {
     return {{{p.methodOne, kMethodOne}, {p.methodTwo, kMethodTwo}}};
 }
 
-std::array<Choice, 3> LinkingChoices(const ShapePage& p) {
+std::array<Choice, 3> LinkingChoices(const ShapeIds& p) {
     return {{{p.unlinked, kUnlinked}, {p.sameStart, kSameStart}, {p.chained, kChained}}};
 }
 
 void ShowShapePage(HWND page, void* data) {
     const ShapePage& p = ShapeOf(data);
     const ShapeFields f = p.fields(Current());
-    ShowChoice(page, MethodChoices(p), *f.method);
-    ShowChoice(page, LinkingChoices(p), *f.linking);
-    Check(page, p.option, *f.option != 0);
+    ShowChoice(page, MethodChoices(p.ids), *f.method);
+    ShowChoice(page, LinkingChoices(p.ids), *f.linking);
+    Check(page, p.ids.option, *f.option != 0);
     if (f.sides != nullptr) SetUpSpinButton(page, p.sides, kFewestSides, kMostSides, *f.sides, kSidesChars);
 }
 
 void ApplyShapePage(HWND page, void* data) {
     const ShapePage& p = ShapeOf(data);
     const ShapeFields f = p.fields(Current());
-    ReadChoice(page, MethodChoices(p), *f.method);
-    ReadChoice(page, LinkingChoices(p), *f.linking);
-    *f.option = CheckValue(page, p.option);
+    ReadChoice(page, MethodChoices(p.ids), *f.method);
+    ReadChoice(page, LinkingChoices(p.ids), *f.linking);
+    *f.option = CheckValue(page, p.ids.option);
     if (f.sides != nullptr) *f.sides = QuerySpinButtonValue(page, p.sides);
 }
 
@@ -146,76 +150,55 @@ namespace polygon = dlg::PolygonPage;
 namespace circle = dlg::CirclePage;
 namespace ellipse = dlg::EllipsePage;
 
-ShapePage gLineShape = {line::kCenter,
-                        line::kEndPoints,
-                        line::kUnlinked,
-                        line::kSameStart,
-                        line::kChained,
-                        line::kTSquare,
-                        0,
-                        [](shell::ToolGroups& g) { return FieldsOf(g.line, &g.line.tSquare); },
-                        ResetGroup<&shell::ToolGroups::line>};
-ShapePage gRectangleShape = {
-    rectangle::kCenter,
-    rectangle::kEndPoints,
-    rectangle::kUnlinked,
-    rectangle::kSameStart,
-    rectangle::kChained,
-    rectangle::kFilled,
-    0,
-    [](shell::ToolGroups& g) { return FieldsOf(g.rectangle.settings, &g.rectangle.settings.filled); },
-    ResetGroup<&shell::ToolGroups::rectangle>};
-ShapePage gTriangleShape = {
-    triangle::kCenter,
-    triangle::kEndPoints,
-    triangle::kUnlinked,
-    triangle::kSameStart,
-    triangle::kChained,
-    triangle::kFilled,
-    0,
-    [](shell::ToolGroups& g) { return FieldsOf(g.triangle.settings, &g.triangle.settings.filled); },
-    ResetGroup<&shell::ToolGroups::triangle>};
-ShapePage gParallelogramShape = {
-    parallelogram::kCenter,
-    parallelogram::kEndPoints,
-    parallelogram::kUnlinked,
-    parallelogram::kSameStart,
-    parallelogram::kChained,
-    parallelogram::kFilled,
-    0,
-    [](shell::ToolGroups& g) { return FieldsOf(g.parallelogram.settings, &g.parallelogram.settings.filled); },
-    ResetGroup<&shell::ToolGroups::parallelogram>};
-ShapePage gPolygonShape = {polygon::kCenter,
-                           polygon::kEndPoints,
-                           polygon::kUnlinked,
-                           polygon::kSameStart,
-                           polygon::kChained,
-                           polygon::kFilled,
-                           polygon::kSides,
-                           [](shell::ToolGroups& g) {
-                               ShapeFields f = FieldsOf(g.polygon, &g.polygon.filled);
-                               f.sides = &g.polygon.sides;
-                               return f;
-                           },
-                           ResetGroup<&shell::ToolGroups::polygon>};
-ShapePage gCircleShape = {circle::kDiameter,
-                          circle::kRadius,
-                          circle::kUnlinked,
-                          circle::kSameStart,
-                          circle::kChained,
-                          circle::kFilled,
-                          0,
-                          [](shell::ToolGroups& g) { return FieldsOf(g.circle, &g.circle.filled); },
-                          ResetGroup<&shell::ToolGroups::circle>};
-ShapePage gEllipseShape = {ellipse::kDiameter,
-                           ellipse::kRadius,
-                           ellipse::kUnlinked,
-                           ellipse::kSameStart,
-                           ellipse::kChained,
-                           ellipse::kFilled,
-                           0,
-                           [](shell::ToolGroups& g) { return FieldsOf(g.ellipse, &g.ellipse.filled); },
-                           ResetGroup<&shell::ToolGroups::ellipse>};
+// Each page's radio buttons and check box, in the order of ShapeIds.
+constexpr ShapeIds kLineIds{line::kCenter,    line::kEndPoints, line::kUnlinked,
+                            line::kSameStart, line::kChained,   line::kTSquare};
+constexpr ShapeIds kRectangleIds{rectangle::kCenter,    rectangle::kEndPoints, rectangle::kUnlinked,
+                                 rectangle::kSameStart, rectangle::kChained,   rectangle::kFilled};
+constexpr ShapeIds kTriangleIds{triangle::kCenter,    triangle::kEndPoints, triangle::kUnlinked,
+                                triangle::kSameStart, triangle::kChained,   triangle::kFilled};
+constexpr ShapeIds kParallelogramIds{parallelogram::kCenter,   parallelogram::kEndPoints,
+                                     parallelogram::kUnlinked, parallelogram::kSameStart,
+                                     parallelogram::kChained,  parallelogram::kFilled};
+constexpr ShapeIds kPolygonIds{polygon::kCenter,    polygon::kEndPoints, polygon::kUnlinked,
+                               polygon::kSameStart, polygon::kChained,   polygon::kFilled};
+constexpr ShapeIds kCircleIds{circle::kDiameter,  circle::kRadius,  circle::kUnlinked,
+                              circle::kSameStart, circle::kChained, circle::kFilled};
+constexpr ShapeIds kEllipseIds{ellipse::kDiameter,  ellipse::kRadius,  ellipse::kUnlinked,
+                               ellipse::kSameStart, ellipse::kChained, ellipse::kFilled};
+
+ShapeFields LineFields(shell::ToolGroups& g) {
+    return FieldsOf(g.line, &g.line.tSquare);
+}
+ShapeFields RectangleFields(shell::ToolGroups& g) {
+    return FieldsOf(g.rectangle.settings, &g.rectangle.settings.filled);
+}
+ShapeFields TriangleFields(shell::ToolGroups& g) {
+    return FieldsOf(g.triangle.settings, &g.triangle.settings.filled);
+}
+ShapeFields ParallelogramFields(shell::ToolGroups& g) {
+    return FieldsOf(g.parallelogram.settings, &g.parallelogram.settings.filled);
+}
+ShapeFields PolygonFields(shell::ToolGroups& g) {
+    ShapeFields f = FieldsOf(g.polygon, &g.polygon.filled);
+    f.sides = &g.polygon.sides;
+    return f;
+}
+ShapeFields CircleFields(shell::ToolGroups& g) {
+    return FieldsOf(g.circle, &g.circle.filled);
+}
+ShapeFields EllipseFields(shell::ToolGroups& g) {
+    return FieldsOf(g.ellipse, &g.ellipse.filled);
+}
+
+ShapePage gLineShape{kLineIds, 0, LineFields, ResetGroup<&shell::ToolGroups::line>};
+ShapePage gRectangleShape{kRectangleIds, 0, RectangleFields, ResetGroup<&shell::ToolGroups::rectangle>};
+ShapePage gTriangleShape{kTriangleIds, 0, TriangleFields, ResetGroup<&shell::ToolGroups::triangle>};
+ShapePage gParallelogramShape{kParallelogramIds, 0, ParallelogramFields,
+                              ResetGroup<&shell::ToolGroups::parallelogram>};
+ShapePage gPolygonShape{kPolygonIds, polygon::kSides, PolygonFields, ResetGroup<&shell::ToolGroups::polygon>};
+ShapePage gCircleShape{kCircleIds, 0, CircleFields, ResetGroup<&shell::ToolGroups::circle>};
+ShapePage gEllipseShape{kEllipseIds, 0, EllipseFields, ResetGroup<&shell::ToolGroups::ellipse>};
 
 constexpr SettingsPage ShapeKind(uint32_t dialogId, uint16_t defaultButton) {
     return {dialogId, defaultButton, ShowShapePage, ApplyShapePage, ResetShapePage};
