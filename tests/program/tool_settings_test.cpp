@@ -1,6 +1,7 @@
 // The Tools Settings notebook as a user meets it: opened from the Tools menu at the current tool's
 // page, pages turned by their tabs, values changed by mouse and keys, Apply, Cancel, the pages'
-// Default buttons and the notebook's Defaults; and a changed page changing what a tool draws.
+// Default buttons and the notebook's Defaults; a changed page changing what a tool draws; and the
+// info area's readouts while a tool draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "shell/running_operations.h"
 #include "shell/shell_state.h"
 #include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/program/program_harness.h"
 
 namespace program_test {
@@ -409,6 +411,11 @@ class ToolSettingsDrawingTest : public ToolSettingsTest {
         ASSERT_TRUE(WaitFor([&] { return shell::GetActiveCanvas() == canvas_; }));
         WaitForCanvas();
     }
+    void MoveTo(int32_t x, int32_t y) const {
+        const POINTL p = DesktopPoint(x, y);
+        ASSERT_TRUE(wintest::MovePointer(p.x, p.y));
+        Idle();
+    }
     void ClickAt(int32_t x, int32_t y) const {
         const POINTL p = DesktopPoint(x, y);
         ASSERT_TRUE(wintest::MovePointer(p.x, p.y));
@@ -471,6 +478,69 @@ TEST_F(ToolSettingsDrawingTest, TheRectangleAndMaskingPagesChangeWhatTheRectangl
         EXPECT_EQ(Image(), drawn);
         Clear(blank);
     }
+}
+
+// The pixels of an info pane inside its bevel.
+std::vector<uint8_t> PanePixels(HWND pane) {
+    const RECTL r = ProgramTest::DesktopRect(pane);
+    return wintest::ScreenBytes(RECTL{r.xLeft + 2, r.yBottom + 2, r.xRight - 3, r.yTop - 3});
+}
+
+// Whether the pane shows just that text, as the info area draws it at (dx, 2) on the blank pane:
+// the text is drawn so over the pane and the two pictures compared.
+bool PaneShows(HWND pane, const std::string& text, int32_t dx) {
+    const std::vector<uint8_t> shown = PanePixels(pane);
+    RECTL inside{};
+    QueryWindowRect(pane, &inside);
+    inside = RECTL{inside.xLeft + 1, inside.yBottom + 1, inside.xRight - 1, inside.yTop - 1};
+    const HPS ps = GetPS(pane);
+    FillRect(ps, &inside, CLR_PALEGRAY);
+    ReleasePS(ps);
+    canvas::DrawTextInWindow(pane, text.c_str(), SYSCLR_OUTPUTTEXT, CLR_PALEGRAY, dx, 2, DT_LEFT | DT_BOTTOM,
+                             BM_OVERPAINT, -1);
+    return PanePixels(pane) == shown;
+}
+
+TEST_F(ToolSettingsDrawingTest, TheInfoAreaShowsThePointerAndWhatTheTriangleExpectsNextWhileItIsDrawn) {
+    ASSERT_EQ(shell::gWindowLayout.infoAreaHelpStatus, 1);
+    gOperationParameterBlock.currentTool = shell::kToolTriangle;
+    Activate();
+    const canvas::InfoAreaWindows info = canvas::InfoArea();
+    constexpr int32_t kHintDx = 4, kReadoutDx = 3;
+    struct Step {
+        const char* name;
+        POINTL click;  // the click before the move, none at (-1, -1)
+        POINTL move;
+        const char* hint;
+        const char* readout;
+    };
+    const Step steps[] = {
+        {"over the canvas",
+         {-1, -1},
+         {20, 20},
+         "Triangle. Click Button 1 to begin drawing.",
+         "Pixels: 20,20     "},
+        {"its first corner set",
+         {20, 20},
+         {60, 25},
+         "Click Button 1 to set base, click Button 2 to cancel.",
+         "Pixels: 60,25     "},
+        {"its base set",
+         {60, 25},
+         {40, 60},
+         "Click Button 1 to draw, click button 2 to cancel.",
+         "Pixels: 40,60     "},
+        {"drawn", {40, 60}, {45, 40}, "Triangle. Click Button 1 to begin drawing.", "Pixels: 45,40     "},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.click.x >= 0) ClickAt(step.click.x, step.click.y);
+        MoveTo(step.move.x, step.move.y);
+        EXPECT_TRUE(PaneShows(info.hint, step.hint, kHintDx));
+        EXPECT_TRUE(PaneShows(info.readout, step.readout, kReadoutDx));
+    }
+    EXPECT_EQ(QueryCapture(), 0u);
+    WaitForCanvas();
 }
 
 }  // namespace
