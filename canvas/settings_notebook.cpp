@@ -96,11 +96,6 @@ MRESULT SettingsPageProcedure(HWND page, uint32_t msg, MPARAM mp1, MPARAM mp2) {
             // A page is never dismissed by its buttons.
             return 0;
         }
-        case platform::WM_HELP:
-            // Help on a page is the notebook's: the panel of the page on top.
-            return platform::SendMessage(
-                platform::QueryWindow(platform::QueryWindow(page, platform::QW_PARENT), platform::QW_PARENT),
-                msg, mp1, mp2);
         default:
             return platform::DefaultDialogProc(page, msg, mp1, mp2);
     }

@@ -211,7 +211,8 @@ TEST_F(ToolSettingsTest, CancelKeepsTheOldValuesButAPagesOwnDefaultStaysInForce)
     EXPECT_EQ(SpinValue(page, dlg::PolygonPage::kSides), 5);
     TypeInto(page, dlg::PolygonPage::kSides, "9");
     ClickItem(page, dlg::PolygonPage::kFilled);
-    Finish(dialog, "~Cancel");
+    Key(VK_ESC);  // on the page, Escape is the notebook's Cancel
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     EXPECT_EQ(Tools().polygon.sides, 5);
     EXPECT_EQ(Tools().polygon.filled, 1);
 
@@ -219,9 +220,10 @@ TEST_F(ToolSettingsTest, CancelKeepsTheOldValuesButAPagesOwnDefaultStaysInForce)
     dialog = OpenFromMenu();
     ASSERT_NE(dialog, 0u);
     page = TopPageWindow(dialog);
-    TypeInto(page, dlg::PolygonPage::kSides, "40");
     ClickItem(page, dlg::PolygonPage::kCenter);
-    Finish(dialog, "~Apply");
+    TypeInto(page, dlg::PolygonPage::kSides, "40");
+    Key(VK_ENTER);  // and Enter its Apply
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
     EXPECT_EQ(Tools().polygon.sides, 17);
     EXPECT_EQ(Tools().polygon.drawingMethod, 1);
 
@@ -330,6 +332,40 @@ TEST_F(ToolSettingsTest, FillColorPickerAndTextPagesShowAndTakeTheirValues) {
     page = TurnTo(dialog, kColorPicker);
     EXPECT_EQ(SendMessage(QueryDialogItem(page, dlg::ColorPickerPage::kRange), LM_QUERYSELECTION, 0, 0), 9u);
     EXPECT_EQ(ItemText(page, dlg::ColorPickerPage::kRange), "10 X 10 Grid");
+    Finish(dialog, "~Cancel");
+}
+
+TEST_F(ToolSettingsTest, HelpShowsThePanelOfThePageOnTop) {
+    const HWND help = HelpInstance();
+    ASSERT_NE(help, 0u);
+    gOperationParameterBlock.currentTool = shell::kToolZoom;
+    const HWND dialog = OpenFromMenu();
+    ASSERT_NE(dialog, 0u);
+    PressButton(dialog, "~Help");
+    EXPECT_TRUE(WaitFor([&] { return QueryHelpViewerPanel(help) == 20150; }));
+    const HWND page = TurnTo(dialog, kFill);
+    FocusDialogItem(page, dlg::FillPage::kSecondTolerance);
+    Idle();
+    Key(VK_F1);
+    EXPECT_TRUE(WaitFor([&] { return QueryHelpViewerPanel(help) == 20100; }));
+    // The help window, over the notebook, is put away first.
+    ASSERT_TRUE(WaitFor([&] { return QueryActiveWindow() == QueryHelpViewer(help); }));
+    Key(VK_ESC);
+    ASSERT_FALSE(IsWindowVisible(QueryHelpViewer(help)));
+    Finish(dialog, "~Cancel");
+}
+
+// The font itself is the font dialog's; the page asks for it and shows the font it then has.
+TEST_F(ToolSettingsTest, TheTextPagesFontButtonAsksForAFont) {
+    static std::vector<std::string> reported;
+    reported.clear();
+    shell::SetNotAvailableReporter([](const char* handler) { reported.push_back(handler); });
+    gOperationParameterBlock.currentTool = shell::kToolText;
+    const HWND dialog = OpenFromMenu();
+    ASSERT_NE(dialog, 0u);
+    ClickItem(TopPageWindow(dialog), dlg::TextPage::kSelectFont);
+    EXPECT_EQ(reported, std::vector<std::string>{"SelectTextFont"});
+    EXPECT_TRUE(IsWindowVisible(dialog));
     Finish(dialog, "~Cancel");
 }
 
