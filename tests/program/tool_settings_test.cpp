@@ -432,14 +432,7 @@ class ToolSettingsDrawingTest : public ToolSettingsTest {
                  int32_t y) const {
         return At(image, x, y) != At(blank, x, y);
     }
-    // The desktop point of an image pixel's middle.
-    POINTL DesktopPoint(int32_t x, int32_t y) const {
-        const float zoom = canvas_->zoom;
-        POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas_->viewOriginX + 0.5f) * zoom),
-                 static_cast<int32_t>((static_cast<float>(y) - canvas_->viewOriginY + 0.5f) * zoom)};
-        MapWindowPoints(client_, HWND_DESKTOP, &p, 1);
-        return p;
-    }
+    POINTL DesktopPoint(int32_t x, int32_t y) const { return ImagePointOnDesktop(*canvas_, x, y); }
     // The canvas made active by its title bar, as a click on the image would only activate it.
     void Activate() const {
         WaitForCanvas();
