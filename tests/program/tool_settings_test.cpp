@@ -572,5 +572,36 @@ TEST_F(ToolSettingsDrawingTest, TheInfoAreaShowsThePointerAndWhatTheTriangleExpe
     WaitForCanvas();
 }
 
+TEST_F(ToolSettingsDrawingTest, TheColorPickersReadoutAveragesTheSquareItsPageSets) {
+    // Black to the left of column 20, white from it on.
+    std::vector<uint8_t> image = Image();
+    for (int32_t y = 0; y < canvas_->height; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            std::fill_n(image.begin() + (static_cast<size_t>(y) * canvas_->width + x) * 3, 3, 0);
+    Clear(image);
+    gOperationParameterBlock.currentTool = shell::kToolColorPicker;
+    Activate();
+    const HWND readout = canvas::InfoArea().readout;
+    constexpr int32_t kReadoutDx = 3;
+    MoveTo(25, 30);
+    MoveTo(20, 30);
+    EXPECT_TRUE(PaneShows(readout, "r=255,g=255,b=255         ", kReadoutDx)) << "the one pixel";
+
+    const HWND dialog = OpenFromMenu();
+    ASSERT_NE(dialog, 0u);
+    const HWND page = TopPageWindow(dialog);
+    FocusDialogItem(page, dlg::ColorPickerPage::kRange);
+    Idle();
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    EXPECT_EQ(ItemText(page, dlg::ColorPickerPage::kRange), "3 X 3 Grid");
+    Finish(dialog, "~Apply");
+    Activate();
+    MoveTo(25, 30);
+    MoveTo(20, 30);
+    // Columns 19 to 21: one black and two white.
+    EXPECT_TRUE(PaneShows(readout, "r=170,g=170,b=170         ", kReadoutDx)) << "the 3 x 3 square";
+}
+
 }  // namespace
 }  // namespace program_test
