@@ -57,7 +57,8 @@ uint8_t* TakeWorkBuffer(CanvasRecord* privateCanvas, CanvasRecord* canvas) {
 // 2 the right column or top row.
 int32_t AnchorColumn(uint16_t anchor) {
     if (anchor == anchors::kTop || anchor == anchors::kMiddle || anchor == anchors::kBottom) return 1;
-    if (anchor == anchors::kTopRight || anchor == anchors::kRight || anchor == anchors::kBottomRight) return 2;
+    if (anchor == anchors::kTopRight || anchor == anchors::kRight || anchor == anchors::kBottomRight)
+        return 2;
     return 0;
 }
 int32_t AnchorRow(uint16_t anchor) {
@@ -75,7 +76,8 @@ int32_t OffsetAlongSide(int32_t oldSide, int32_t newSide, int32_t place) {
 // row; false when a kill stopped it.
 bool PlaceAtAnchor(const engine::PackedImage& source, engine::PackedImage* target, uint16_t anchor,
                    void* canvas) {
-    const int32_t rows = std::min(source.height, target->height), cols = std::min(source.width, target->width);
+    const int32_t rows = std::min(source.height, target->height),
+                  cols = std::min(source.width, target->width);
     const CanvasOffset offset =
         ComputeResizedCanvasOffset(source.width, source.height, target->width, target->height, anchor);
     for (int32_t i = 0; i < rows; ++i) {
@@ -95,7 +97,8 @@ void CopyIntoResizedCanvas(shell::OperationParameterBlock* block, CanvasRecord* 
     engine::PackedImage source{TakeWorkBuffer(privateCanvas, canvas), privateCanvas->sourceWidth,
                                privateCanvas->sourceHeight};
     engine::EngineContext* context = block->engineContext;
-    engine::PackedImage target{engine::CopyImageToBuffer(context), privateCanvas->width, privateCanvas->height};
+    engine::PackedImage target{engine::CopyImageToBuffer(context), privateCanvas->width,
+                               privateCanvas->height};
     if (target.pixels == nullptr) {
         shell::ShowErrorFromWorker(engine::kOutOfMemory);
     } else if (PlaceAtAnchor(source, &target, static_cast<uint16_t>(privateCanvas->resizeCanvasPosition),

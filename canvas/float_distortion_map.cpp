@@ -31,7 +31,8 @@ engine::FloatingImage MaskBoundsOf(engine::EngineContext* context) {
 }
 
 engine::FloatInterpolation InterpolationSetting() {
-    const auto setting = std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.settings.interpolation).load();
+    const auto setting =
+        std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.settings.interpolation).load();
     return static_cast<engine::FloatInterpolation>(std::min<uint8_t>(setting, 2));
 }
 

@@ -54,8 +54,18 @@ void SelectWholeImage(canvas::CanvasRecord* c) {
     OnImage(c, [c](engine::EngineContext* context) {
         engine::FloatingImage* f = context->currentImage->floatingImage;
         if (f == nullptr) return -1;
-        *f = engine::FloatingImage{f->pixels, 0, 0, c->width - 1, c->height - 1, f->backupPixels,
-                                   f->backupLeft, f->backupTop, f->backupRight, f->backupBottom, 0, 0};
+        *f = engine::FloatingImage{f->pixels,
+                                   0,
+                                   0,
+                                   c->width - 1,
+                                   c->height - 1,
+                                   f->backupPixels,
+                                   f->backupLeft,
+                                   f->backupTop,
+                                   f->backupRight,
+                                   f->backupBottom,
+                                   0,
+                                   0};
         return 0;
     });
 }
