@@ -55,8 +55,8 @@ int WithDistortionPlane(engine::EngineContext* context, const std::function<int(
 // bits, the rest key-coloured; rows from row 0 of the result canvas.
 int MapWholeImage(engine::EngineContext* context, CanvasRecord* result) {
     engine::FloatingImage& f = *context->currentImage->floatingImage;
-    const int32_t width = engine::FloatWidth(f), height = engine::FloatHeight(f);
     if (IsEmpty(f)) return engine::kNothingThere;
+    const int32_t width = engine::FloatWidth(f), height = engine::FloatHeight(f);
     uint8_t* image = engine::CopyImageToBuffer(context);
     auto* pixels = static_cast<uint8_t*>(engine::AllocateMemory(static_cast<size_t>(width) * height * 3));
     int rc = image != nullptr && pixels != nullptr ? engine::kOk : engine::kOutOfMemory;

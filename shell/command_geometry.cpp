@@ -54,18 +54,9 @@ void SelectWholeImage(canvas::CanvasRecord* c) {
     OnImage(c, [c](engine::EngineContext* context) {
         engine::FloatingImage* f = context->currentImage->floatingImage;
         if (f == nullptr) return -1;
-        *f = engine::FloatingImage{f->pixels,
-                                   0,
-                                   0,
-                                   c->width - 1,
-                                   c->height - 1,
-                                   f->backupPixels,
-                                   f->backupLeft,
-                                   f->backupTop,
-                                   f->backupRight,
-                                   f->backupBottom,
-                                   0,
-                                   0};
+        f->left = f->top = f->pasteX = f->pasteY = 0;
+        f->right = c->width - 1;
+        f->bottom = c->height - 1;
         return 0;
     });
 }
