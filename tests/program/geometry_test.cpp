@@ -54,6 +54,31 @@ Rgb Pattern(int32_t x, int32_t y) {
     return Rgb{x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
 }
 
+// The pattern packed as the engine's work copies hold it (bytes blue, green, red), for working a
+// transform apart from the program.
+class PackedPattern {
+  public:
+    PackedPattern(int32_t width, int32_t height)
+        : image{static_cast<uint8_t*>(engine::AllocateMemory(engine::PackedBytes(width, height))), width,
+                height} {
+        for (int32_t y = 0; image.pixels != nullptr && y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const Rgb c = Pattern(x, y);
+                uint8_t* p = image.pixels + engine::PackedBytes(width, y) + 3 * x;
+                p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
+            }
+    }
+    ~PackedPattern() { engine::FreeMemory(&image.pixels); }
+    PackedPattern(const PackedPattern&) = delete;
+    PackedPattern& operator=(const PackedPattern&) = delete;
+    Rgb At(int32_t x, int32_t y) const {
+        const uint8_t* p = image.pixels + engine::PackedBytes(image.width, y) + 3 * x;
+        return Rgb{p[2], p[1], p[0]};
+    }
+
+    engine::PackedImage image;
+};
+
 class GeometryProgramTest : public ProgramTest {
   protected:
     void SetUp() override {
@@ -430,24 +455,11 @@ TEST_F(GeometryProgramTest, ResizeOpensACanvasOfTheNewSizeWithTheResampledImage)
     ASSERT_EQ(result->height, 101);
 
     // The same resample of the pattern, worked apart from the program.
-    engine::PackedImage expected{static_cast<uint8_t*>(engine::AllocateMemory(engine::PackedBytes(w, h))), w,
-                                 h};
-    ASSERT_NE(expected.pixels, nullptr);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const Rgb c = Pattern(x, y);
-            uint8_t* p = expected.pixels + engine::PackedBytes(w, y) + 3 * x;
-            p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
-        }
+    PackedPattern expected(w, h);
+    ASSERT_NE(expected.image.pixels, nullptr);
     const uint8_t interpolation = gOperationParameterBlock.settings.interpolation;
-    ASSERT_EQ(engine::ResizeImage(&expected, 65, 55, interpolation, nullptr), engine::kOk);
-    EXPECT_EQ(Difference(result, 65, 55,
-                         [&](int32_t x, int32_t y) {
-                             const uint8_t* p = expected.pixels + engine::PackedBytes(65, y) + 3 * x;
-                             return Rgb{p[2], p[1], p[0]};
-                         }),
-              "");
-    engine::FreeMemory(&expected.pixels);
+    ASSERT_EQ(engine::ResizeImage(&expected.image, 65, 55, interpolation, nullptr), engine::kOk);
+    EXPECT_EQ(Difference(result, 65, 55, [&](int32_t x, int32_t y) { return expected.At(x, y); }), "");
     EXPECT_EQ(Difference(source, w, h, Pattern), "");
 }
 
@@ -586,32 +598,20 @@ TEST_F(GeometryProgramTest, AKillDuringALargeRotationLeavesTheResultWhole) {
     ASSERT_TRUE(WaitFor([&] { return result->changeCount == 1; }));
     ASSERT_NO_FATAL_FAILURE(KillFromStatusIndicator(result));
 
-    engine::PackedImage rotated{static_cast<uint8_t*>(engine::AllocateMemory(engine::PackedBytes(w, h))), w,
-                                h};
-    ASSERT_NE(rotated.pixels, nullptr);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const Rgb c = Pattern(x, y);
-            uint8_t* p = rotated.pixels + engine::PackedBytes(w, y) + 3 * x;
-            p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
-        }
-    ASSERT_EQ(engine::RotateByAngle(&rotated, 15, nullptr), engine::kOk);
-    ASSERT_EQ(result->width, rotated.width);
-    ASSERT_EQ(result->height, rotated.height);
+    PackedPattern rotated(w, h);
+    ASSERT_NE(rotated.image.pixels, nullptr);
+    ASSERT_EQ(engine::RotateByAngle(&rotated.image, 15, nullptr), engine::kOk);
+    const int32_t width = rotated.image.width, height = rotated.image.height;
+    ASSERT_EQ(result->width, width);
+    ASSERT_EQ(result->height, height);
     const Rgb background = PixelAt(result, 0, 0);
     const std::string notBlank =
-        Difference(result, rotated.width, rotated.height, [&](int32_t, int32_t) { return background; });
+        Difference(result, width, height, [&](int32_t, int32_t) { return background; });
     if (!notBlank.empty()) {
-        EXPECT_EQ(Difference(result, rotated.width, rotated.height,
-                             [&](int32_t x, int32_t y) {
-                                 const uint8_t* p =
-                                     rotated.pixels + engine::PackedBytes(rotated.width, y) + 3 * x;
-                                 return Rgb{p[2], p[1], p[0]};
-                             }),
+        EXPECT_EQ(Difference(result, width, height, [&](int32_t x, int32_t y) { return rotated.At(x, y); }),
                   "")
             << "nor blank " << notBlank;
     }
-    engine::FreeMemory(&rotated.pixels);
     EXPECT_EQ(Difference(source, w, h, Pattern), "");
 }
 
