@@ -75,8 +75,8 @@ class CanvasCommandTest : public canvas_test::CanvasTest {
         canvas::ReplaceOperationBody(canvas::kOperationCanvasCommand, nullptr);
         engine::SetUndoCopyAllocator(nullptr);
         gOperationParameterBlock.floatMask.maskMode = 0;
-        gOperationParameterBlock.settings.numberOfProcessors = 1;
         CanvasTest::TearDown();
+        gOperationParameterBlock.settings.numberOfProcessors = 1;
     }
     static bool OperationsEnded(CanvasRecord* canvas) {
         return WaitFor([canvas] { return canvas::StartingOperationsOf(*canvas).load() == 0; }, 20000) &&
@@ -97,7 +97,8 @@ TEST_F(CanvasCommandTest, TransformsUseTheProcessorCountOfTheOperationsSettings)
     ASSERT_NE(gInstalledWork, nullptr);
     for (uint8_t processors : {3, 1}) {
         gThreadsSeen = 0;
-        gOperationParameterBlock.settings.numberOfProcessors = processors;
+        // Canvas paints read the count from their own threads.
+        std::atomic_ref<uint8_t>(gOperationParameterBlock.settings.numberOfProcessors).store(processors);
         ASSERT_EQ(canvas::RunCanvasCommand(canvas, engine::kMirrorCommand), 0);
         ASSERT_TRUE(WaitFor([] { return gThreadsSeen.load() != 0; }));
         EXPECT_EQ(gThreadsSeen.load(), processors);
