@@ -50,7 +50,10 @@ int OnImage(canvas::CanvasRecord* c, const std::function<int(engine::EngineConte
 }
 
 // The whole image becomes the selection: the floating rectangle covers it, pasted at the origin.
+// A floating image shown in mask mode (Resize Canvas may be chosen then) keeps the rectangle its
+// pixels have.
 void SelectWholeImage(canvas::CanvasRecord* c) {
+    if (gOperationParameterBlock.floatMask.InFloatMode()) return;
     OnImage(c, [c](engine::EngineContext* context) {
         engine::FloatingImage* f = context->currentImage->floatingImage;
         if (f == nullptr) return -1;
