@@ -169,6 +169,19 @@ class GeometryProgramTest : public ProgramTest {
         WaitForCanvas(result);
         return result;
     }
+    // Closes the canvas, answering No when asked to save its changes; the close frees its rows,
+    // which for a compressed canvas the program's end alone would not.
+    static void CloseWithoutSaving(canvas::CanvasRecord* canvas) {
+        const size_t before = CanvasFrames().size();
+        const bool changed = canvas->changeCount != 0;
+        PostMessage(canvas->clientWindow, WM_CLOSE, 0, 0);
+        if (changed) {
+            const HWND box = WaitForTopWindow();
+            ASSERT_NE(box, 0u);
+            PressButton(box, "~No");
+        }
+        ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == before - 1; }));
+    }
     // Brings the canvas to the front, where the commands find it.
     static void Activate(canvas::CanvasRecord* canvas) {
         SetWindowPos(canvas->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
@@ -519,6 +532,10 @@ TEST_F(GeometryProgramTest, ResizeCanvasPutsTheImageWhereThePositionBoxSays) {
 
         ASSERT_NO_FATAL_FAILURE(UndoOneStep(result));
         EXPECT_EQ(Difference(result, c.width, c.height, [&](int32_t, int32_t) { return background; }), "");
+        if (c.compressed) {
+            ASSERT_NO_FATAL_FAILURE(CloseWithoutSaving(result));
+            ASSERT_NO_FATAL_FAILURE(CloseWithoutSaving(source));
+        }
     }
 }
 
