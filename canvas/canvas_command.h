@@ -5,8 +5,16 @@
 #include <cstdint>
 
 #include "canvas/canvas_record.h"
+#include "engine/coons_warp.h"
 
 namespace canvas {
+
+// The Coons warp's edges, left in the canvas by its dialog for the whole-canvas warp, whose
+// operation frees it; the control area's size and the offsets are the canvas's own fields.
+struct CoonsWarpRecord {
+    engine::CoonsEdge edges[4];  // A, B, C, D
+    uint8_t edgeType;
+};
 
 // Stores the command in the canvas and starts its operation thread for the geometric commands;
 // 0, or -1 when the thread could not be started or the command has no whole-canvas work here.

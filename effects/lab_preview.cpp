@@ -10,6 +10,7 @@
 #include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/effect_pipeline.h"
+#include "engine/geometric_transforms.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "platform/gpi/gpi.h"
@@ -202,6 +203,14 @@ void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM 
     const int32_t grey = PreviewPointGrey(client, canvas, static_cast<int16_t>(platform::LowWord(mp1)),
                                           static_cast<int16_t>(platform::HighWord(mp1)));
     platform::SetDialogItemText(dialog, itemId, grey < 0 ? "" : std::to_string(grey).c_str());
+}
+
+void ShowPreviewPixels(HWND client, const uint8_t* pixels) {
+    const platform::SIZEL size = ClientSize(client);
+    const size_t rowBytes = engine::PackedBytes(size.cx, 1);
+    PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
+        std::copy_n(pixels + rowBytes * static_cast<size_t>(y), rowBytes, row);
+    });
 }
 
 void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) {

@@ -33,6 +33,8 @@ int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y
 // under the pointer: its number, or no text over a pixel that has none.
 void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM mp1, uint16_t itemId);
 
+// Paints the client from a packed picture of the client's own size, row 0 at its lower edge.
+void ShowPreviewPixels(HWND client, const uint8_t* pixels);
 // Paints the client from the floating image, each row through rowFunction when given.
 void RenderFloatPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction);
 // Paints the client from the canvas: through rowFunction, or with stack 1 (and a canvas kept

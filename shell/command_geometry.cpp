@@ -8,6 +8,8 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/float_mask_commands.h"
 #include "effects/geometry_dialogs.h"
+#include "engine/coons_warp.h"
+#include "engine/floating_image.h"
 #include "engine/geometric_transforms.h"
 #include "engine/memory.h"
 #include "shell/command_handlers.h"
@@ -115,6 +117,31 @@ void RotateIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* c) {
     TransformIntoResultCanvas(c, engine::kArbitraryRotateCommand);
 }
 
+// The float's pixels, which a warp dialog outside mask mode works on.
+int FreeFloatPixels(engine::EngineContext* context) {
+    engine::FreeMemory(&context->currentImage->floatingImage->pixels);
+    return 0;
+}
+
+// The Coons warp of the whole canvas: its dialog works on a floating copy of the whole image,
+// freed when the dialog closes; Apply leaves the edges and offsets in c for the operation.
+void WarpWholeCanvas(platform::HWND window, canvas::CanvasRecord* c, uint16_t command) {
+    const int floated = canvas::RunOnCanvasImage(gOperationParameterBlock, c, engine::FloatWholeImage);
+    if (floated != engine::kOk) {
+        if (floated == engine::kOutOfMemory) ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    const int32_t answer = effects::ShowCoonsWarpDialog(window, c);
+    canvas::RunOnCanvasImage(gOperationParameterBlock, c, FreeFloatPixels);
+    if (answer != platform::DID_OK) return;
+    if (canvas::RunCanvasCommand(c, command) == 0) {
+        CountChange(c);
+    } else {
+        delete c->coonsRecord;
+        c->coonsRecord = nullptr;
+    }
+}
+
 void TransformWholeCanvas(canvas::CanvasRecord* canvas, uint16_t command) {
     TransformIntoNewCanvas(gShell.mainFrame, canvas, command);
 }
@@ -131,6 +158,8 @@ void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas,
     } else if (commandId == engine::kResizeCommand) {
         // The dialog leaves the new size in the canvas's transform fields.
         if (effects::ShowResizeDialog(window, canvas) == 1) TransformIntoResultCanvas(canvas, commandId);
+    } else if (commandId == engine::kCoonsWarpCommand) {
+        WarpWholeCanvas(window, canvas, commandId);
     } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
         if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);
     } else {

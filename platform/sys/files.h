@@ -13,6 +13,9 @@ namespace platform {
 // or -1 with errno set: ENOENT when nothing exists at path, EINVAL for anything but a regular file.
 int OpenFileForReading(const char* path);
 
+// Makes the folder at a native path; true when it was made or a folder is there already.
+bool CreateFolder(const char* path);
+
 // Writes all size bytes to fd, again after an interrupted or short write; false when one fails.
 bool WriteAll(int fd, const uint8_t* data, size_t size);
 
