@@ -17,6 +17,7 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/float_commands.h"
 #include "canvas/window_routines.h"
+#include "effects/coons_warp_dialog.h"
 #include "effects/geometry_dialogs.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
@@ -58,14 +59,6 @@ constexpr int kFlashDraws = 3;
 constexpr uint32_t kFlashMilliseconds = 50;
 constexpr int32_t kCannotCreateFile = -14;
 constexpr const char* kControlsPattern = "*.cwc";
-
-// Window word 0 of the dialog; lives on the runner's stack.
-struct CoonsDialogRecord {
-    CanvasRecord* canvas;
-    std::unique_ptr<canvas::CoonsWarpRecord> warp;  // handed to the canvas by Apply outside mask mode
-    HWND controlFrame;
-    HWND previewFrame;
-};
 
 // The point picked while button 1 was up, which a drag moves, and the edge that blinked last (one
 // modal dialog at a time).

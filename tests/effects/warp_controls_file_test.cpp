@@ -1,0 +1,143 @@
+// Warp controls files: four edges of five int32 points, the edge type byte and the control
+// window's width and height, 169 bytes little-endian; written through a replacement, read back
+// only when sound, and rescaled to the control window they are loaded into.
+#include "effects/warp_controls_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace effects {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WarpControlsFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tn-cwc-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        for (int e = 0; e < 4; ++e)
+            for (int p = 0; p < engine::kEdgeControlPoints; ++p)
+                controls_.edges[e].points[p] = {10 * e + p, 90 - 7 * e - p};
+        controls_.edgeType = engine::kCurvedEdges;
+        controls_.width = 130;
+        controls_.height = 98;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Path(const char* name) const { return folder_ + "/" + name; }
+    static std::vector<uint8_t> Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static void Put32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+        for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * b));
+    }
+
+    std::string folder_;
+    WarpControls controls_{};
+};
+
+bool SameControls(const WarpControls& a, const WarpControls& b) {
+    for (int e = 0; e < 4; ++e)
+        for (int p = 0; p < engine::kEdgeControlPoints; ++p)
+            if (a.edges[e].points[p].x != b.edges[e].points[p].x || a.edges[e].points[p].y != b.edges[e].points[p].y)
+                return false;
+    return a.edgeType == b.edgeType && a.width == b.width && a.height == b.height;
+}
+
+TEST_F(WarpControlsFileTest, WritesTheLayoutAndReadsItBackByteForByte) {
+    ASSERT_TRUE(WriteWarpControlsFile(Path("a.cwc"), controls_));
+    const std::vector<uint8_t> bytes = Bytes(Path("a.cwc"));
+    ASSERT_EQ(bytes.size(), kWarpControlsFileBytes);
+    // Edge 1 point 2 is (12, 81): x at 40 + 16, y after it; then type, width, height.
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 56, bytes.begin() + 64)),
+              (std::vector<uint8_t>{12, 0, 0, 0, 81, 0, 0, 0}));
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 160, bytes.end())),
+              (std::vector<uint8_t>{1, 130, 0, 0, 0, 98, 0, 0, 0}));
+
+    WarpControls read{};
+    ASSERT_EQ(ReadWarpControlsFile(Path("a.cwc"), &read), WarpControlsFileResult::Read);
+    EXPECT_TRUE(SameControls(read, controls_));
+    ASSERT_TRUE(WriteWarpControlsFile(Path("b.cwc"), read));
+    EXPECT_EQ(Bytes(Path("b.cwc")), bytes);
+
+    // A longer file replaced leaves no old bytes behind.
+    Write(Path("c.cwc"), std::vector<uint8_t>(400, 7));
+    ASSERT_TRUE(WriteWarpControlsFile(Path("c.cwc"), controls_));
+    EXPECT_EQ(Bytes(Path("c.cwc")), bytes);
+}
+
+TEST_F(WarpControlsFileTest, ADamagedFileIsRefusedAndLeavesTheControlsAlone) {
+    ASSERT_TRUE(WriteWarpControlsFile(Path("good.cwc"), controls_));
+    const std::vector<uint8_t> good = Bytes(Path("good.cwc"));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {{"empty", {}},
+                               {"short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+                               {"long", good}};
+    cases[2].bytes.push_back(0);
+    for (const auto& [what, at, value] : {std::tuple{"type 2", size_t{160}, 2}, std::tuple{"width 0", size_t{161}, 0},
+                                          std::tuple{"negative height", size_t{165}, -98}}) {
+        Case c{what, good};
+        if (at == 160) {
+            c.bytes[at] = static_cast<uint8_t>(value);
+        } else {
+            Put32(c.bytes, at, value);
+        }
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(Path("bad.cwc"), c.bytes);
+        WarpControls kept = controls_;
+        EXPECT_EQ(ReadWarpControlsFile(Path("bad.cwc"), &kept), WarpControlsFileResult::Damaged);
+        EXPECT_TRUE(SameControls(kept, controls_));
+    }
+    WarpControls kept = controls_;
+    EXPECT_EQ(ReadWarpControlsFile(Path("missing.cwc"), &kept), WarpControlsFileResult::Unreadable);
+    EXPECT_TRUE(SameControls(kept, controls_));
+}
+
+TEST_F(WarpControlsFileTest, PointsOutsideTheStoredWindowComeToItsBorder) {
+    controls_.edges[0].points[0] = {-5, 99};
+    controls_.edges[3].points[4] = {131, -2000000000};
+    ASSERT_TRUE(WriteWarpControlsFile(Path("wide.cwc"), controls_));
+    WarpControls read{};
+    ASSERT_EQ(ReadWarpControlsFile(Path("wide.cwc"), &read), WarpControlsFileResult::Read);
+    EXPECT_EQ(read.edges[0].points[0].x, 0);
+    EXPECT_EQ(read.edges[0].points[0].y, 98);
+    EXPECT_EQ(read.edges[3].points[4].x, 130);
+    EXPECT_EQ(read.edges[3].points[4].y, 0);
+}
+
+TEST_F(WarpControlsFileTest, RescalingToADoubledWindowDoublesEveryCoordinate) {
+    WarpControls scaled = controls_;
+    RescaleWarpControls(&scaled, 260, 196);
+    for (int e = 0; e < 4; ++e)
+        for (int p = 0; p < engine::kEdgeControlPoints; ++p) {
+            EXPECT_EQ(scaled.edges[e].points[p].x, 2 * controls_.edges[e].points[p].x);
+            EXPECT_EQ(scaled.edges[e].points[p].y, 2 * controls_.edges[e].points[p].y);
+        }
+    // Each ratio is taken in single precision and the products truncated: 3 x (100 / 130).
+    WarpControls shrunk = controls_;
+    RescaleWarpControls(&shrunk, 100, 49);
+    EXPECT_EQ(shrunk.edges[0].points[3].x, static_cast<int32_t>(3.0f * (100.0f / 130.0f)));
+    EXPECT_EQ(shrunk.edges[0].points[3].y, 43);  // 87 x 0.5
+}
+
+}  // namespace
+}  // namespace effects
