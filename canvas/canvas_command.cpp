@@ -56,8 +56,8 @@ int WarpInPlace(const shell::OperationParameterBlock* block, const CanvasRecord*
     engine::EngineContext* context = block->engineContext;
     uint8_t* source = engine::CopyImageToBuffer(context);
     if (source == nullptr) return engine::kOutOfMemory;
-    const engine::WarpBuffers buffers{source, buffer, privateCanvas->width, privateCanvas->height,
-                                      block->settings.interpolation, canvas};
+    const engine::WarpBuffers buffers{
+        source, buffer, privateCanvas->width, privateCanvas->height, block->settings.interpolation, canvas};
     const int result = WarpCanvasByCoons(privateCanvas, buffers);
     engine::FreeMemory(&source);
     return result;

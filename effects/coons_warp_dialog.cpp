@@ -4,6 +4,8 @@
 // otherwise the dispatcher has floated a copy of the whole image, and Apply leaves the edges and
 // offsets in the canvas record for the whole-canvas warp. Edge sets are saved to and loaded from
 // warp controls files in the program's "cwarp" folder.
+#include "effects/coons_warp_dialog.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,6 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/float_commands.h"
 #include "canvas/window_routines.h"
-#include "effects/coons_warp_dialog.h"
 #include "effects/geometry_dialogs.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
@@ -240,7 +241,8 @@ bool ButtonOneDown() {
 POINTL ConfinePointerWhileDragging(HWND window, POINTL p) {
     if (!ButtonOneDown()) return p;
     const platform::SIZEL size = ClientSize(window);
-    const POINTL inside{std::clamp(p.x, 0, std::max(size.cx - 1, 0)), std::clamp(p.y, 0, std::max(size.cy - 1, 0))};
+    const POINTL inside{std::clamp(p.x, 0, std::max(size.cx - 1, 0)),
+                        std::clamp(p.y, 0, std::max(size.cy - 1, 0))};
     if (inside.x != p.x || inside.y != p.y) {
         POINTL desktop = inside;
         platform::MapWindowPoints(window, platform::HWND_DESKTOP, &desktop, 1);
@@ -273,7 +275,8 @@ void TrackCoonsPointer(const CoonsDialogRecord& record, HWND window, POINTL p) {
 // ---- Preview -----------------------------------------------------------------------------------
 
 // The dialog's edges with the four offsets, the control space of areaSize.
-engine::CoonsWarpControls CurrentControls(HWND dialog, const CoonsDialogRecord& record, platform::SIZEL area) {
+engine::CoonsWarpControls CurrentControls(HWND dialog, const CoonsDialogRecord& record,
+                                          platform::SIZEL area) {
     engine::CoonsWarpControls controls{};
     std::memcpy(controls.edges, record.warp->edges, sizeof controls.edges);
     controls.edgeType = record.warp->edgeType;
@@ -431,7 +434,8 @@ void SaveWarpControls(HWND dialog, const CoonsDialogRecord& record) {
     file.pszTitle = title;
     file.papszFilters = filters;
     std::snprintf(file.szFullFile, sizeof file.szFullFile, "%s%s", folder.c_str(), kControlsPattern);
-    if (!platform::FileDialog(platform::HWND_DESKTOP, dialog, &file) || file.lReturn != platform::DID_OK) return;
+    if (!platform::FileDialog(platform::HWND_DESKTOP, dialog, &file) || file.lReturn != platform::DID_OK)
+        return;
     const std::string path = WarpControlsFolderPath(BareName(file.szFullFile) + ".cwc");
     WarpControls controls{};
     std::memcpy(controls.edges, record.warp->edges, sizeof controls.edges);
@@ -531,13 +535,14 @@ bool ChooseEdgeType(HWND dialog, CoonsDialogRecord& record, uint8_t edgeType) {
 // The list's and the radio buttons' notices; true when the edges changed.
 bool HandleEdgeControl(HWND dialog, CoonsDialogRecord& record, uint16_t id, uint16_t code) {
     if (id == ids::kControlsList && code == platform::CBN_EFCHANGE) {
-        const auto n = static_cast<int16_t>(
-            platform::SendDialogItemMessage(dialog, ids::kControlsList, platform::LM_QUERYSELECTION,
-                                            static_cast<MPARAM>(static_cast<uint16_t>(platform::LIT_FIRST)), 0));
+        const auto n = static_cast<int16_t>(platform::SendDialogItemMessage(
+            dialog, ids::kControlsList, platform::LM_QUERYSELECTION,
+            static_cast<MPARAM>(static_cast<uint16_t>(platform::LIT_FIRST)), 0));
         return n != platform::LIT_NONE && LoadWarpControls(dialog, record, n);
     }
     if ((id == ids::kCurve || id == ids::kLine) && code == platform::BN_CLICKED)
-        return ChooseEdgeType(dialog, record, id == ids::kCurve ? engine::kCurvedEdges : engine::kStraightEdges);
+        return ChooseEdgeType(dialog, record,
+                              id == ids::kCurve ? engine::kCurvedEdges : engine::kStraightEdges);
     return false;
 }
 
@@ -569,15 +574,15 @@ MRESULT CoonsWarpDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM m
 }  // namespace
 
 int32_t ShowCoonsWarpDialog(HWND mainWindow, canvas::CanvasRecord* canvas) {
-    CoonsDialogRecord record{canvas, std::unique_ptr<canvas::CoonsWarpRecord>(new (std::nothrow)
-                                                                                   canvas::CoonsWarpRecord{}),
-                             0, 0};
+    CoonsDialogRecord record{
+        canvas, std::unique_ptr<canvas::CoonsWarpRecord>(new (std::nothrow) canvas::CoonsWarpRecord{}), 0, 0};
     if (!record.warp) {
         shell::ShowErrorMessage(engine::kOutOfMemory);
         return -1;
     }
     record.warp->edgeType = engine::kCurvedEdges;
-    const uint32_t answer = platform::RunModalDialog(mainWindow, CoonsWarpDialogProcedure, ids::kDialog, &record);
+    const uint32_t answer =
+        platform::RunModalDialog(mainWindow, CoonsWarpDialogProcedure, ids::kDialog, &record);
     return answer == platform::DID_OK ? 1 : 2;
 }
 

@@ -65,7 +65,8 @@ bool WriteWarpControlsFile(const std::string& path, const WarpControls& controls
 
 std::string WarpControlsFolderPath(const std::string& name) {
     char path[shell::kPathBufferBytes];
-    return shell::BuildProgramFilePath(("cwarp/" + name).c_str(), "", path) ? std::string(path) : std::string();
+    return shell::BuildProgramFilePath(("cwarp/" + name).c_str(), "", path) ? std::string(path)
+                                                                            : std::string();
 }
 
 void RescaleWarpControls(WarpControls* controls, int32_t width, int32_t height) {

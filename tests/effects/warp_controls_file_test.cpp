@@ -42,7 +42,8 @@ class WarpControlsFileTest : public ::testing::Test {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     static void Put32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
-        for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            bytes[at + b] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * b));
     }
 
     std::string folder_;
@@ -52,7 +53,8 @@ class WarpControlsFileTest : public ::testing::Test {
 bool SameControls(const WarpControls& a, const WarpControls& b) {
     for (int e = 0; e < 4; ++e)
         for (int p = 0; p < engine::kEdgeControlPoints; ++p)
-            if (a.edges[e].points[p].x != b.edges[e].points[p].x || a.edges[e].points[p].y != b.edges[e].points[p].y)
+            if (a.edges[e].points[p].x != b.edges[e].points[p].x ||
+                a.edges[e].points[p].y != b.edges[e].points[p].y)
                 return false;
     return a.edgeType == b.edgeType && a.width == b.width && a.height == b.height;
 }
@@ -86,12 +88,12 @@ TEST_F(WarpControlsFileTest, ADamagedFileIsRefusedAndLeavesTheControlsAlone) {
         const char* what;
         std::vector<uint8_t> bytes;
     };
-    std::vector<Case> cases = {{"empty", {}},
-                               {"short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-                               {"long", good}};
+    std::vector<Case> cases = {
+        {"empty", {}}, {"short", std::vector<uint8_t>(good.begin(), good.end() - 1)}, {"long", good}};
     cases[2].bytes.push_back(0);
-    for (const auto& [what, at, value] : {std::tuple{"type 2", size_t{160}, 2}, std::tuple{"width 0", size_t{161}, 0},
-                                          std::tuple{"negative height", size_t{165}, -98}}) {
+    for (const auto& [what, at, value] :
+         {std::tuple{"type 2", size_t{160}, 2}, std::tuple{"width 0", size_t{161}, 0},
+          std::tuple{"negative height", size_t{165}, -98}}) {
         Case c{what, good};
         if (at == 160) {
             c.bytes[at] = static_cast<uint8_t>(value);
