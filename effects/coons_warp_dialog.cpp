@@ -527,7 +527,7 @@ bool ChooseEdgeType(HWND dialog, CoonsDialogRecord& record, uint8_t edgeType) {
     record.warp->edgeType = edgeType;
     SetDefaultEdges(record);
     platform::SendDialogItemMessage(dialog, ids::kControlsList, platform::LM_SELECTITEM,
-                                    static_cast<MPARAM>(static_cast<uint16_t>(platform::LIT_NONE)), 0);
+                                    static_cast<MPARAM>(platform::LIT_NONE), 0);
     ShowDefaultControlsName(dialog);
     return true;
 }
@@ -535,9 +535,9 @@ bool ChooseEdgeType(HWND dialog, CoonsDialogRecord& record, uint8_t edgeType) {
 // The list's and the radio buttons' notices; true when the edges changed.
 bool HandleEdgeControl(HWND dialog, CoonsDialogRecord& record, uint16_t id, uint16_t code) {
     if (id == ids::kControlsList && code == platform::CBN_EFCHANGE) {
-        const auto n = static_cast<int16_t>(platform::SendDialogItemMessage(
-            dialog, ids::kControlsList, platform::LM_QUERYSELECTION,
-            static_cast<MPARAM>(static_cast<uint16_t>(platform::LIT_FIRST)), 0));
+        const auto n = static_cast<int16_t>(
+            platform::SendDialogItemMessage(dialog, ids::kControlsList, platform::LM_QUERYSELECTION,
+                                            static_cast<MPARAM>(platform::LIT_FIRST), 0));
         return n != platform::LIT_NONE && LoadWarpControls(dialog, record, n);
     }
     if ((id == ids::kCurve || id == ids::kLine) && code == platform::BN_CLICKED)
