@@ -4,25 +4,20 @@
 #include "effects/warp_controls_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace effects {
 namespace {
 
-namespace fs = std::filesystem;
-
 class WarpControlsFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tn-cwc-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        ASSERT_TRUE(folder_.made());
         for (int e = 0; e < 4; ++e)
             for (int p = 0; p < engine::kEdgeControlPoints; ++p)
                 controls_.edges[e].points[p] = {10 * e + p, 90 - 7 * e - p};
@@ -30,23 +25,14 @@ class WarpControlsFileTest : public ::testing::Test {
         controls_.width = 130;
         controls_.height = 98;
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
-    std::string Path(const char* name) const { return folder_ + "/" + name; }
-    static std::vector<uint8_t> Bytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    std::string Path(const char* name) const { return folder_ / name; }
     static void Put32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
         for (int b = 0; b < 4; ++b)
             bytes[at + b] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * b));
     }
 
-    std::string folder_;
+    testsupport::TempFolder folder_;
     WarpControls controls_{};
 };
 
@@ -61,7 +47,7 @@ bool SameControls(const WarpControls& a, const WarpControls& b) {
 
 TEST_F(WarpControlsFileTest, WritesTheLayoutAndReadsItBackByteForByte) {
     ASSERT_TRUE(WriteWarpControlsFile(Path("a.cwc"), controls_));
-    const std::vector<uint8_t> bytes = Bytes(Path("a.cwc"));
+    const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(Path("a.cwc"));
     ASSERT_EQ(bytes.size(), kWarpControlsFileBytes);
     // Edge 1 point 2 is (12, 81): x at 40 + 16, y after it; then type, width, height.
     EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 56, bytes.begin() + 64)),
@@ -73,17 +59,17 @@ TEST_F(WarpControlsFileTest, WritesTheLayoutAndReadsItBackByteForByte) {
     ASSERT_EQ(ReadWarpControlsFile(Path("a.cwc"), &read), WarpControlsFileResult::Read);
     EXPECT_TRUE(SameControls(read, controls_));
     ASSERT_TRUE(WriteWarpControlsFile(Path("b.cwc"), read));
-    EXPECT_EQ(Bytes(Path("b.cwc")), bytes);
+    EXPECT_EQ(testsupport::ReadFileBytes(Path("b.cwc")), bytes);
 
     // A longer file replaced leaves no old bytes behind.
-    Write(Path("c.cwc"), std::vector<uint8_t>(400, 7));
+    testsupport::WriteFileBytes(Path("c.cwc"), std::vector<uint8_t>(400, 7));
     ASSERT_TRUE(WriteWarpControlsFile(Path("c.cwc"), controls_));
-    EXPECT_EQ(Bytes(Path("c.cwc")), bytes);
+    EXPECT_EQ(testsupport::ReadFileBytes(Path("c.cwc")), bytes);
 }
 
 TEST_F(WarpControlsFileTest, ADamagedFileIsRefusedAndLeavesTheControlsAlone) {
     ASSERT_TRUE(WriteWarpControlsFile(Path("good.cwc"), controls_));
-    const std::vector<uint8_t> good = Bytes(Path("good.cwc"));
+    const std::vector<uint8_t> good = testsupport::ReadFileBytes(Path("good.cwc"));
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -104,7 +90,7 @@ TEST_F(WarpControlsFileTest, ADamagedFileIsRefusedAndLeavesTheControlsAlone) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Write(Path("bad.cwc"), c.bytes);
+        testsupport::WriteFileBytes(Path("bad.cwc"), c.bytes);
         WarpControls kept = controls_;
         EXPECT_EQ(ReadWarpControlsFile(Path("bad.cwc"), &kept), WarpControlsFileResult::Damaged);
         EXPECT_TRUE(SameControls(kept, controls_));

@@ -147,11 +147,7 @@ class GeometryProgramTest : public ProgramTest {
     }
     // Image > Floating Image > item: without mask mode the command is the whole canvas's.
     static void ChooseImageItem(uint16_t itemId) {
-        OpenMenu(Bar(), kImageMenu);
-        const RECTL cascade = MenuItemRect(Bar(), kFloatingImageMenu);
-        Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-        const RECTL item = MenuItemRect(Bar(), itemId);
-        Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+        ChooseCascadeItem(Bar(), kImageMenu, kFloatingImageMenu, itemId);
     }
     // Waits until no operation is starting on the canvas or works on it any more and its mutex is
     // free, then until the menu refreshes the operation posts at its end have been handled (the
@@ -609,12 +605,7 @@ TEST_F(GeometryProgramTest, CoonsWarpInMaskModeBendsTheFloatAndUndoBringsItBack)
     EXPECT_TRUE(WaitFor([&] { return mask.floatOperation == ::canvas::kFloatWarped; }));
     EXPECT_EQ(mask.floatState, 0) << "the Edit menu offers Undo";
 
-    const HWND bar = Bar();
-    OpenMenu(bar, kEditMenu);
-    const RECTL cascade = MenuItemRect(bar, kFloatUndoMenu);
-    Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-    const RECTL undo = MenuItemRect(bar, kFloatUndoCommand);
-    Click((undo.xLeft + undo.xRight) / 2, (undo.yBottom + undo.yTop) / 2);
+    ChooseCascadeItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
     EXPECT_TRUE(WaitFor([&] { return floatPixels() == before; }));
     mask.maskMode = 0;
     mask.noFloat = 1;

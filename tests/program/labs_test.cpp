@@ -444,12 +444,7 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     EXPECT_EQ(mask.floatUndo, 1) << "float undo stays on";
 
     // Edit > Undo/Redo Float > Undo - Invert puts the float's pixels back.
-    const HWND bar = Bar();
-    OpenMenu(bar, kEditMenu);
-    const RECTL cascade = MenuItemRect(bar, kFloatUndoMenu);
-    Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-    const RECTL undo = MenuItemRect(bar, kFloatUndoCommand);
-    Click((undo.xLeft + undo.xRight) / 2, (undo.yBottom + undo.yTop) / 2);
+    ChooseCascadeItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
     ASSERT_TRUE(WaitFor([&] {
         const engine::FloatingImage* now = context->currentImage->floatingImage;
         return now != nullptr && std::equal(before.begin(), before.end(), now->pixels);

@@ -226,6 +226,14 @@ void ProgramTest::OpenMenu(HWND bar, uint16_t barItemId) {
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
 }
 
+void ProgramTest::ChooseCascadeItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId) {
+    OpenMenu(bar, barItemId);
+    const RECTL cascade = MenuItemRect(bar, cascadeId);
+    Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
+    const RECTL item = MenuItemRect(bar, itemId);
+    Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+}
+
 void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) {
     OpenMenu(bar, barItemId);
     const RECTL r = MenuItemRect(bar, itemId);
