@@ -205,8 +205,15 @@ class GeometryProgramTest : public ProgramTest {
         HWND dialog = 0;
         effects::CoonsDialogRecord* record = nullptr;
         HWND control = 0, preview = 0;
-        engine::CoonsEdge* edges() const { return record->warp->edges; }
-        uint8_t edgeType() const { return record->warp->edgeType; }
+        // The record is the dialog thread's: read once the program is idle.
+        engine::CoonsEdge* edges() const {
+            Idle();
+            return record->warp->edges;
+        }
+        uint8_t edgeType() const {
+            Idle();
+            return record->warp->edgeType;
+        }
     };
     static CoonsDialog WaitForCoonsWarp() {
         const HWND dialog = WaitForTitledWindow("Coons Warp");
@@ -587,14 +594,14 @@ TEST_F(GeometryProgramTest, CoonsWarpInMaskModeBendsTheFloatAndUndoBringsItBack)
     engine::CoonsEdge curves[4], lines[4];
     std::memcpy(curves, d.edges(), sizeof curves);
     ClickWindow(QueryDialogItem(d.dialog, dlg::CoonsWarp::kLine));
-    ASSERT_TRUE(WaitFor([&] { return d.edgeType() == engine::kStraightEdges; }));
+    ASSERT_EQ(d.edgeType(), engine::kStraightEdges);
     std::memcpy(lines, d.edges(), sizeof lines);
     EXPECT_FALSE(SameEdges(lines, curves));
     ClickWindow(QueryDialogItem(d.dialog, dlg::CoonsWarp::kCurve));
-    ASSERT_TRUE(WaitFor([&] { return d.edgeType() == engine::kCurvedEdges; }));
+    ASSERT_EQ(d.edgeType(), engine::kCurvedEdges);
     EXPECT_TRUE(SameEdges(d.edges(), curves));
     ClickWindow(QueryDialogItem(d.dialog, dlg::CoonsWarp::kLine));
-    ASSERT_TRUE(WaitFor([&] { return d.edgeType() == engine::kStraightEdges; }));
+    ASSERT_EQ(d.edgeType(), engine::kStraightEdges);
     EXPECT_TRUE(SameEdges(d.edges(), lines));
 
     const std::vector<uint8_t> warped = WarpedByEngine(ControlsOf(d, d.control, 0), before, w, h,
@@ -602,7 +609,9 @@ TEST_F(GeometryProgramTest, CoonsWarpInMaskModeBendsTheFloatAndUndoBringsItBack)
     ASSERT_NE(warped, before);
     PressButton(d.dialog, "~Apply");
     EXPECT_TRUE(WaitFor([&] { return floatPixels() == warped; }));
-    EXPECT_TRUE(WaitFor([&] { return mask.floatOperation == ::canvas::kFloatWarped; }));
+    // The canvas thread ends the change (and lets the pointer go) before the menu is used.
+    WaitForCanvas(canvas);
+    EXPECT_EQ(mask.floatOperation, ::canvas::kFloatWarped);
     EXPECT_EQ(mask.floatState, 0) << "the Edit menu offers Undo";
 
     ChooseCascadeItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
@@ -632,7 +641,7 @@ TEST_F(GeometryProgramTest, WarpControlsAreSavedListedAndLoadedAndADamagedOneIsR
     };
     EXPECT_EQ(listed(), 1);
     ClickWindow(QueryDialogItem(d.dialog, ids::kLine));
-    ASSERT_TRUE(WaitFor([&] { return d.edgeType() == engine::kStraightEdges; }));
+    ASSERT_EQ(d.edgeType(), engine::kStraightEdges);
     const engine::ControlPoint end = d.edges()[0].points[1];
     const POINTL moved{end.x - 20, end.y - 15};
     Drag(d.control, {end.x, end.y}, moved);
@@ -664,10 +673,10 @@ TEST_F(GeometryProgramTest, WarpControlsAreSavedListedAndLoadedAndADamagedOneIsR
     ASSERT_TRUE(WaitFor([&] { return listed() == 2; })) << "the list is filled again";
 
     ClickWindow(QueryDialogItem(d.dialog, ids::kCurve));
-    ASSERT_TRUE(WaitFor([&] { return d.edgeType() == engine::kCurvedEdges; }));
+    ASSERT_EQ(d.edgeType(), engine::kCurvedEdges);
     PostMessage(QueryDialogItem(d.dialog, ids::kControlsList), LM_SELECTITEM, 0, 1);  // bent.cwc
-    EXPECT_TRUE(
-        WaitFor([&] { return d.edgeType() == engine::kStraightEdges && SameEdges(d.edges(), saved); }));
+    EXPECT_EQ(d.edgeType(), engine::kStraightEdges);
+    EXPECT_TRUE(SameEdges(d.edges(), saved));
     EXPECT_TRUE(WaitFor([&] {
         return SendDialogItemMessage(d.dialog, ids::kLine, BM_QUERYCHECK, 0, 0) == 1 &&
                SendDialogItemMessage(d.dialog, ids::kCurve, BM_QUERYCHECK, 0, 0) == 0;
