@@ -1,5 +1,6 @@
-// Files of the stand-in layer: opening a file that is only read, and replacing a file so that
-// neither a failed write nor a killed process costs the old file or leaves anything beside it.
+// Files of the stand-in layer: opening a file that is only read, making a folder, and replacing a
+// file so that neither a failed write nor a killed process costs the old file or leaves anything
+// beside it.
 #pragma once
 
 #include <cstddef>
