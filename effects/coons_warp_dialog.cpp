@@ -77,12 +77,6 @@ HWND ClientOf(HWND frame) {
     return frame != 0 ? platform::WindowFromID(frame, platform::FID_CLIENT) : 0;
 }
 
-platform::SIZEL ClientSize(HWND client) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(client, &rect);
-    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
-}
-
 platform::SIZEL FrameSize(HWND frame) {
     platform::SWP position{};
     platform::QueryWindowPos(frame, &position);
@@ -143,7 +137,7 @@ void SetDefaultCurveEdges(engine::CoonsEdge* edges, platform::SIZEL area, platfo
 }
 
 void SetDefaultEdges(CoonsDialogRecord& record) {
-    const platform::SIZEL area = ClientSize(ClientOf(record.controlFrame));
+    const platform::SIZEL area = WindowClientSize(ClientOf(record.controlFrame));
     canvas::CoonsWarpRecord& warp = *record.warp;
     if (warp.edgeType == engine::kCurvedEdges) {
         SetDefaultCurveEdges(warp.edges, area, MarkerSize());
@@ -240,7 +234,7 @@ bool ButtonOneDown() {
 // While button 1 is down the pointer stays inside the window; the point is held inside too.
 POINTL ConfinePointerWhileDragging(HWND window, POINTL p) {
     if (!ButtonOneDown()) return p;
-    const platform::SIZEL size = ClientSize(window);
+    const platform::SIZEL size = WindowClientSize(window);
     const POINTL inside{std::clamp(p.x, 0, std::max(size.cx - 1, 0)),
                         std::clamp(p.y, 0, std::max(size.cy - 1, 0))};
     if (inside.x != p.x || inside.y != p.y) {
@@ -301,7 +295,7 @@ void SampleCoonsPreview(int32_t sx, int32_t sy, int32_t ox, int32_t oy, uint8_t,
 }
 
 void RenderCoonsPreview(HWND dialog, const CoonsDialogRecord& record, HWND client) {
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     if (size.cx <= 0 || size.cy <= 0) return;
     std::vector<uint8_t> picture;
     try {
@@ -318,7 +312,8 @@ void RenderCoonsPreview(HWND dialog, const CoonsDialogRecord& record, HWND clien
             const int32_t w = engine::FloatWidth(*f), h = engine::FloatHeight(*f);
             engine::ScaleCoonsEdgesToImage(&controls, w, h);
             gPreviewWidth = size.cx;
-            const engine::WarpBuffers buffers{f->pixels, picture.data(), w, h, 0, nullptr};
+            const engine::WarpBuffers buffers{f->pixels, picture.data(), w, h, engine::kNearestNeighbour,
+                                              nullptr};
             engine::CoonsEdge* e = controls.edges;
             return engine::WarpByCoonsPatch(&e[0], &e[1], &e[2], &e[3], size.cx, size.cy, controls.edgeType,
                                             SampleCoonsPreview, buffers);
@@ -486,7 +481,7 @@ void ApplyCoonsWarp(HWND dialog) {
     shell::SetSystemPointer(platform::SPTR_WAIT);
     platform::ShowWindow(dialog, false);
     const HWND control = ClientOf(record.controlFrame);
-    const engine::CoonsWarpControls controls = CurrentControls(dialog, record, ClientSize(control));
+    const engine::CoonsWarpControls controls = CurrentControls(dialog, record, WindowClientSize(control));
     CanvasRecord* canvas = record.canvas;
     if (shell::gOperationParameterBlock.floatMask.maskMode != 0) {
         canvas::WarpFloat(canvas, [controls](const engine::WarpBuffers& buffers) {

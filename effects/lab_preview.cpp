@@ -73,12 +73,6 @@ void BlitPreviewRow(const RowBitmap& bitmap, int32_t y, int32_t count, const uin
     platform::ReleasePS(target);
 }
 
-platform::SIZEL ClientSize(HWND client) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(client, &rect);
-    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
-}
-
 // Copies the nearest source pixel of each preview column from a source row.
 void PickRow(const uint8_t* source, int32_t width, uint8_t* row, int32_t count, float fx) {
     for (int32_t x = 0; x < count; ++x) {
@@ -148,6 +142,12 @@ void StackedRow(engine::EngineContext* context, int32_t width, uint8_t* row, int
 
 }  // namespace
 
+platform::SIZEL WindowClientSize(HWND client) {
+    platform::RECTL rect{};
+    platform::QueryWindowRect(client, &rect);
+    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
+}
+
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height) {
     const float r1 = static_cast<float>(width) / static_cast<float>(height);
     const float r2 = static_cast<float>(height) / static_cast<float>(width);
@@ -179,7 +179,7 @@ HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* cla
 }
 
 int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y) {
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const bool floatMode = InFloatMode();
     const engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
     const auto [w, h] = floatMode ? FloatSize(*floating) : platform::SIZEL{canvas->width, canvas->height};
@@ -206,7 +206,7 @@ void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM 
 }
 
 void ShowPreviewPixels(HWND client, const uint8_t* pixels) {
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const size_t rowBytes = engine::PackedBytes(size.cx, 1);
     PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
         std::copy_n(pixels + rowBytes * static_cast<size_t>(y), rowBytes, row);
@@ -218,7 +218,7 @@ void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) 
     const engine::FloatingImage* floating = image != nullptr ? image->floatingImage : nullptr;
     if (floating == nullptr || floating->pixels == nullptr) return;
     const auto [w, h] = FloatSize(*floating);
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const float fx = static_cast<float>(w) / static_cast<float>(size.cx);
     const float fy = static_cast<float>(h) / static_cast<float>(size.cy);
     PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
@@ -231,7 +231,7 @@ void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) 
 void RenderCanvasPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction, uint8_t stack) {
     const bool compressed = canvas->compressed == 1;
     const bool stacked = stack == 1 && !compressed;
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     auto snapshot = stacked ? std::make_unique<StackedSnapshot>() : nullptr;
     if (stacked && !PrepareStackedSnapshot(*snapshot, canvas, size)) return;
     const float fx = static_cast<float>(canvas->width) / static_cast<float>(size.cx);

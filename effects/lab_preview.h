@@ -11,6 +11,8 @@
 
 namespace effects {
 
+// The width and height of a window's client (a preview's, say).
+platform::SIZEL WindowClientSize(HWND client);
 // Moves and sizes the placeholder item to the image's aspect ratio: a wide image keeps the item's
 // width, a tall or square one its height, centred on the other side.
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height);
