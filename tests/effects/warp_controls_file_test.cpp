@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
@@ -70,27 +70,24 @@ TEST_F(WarpControlsFileTest, WritesTheLayoutAndReadsItBackByteForByte) {
 TEST_F(WarpControlsFileTest, ADamagedFileIsRefusedAndLeavesTheControlsAlone) {
     ASSERT_TRUE(WriteWarpControlsFile(Path("good.cwc"), controls_));
     const std::vector<uint8_t> good = testsupport::ReadFileBytes(Path("good.cwc"));
+    // Each case damages a copy of the sound file.
     struct Case {
         const char* what;
-        std::vector<uint8_t> bytes;
+        std::function<void(std::vector<uint8_t>&)> damage;
     };
-    std::vector<Case> cases = {
-        {"empty", {}}, {"short", std::vector<uint8_t>(good.begin(), good.end() - 1)}, {"long", good}};
-    cases[2].bytes.push_back(0);
-    for (const auto& [what, at, value] :
-         {std::tuple{"type 2", size_t{160}, 2}, std::tuple{"width 0", size_t{161}, 0},
-          std::tuple{"negative height", size_t{165}, -98}}) {
-        Case c{what, good};
-        if (at == 160) {
-            c.bytes[at] = static_cast<uint8_t>(value);
-        } else {
-            Put32(c.bytes, at, value);
-        }
-        cases.push_back(c);
-    }
+    const Case cases[] = {
+        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
+        {"short", [](std::vector<uint8_t>& b) { b.pop_back(); }},
+        {"long", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+        {"edge type 2", [](std::vector<uint8_t>& b) { b[160] = 2; }},
+        {"width 0", [](std::vector<uint8_t>& b) { Put32(b, 161, 0); }},
+        {"negative height", [](std::vector<uint8_t>& b) { Put32(b, 165, -98); }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::WriteFileBytes(Path("bad.cwc"), c.bytes);
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        testsupport::WriteFileBytes(Path("bad.cwc"), bytes);
         WarpControls kept = controls_;
         EXPECT_EQ(ReadWarpControlsFile(Path("bad.cwc"), &kept), WarpControlsFileResult::Damaged);
         EXPECT_TRUE(SameControls(kept, controls_));
