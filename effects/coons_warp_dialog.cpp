@@ -245,12 +245,20 @@ POINTL ConfinePointerWhileDragging(HWND window, POINTL p) {
     return inside;
 }
 
+// A point of the preview is the point at the same place of the control window: both windows show
+// the image's shape, at one size.
+POINTL MapIntoControlWindow(HWND window, HWND control, POINTL p) {
+    if (window == control) return p;
+    const platform::SIZEL from = WindowClientSize(window), to = WindowClientSize(control);
+    if (from.cx <= 0 || from.cy <= 0) return p;
+    return {p.x * to.cx / from.cx, p.y * to.cy / from.cy};
+}
+
 // A pointer move over the control window or the preview (mapped into the control window): with
 // button 1 up it picks the point under it and blinks a newly touched edge; with it down it drags
 // the picked point.
 void TrackCoonsPointer(const CoonsDialogRecord& record, HWND window, POINTL p) {
-    const HWND control = ClientOf(record.controlFrame);
-    if (window != control) platform::MapWindowPoints(window, control, &p, 1);
+    p = MapIntoControlWindow(window, ClientOf(record.controlFrame), p);
     if (!ButtonOneDown()) {
         gPicked = HitTestEdgePoint(record, p);
         if (gPicked.edge < 0) {

@@ -503,7 +503,8 @@ std::vector<uint8_t> PreviewByEngine(engine::CoonsWarpControls controls, const s
 }
 
 // Image > Coons Warp on the whole canvas. Cancel changes nothing. A point of the lower edge
-// dragged up in the control window moves that point alone; with a Top offset of 2 the preview
+// dragged up in the control window moves that point alone, and a point dragged over the preview
+// moves as in the control window; with a Top offset of 2 the preview
 // shows the engine's warp of the image at the preview's size, and Apply warps the canvas as the
 // engine does, which Undo takes back.
 TEST_F(GeometryProgramTest, CoonsWarpOfTheWholeCanvasFollowsTheDraggedEdgeAndUndoRestoresIt) {
@@ -536,6 +537,14 @@ TEST_F(GeometryProgramTest, CoonsWarpOfTheWholeCanvasFollowsTheDraggedEdgeAndUnd
         EXPECT_EQ(dragged.points[p].x, lower.points[p].x) << p;
         EXPECT_EQ(dragged.points[p].y, lower.points[p].y) << p;
     }
+    // Over the preview the pointer works as at the same place of the control window, the two being
+    // of one size: a point of the left edge dragged right there moves in the control window.
+    ASSERT_EQ(ClientSize(d.preview).cx, ClientSize(d.control).cx);
+    ASSERT_EQ(ClientSize(d.preview).cy, ClientSize(d.control).cy);
+    const engine::ControlPoint left = d.edges()[3].points[2];
+    Drag(d.preview, {left.x, left.y}, {left.x + 30, left.y});
+    EXPECT_EQ(d.edges()[3].points[2].x, left.x + 30);
+    EXPECT_EQ(d.edges()[3].points[2].y, left.y);
     TypeInto(d.dialog, dlg::CoonsWarp::kTopOffset, "2");
 
     const std::vector<uint8_t> pattern = PackedPattern(w, h);
