@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 #include "canvas/float_mask_commands.h"
 #include "canvas/operation_thread.h"
@@ -37,7 +38,8 @@ bool MakesNewCanvas(int32_t command) {
 }
 
 bool IsInPlace(int32_t command) {
-    return command == engine::kMirrorCommand || command == engine::kFlipCommand;
+    return command == engine::kMirrorCommand || command == engine::kFlipCommand ||
+           command == engine::kCoonsWarpCommand;
 }
 
 bool RunsOnOperationThread(int32_t command) {
@@ -112,7 +114,36 @@ void CopyIntoResizedCanvas(shell::OperationParameterBlock* block, CanvasRecord* 
     InvalidateCanvasViews(canvas, nullptr);
 }
 
-// Mirror or flip: a packed copy of the image, undo for the whole canvas, the change and the
+// The Coons warp of the whole canvas from its record, the sizes and offsets its dialog stored.
+int WarpCanvasByCoons(const CanvasRecord* privateCanvas, const engine::WarpBuffers& buffers) {
+    const CoonsWarpRecord* record = privateCanvas->coonsRecord;
+    if (record == nullptr) return engine::kOk;
+    engine::CoonsWarpControls controls{};
+    std::copy(std::begin(record->edges), std::end(record->edges), controls.edges);
+    controls.edgeType = record->edgeType;
+    controls.topOffset = privateCanvas->coonsTopOffset;
+    controls.leftOffset = privateCanvas->coonsLeftOffset;
+    controls.rightOffset = privateCanvas->coonsRightOffset;
+    controls.bottomOffset = privateCanvas->coonsBottomOffset;
+    controls.areaWidth = privateCanvas->coonsPreviewPos.cx;
+    controls.areaHeight = privateCanvas->coonsPreviewPos.cy;
+    return engine::RunCoonsWarp(controls, engine::SampleWarpSource, buffers);
+}
+
+// A warp reads a second copy of the image and writes the first, which then goes back.
+int WarpInPlace(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
+                CanvasRecord* canvas, uint8_t* buffer) {
+    engine::EngineContext* context = block->engineContext;
+    uint8_t* source = engine::CopyImageToBuffer(context);
+    if (source == nullptr) return engine::kOutOfMemory;
+    const engine::WarpBuffers buffers{
+        source, buffer, privateCanvas->width, privateCanvas->height, block->settings.interpolation, canvas};
+    const int result = WarpCanvasByCoons(privateCanvas, buffers);
+    engine::FreeMemory(&source);
+    return result;
+}
+
+// Mirror, flip or warp: a packed copy of the image, undo for the whole canvas, the change and the
 // write-back.
 void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
                       CanvasRecord* canvas) {
@@ -123,10 +154,20 @@ void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* priva
     SaveUndoBeforeOperation(context->effects, canvas, UndoRect{0, 0, width - 1, height - 1},
                             block->currentTool);
     engine::PassProgress progress{0, 1, canvas};
-    const int result = privateCanvas->transformCommand == engine::kMirrorCommand
-                           ? engine::MirrorRows(&progress, buffer, width, height)
-                           : engine::FlipRows(&progress, buffer, width, height);
+    int result = engine::kOk;
+    switch (privateCanvas->transformCommand) {
+        case engine::kMirrorCommand:
+            result = engine::MirrorRows(&progress, buffer, width, height);
+            break;
+        case engine::kFlipCommand:
+            result = engine::FlipRows(&progress, buffer, width, height);
+            break;
+        default:
+            result = WarpInPlace(block, privateCanvas, canvas, buffer);
+            break;
+    }
     if (result == engine::kOk) engine::WriteBackWorkBuffer(context, buffer);
+    if (result == engine::kOutOfMemory) shell::ShowErrorFromWorker(engine::kOutOfMemory);
     engine::FreeMemory(&buffer);
     InvalidateCanvasViews(canvas, nullptr);
 }
@@ -167,6 +208,10 @@ void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* 
     const int32_t command = privateCanvas->transformCommand;
     if (IsInPlace(command)) {
         TransformInPlace(block, privateCanvas, canvas);
+        // The warp's record is the operation's from the dialog on.
+        delete privateCanvas->coonsRecord;
+        privateCanvas->coonsRecord = nullptr;
+        canvas->coonsRecord = nullptr;
     } else if (MakesNewCanvas(command)) {
         TurnIntoResultCanvas(block, privateCanvas, canvas);
     } else if (command == kResizeCanvasCommand) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "canvas/canvas_record.h"
+#include "engine/coons_warp.h"
 
 namespace canvas {
 
@@ -21,6 +22,13 @@ struct CanvasOffset {
 };
 CanvasOffset ComputeResizedCanvasOffset(int32_t oldWidth, int32_t oldHeight, int32_t newWidth,
                                         int32_t newHeight, uint16_t anchor);
+
+// The Coons warp's edges, left in the canvas by its dialog for the whole-canvas warp, whose
+// operation frees it; the control area's size and the offsets are the canvas's own fields.
+struct CoonsWarpRecord {
+    engine::CoonsEdge edges[4];  // A, B, C, D
+    uint8_t edgeType;
+};
 
 // Stores the command in the canvas and starts its operation thread for the geometric commands and
 // Resize Canvas (which copies the packed source at the chosen anchor into the result canvas); Copy

@@ -11,6 +11,7 @@
 #include "canvas/float_distortion_map.h"
 #include "canvas/float_mask_commands.h"
 #include "effects/geometry_dialogs.h"
+#include "engine/coons_warp.h"
 #include "engine/floating_image.h"
 #include "engine/geometric_transforms.h"
 #include "engine/memory.h"
@@ -150,6 +151,31 @@ void RotateIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* c) {
     TransformIntoResultCanvas(c, engine::kArbitraryRotateCommand);
 }
 
+// The float's pixels, which a warp dialog outside mask mode works on.
+int FreeFloatPixels(engine::EngineContext* context) {
+    engine::FreeMemory(&context->currentImage->floatingImage->pixels);
+    return 0;
+}
+
+// The Coons warp of the whole canvas: its dialog works on a floating copy of the whole image,
+// freed when the dialog closes; Apply leaves the edges and offsets in c for the operation.
+void WarpWholeCanvas(platform::HWND window, canvas::CanvasRecord* c, uint16_t command) {
+    const int floated = OnImage(c, engine::FloatWholeImage);
+    if (floated != engine::kOk) {
+        if (floated == engine::kOutOfMemory) ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    const int32_t answer = effects::ShowCoonsWarpDialog(window, c);
+    OnImage(c, FreeFloatPixels);
+    if (answer != platform::DID_OK) return;
+    if (canvas::RunCanvasCommand(c, command) == 0) {
+        CountChange(c);
+    } else {
+        delete c->coonsRecord;
+        c->coonsRecord = nullptr;
+    }
+}
+
 // Map to Distortion Mask without a float: a canvas of the mask's bounding box takes the image
 // reshaped into the mask.
 void MapIntoNewCanvas(canvas::CanvasRecord* c) {
@@ -175,10 +201,7 @@ void CopyWholeImage(canvas::CanvasRecord* c) {
     }
     CountChange(c);
     canvas::RunCanvasCommand(c, canvas::kCopyCommand);
-    OnImage(c, [](engine::EngineContext* context) {
-        engine::FreeMemory(&context->currentImage->floatingImage->pixels);
-        return 0;
-    });
+    OnImage(c, FreeFloatPixels);
 }
 
 void TransformWholeCanvas(canvas::CanvasRecord* canvas, uint16_t command) {
@@ -204,6 +227,8 @@ void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas,
         MapIntoNewCanvas(canvas);
     } else if (commandId == canvas::kCopyCommand) {
         CopyWholeImage(canvas);
+    } else if (commandId == engine::kCoonsWarpCommand) {
+        WarpWholeCanvas(window, canvas, commandId);
     } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
         if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);
     } else {

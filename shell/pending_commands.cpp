@@ -169,11 +169,6 @@ void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
 
 namespace effects {
 
-int32_t ShowCoonsWarpDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowCoonsWarpDialog");
-    return 2;
-}
-
 int32_t ShowPointWarpDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowPointWarpDialog");
     return 2;

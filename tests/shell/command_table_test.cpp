@@ -125,7 +125,7 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     EXPECT_TRUE(Run(451).empty()) << "copied from the float, not through a new canvas";
     EXPECT_TRUE(Run(469).empty());
     EXPECT_EQ(ToCanvas(4216).size(), 1u) << "the float is mapped to the Distortion Mask";
-    EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
+    EXPECT_TRUE(Run(490).empty()) << "the Coons Warp dialog on the float";
     // The warps leave float-resize mode first.
     for (const auto& [id, dialog] :
          {std::pair{491, "ShowPointWarpDialog"}, std::pair{929, "ShowElasticImageDialog"}}) {
@@ -137,7 +137,7 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     shell::gOperationParameterBlock.floatMask = {};
     // The turns, the rotation and the resize are carried out on the whole canvas (the program tests
     // check the result).
-    for (uint16_t id : {462, 464, 494, 489}) {
+    for (uint16_t id : {462, 464, 494, 489, 490}) {
         Run(id);
         EXPECT_TRUE(ToCanvas(4215).empty()) << id;
     }
@@ -145,7 +145,7 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
         EXPECT_TRUE(Run(id).empty()) << id;
         EXPECT_TRUE(ToCanvas(4216).empty()) << id;
     }
-    for (uint16_t id : {490, 491, 929}) {
+    for (uint16_t id : {491, 929}) {
         EXPECT_EQ(Run(id), Names{"TransformIntoNewCanvas"}) << id;
         EXPECT_TRUE(ToCanvas(4215).empty());
     }
