@@ -5,6 +5,7 @@
 
 #include "canvas/float_commands.h"
 #include "canvas/float_mask_commands.h"
+#include "canvas/float_state.h"
 #include "canvas/operation_progress.h"
 #include "canvas/window_routines.h"
 #include "effects/lab_preview.h"
@@ -72,10 +73,17 @@ void DestroyPreview(LabDialogRecord& record) {
 
 // Every row of the float through the lab's row function, in place, after its undo snapshot (a
 // failed snapshot has shown its message and the apply goes on), then the float written back.
-void ApplyLabToFloat(LabDialogRecord& record) {
-    engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
+void ApplyLabToFloatHere(const LabDialogRecord& record) {
+    engine::FloatingImage* floating = nullptr;
+    int64_t bytesPerPixel = 0;
+    canvas::OnCanvasImage(record.canvas, [&](engine::EngineContext* context) {
+        floating = context->currentImage->floatingImage;
+        bytesPerPixel = context->pixelFormat->bytesPerPixel;
+        return 0;
+    });
+    if (floating == nullptr || floating->pixels == nullptr) return;
     const auto [w, h] = FloatSize(*floating);
-    const int64_t rowBytes = static_cast<int64_t>(w) * MainContext()->pixelFormat->bytesPerPixel;
+    const int64_t rowBytes = w * bytesPerPixel;
     canvas::SaveFloatUndoSnapshot(record.canvas);
     const HWND client = PreviewClient(record);
     for (int32_t i = 0; i < h; ++i) {
@@ -87,6 +95,12 @@ void ApplyLabToFloat(LabDialogRecord& record) {
     state.floatOperation = record.lab->operationCode;
     state.floatState = 0;  // the Edit menu offers Undo, not Redo
     canvas::RefreshCanvasAfterChange(record.canvas, true, false);
+}
+
+// The float's pixels are written on the canvas's window thread, where no paint of the canvas runs
+// meanwhile; the dialog, whose preview windows lead the row function to its values, waits for it.
+void ApplyLabToFloat(const LabDialogRecord& record) {
+    canvas::RunFloatChangeAndWait(record.canvas, [&record] { ApplyLabToFloatHere(record); });
 }
 
 void Accept(HWND dialog) {
