@@ -1,7 +1,6 @@
 #include "effects/lab_preview.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -122,11 +121,7 @@ struct StackedSnapshot {
 };
 
 bool PrepareStackedSnapshot(StackedSnapshot& snapshot, CanvasRecord* canvas, platform::SIZEL size) {
-    std::atomic_ref processors(shell::gOperationParameterBlock.settings.numberOfProcessors);
-    const uint8_t saved = processors.exchange(1);
-    const int rc = canvas::PrepareOperationSnapshot(&snapshot.block, canvas, &snapshot.canvas);
-    processors.store(saved);
-    if (rc != 0) return false;
+    if (canvas::PrepareOperationSnapshot(&snapshot.block, canvas, &snapshot.canvas, 1) != 0) return false;
     // A gradient spans the preview.
     if (snapshot.block.engineContext->effects.gradient.gradientActive == 1) {
         canvas::DrawingBounds bounds{};
