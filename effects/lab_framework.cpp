@@ -17,6 +17,7 @@
 #include "platform/win/controls/slider.h"
 #include "platform/win/controls/spin_button.h"
 #include "platform/win/dialog_kit.h"
+#include "platform/win/frames.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "shell/parameter_block.h"
@@ -272,6 +273,21 @@ int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
         if (pixel[0] == kKeyBlue) pixel[0] = kKeyBlue + 1;
     }
     return count;
+}
+
+void SizeFrameToClientArea(HWND frame, int32_t width, int32_t height) {
+    platform::RECTL rect{0, 0, width, height};
+    platform::CalcFrameRect(frame, &rect, false);
+    platform::SetWindowPos(frame, 0, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
+                           platform::SWP_SIZE);
+}
+
+void CenterWindowOnItem(HWND window, HWND dialog, uint16_t itemId) {
+    platform::SWP item{}, own{};
+    platform::QueryDialogItemPos(dialog, itemId, &item);
+    platform::QueryWindowPos(window, &own);
+    platform::SetWindowPos(window, 0, item.x + (item.cx - own.cx) / 2, item.y + (item.cy - own.cy) / 2, 0, 0,
+                           platform::SWP_MOVE);
 }
 
 void CheckZoneBoxes(HWND dialog, const ZoneBoxIds& ids, const shell::ZoneSwitches16& saved) {

@@ -14,6 +14,7 @@
 #include "platform/gpi/gpi.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/frames.h"
+#include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
@@ -170,6 +171,18 @@ HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* cla
     platform::SetOwner(*frame, dialog);
     shell::PlaceWindowOverItem(*frame, dialog, itemId);
     return *frame;
+}
+
+void ConfinePointerWhileDragging(HWND window) {
+    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0) return;
+    const platform::SIZEL size = ClientSize(window);
+    platform::POINTL at{};
+    platform::QueryPointerPos(&at);
+    platform::MapWindowPoints(platform::HWND_DESKTOP, window, &at, 1);
+    if (at.x >= 0 && at.x <= size.cx && at.y >= 0 && at.y <= size.cy) return;
+    at = {std::clamp(at.x, 0, size.cx), std::clamp(at.y, 0, size.cy)};
+    platform::MapWindowPoints(window, platform::HWND_DESKTOP, &at, 1);
+    platform::SetPointerPos(at.x, at.y);
 }
 
 int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y) {
