@@ -331,14 +331,26 @@ void EndFloatDrag(CanvasRecord* canvas) {
 
 namespace {
 
+bool OnCanvasThread(const CanvasRecord* canvas) {
+    return platform::QueryCurrentThreadId() == canvas->windowThreadId;
+}
+
+// Posts the change to the canvas's window thread; `done` (0 for none) is posted once it has run
+// there or when it is dropped with the window. False when the window is gone.
+bool PostFloatChange(CanvasRecord* canvas, std::function<void()> change, platform::HSEM done) {
+    auto* posted = new std::function<void()>(std::move(change));
+    if (platform::PostMessageWithDropEvent(canvas->clientWindow, kFloatChangeMessage,
+                                           reinterpret_cast<platform::MPARAM>(posted), done, done))
+        return true;
+    delete posted;
+    return false;
+}
+
 // Changes of the float asked for from another thread (a dialog's) run on the canvas's window
 // thread, in order with its paints and float commands.
 void RunOnCanvasThread(CanvasRecord* canvas, std::function<void()> change) {
-    if (platform::QueryCurrentThreadId() == canvas->windowThreadId) return change();
-    auto* posted = new std::function<void()>(std::move(change));
-    if (!platform::PostMessage(canvas->clientWindow, kFloatChangeMessage,
-                               reinterpret_cast<platform::MPARAM>(posted), 0))
-        delete posted;
+    if (OnCanvasThread(canvas)) return change();
+    PostFloatChange(canvas, std::move(change), 0);
 }
 
 void ResizeFloatOnCanvasThread(CanvasRecord* canvas, float width, float height) {
@@ -408,6 +420,15 @@ void WarpFloatOnCanvasThread(CanvasRecord* canvas, const FloatWarp& warp) {
 
 void WarpFloat(CanvasRecord* canvas, FloatWarp warp) {
     RunOnCanvasThread(canvas, [canvas, warp = std::move(warp)] { WarpFloatOnCanvasThread(canvas, warp); });
+}
+
+void RunFloatChangeAndWait(CanvasRecord* canvas, std::function<void()> change) {
+    if (OnCanvasThread(canvas)) return change();
+    platform::HSEM done = 0;
+    if (platform::CreateEventSem(&done, false) != platform::NO_ERROR) return;
+    if (PostFloatChange(canvas, std::move(change), done))
+        platform::WaitEventSemHandlingSends(done, platform::SEM_INDEFINITE_WAIT);
+    platform::CloseEventSem(done);
 }
 
 void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {

@@ -36,6 +36,12 @@ class FloatCommandFrame {
 // Handles message 4210 to 4219 (4215's first parameter the command 462, 463 or 464); 1.
 platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1);
 
+// Runs the change on the canvas's window thread, in order with its paints and float commands, and
+// returns once it has run there; on that thread it runs at once. Returns as well when the window
+// goes before the change could run (it never runs then), and without running it when no event
+// can be made to wait on.
+void RunFloatChangeAndWait(CanvasRecord* canvas, std::function<void()> change);
+
 // Resamples the float to width x height pixels at its paste position, with the float snapshot for
 // Undo; -2 is reported with the float as it was.
 void ResizeFloatTo(CanvasRecord* canvas, float width, float height);

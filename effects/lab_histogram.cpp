@@ -29,20 +29,8 @@ using platform::MRESULT;
 constexpr int32_t kMaxZoom = 50;
 constexpr int32_t kLineBase = 3;  // the count lines start this far above the markers
 
-// The device's marker cell: width, height.
-std::array<int32_t, 2> MarkerCell() {
-    std::array<int32_t, 2> caps{platform::kMarkerCellSize, platform::kMarkerCellSize};
-    platform::HDC dc = 0;
-    shell::OpenDisplayMemoryDC(&dc);
-    if (dc != 0) {
-        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps.data());
-        platform::CloseDC(dc);
-    }
-    return caps;
-}
-
 int32_t MarkerHeight() {
-    return MarkerCell()[1];
+    return DisplayMarkerCell().height;
 }
 
 int32_t Half() {
@@ -200,8 +188,19 @@ void BuildFloatHistograms(CanvasRecord* canvas, HistogramCounts& counts) {
               [&](int32_t y) -> const uint8_t* { return floating.pixels + static_cast<int64_t>(y) * 3 * w; });
 }
 
+MarkerCellSize DisplayMarkerCell() {
+    std::array<int32_t, 2> caps{platform::kMarkerCellSize, platform::kMarkerCellSize};
+    platform::HDC dc = 0;
+    shell::OpenDisplayMemoryDC(&dc);
+    if (dc != 0) {
+        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps.data());
+        platform::CloseDC(dc);
+    }
+    return {caps[0], caps[1]};
+}
+
 int32_t HistogramMarkerWidth() {
-    return MarkerCell()[0];
+    return DisplayMarkerCell().width;
 }
 
 HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId) {

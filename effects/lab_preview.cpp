@@ -1,7 +1,6 @@
 #include "effects/lab_preview.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/gpi/gpi.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/frames.h"
+#include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
@@ -117,11 +117,7 @@ struct StackedSnapshot {
 };
 
 bool PrepareStackedSnapshot(StackedSnapshot& snapshot, CanvasRecord* canvas, platform::SIZEL size) {
-    std::atomic_ref processors(shell::gOperationParameterBlock.settings.numberOfProcessors);
-    const uint8_t saved = processors.exchange(1);
-    const int rc = canvas::PrepareOperationSnapshot(&snapshot.block, canvas, &snapshot.canvas);
-    processors.store(saved);
-    if (rc != 0) return false;
+    if (canvas::PrepareOperationSnapshot(&snapshot.block, canvas, &snapshot.canvas, 1) != 0) return false;
     // A gradient spans the preview.
     if (snapshot.block.engineContext->effects.gradient.gradientActive == 1) {
         canvas::DrawingBounds bounds{};
@@ -176,6 +172,18 @@ HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* cla
     platform::SetOwner(*frame, dialog);
     shell::PlaceWindowOverItem(*frame, dialog, itemId);
     return *frame;
+}
+
+void ConfinePointerWhileDragging(HWND window) {
+    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0) return;
+    const platform::SIZEL size = WindowClientSize(window);
+    platform::POINTL at{};
+    platform::QueryPointerPos(&at);
+    platform::MapWindowPoints(platform::HWND_DESKTOP, window, &at, 1);
+    if (at.x >= 0 && at.x <= size.cx && at.y >= 0 && at.y <= size.cy) return;
+    at = {std::clamp(at.x, 0, size.cx), std::clamp(at.y, 0, size.cy)};
+    platform::MapWindowPoints(window, platform::HWND_DESKTOP, &at, 1);
+    platform::SetPointerPos(at.x, at.y);
 }
 
 int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y) {

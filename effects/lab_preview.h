@@ -21,6 +21,10 @@ void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t 
 HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,
                       platform::WindowProc procedure);
 
+// While button 1 is down, moves the pointer back to the nearest point of the window (edges
+// included) when it has left it.
+void ConfinePointerWhileDragging(HWND window);
+
 // Source column or row of preview position p at scale f = source size / preview size, held
 // inside a source of `size` pixels so that rounding never reads one past a row.
 inline int32_t PreviewSourceIndex(int32_t p, float f, int32_t size) {

@@ -33,16 +33,7 @@ bool ReadPacked(const std::string& path, std::vector<uint8_t>* packed) {
     std::vector<uint8_t> rgb;
     if (!bench::ReadPpm(path, kWidth, kHeight, &rgb)) return false;
     packed->resize(rgb.size());
-    const size_t rowBytes = 3 * static_cast<size_t>(kWidth);
-    for (int32_t y = 0; y < kHeight; ++y) {
-        const uint8_t* source = &rgb[(kHeight - 1 - y) * rowBytes];
-        uint8_t* target = &(*packed)[y * rowBytes];
-        for (size_t x = 0; x < rowBytes; x += 3) {
-            target[x] = source[x + 2];
-            target[x + 1] = source[x + 1];
-            target[x + 2] = source[x];
-        }
-    }
+    bench::StoreBottomUpBgr(rgb, kWidth, kHeight, packed->data(), 3 * static_cast<size_t>(kWidth));
     return true;
 }
 
