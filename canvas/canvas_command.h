@@ -11,6 +11,8 @@ namespace canvas {
 // Stores the command in the canvas and starts its operation thread for the geometric commands;
 // 0, or -1 when the thread could not be started or the command has no whole-canvas work here.
 int RunCanvasCommand(CanvasRecord* canvas, int32_t command);
+// Deletes the warp records a dialog left in the canvas for an operation that did not start.
+void ReleaseWarpRecords(CanvasRecord* canvas);
 // Copies count packed rows of width pixels into the plain canvas's rows from row 0.
 void CopyRowsToCanvas(CanvasRecord* canvas, const uint8_t* buffer, int32_t width, int32_t count);
 // The work of operation kind 7.

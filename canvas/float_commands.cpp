@@ -18,6 +18,7 @@
 #include "engine/floating_image.h"
 #include "engine/mask_planes.h"
 #include "engine/memory.h"
+#include "engine/point_warp.h"
 #include "engine/undo_copy.h"
 #include "platform/keys.h"
 #include "platform/win/input.h"
@@ -367,7 +368,87 @@ void RotateFloatOnCanvasThread(CanvasRecord* canvas, int32_t degrees) {
     ShowOperationProgress(-1, canvas);
 }
 
+// The float's own size while the float is warped in the canvas's image.
+engine::PackedImage FloatPixels(engine::EngineContext* context) {
+    engine::FloatingImage& f = *context->currentImage->floatingImage;
+    return {f.pixels, engine::FloatWidth(f), engine::FloatHeight(f)};
+}
+
+// The warp writes the backup from the float's pixels, and the two change places: the backup then
+// holds the float as it was.
+void WarpFloatByLinesOnCanvasThread(CanvasRecord* canvas, const PointWarpRecord& lines, platform::SIZEL space,
+                                    int32_t anchorBorder) {
+    const FloatCommandFrame frame(canvas);
+    shell::FloatMaskState& s = FloatState();
+    // With the resize flag on, the snapshot always makes a backup of the float's size.
+    s.floatResize = 2;
+    if (SaveFloatUndoSnapshot(canvas) != 0) {
+        s.floatResize = 0;
+        return;
+    }
+    OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        const engine::PackedImage image = FloatPixels(context);
+        const engine::PointWarpSettings settings{
+            1.0f,
+            1.0f,
+            static_cast<float>(image.width) / static_cast<float>(space.cx),
+            static_cast<float>(image.height) / static_cast<float>(space.cy),
+            space.cx,
+            space.cy,
+            anchorBorder};
+        const engine::WarpBuffers buffers{image.pixels,
+                                          context->currentImage->floatingImage->backupPixels,
+                                          image.width,
+                                          image.height,
+                                          FloatBlock().settings.interpolation,
+                                          canvas};
+        engine::WarpPointToPoint(lines.sources, lines.destinations, settings, engine::SampleWarpSource,
+                                 buffers);
+        engine::SwapFloatWithBackup(context);
+        return 0;
+    });
+    s.floatState = 0;
+    s.floatOperation = kFloatWarped;
+    RefreshCanvasAfterChange(canvas, true, false);
+    if (s.floatUndo == 0) {
+        OnCanvasImage(canvas, [](engine::EngineContext* context) {
+            engine::FreeMemory(&context->currentImage->floatingImage->backupPixels);
+            return 0;
+        });
+    }
+    s.floatResize = 0;
+}
+
+void WarpFloatElasticallyOnCanvasThread(CanvasRecord* canvas, const ElasticImageRecord& controls) {
+    if (controls.controls[0].inUse != 1) return;
+    LeaveFloatResizeMode(canvas);
+    const FloatCommandFrame frame(canvas);
+    RemoveMaskOverlays(1, false);
+    FloatState().floatOperation = kFloatWarped;
+    if (SaveFloatUndoSnapshot(canvas) != 0) return;
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        engine::PackedImage image = FloatPixels(context);
+        return engine::RunElasticImage(ElasticControlsOf(controls), &image, canvas);
+    });
+    if (rc == engine::kOutOfMemory) {
+        shell::ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    RefreshCanvasAfterChange(canvas, true, false);
+}
+
 }  // namespace
+
+void WarpFloatByLinePairs(CanvasRecord* canvas, const PointWarpRecord& lines, platform::SIZEL lineSpace,
+                          int32_t anchorBorder) {
+    RunOnCanvasThread(canvas, [canvas, lines, lineSpace, anchorBorder] {
+        WarpFloatByLinesOnCanvasThread(canvas, lines, lineSpace, anchorBorder);
+    });
+}
+
+void WarpFloatElastically(CanvasRecord* canvas, const ElasticImageRecord& controls) {
+    RunOnCanvasThread(canvas, [canvas, controls] { WarpFloatElasticallyOnCanvasThread(canvas, controls); });
+}
 
 void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {
     RunOnCanvasThread(canvas, [canvas, width, height] { ResizeFloatOnCanvasThread(canvas, width, height); });

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "canvas/canvas_record.h"
+#include "canvas/warp_records.h"
 #include "platform/win/win.h"
 
 namespace canvas {
@@ -15,6 +16,7 @@ constexpr uint8_t kFloatFlipped = 1;
 constexpr uint8_t kFloatTurned = 2;
 constexpr uint8_t kFloatMapped = 3;
 constexpr uint8_t kFloatResized = 4;
+constexpr uint8_t kFloatWarped = 5;
 
 // Every float command runs inside one: the wait pointer, immediate repaint and the pointer captured
 // by the canvas client; afterwards the capture released, the repaint mode back and the pointer set.
@@ -39,6 +41,13 @@ void ResizeFloatTo(CanvasRecord* canvas, float width, float height);
 // Turns the float clockwise by whole degrees (1 to 359, not 90, 180 or 270) through the shears, its
 // former pixels kept as the backup that Undo brings back; -2 is reported with the float as it was.
 void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees);
+// The point-to-point warp of the float by the dialog's line pairs, drawn in a space of the given
+// size; the float before the warp becomes the backup that Undo brings back.
+void WarpFloatByLinePairs(CanvasRecord* canvas, const PointWarpRecord& lines, platform::SIZEL lineSpace,
+                          int32_t anchorBorder);
+// The elastic image of the float by the dialog's controls, with the float snapshot for Undo;
+// -2 is reported with the float as it was.
+void WarpFloatElastically(CanvasRecord* canvas, const ElasticImageRecord& controls);
 
 // Composites the float into the canvas image, clears the float offset, invalidates the views when
 // asked and, unless kept off, draws the marquee box at the float's position.

@@ -15,6 +15,7 @@
 #include "platform/gpi/gpi.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/frames.h"
+#include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
@@ -146,6 +147,37 @@ void StackedRow(engine::EngineContext* context, int32_t width, uint8_t* row, int
 }
 
 }  // namespace
+
+platform::SIZEL PreviewClientSize(HWND client) {
+    return ClientSize(client);
+}
+
+bool PaintPreviewImage(HWND client, const PreviewRowFill& fill) {
+    return PaintPreviewRows(client, ClientSize(client), fill);
+}
+
+platform::SIZEL DisplayMarkerSize() {
+    platform::HDC dc = 0;
+    shell::OpenDisplayMemoryDC(&dc);
+    int32_t caps[2] = {platform::kMarkerCellSize, platform::kMarkerCellSize};
+    if (dc != 0) {
+        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps);
+        platform::CloseDC(dc);
+    }
+    return {caps[0], caps[1]};
+}
+
+void ConfinePointerWhileDragging(HWND client) {
+    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0) return;
+    platform::POINTL pointer{};
+    platform::QueryPointerPos(&pointer);
+    platform::RECTL area{};
+    platform::QueryWindowRect(client, &area);
+    platform::MapWindowPoints(client, platform::HWND_DESKTOP, reinterpret_cast<platform::POINTL*>(&area), 2);
+    const platform::POINTL kept{std::clamp(pointer.x, area.xLeft, area.xRight - 1),
+                                std::clamp(pointer.y, area.yBottom, area.yTop - 1)};
+    if (kept.x != pointer.x || kept.y != pointer.y) platform::SetPointerPos(kept.x, kept.y);
+}
 
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height) {
     const float r1 = static_cast<float>(width) / static_cast<float>(height);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "canvas/canvas_record.h"
 #include "effects/lab_framework.h"
@@ -32,6 +33,16 @@ int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y
 // The preview's answer to WM_MOUSEMOVE (mp1 the point) where the dialog item reads out the grey
 // under the pointer: its number, or no text over a pixel that has none.
 void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM mp1, uint16_t itemId);
+
+platform::SIZEL PreviewClientSize(HWND client);
+// Paints the client row by row, each row of client width pixels made by fill(y, row), y from the
+// window's lower edge; false (error -2 reported) when the row bitmap cannot be made.
+using PreviewRowFill = std::function<void(int32_t y, uint8_t* row)>;
+bool PaintPreviewImage(HWND client, const PreviewRowFill& fill);
+// The width and height of a marker symbol on the display.
+platform::SIZEL DisplayMarkerSize();
+// While button 1 is down, keeps the pointer over the client, which may have captured it.
+void ConfinePointerWhileDragging(HWND client);
 
 // Paints the client from the floating image, each row through rowFunction when given.
 void RenderFloatPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction);

@@ -8,6 +8,7 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/float_mask_commands.h"
 #include "effects/geometry_dialogs.h"
+#include "engine/floating_image.h"
 #include "engine/geometric_transforms.h"
 #include "engine/memory.h"
 #include "shell/command_handlers.h"
@@ -115,6 +116,33 @@ void RotateIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* c) {
     TransformIntoResultCanvas(c, engine::kArbitraryRotateCommand);
 }
 
+bool IsWarp(uint16_t command) {
+    return command == engine::kPointWarpCommand || command == engine::kElasticImageCommand;
+}
+
+// A warp's dialog works on the floating image: the whole image is floated for its previews and
+// the float's pixels freed once it closes. After Apply the dialog has left its controls in the
+// canvas, and the canvas operation warps the canvas in place.
+void WarpWholeCanvas(platform::HWND window, canvas::CanvasRecord* c, uint16_t command) {
+    const int floated = canvas::RunOnCanvasImage(gOperationParameterBlock, c, engine::FloatWholeImage);
+    if (floated != engine::kOk) {
+        ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    const int32_t answer = command == engine::kPointWarpCommand ? effects::ShowPointWarpDialog(window, c)
+                                                                : effects::ShowElasticImageDialog(window, c);
+    canvas::RunOnCanvasImage(gOperationParameterBlock, c, [](engine::EngineContext* context) {
+        engine::FreeMemory(&context->currentImage->floatingImage->pixels);
+        return 0;
+    });
+    if (answer != 1) return;
+    if (canvas::RunCanvasCommand(c, command) == 0) {
+        CountChange(c);
+    } else {
+        canvas::ReleaseWarpRecords(c);
+    }
+}
+
 void TransformWholeCanvas(canvas::CanvasRecord* canvas, uint16_t command) {
     TransformIntoNewCanvas(gShell.mainFrame, canvas, command);
 }
@@ -131,6 +159,8 @@ void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas,
     } else if (commandId == engine::kResizeCommand) {
         // The dialog leaves the new size in the canvas's transform fields.
         if (effects::ShowResizeDialog(window, canvas) == 1) TransformIntoResultCanvas(canvas, commandId);
+    } else if (IsWarp(commandId)) {
+        WarpWholeCanvas(window, canvas, commandId);
     } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
         if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);
     } else {

@@ -174,16 +174,6 @@ int32_t ShowCoonsWarpDialog(platform::HWND, canvas::CanvasRecord*) {
     return 2;
 }
 
-int32_t ShowPointWarpDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPointWarpDialog");
-    return 2;
-}
-
-int32_t ShowElasticImageDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowElasticImageDialog");
-    return 2;
-}
-
 }  // namespace effects
 
 // ---- effects/grey_map_dialogs.h ----
