@@ -1,10 +1,13 @@
 // The whole-canvas geometric commands as the user gives them with mask mode off: mirror and flip
 // from the Image menu change the canvas in place and Undo/Redo takes them back; the quarter and
 // half turns open a new canvas with the turned image; a kill from the Status Indicator during a
-// large turn leaves both canvases whole.
+// large turn leaves both canvases whole; the warps' control lines and rectangles are drawn in
+// their dialogs' previews and warp the canvas in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,14 +15,19 @@
 #include "canvas/canvas_record.h"
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/operation_thread.h"
+#include "effects/lab_preview.h"
 #include "engine/geometric_transforms.h"
 #include "engine/memory.h"
+#include "engine/point_warp.h"
 #include "engine/row_access.h"
+#include "platform/gpi/gpi.h"
 #include "platform/win/input.h"
 #include "resources/dialog_ids.h"
 #include "shell/operation_list.h"
 #include "shell/parameter_block.h"
 #include "tests/platform/win/dialog_items.h"
+#include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/program/program_harness.h"
 
 namespace program_test {
@@ -29,7 +37,8 @@ using shell::gOperationParameterBlock;
 
 constexpr uint16_t kFileMenu = 1010, kNewCommand = 101, kEditMenu = 1020, kImageMenu = 930;
 constexpr uint16_t kFloatingImageMenu = 459, kUndoRedoCommand = 194, kStatusIndicatorCommand = 435;
-constexpr uint16_t kArbitraryRotateItem = 494, kResizeItem = 489;
+constexpr uint16_t kArbitraryRotateItem = 494, kResizeItem = 489, kPointWarpItem = 491,
+                   kElasticImageItem = 929;
 constexpr uint16_t kMirrorItem = 460, kFlipItem = 461, kRotate90Item = 462, kRotate180Item = 463,
                    kRotate270Item = 464;
 
@@ -189,6 +198,95 @@ class GeometryProgramTest : public ProgramTest {
         Idle();
         PressButton(dialog, "~OK");
         WaitForCanvas(canvas);
+    }
+    // Opens an Image menu warp on the active canvas: its dialog, once shown.
+    static HWND OpenWarpDialog(uint16_t item, const char* title) {
+        ChooseMenuItem(Bar(), kImageMenu, item);
+        const HWND dialog = WaitForTitledWindow(title);
+        if (dialog != 0) Idle();
+        return dialog;
+    }
+    static void Press(HWND dialog, const char* button) {
+        PressButton(dialog, button);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+    }
+    static platform::SIZEL ClientSize(HWND client) {
+        const RECTL r = DesktopRect(client);
+        return {r.xRight - r.xLeft, r.yTop - r.yBottom};
+    }
+    // The preview pixels that differ from the expected packed picture of the client's size, with the
+    // pointer away from the dialog; -1 for a client of no size.
+    // The marker cells drawn over the given points are left out.
+    static int32_t PreviewMismatches(HWND client, const std::vector<uint8_t>& expected,
+                                     const std::vector<POINTL>& markers = {}) {
+        EXPECT_TRUE(wintest::MovePointer(kWidth - 1, kHeight - 1));
+        Idle();
+        const platform::SIZEL size = ClientSize(client);
+        const std::vector<uint8_t> shown = wintest::ScreenBytes(DesktopRect(client));
+        if (shown.empty() || shown.size() != expected.size()) return -1;
+        const auto onMarker = [&](int32_t x, int32_t y) {
+            return std::any_of(markers.begin(), markers.end(), [&](POINTL m) {
+                return std::abs(x - m.x) <= platform::kMarkerCellSize / 2 &&
+                       std::abs(y - m.y) <= platform::kMarkerCellSize / 2;
+            });
+        };
+        int32_t mismatches = 0;
+        for (int32_t y = 0; y < size.cy; ++y)
+            for (int32_t x = 0; x < size.cx; ++x) {
+                const size_t i = engine::PackedBytes(size.cx, y) + 3 * static_cast<size_t>(x);
+                if (!onMarker(x, y) && !std::equal(&shown[i], &shown[i] + 3, &expected[i])) ++mismatches;
+            }
+        return mismatches;
+    }
+    // Pressing a button that takes the dialog's controls to the canvas: one more change, the warp
+    // run, the canvas compared with the expected packed image.
+    void ApplyAndCompare(HWND dialog, canvas::CanvasRecord* canvas, const std::vector<uint8_t>& expected) {
+        const int32_t changes = canvas->changeCount;
+        ASSERT_NO_FATAL_FAILURE(Press(dialog, "~Apply"));
+        ASSERT_TRUE(WaitFor([&] { return canvas->changeCount == changes + 1; }));
+        ASSERT_TRUE(OperationEnded(canvas));
+        WaitForCanvas(canvas);
+        EXPECT_EQ(Difference(canvas, canvas->width, canvas->height, Packed(expected, canvas->width)), "");
+    }
+    // Cancel leaves the canvas as it was, with no change counted.
+    void CancelKeepsTheCanvas(HWND dialog, canvas::CanvasRecord* canvas) {
+        const int32_t changes = canvas->changeCount;
+        ASSERT_NO_FATAL_FAILURE(Press(dialog, "~Cancel"));
+        WaitForCanvas(canvas);
+        EXPECT_TRUE(OperationEnded(canvas));
+        EXPECT_EQ(canvas->changeCount, changes);
+        EXPECT_EQ(Difference(canvas, canvas->width, canvas->height, Pattern), "");
+    }
+    // The pattern as a packed picture (blue, green, red) of width x height.
+    static std::vector<uint8_t> PatternPixels(int32_t width, int32_t height) {
+        std::vector<uint8_t> pixels(engine::PackedBytes(width, height));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const Rgb c = Pattern(x, y);
+                uint8_t* p = &pixels[engine::PackedBytes(width, y) + 3 * x];
+                p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
+            }
+        return pixels;
+    }
+    // The pattern of a canvas reduced to a preview of cx x cy by nearest pixel.
+    static std::vector<uint8_t> ReducedPattern(int32_t width, int32_t height, platform::SIZEL preview) {
+        const float fx = static_cast<float>(width) / static_cast<float>(preview.cx);
+        const float fy = static_cast<float>(height) / static_cast<float>(preview.cy);
+        std::vector<uint8_t> pixels(engine::PackedBytes(preview.cx, preview.cy));
+        for (int32_t y = 0; y < preview.cy; ++y)
+            for (int32_t x = 0; x < preview.cx; ++x) {
+                const Rgb c = Pattern(effects::PreviewSourceIndex(x, fx, width),
+                                      effects::PreviewSourceIndex(y, fy, height));
+                uint8_t* p = &pixels[engine::PackedBytes(preview.cx, y) + 3 * x];
+                p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
+            }
+        return pixels;
+    }
+    static std::function<Rgb(int32_t, int32_t)> Packed(const std::vector<uint8_t>& pixels, int32_t width) {
+        return [&pixels, width](int32_t x, int32_t y) {
+            const uint8_t* p = &pixels[engine::PackedBytes(width, y) + 3 * x];
+            return Rgb{p[2], p[1], p[0]};
+        };
     }
 };
 
@@ -407,6 +505,159 @@ TEST_F(GeometryProgramTest, ResizeOpensACanvasOfTheNewSizeWithTheResampledImage)
               "");
     engine::FreeMemory(&expected.pixels);
     EXPECT_EQ(Difference(source, w, h, Pattern), "");
+}
+
+// What the point warp's preview samples: the nearest pixel of the picture, the key colour outside.
+struct NearestSource {
+    const uint8_t* pixels;
+    int32_t width, height;
+};
+NearestSource gNearestSource{};
+void SampleNearest(int32_t sx, int32_t sy, int32_t ox, int32_t oy, uint8_t, float, float,
+                   const engine::WarpBuffers& buffers, uint8_t) {
+    const NearestSource& f = gNearestSource;
+    const bool inside = sx >= 0 && sy >= 0 && sx < f.width && sy < f.height;
+    std::copy_n(inside ? f.pixels + engine::PackedBytes(f.width, sy) + 3 * sx : engine::kKeyPixel, 3,
+                buffers.destination + engine::PackedBytes(buffers.width, oy) + 3 * ox);
+}
+
+float Ratio(int32_t a, int32_t b) {
+    return static_cast<float>(a) / static_cast<float>(b);
+}
+
+// Point to Point Warp: a line drawn in the source window appears in both control windows, and its
+// end dragged in the destination window makes a pair that moves the picture; button 2 on a line
+// end deletes its pair, the last pair taking its place. Preview shows the warp of the reduced
+// picture, Apply warps the canvas in place with the border anchored, and Undo brings the picture
+// back; Cancel changes nothing.
+TEST_F(GeometryProgramTest, PointToPointWarpMovesThePictureByTheLinesDrawn) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("130", "110");
+    ASSERT_NE(canvas, nullptr);
+    const int32_t w = canvas->width, h = canvas->height;
+    const HWND dialog = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
+    ASSERT_NE(dialog, 0u);
+    namespace ids = dlg::PointWarp;
+    const HWND source = WindowOverItem(dialog, ids::kSourceArea);
+    const HWND destination = WindowOverItem(dialog, ids::kDestinationArea);
+    const HWND preview = WindowOverItem(dialog, ids::kPreviewArea);
+    ASSERT_NE(source, QueryDialogItem(dialog, ids::kSourceArea)) << "a control window lies over the area";
+    const platform::SIZEL space = ClientSize(source), shown = ClientSize(preview);
+    ASSERT_GT(space.cx, 60);
+    ASSERT_GT(space.cy, 45);
+    const std::vector<uint8_t> image = PatternPixels(w, h);
+    EXPECT_EQ(PreviewMismatches(preview, ReducedPattern(w, h, shown)), 0) << "no lines: the plain picture";
+
+    Drag(source, {10, 10}, {25, 12});
+    const std::vector<uint8_t> plainDestination = wintest::ScreenBytes(DesktopRect(destination));
+    Drag(source, {30, 20}, {50, 40});
+    EXPECT_NE(wintest::ScreenBytes(DesktopRect(destination)), plainDestination) << "shown in both windows";
+    Drag(destination, {50, 40}, {58, 30});
+    const RECTL s = DesktopRect(source);
+    Click(s.xLeft + 10, s.yBottom + 10, 2);
+    const engine::LinePairList sources{0, {{30, 20, 50, 40}}}, destinations{0, {{30, 20, 58, 30}}};
+
+    PressButton(dialog, "~Preview");
+    Idle();
+    std::vector<uint8_t> expectedPreview(engine::PackedBytes(shown.cx, shown.cy));
+    gNearestSource = {image.data(), w, h};
+    ASSERT_EQ(engine::WarpPointToPoint(
+                  sources, destinations,
+                  {Ratio(w, shown.cx), Ratio(h, shown.cy), Ratio(w, space.cx), Ratio(h, space.cy), space.cx,
+                   space.cy, 1},
+                  SampleNearest, {image.data(), expectedPreview.data(), shown.cx, shown.cy, 0, nullptr}),
+              engine::kOk);
+    EXPECT_EQ(PreviewMismatches(preview, expectedPreview), 0);
+    EXPECT_GT(PreviewMismatches(preview, ReducedPattern(w, h, shown)), 0) << "the picture moved";
+
+    std::vector<uint8_t> expected(image.size());
+    ASSERT_EQ(
+        engine::WarpPointToPoint(
+            sources, destinations,
+            {1.0f, 1.0f, Ratio(w, space.cx), Ratio(h, space.cy), space.cx, space.cy, 1},
+            engine::SampleWarpSource,
+            {image.data(), expected.data(), w, h, gOperationParameterBlock.settings.interpolation, nullptr}),
+        engine::kOk);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndCompare(dialog, canvas, expected));
+    ASSERT_NO_FATAL_FAILURE(UndoOneStep(canvas));
+    EXPECT_EQ(Difference(canvas, w, h, Pattern), "");
+
+    const HWND again = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
+    ASSERT_NE(again, 0u);
+    Drag(WindowOverItem(again, ids::kSourceArea), {20, 20}, {40, 30});
+    CancelKeepsTheCanvas(again, canvas);
+}
+
+// Elastic Image: a rectangle grows about the point where button 1 went down and the pointer moves
+// to its middle; one of 9 pixels or less is dropped; at the window's edge the mirrored corner is
+// cut, so that the middle moves off the start point, which stays the control point. Dragging a
+// point stretches its rectangle: the preview shows the controls' warp of the reduced picture, in
+// order, and Apply warps the canvas the same way; Undo brings the picture back. Clear Controls
+// shows the plain picture again, and Cancel changes nothing. (The canvas is wider than the picture
+// area, so that the fitted picture keeps clear of the buttons.)
+TEST_F(GeometryProgramTest, ElasticImageStretchesEachRectangleAboutItsDraggedPoint) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("160", "100");
+    ASSERT_NE(canvas, nullptr);
+    const int32_t w = canvas->width, h = canvas->height;
+    const HWND dialog = OpenWarpDialog(kElasticImageItem, "Elastic Image");
+    ASSERT_NE(dialog, 0u);
+    namespace ids = dlg::ElasticImage;
+    const HWND client = WindowOverItem(dialog, ids::kPictureArea);
+    ASSERT_NE(client, QueryDialogItem(dialog, ids::kPictureArea));
+    const platform::SIZEL space = ClientSize(client);
+    ASSERT_GT(space.cx, 100);
+    ASSERT_GT(space.cy, 60);
+    const RECTL r = DesktopRect(client);
+    const auto pointer = [&] {
+        POINTL p{};
+        QueryPointerPos(&p);
+        return std::pair{p.x - r.xLeft, p.y - r.yBottom};
+    };
+    const POINTL c{space.cx / 2, space.cy / 2};
+    Drag(client, c, {c.x + 20, c.y + 15});
+    EXPECT_EQ(pointer(), std::pair(c.x, c.y)) << "moved to the middle of the new rectangle";
+    Drag(client, {12, 12}, {15, 15});
+    EXPECT_EQ(pointer(), std::pair(15, 15)) << "7 x 7 is dropped";
+    Drag(client, {5, c.y}, {25, c.y + 12});
+    EXPECT_EQ(pointer(), std::pair(13, c.y)) << "cut at the left edge: 26 x 25 from column 0";
+    Drag(client, c, {c.x + 8, c.y + 4});
+    Idle();
+
+    const std::vector<engine::ElasticControl> controls{
+        {1, 31, 41, c.y - 15, c.x - 20, c.x + 8, c.y + 4, c.x, c.y},
+        {1, 25, 26, c.y - 12, 0, 5, c.y, 5, c.y}};
+    std::vector<uint8_t> warped = ReducedPattern(w, h, space), before = warped;
+    const size_t stride = engine::PackedBytes(space.cx, 1);
+    engine::ElasticProgress progress{0, 0, nullptr};
+    for (const engine::ElasticControl& e : controls) {
+        const size_t origin = stride * e.top + 3 * e.left;
+        engine::WarpQuadrantsAroundCenter(before.data() + origin, warped.data() + origin, e.draggedX - e.left,
+                                          e.draggedY - e.top, e.centreX - e.left, e.centreY - e.top, true,
+                                          e.width - 1, e.height - 1, stride, &progress);
+        before = warped;
+    }
+    const std::vector<POINTL> markers{{c.x + 8, c.y + 4}, {5, c.y}};
+    EXPECT_EQ(PreviewMismatches(client, warped, markers), 0);
+    EXPECT_GT(PreviewMismatches(client, ReducedPattern(w, h, space), markers), 0) << "the picture moved";
+
+    std::vector<uint8_t> expected = PatternPixels(w, h);
+    engine::PackedImage image{expected.data(), w, h};
+    ASSERT_EQ(engine::RunElasticImage({space.cy, space.cx, controls.data(), 2}, &image, nullptr),
+              engine::kOk);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndCompare(dialog, canvas, expected));
+    ASSERT_NO_FATAL_FAILURE(UndoOneStep(canvas));
+    EXPECT_EQ(Difference(canvas, w, h, Pattern), "");
+
+    const HWND again = OpenWarpDialog(kElasticImageItem, "Elastic Image");
+    ASSERT_NE(again, 0u);
+    const HWND picture = WindowOverItem(again, ids::kPictureArea);
+    Drag(picture, c, {c.x + 20, c.y + 15});
+    Drag(picture, c, {c.x - 10, c.y});
+    Idle();
+    EXPECT_GT(PreviewMismatches(picture, ReducedPattern(w, h, space), {{c.x - 10, c.y}}), 0);
+    PressButton(again, "C~lear Controls");
+    Idle();
+    EXPECT_EQ(PreviewMismatches(picture, ReducedPattern(w, h, space)), 0) << "no controls, no markers";
+    CancelKeepsTheCanvas(again, canvas);
 }
 
 }  // namespace

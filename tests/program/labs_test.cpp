@@ -202,26 +202,6 @@ class LabsTest : public ProgramTest {
         return cx > 0 && cy > 0 ? mismatches : -1;
     }
 
-    // Presses at a point of the window, moves to a second point in steps and lets go there
-    // (window coordinates).
-    static void Drag(HWND window, POINTL from, POINTL to) {
-        const RECTL r = DesktopRect(window);
-        display::InputEvent e;
-        e.button = 1;
-        const auto at = [&](POINTL p, display::InputKind kind) {
-            e.kind = kind;
-            e.x = r.xLeft + p.x;
-            e.y = r.yBottom + p.y;
-            display::InjectInput(e);
-            Idle();
-        };
-        at(from, display::InputKind::PointerMove);
-        at(from, display::InputKind::ButtonDown);
-        for (int i = 1; i <= 4; ++i)
-            at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
-               display::InputKind::PointerMove);
-        at(to, display::InputKind::ButtonUp);
-    }
     // Moves the pointer over the preview client at (x, y): the grey of the canvas pixel shown
     // there, as the readout should give it.
     std::string PointAtPreview(HWND client, int32_t x, int32_t y) const {
@@ -239,11 +219,6 @@ class LabsTest : public ProgramTest {
             static_cast<size_t>(effects::PreviewSourceIndex(y, fy, canvas_->height)) * canvas_->rowBytes +
             3 * effects::PreviewSourceIndex(x, fx, canvas_->width);
         return std::to_string((p[0] + p[1] + p[2]) / 3);
-    }
-    // The window shown over the middle of a dialog item.
-    static HWND WindowOverItem(HWND dialog, uint16_t id) {
-        const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
-        return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
     }
 
     canvas::CanvasRecord* canvas_ = nullptr;

@@ -167,6 +167,25 @@ RECTL ProgramTest::DesktopRect(HWND window) {
     return RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+void ProgramTest::Drag(HWND window, POINTL from, POINTL to) {
+    const RECTL r = DesktopRect(window);
+    const auto at = [&](POINTL p, display::InputKind kind) {
+        Inject(kind, r.xLeft + p.x, r.yBottom + p.y, 1);
+        Idle();
+    };
+    at(from, display::InputKind::PointerMove);
+    at(from, display::InputKind::ButtonDown);
+    for (int i = 1; i <= 4; ++i)
+        at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
+           display::InputKind::PointerMove);
+    at(to, display::InputKind::ButtonUp);
+}
+
+HWND ProgramTest::WindowOverItem(HWND dialog, uint16_t id) {
+    const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
+    return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
+}
+
 void ProgramTest::ClickWindow(HWND window) {
     const RECTL r = DesktopRect(window);
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);

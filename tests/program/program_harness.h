@@ -50,6 +50,11 @@ class ProgramTest : public ::testing::Test {
     // Replaces a field's text by typing, as a user would.
     static void TypeInto(HWND dialog, uint16_t id, const std::string& text);
     static RECTL DesktopRect(HWND window);
+    // Presses button 1 at a point of the window, moves to a second point in steps and lets go
+    // there (window coordinates).
+    static void Drag(HWND window, POINTL from, POINTL to);
+    // The window shown over the middle of a dialog item.
+    static HWND WindowOverItem(HWND dialog, uint16_t id);
 
     // Opens the bar item with a click.
     static void OpenMenu(HWND bar, uint16_t barItemId);
