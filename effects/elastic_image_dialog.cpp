@@ -268,12 +268,13 @@ void Repaint(const ElasticDialog& d) {
     platform::InvalidateRect(d.client, nullptr, false);
 }
 
-void HandleElasticMouse(ElasticDialog& d, uint32_t msg, POINTL p) {
+// A press soon after the last one at the same place is a press all the same.
+void HandleElasticMouse(ElasticDialog& d, uint32_t msg, POINTL p, uint16_t pointerFlags) {
     const bool room = ControlsInUse(d) < canvas::kElasticControlRoom;
     switch (msg) {
         case platform::WM_MOUSEMOVE:
             UpdateElasticPointer(d, p);
-            ConfinePointerWhileDragging(d.client);
+            ConfinePointerWhileDragging(d.client, pointerFlags);
             if (d.mode == kMovingPoint) {
                 MoveControlPoint(d, p);
             } else if (d.drawingControl && room) {
@@ -281,6 +282,7 @@ void HandleElasticMouse(ElasticDialog& d, uint32_t msg, POINTL p) {
             }
             break;
         case platform::WM_BUTTON1DOWN:
+        case platform::WM_BUTTON1DBLCLK:
             platform::SetCapture(d.client);
             if (PickControlPoint(d, p)) {
                 const ElasticControl& c = Controls(d)[d.selected];
@@ -323,12 +325,13 @@ MRESULT ElasticImageWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARA
                 PaintElasticWindow(*d);
                 return 0;
             case platform::WM_MOUSEMOVE:
-                HandleElasticMouse(*d, msg, PointOf(mp1));
+                HandleElasticMouse(*d, msg, PointOf(mp1), static_cast<uint16_t>(platform::LowWord(mp2)));
                 return 1;
             case platform::WM_BUTTON1DOWN:
+            case platform::WM_BUTTON1DBLCLK:
             case platform::WM_BUTTON1UP:
             case platform::WM_BUTTON2UP:
-                HandleElasticMouse(*d, msg, PointOf(mp1));
+                HandleElasticMouse(*d, msg, PointOf(mp1), static_cast<uint16_t>(platform::LowWord(mp2)));
                 break;
             default:
                 break;

@@ -167,8 +167,8 @@ platform::SIZEL DisplayMarkerSize() {
     return {caps[0], caps[1]};
 }
 
-void ConfinePointerWhileDragging(HWND client) {
-    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0) return;
+void ConfinePointerWhileDragging(HWND client, uint16_t pointerFlags) {
+    if ((pointerFlags & platform::PF_BUTTON1) == 0) return;
     platform::POINTL pointer{};
     platform::QueryPointerPos(&pointer);
     platform::RECTL area{};

@@ -41,8 +41,9 @@ using PreviewRowFill = std::function<void(int32_t y, uint8_t* row)>;
 bool PaintPreviewImage(HWND client, const PreviewRowFill& fill);
 // The width and height of a marker symbol on the display.
 platform::SIZEL DisplayMarkerSize();
-// While button 1 is down, keeps the pointer over the client, which may have captured it.
-void ConfinePointerWhileDragging(HWND client);
+// While button 1 is down (the PF_ flags of a pointer message), keeps the pointer over the client,
+// which may have captured it.
+void ConfinePointerWhileDragging(HWND client, uint16_t pointerFlags);
 
 // Paints the client from the floating image, each row through rowFunction when given.
 void RenderFloatPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction);

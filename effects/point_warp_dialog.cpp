@@ -18,7 +18,6 @@
 #include "engine/geometric_transforms.h"
 #include "engine/point_warp.h"
 #include "platform/gpi/gpi.h"
-#include "platform/keys.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/dialog_kit.h"
@@ -147,8 +146,8 @@ void FlashWarpLinePair(PointWarpDialog& d, int32_t k) {
     }
 }
 
-void TrackWarpPointer(PointWarpDialog& d, POINTL p) {
-    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) != 0) {
+void TrackWarpPointer(PointWarpDialog& d, POINTL p, uint16_t pointerFlags) {
+    if ((pointerFlags & platform::PF_BUTTON1) != 0) {
         if (d.pickedLine >= 0) {
             DragWarpLineEnd(d, ListOf(d, d.current).lines[d.pickedLine], d.pickedEnd, p);
         } else if (d.drawingLine) {
@@ -277,17 +276,20 @@ void InvalidateClient(HWND frame) {
     platform::InvalidateRect(ClientOf(frame), nullptr, false);
 }
 
-// Only the two control windows take the mouse; each message first makes the window the current one.
-void HandleControlMouse(PointWarpDialog& d, HWND client, HWND frame, uint32_t msg, MPARAM mp1) {
+// Only the two control windows take the mouse; each message first makes the window the current
+// one. A press soon after the last one at the same place is a press all the same.
+void HandleControlMouse(PointWarpDialog& d, HWND client, HWND frame, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (frame != d.sourceFrame && frame != d.destinationFrame) return;
     d.current = frame;
     const POINTL p = PointOf(mp1);
+    const auto flags = static_cast<uint16_t>(platform::LowWord(mp2));
     switch (msg) {
         case platform::WM_MOUSEMOVE:
-            ConfinePointerWhileDragging(client);
-            TrackWarpPointer(d, p);
+            ConfinePointerWhileDragging(client, flags);
+            TrackWarpPointer(d, p, flags);
             break;
         case platform::WM_BUTTON1DOWN:
+        case platform::WM_BUTTON1DBLCLK:
             platform::SetCapture(client);
             BeginWarpLineEdit(d, p);
             break;
@@ -314,9 +316,10 @@ MRESULT PointWarpWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM m
                 return 0;
             case platform::WM_MOUSEMOVE:
             case platform::WM_BUTTON1DOWN:
+            case platform::WM_BUTTON1DBLCLK:
             case platform::WM_BUTTON1UP:
             case platform::WM_BUTTON2UP:
-                HandleControlMouse(*d, client, frame, msg, mp1);
+                HandleControlMouse(*d, client, frame, msg, mp1, mp2);
                 break;
             default:
                 break;
