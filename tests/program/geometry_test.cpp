@@ -660,5 +660,37 @@ TEST_F(GeometryProgramTest, ElasticImageStretchesEachRectangleAboutItsDraggedPoi
     CancelKeepsTheCanvas(again, canvas);
 }
 
+// Kill from the Status Indicator while a large canvas is warped: the canvas holds either its whole
+// original or the whole warp, never a part of it.
+TEST_F(GeometryProgramTest, AKillDuringALargeWarpLeavesTheCanvasWhole) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("4000", "3000");
+    ASSERT_NE(canvas, nullptr);
+    const int32_t w = canvas->width, h = canvas->height;
+    ASSERT_EQ(w, 4000);
+    const HWND dialog = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
+    ASSERT_NE(dialog, 0u);
+    const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
+    const platform::SIZEL space = ClientSize(source);
+    Drag(source, {30, 20}, {50, 40});
+    Drag(WindowOverItem(dialog, dlg::PointWarp::kDestinationArea), {50, 40}, {58, 30});
+    const int32_t changes = canvas->changeCount;
+    ASSERT_NO_FATAL_FAILURE(Press(dialog, "~Apply"));
+    ASSERT_TRUE(WaitFor([&] { return canvas->changeCount == changes + 1; }));
+    ASSERT_NO_FATAL_FAILURE(KillFromStatusIndicator(canvas));
+    const std::string notOriginal = Difference(canvas, w, h, Pattern);
+    if (!notOriginal.empty()) {
+        const std::vector<uint8_t> image = PatternPixels(w, h);
+        std::vector<uint8_t> expected(image.size());
+        ASSERT_EQ(engine::WarpPointToPoint(
+                      {0, {{30, 20, 50, 40}}}, {0, {{30, 20, 58, 30}}},
+                      {1.0f, 1.0f, Ratio(w, space.cx), Ratio(h, space.cy), space.cx, space.cy, 1},
+                      engine::SampleWarpSource,
+                      {image.data(), expected.data(), w, h, gOperationParameterBlock.settings.interpolation,
+                       nullptr}),
+                  engine::kOk);
+        EXPECT_EQ(Difference(canvas, w, h, Packed(expected, w)), "") << "nor the original " << notOriginal;
+    }
+}
+
 }  // namespace
 }  // namespace program_test
