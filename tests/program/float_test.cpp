@@ -200,10 +200,9 @@ class FloatProgramTest : public ProgramTest {
         Click(apply.xLeft + 2, apply.yBottom + 1);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
         // The warp runs on the canvas's thread: until it has, the float keeps its pixels.
-        ASSERT_TRUE(WaitFor([&] {
-            return gOperationParameterBlock.floatMask.floatOperation == 5 && FloatPixels() != before;
-        }));
+        ASSERT_TRUE(WaitFor([&] { return FloatPixels() != before; }));
         WaitForCanvas();
+        EXPECT_EQ(gOperationParameterBlock.floatMask.floatOperation, 5);
         EXPECT_EQ(CanvasFrames().size(), canvases) << "no new canvas in mask mode";
     }
 
