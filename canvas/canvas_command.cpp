@@ -60,13 +60,8 @@ int WarpByLinePairs(const shell::OperationParameterBlock* block, const CanvasRec
     if (source == nullptr) return engine::kTransformStopped;
     std::memcpy(source, image.pixels, bytes);
     const platform::SWP& area = privateCanvas->pointWarpAreaPos;
-    const engine::PointWarpSettings settings{1.0f,
-                                             1.0f,
-                                             static_cast<float>(image.width) / static_cast<float>(area.cx),
-                                             static_cast<float>(image.height) / static_cast<float>(area.cy),
-                                             area.cx,
-                                             area.cy,
-                                             privateCanvas->anchorBorder};
+    const engine::PointWarpSettings settings = engine::PointWarpSettingsForImage(
+        image.width, image.height, area.cx, area.cy, privateCanvas->anchorBorder);
     const engine::WarpBuffers buffers{
         source, image.pixels, image.width, image.height, block->settings.interpolation, canvas};
     const int result = engine::WarpPointToPoint(lines.sources, lines.destinations, settings,

@@ -388,14 +388,8 @@ void WarpFloatByLinesOnCanvasThread(CanvasRecord* canvas, const PointWarpRecord&
     }
     OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         const engine::PackedImage image = FloatPixels(context);
-        const engine::PointWarpSettings settings{
-            1.0f,
-            1.0f,
-            static_cast<float>(image.width) / static_cast<float>(space.cx),
-            static_cast<float>(image.height) / static_cast<float>(space.cy),
-            space.cx,
-            space.cy,
-            anchorBorder};
+        const engine::PointWarpSettings settings =
+            engine::PointWarpSettingsForImage(image.width, image.height, space.cx, space.cy, anchorBorder);
         const engine::WarpBuffers buffers{image.pixels,
                                           context->currentImage->floatingImage->backupPixels,
                                           image.width,

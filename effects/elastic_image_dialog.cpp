@@ -17,6 +17,7 @@
 #include "effects/geometry_dialogs.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
+#include "effects/warp_dialog_kit.h"
 #include "engine/geometric_transforms.h"
 #include "engine/point_warp.h"
 #include "platform/gpi/gpi.h"
@@ -25,10 +26,8 @@
 #include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "resources/dialog_ids.h"
-#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
-#include "shell/thread_wrappers.h"
 #include "shell/window_services.h"
 
 namespace effects {
@@ -85,16 +84,8 @@ ElasticDialog* DialogOfClient(HWND client) {
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
-platform::HPS XorPS(HWND client) {
-    const platform::HPS ps = platform::GetPS(client);
-    if (ps == 0) return 0;
-    platform::SetMix(ps, platform::FM_XOR);
-    platform::SetColor(ps, platform::CLR_TRUE);
-    return ps;
-}
-
 void DrawPointMarker(HWND client, const ElasticControl& c) {
-    const platform::HPS ps = XorPS(client);
+    const platform::HPS ps = GetXorPS(client);
     if (ps == 0) return;
     platform::SetMarker(ps, platform::MARKSYM_SQUARE);
     const POINTL point{c.draggedX, c.draggedY};
@@ -104,7 +95,7 @@ void DrawPointMarker(HWND client, const ElasticControl& c) {
 
 // The closed outline between the band's corner and anchor.
 void DrawControlRubberBand(const ElasticDialog& d) {
-    const platform::HPS ps = XorPS(d.client);
+    const platform::HPS ps = GetXorPS(d.client);
     if (ps == 0) return;
     const POINTL outline[4] = {{d.anchor.x, d.corner.y}, d.anchor, {d.corner.x, d.anchor.y}, d.corner};
     platform::Move(ps, &d.corner);
@@ -313,10 +304,6 @@ void HandleElasticMouse(ElasticDialog& d, uint32_t msg, POINTL p, uint16_t point
     }
 }
 
-POINTL PointOf(MPARAM mp1) {
-    return {static_cast<int16_t>(platform::LowWord(mp1)), static_cast<int16_t>(platform::HighWord(mp1))};
-}
-
 MRESULT ElasticImageWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     ElasticDialog* d = DialogOfClient(client);
     if (d != nullptr && d->client == client) {
@@ -325,13 +312,13 @@ MRESULT ElasticImageWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARA
                 PaintElasticWindow(*d);
                 return 0;
             case platform::WM_MOUSEMOVE:
-                HandleElasticMouse(*d, msg, PointOf(mp1), static_cast<uint16_t>(platform::LowWord(mp2)));
+                HandleElasticMouse(*d, msg, platform::ParamPoint(mp1), PointerFlags(mp2));
                 return 1;
             case platform::WM_BUTTON1DOWN:
             case platform::WM_BUTTON1DBLCLK:
             case platform::WM_BUTTON1UP:
             case platform::WM_BUTTON2UP:
-                HandleElasticMouse(*d, msg, PointOf(mp1), static_cast<uint16_t>(platform::LowWord(mp2)));
+                HandleElasticMouse(*d, msg, platform::ParamPoint(mp1), PointerFlags(mp2));
                 break;
             default:
                 break;
@@ -408,19 +395,14 @@ void ClearControls(HWND dialog) {
 }
 
 MRESULT ElasticImageDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-        case platform::WM_INITDLG:
-            InitElasticDialog(dialog, platform::KeepDialogData<ElasticDialog>(dialog, mp2));
-            return 1;
-        case platform::WM_CLOSE:
-            shell::PostMessageWithRetry(dialog, platform::WM_COMMAND, platform::DID_CANCEL, 0);
-            return 1;
-        default:
-            return platform::HandleDialogCommands(dialog, msg, mp1, mp2,
-                                                  {{platform::DID_OK, ApplyElastic},
-                                                   {platform::DID_CANCEL, CancelElastic},
-                                                   {ids::kClearControls, ClearControls}});
+    if (msg == platform::WM_INITDLG) {
+        InitElasticDialog(dialog, platform::KeepDialogData<ElasticDialog>(dialog, mp2));
+        return 1;
     }
+    return HandleWarpDialogMessage(dialog, msg, mp1, mp2,
+                                   {{platform::DID_OK, ApplyElastic},
+                                    {platform::DID_CANCEL, CancelElastic},
+                                    {ids::kClearControls, ClearControls}});
 }
 
 }  // namespace
@@ -429,14 +411,8 @@ int32_t ShowElasticImageDialog(HWND mainWindow, canvas::CanvasRecord* canvas) {
     ElasticDialog d;
     d.canvas = canvas;
     d.record.reset(new (std::nothrow) canvas::ElasticImageRecord{});
-    if (d.record == nullptr) {
-        shell::ShowErrorMessage(engine::kOutOfMemory);
-        return -1;
-    }
-    ClearElasticControls(*d.record);
-    const uint32_t result =
-        platform::RunModalDialog(mainWindow, ElasticImageDialogProcedure, ids::kDialog, &d);
-    return result == platform::DID_OK ? 1 : 2;
+    if (d.record != nullptr) ClearElasticControls(*d.record);
+    return RunWarpDialog(mainWindow, ElasticImageDialogProcedure, ids::kDialog, &d, d.record != nullptr);
 }
 
 }  // namespace effects

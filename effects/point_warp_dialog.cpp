@@ -14,6 +14,7 @@
 #include "effects/geometry_dialogs.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
+#include "effects/warp_dialog_kit.h"
 #include "engine/floating_image.h"
 #include "engine/geometric_transforms.h"
 #include "engine/point_warp.h"
@@ -77,10 +78,8 @@ bool AnchorBorder(const PointWarpDialog& d) {
 
 // XOR: drawing a line a second time erases it. A hollow square marks the start, a solid one the end.
 void DrawWarpLineXor(HWND client, const int32_t* line) {
-    const platform::HPS ps = platform::GetPS(client);
+    const platform::HPS ps = GetXorPS(client);
     if (ps == 0) return;
-    platform::SetMix(ps, platform::FM_XOR);
-    platform::SetColor(ps, platform::CLR_TRUE);
     const POINTL start{line[0], line[1]}, end{line[2], line[3]};
     platform::Move(ps, &start);
     platform::Line(ps, &end);
@@ -268,10 +267,6 @@ void PaintPointWarpWindow(PointWarpDialog& d, HWND client, HWND frame) {
     shell::SetSystemPointer(platform::SPTR_ARROW);
 }
 
-POINTL PointOf(MPARAM mp1) {
-    return {static_cast<int16_t>(platform::LowWord(mp1)), static_cast<int16_t>(platform::HighWord(mp1))};
-}
-
 void InvalidateClient(HWND frame) {
     platform::InvalidateRect(ClientOf(frame), nullptr, false);
 }
@@ -281,8 +276,8 @@ void InvalidateClient(HWND frame) {
 void HandleControlMouse(PointWarpDialog& d, HWND client, HWND frame, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     if (frame != d.sourceFrame && frame != d.destinationFrame) return;
     d.current = frame;
-    const POINTL p = PointOf(mp1);
-    const auto flags = static_cast<uint16_t>(platform::LowWord(mp2));
+    const POINTL p = platform::ParamPoint(mp1);
+    const uint16_t flags = PointerFlags(mp2);
     switch (msg) {
         case platform::WM_MOUSEMOVE:
             ConfinePointerWhileDragging(client, flags);
@@ -402,20 +397,15 @@ void RepaintWarpPreview(HWND dialog) {
 }
 
 MRESULT PointWarpDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-        case platform::WM_INITDLG:
-            InitPointWarpDialog(dialog, platform::KeepDialogData<PointWarpDialog>(dialog, mp2));
-            return 1;
-        case platform::WM_CLOSE:
-            shell::PostMessageWithRetry(dialog, platform::WM_COMMAND, platform::DID_CANCEL, 0);
-            return 1;
-        default:
-            return platform::HandleDialogCommands(dialog, msg, mp1, mp2,
-                                                  {{platform::DID_OK, ApplyPointWarp},
-                                                   {platform::DID_CANCEL, CancelPointWarp},
-                                                   {ids::kClearControls, ClearControls},
-                                                   {ids::kPreview, RepaintWarpPreview}});
+    if (msg == platform::WM_INITDLG) {
+        InitPointWarpDialog(dialog, platform::KeepDialogData<PointWarpDialog>(dialog, mp2));
+        return 1;
     }
+    return HandleWarpDialogMessage(dialog, msg, mp1, mp2,
+                                   {{platform::DID_OK, ApplyPointWarp},
+                                    {platform::DID_CANCEL, CancelPointWarp},
+                                    {ids::kClearControls, ClearControls},
+                                    {ids::kPreview, RepaintWarpPreview}});
 }
 
 }  // namespace
@@ -424,15 +414,11 @@ int32_t ShowPointWarpDialog(HWND mainWindow, canvas::CanvasRecord* canvas) {
     PointWarpDialog d;
     d.canvas = canvas;
     d.lines.reset(new (std::nothrow) canvas::PointWarpRecord{});
-    if (d.lines == nullptr) {
-        shell::ShowErrorMessage(engine::kOutOfMemory);
-        return -1;
-    }
-    d.lines->sources.lastIndex = -1;
-    d.lines->destinations.lastIndex = -1;
-    const uint32_t result = platform::RunModalDialog(mainWindow, PointWarpDialogProcedure, ids::kDialog, &d);
+    if (d.lines != nullptr) d.lines->sources.lastIndex = d.lines->destinations.lastIndex = -1;
+    const int32_t answer =
+        RunWarpDialog(mainWindow, PointWarpDialogProcedure, ids::kDialog, &d, d.lines != nullptr);
     gFlashedWarpLine = -1;
-    return result == platform::DID_OK ? 1 : 2;
+    return answer;
 }
 
 }  // namespace effects

@@ -58,6 +58,18 @@ Rgb Pattern(int32_t x, int32_t y) {
     return Rgb{x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
 }
 
+// The pattern as a packed picture (blue, green, red) of width x height.
+std::vector<uint8_t> PatternPixels(int32_t width, int32_t height) {
+    std::vector<uint8_t> pixels(engine::PackedBytes(width, height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const Rgb c = Pattern(x, y);
+            uint8_t* p = &pixels[engine::PackedBytes(width, y) + 3 * x];
+            p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
+        }
+    return pixels;
+}
+
 class GeometryProgramTest : public ProgramTest {
   protected:
     void SetUp() override {
@@ -256,17 +268,6 @@ class GeometryProgramTest : public ProgramTest {
         EXPECT_TRUE(OperationEnded(canvas));
         EXPECT_EQ(canvas->changeCount, changes);
         EXPECT_EQ(Difference(canvas, canvas->width, canvas->height, Pattern), "");
-    }
-    // The pattern as a packed picture (blue, green, red) of width x height.
-    static std::vector<uint8_t> PatternPixels(int32_t width, int32_t height) {
-        std::vector<uint8_t> pixels(engine::PackedBytes(width, height));
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) {
-                const Rgb c = Pattern(x, y);
-                uint8_t* p = &pixels[engine::PackedBytes(width, y) + 3 * x];
-                p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
-            }
-        return pixels;
     }
     // The pattern of a canvas reduced to a preview of cx x cy by nearest pixel.
     static std::vector<uint8_t> ReducedPattern(int32_t width, int32_t height, platform::SIZEL preview) {
@@ -507,22 +508,50 @@ TEST_F(GeometryProgramTest, ResizeOpensACanvasOfTheNewSizeWithTheResampledImage)
     EXPECT_EQ(Difference(source, w, h, Pattern), "");
 }
 
-// What the point warp's preview samples: the nearest pixel of the picture, the key colour outside.
-struct NearestSource {
-    const uint8_t* pixels;
-    int32_t width, height;
-};
-NearestSource gNearestSource{};
-void SampleNearest(int32_t sx, int32_t sy, int32_t ox, int32_t oy, uint8_t, float, float,
-                   const engine::WarpBuffers& buffers, uint8_t) {
-    const NearestSource& f = gNearestSource;
-    const bool inside = sx >= 0 && sy >= 0 && sx < f.width && sy < f.height;
-    std::copy_n(inside ? f.pixels + engine::PackedBytes(f.width, sy) + 3 * sx : engine::kKeyPixel, 3,
-                buffers.destination + engine::PackedBytes(buffers.width, oy) + 3 * ox);
-}
-
 float Ratio(int32_t a, int32_t b) {
     return static_cast<float>(a) / static_cast<float>(b);
+}
+
+// The pattern of width x height warped by the pairs, drawn in a space of the given size, with the
+// border anchored, as the canvas's warp should make it.
+std::vector<uint8_t> WarpedPattern(int32_t w, int32_t h, const engine::LinePairList& sources,
+                                   const engine::LinePairList& destinations, platform::SIZEL space) {
+    const std::vector<uint8_t> image = PatternPixels(w, h);
+    std::vector<uint8_t> warped(image.size());
+    EXPECT_EQ(
+        engine::WarpPointToPoint(
+            sources, destinations, engine::PointWarpSettingsForImage(w, h, space.cx, space.cy, 1),
+            engine::SampleWarpSource,
+            {image.data(), warped.data(), w, h, gOperationParameterBlock.settings.interpolation, nullptr}),
+        engine::kOk);
+    return warped;
+}
+
+// The same pairs as the preview of the given size shows them: the pattern sampled at the preview's
+// scale, by nearest pixel and in the key colour outside the picture. The engine's sampler reads the
+// pattern padded with the key colour to at least the preview's size.
+std::vector<uint8_t> PreviewOfWarpedPattern(int32_t w, int32_t h, const engine::LinePairList& sources,
+                                            const engine::LinePairList& destinations, platform::SIZEL space,
+                                            platform::SIZEL preview) {
+    const int32_t pw = std::max(w, preview.cx), ph = std::max(h, preview.cy);
+    const std::vector<uint8_t> image = PatternPixels(w, h);
+    std::vector<uint8_t> padded(engine::PackedBytes(pw, ph)), warped(padded.size());
+    for (int32_t y = 0; y < ph; ++y)
+        for (int32_t x = 0; x < pw; ++x)
+            std::copy_n(x < w && y < h ? &image[engine::PackedBytes(w, y) + 3 * x] : engine::kKeyPixel, 3,
+                        &padded[engine::PackedBytes(pw, y) + 3 * x]);
+    EXPECT_EQ(
+        engine::WarpPointToPoint(sources, destinations,
+                                 {Ratio(w, preview.cx), Ratio(h, preview.cy), Ratio(w, space.cx),
+                                  Ratio(h, space.cy), space.cx, space.cy, 1},
+                                 engine::SampleWarpSource,
+                                 {padded.data(), warped.data(), pw, ph, engine::kNearestNeighbour, nullptr}),
+        engine::kOk);
+    std::vector<uint8_t> shown(engine::PackedBytes(preview.cx, preview.cy));
+    for (int32_t y = 0; y < preview.cy; ++y)
+        std::copy_n(&warped[engine::PackedBytes(pw, y)], engine::PackedBytes(preview.cx, 1),
+                    &shown[engine::PackedBytes(preview.cx, y)]);
+    return shown;
 }
 
 // Point to Point Warp: a line drawn in the source window appears in both control windows, and its
@@ -544,7 +573,6 @@ TEST_F(GeometryProgramTest, PointToPointWarpMovesThePictureByTheLinesDrawn) {
     const platform::SIZEL space = ClientSize(source), shown = ClientSize(preview);
     ASSERT_GT(space.cx, 60);
     ASSERT_GT(space.cy, 45);
-    const std::vector<uint8_t> image = PatternPixels(w, h);
     EXPECT_EQ(PreviewMismatches(preview, ReducedPattern(w, h, shown)), 0) << "no lines: the plain picture";
 
     Drag(source, {10, 10}, {25, 12});
@@ -558,25 +586,12 @@ TEST_F(GeometryProgramTest, PointToPointWarpMovesThePictureByTheLinesDrawn) {
 
     PressButton(dialog, "~Preview");
     Idle();
-    std::vector<uint8_t> expectedPreview(engine::PackedBytes(shown.cx, shown.cy));
-    gNearestSource = {image.data(), w, h};
-    ASSERT_EQ(engine::WarpPointToPoint(
-                  sources, destinations,
-                  {Ratio(w, shown.cx), Ratio(h, shown.cy), Ratio(w, space.cx), Ratio(h, space.cy), space.cx,
-                   space.cy, 1},
-                  SampleNearest, {image.data(), expectedPreview.data(), shown.cx, shown.cy, 0, nullptr}),
-              engine::kOk);
+    const std::vector<uint8_t> expectedPreview =
+        PreviewOfWarpedPattern(w, h, sources, destinations, space, shown);
     EXPECT_EQ(PreviewMismatches(preview, expectedPreview), 0);
     EXPECT_GT(PreviewMismatches(preview, ReducedPattern(w, h, shown)), 0) << "the picture moved";
 
-    std::vector<uint8_t> expected(image.size());
-    ASSERT_EQ(
-        engine::WarpPointToPoint(
-            sources, destinations,
-            {1.0f, 1.0f, Ratio(w, space.cx), Ratio(h, space.cy), space.cx, space.cy, 1},
-            engine::SampleWarpSource,
-            {image.data(), expected.data(), w, h, gOperationParameterBlock.settings.interpolation, nullptr}),
-        engine::kOk);
+    const std::vector<uint8_t> expected = WarpedPattern(w, h, sources, destinations, space);
     ASSERT_NO_FATAL_FAILURE(ApplyAndCompare(dialog, canvas, expected));
     ASSERT_NO_FATAL_FAILURE(UndoOneStep(canvas));
     EXPECT_EQ(Difference(canvas, w, h, Pattern), "");
@@ -679,15 +694,8 @@ TEST_F(GeometryProgramTest, AKillDuringALargeWarpLeavesTheCanvasWhole) {
     ASSERT_NO_FATAL_FAILURE(KillFromStatusIndicator(canvas));
     const std::string notOriginal = Difference(canvas, w, h, Pattern);
     if (!notOriginal.empty()) {
-        const std::vector<uint8_t> image = PatternPixels(w, h);
-        std::vector<uint8_t> expected(image.size());
-        ASSERT_EQ(engine::WarpPointToPoint(
-                      {0, {{30, 20, 50, 40}}}, {0, {{30, 20, 58, 30}}},
-                      {1.0f, 1.0f, Ratio(w, space.cx), Ratio(h, space.cy), space.cx, space.cy, 1},
-                      engine::SampleWarpSource,
-                      {image.data(), expected.data(), w, h, gOperationParameterBlock.settings.interpolation,
-                       nullptr}),
-                  engine::kOk);
+        const std::vector<uint8_t> expected =
+            WarpedPattern(w, h, {0, {{30, 20, 50, 40}}}, {0, {{30, 20, 58, 30}}}, space);
         EXPECT_EQ(Difference(canvas, w, h, Packed(expected, w)), "") << "nor the original " << notOriginal;
     }
 }
