@@ -70,6 +70,20 @@ std::vector<uint8_t> PatternPixels(int32_t width, int32_t height) {
     return pixels;
 }
 
+// The pattern of a canvas reduced to a preview of cx x cy by nearest pixel.
+std::vector<uint8_t> ReducedPattern(int32_t width, int32_t height, platform::SIZEL preview) {
+    const float fx = static_cast<float>(width) / static_cast<float>(preview.cx);
+    const float fy = static_cast<float>(height) / static_cast<float>(preview.cy);
+    std::vector<uint8_t> pixels(engine::PackedBytes(preview.cx, preview.cy));
+    for (int32_t y = 0; y < preview.cy; ++y)
+        for (int32_t x = 0; x < preview.cx; ++x) {
+            const Rgb c = Pattern(effects::PreviewSourceIndex(x, fx, width),
+                                  effects::PreviewSourceIndex(y, fy, height));
+            uint8_t* p = &pixels[engine::PackedBytes(preview.cx, y) + 3 * x];
+            p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
+        }
+    return pixels;
+}
 class GeometryProgramTest : public ProgramTest {
   protected:
     void SetUp() override {
@@ -268,20 +282,6 @@ class GeometryProgramTest : public ProgramTest {
         EXPECT_TRUE(OperationEnded(canvas));
         EXPECT_EQ(canvas->changeCount, changes);
         EXPECT_EQ(Difference(canvas, canvas->width, canvas->height, Pattern), "");
-    }
-    // The pattern of a canvas reduced to a preview of cx x cy by nearest pixel.
-    static std::vector<uint8_t> ReducedPattern(int32_t width, int32_t height, platform::SIZEL preview) {
-        const float fx = static_cast<float>(width) / static_cast<float>(preview.cx);
-        const float fy = static_cast<float>(height) / static_cast<float>(preview.cy);
-        std::vector<uint8_t> pixels(engine::PackedBytes(preview.cx, preview.cy));
-        for (int32_t y = 0; y < preview.cy; ++y)
-            for (int32_t x = 0; x < preview.cx; ++x) {
-                const Rgb c = Pattern(effects::PreviewSourceIndex(x, fx, width),
-                                      effects::PreviewSourceIndex(y, fy, height));
-                uint8_t* p = &pixels[engine::PackedBytes(preview.cx, y) + 3 * x];
-                p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
-            }
-        return pixels;
     }
     static std::function<Rgb(int32_t, int32_t)> Packed(const std::vector<uint8_t>& pixels, int32_t width) {
         return [&pixels, width](int32_t x, int32_t y) {
@@ -554,6 +554,23 @@ std::vector<uint8_t> PreviewOfWarpedPattern(int32_t w, int32_t h, const engine::
     return shown;
 }
 
+// The pattern reduced to the preview and warped by the controls in turn, each on the result of the
+// ones before it, as the Elastic Image preview should show it.
+std::vector<uint8_t> ElasticPreviewOfPattern(int32_t w, int32_t h, platform::SIZEL preview,
+                                             const std::vector<engine::ElasticControl>& controls) {
+    std::vector<uint8_t> warped = ReducedPattern(w, h, preview), before = warped;
+    const size_t stride = engine::PackedBytes(preview.cx, 1);
+    engine::ElasticProgress progress{0, 0, nullptr};
+    for (const engine::ElasticControl& e : controls) {
+        const size_t origin = stride * e.top + 3 * e.left;
+        engine::WarpQuadrantsAroundCenter(before.data() + origin, warped.data() + origin, e.draggedX - e.left,
+                                          e.draggedY - e.top, e.centreX - e.left, e.centreY - e.top, true,
+                                          e.width - 1, e.height - 1, stride, &progress);
+        before = warped;
+    }
+    return warped;
+}
+
 // Point to Point Warp: a line drawn in the source window appears in both control windows, and its
 // end dragged in the destination window makes a pair that moves the picture; button 2 on a line
 // end deletes its pair, the last pair taking its place. Preview shows the warp of the reduced
@@ -606,9 +623,9 @@ TEST_F(GeometryProgramTest, PointToPointWarpMovesThePictureByTheLinesDrawn) {
 // to its middle; one of 9 pixels or less is dropped; at the window's edge the mirrored corner is
 // cut, so that the middle moves off the start point, which stays the control point. Dragging a
 // point stretches its rectangle: the preview shows the controls' warp of the reduced picture, in
-// order, and Apply warps the canvas the same way; Undo brings the picture back. Clear Controls
-// shows the plain picture again, and Cancel changes nothing. (The canvas is wider than the picture
-// area, so that the fitted picture keeps clear of the buttons.)
+// order, and Apply warps the canvas the same way; Undo brings the picture back. Button 2 on a point
+// deletes its control, Clear Controls shows the plain picture again, and Cancel changes nothing. (The canvas
+// is wider than the picture area, so that the fitted picture keeps clear of the buttons.)
 TEST_F(GeometryProgramTest, ElasticImageStretchesEachRectangleAboutItsDraggedPoint) {
     canvas::CanvasRecord* canvas = NewPatternCanvas("160", "100");
     ASSERT_NE(canvas, nullptr);
@@ -640,18 +657,8 @@ TEST_F(GeometryProgramTest, ElasticImageStretchesEachRectangleAboutItsDraggedPoi
     const std::vector<engine::ElasticControl> controls{
         {1, 31, 41, c.y - 15, c.x - 20, c.x + 8, c.y + 4, c.x, c.y},
         {1, 25, 26, c.y - 12, 0, 5, c.y, 5, c.y}};
-    std::vector<uint8_t> warped = ReducedPattern(w, h, space), before = warped;
-    const size_t stride = engine::PackedBytes(space.cx, 1);
-    engine::ElasticProgress progress{0, 0, nullptr};
-    for (const engine::ElasticControl& e : controls) {
-        const size_t origin = stride * e.top + 3 * e.left;
-        engine::WarpQuadrantsAroundCenter(before.data() + origin, warped.data() + origin, e.draggedX - e.left,
-                                          e.draggedY - e.top, e.centreX - e.left, e.centreY - e.top, true,
-                                          e.width - 1, e.height - 1, stride, &progress);
-        before = warped;
-    }
     const std::vector<POINTL> markers{{c.x + 8, c.y + 4}, {5, c.y}};
-    EXPECT_EQ(PreviewMismatches(client, warped, markers), 0);
+    EXPECT_EQ(PreviewMismatches(client, ElasticPreviewOfPattern(w, h, space, controls), markers), 0);
     EXPECT_GT(PreviewMismatches(client, ReducedPattern(w, h, space), markers), 0) << "the picture moved";
 
     std::vector<uint8_t> expected = PatternPixels(w, h);
@@ -667,8 +674,16 @@ TEST_F(GeometryProgramTest, ElasticImageStretchesEachRectangleAboutItsDraggedPoi
     const HWND picture = WindowOverItem(again, ids::kPictureArea);
     Drag(picture, c, {c.x + 20, c.y + 15});
     Drag(picture, c, {c.x - 10, c.y});
+    Drag(picture, {c.x + 30, c.y}, {c.x + 45, c.y + 12});
+    Drag(picture, {c.x + 30, c.y}, {c.x + 36, c.y + 3});
+    // Button 2 on the first control's point deletes it; the second takes its place.
+    const RECTL p = DesktopRect(picture);
+    Click(p.xLeft + c.x - 10, p.yBottom + c.y, 2);
     Idle();
-    EXPECT_GT(PreviewMismatches(picture, ReducedPattern(w, h, space), {{c.x - 10, c.y}}), 0);
+    const std::vector<engine::ElasticControl> second{
+        {1, 25, 31, c.y - 12, c.x + 15, c.x + 36, c.y + 3, c.x + 30, c.y}};
+    EXPECT_EQ(PreviewMismatches(picture, ElasticPreviewOfPattern(w, h, space, second), {{c.x + 36, c.y + 3}}),
+              0);
     PressButton(again, "C~lear Controls");
     Idle();
     EXPECT_EQ(PreviewMismatches(picture, ReducedPattern(w, h, space)), 0) << "no controls, no markers";
