@@ -715,5 +715,32 @@ TEST_F(GeometryProgramTest, AKillDuringALargeWarpLeavesTheCanvasWhole) {
     }
 }
 
+// Point to Point Warp keeps room for the four border pairs: after 26 pairs a press away from every
+// line end sounds the alarm and starts no line, while a line end can still be dragged.
+TEST_F(GeometryProgramTest, PointToPointWarpTakesAtMost26Pairs) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("130", "110");
+    ASSERT_NE(canvas, nullptr);
+    const HWND dialog = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
+    ASSERT_NE(dialog, 0u);
+    const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
+    const HWND destination = WindowOverItem(dialog, dlg::PointWarp::kDestinationArea);
+    const platform::SIZEL space = ClientSize(source);
+    ASSERT_GT(space.cx, 210);
+    ASSERT_GT(space.cy, 175);
+    for (int32_t k = 0; k < 26; ++k) {
+        const POINTL start{10 + k % 6 * 35, 10 + k / 6 * 35};
+        Drag(source, start, {start.x + 15, start.y + 8});
+    }
+    const uint32_t alarms = QueryAlarmCount();
+    const std::vector<uint8_t> shown = wintest::ScreenBytes(DesktopRect(destination));
+    Drag(source, {20, 170}, {60, 175});
+    EXPECT_EQ(QueryAlarmCount(), alarms + 1);
+    EXPECT_EQ(wintest::ScreenBytes(DesktopRect(destination)), shown) << "no 27th line";
+    Drag(destination, {25, 18}, {30, 30});
+    EXPECT_NE(wintest::ScreenBytes(DesktopRect(destination)), shown) << "a line end moved";
+    EXPECT_EQ(QueryAlarmCount(), alarms + 1);
+    CancelKeepsTheCanvas(dialog, canvas);
+}
+
 }  // namespace
 }  // namespace program_test
