@@ -1,23 +1,27 @@
-// The geometric transforms of whole canvases on the operation thread. Mirror and flip change the
-// canvas in place behind an undo record; the turns, rotations, resizes and Resize Canvas fill the
-// result canvas the dispatcher made from the packed source it left in the transform fields. A stop
-// asked for by a kill ends the work before anything is written back, so the canvas keeps the image
-// it had. The transforms use as many threads as the operation's processor setting allows.
+// The geometric transforms of whole canvases on the operation thread. Mirror, flip and the warps
+// change the canvas in place behind an undo record; the turns, rotations, resizes and Resize Canvas
+// fill the result canvas the dispatcher made from the packed source it left in the transform fields.
+// A stop asked for by a kill ends the work before anything is written back, so the canvas keeps the
+// image it had. The transforms use as many threads as the operation's processor setting allows.
 #include "canvas/canvas_command.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include "canvas/float_mask_commands.h"
 #include "canvas/operation_thread.h"
 #include "canvas/undo_redo.h"
+#include "canvas/warp_records.h"
 #include "canvas/window_routines.h"
 #include "engine/geometric_transforms.h"
 #include "engine/line_bands.h"
 #include "engine/memory.h"
 #include "engine/operation_progress.h"
+#include "engine/point_warp.h"
 #include "platform/sys/sys.h"
 #include "resources/dialog_ids.h"
 #include "shell/error_reporter.h"
@@ -37,9 +41,13 @@ bool MakesNewCanvas(int32_t command) {
            command == engine::kResizeCommand;
 }
 
+bool IsWarp(int32_t command) {
+    return command == engine::kCoonsWarpCommand || command == engine::kPointWarpCommand ||
+           command == engine::kElasticImageCommand;
+}
+
 bool IsInPlace(int32_t command) {
-    return command == engine::kMirrorCommand || command == engine::kFlipCommand ||
-           command == engine::kCoonsWarpCommand;
+    return command == engine::kMirrorCommand || command == engine::kFlipCommand || IsWarp(command);
 }
 
 bool RunsOnOperationThread(int32_t command) {
@@ -115,12 +123,11 @@ void CopyIntoResizedCanvas(shell::OperationParameterBlock* block, CanvasRecord* 
 }
 
 // The Coons warp of the whole canvas from its record, the sizes and offsets its dialog stored.
-int WarpCanvasByCoons(const CanvasRecord* privateCanvas, const engine::WarpBuffers& buffers) {
-    const CoonsWarpRecord* record = privateCanvas->coonsRecord;
-    if (record == nullptr) return engine::kOk;
+int WarpByCoons(const CanvasRecord* privateCanvas, const CoonsWarpRecord& record,
+                const engine::WarpBuffers& buffers) {
     engine::CoonsWarpControls controls{};
-    std::copy(std::begin(record->edges), std::end(record->edges), controls.edges);
-    controls.edgeType = record->edgeType;
+    std::copy(std::begin(record.edges), std::end(record.edges), controls.edges);
+    controls.edgeType = record.edgeType;
     controls.topOffset = privateCanvas->coonsTopOffset;
     controls.leftOffset = privateCanvas->coonsLeftOffset;
     controls.rightOffset = privateCanvas->coonsRightOffset;
@@ -130,44 +137,92 @@ int WarpCanvasByCoons(const CanvasRecord* privateCanvas, const engine::WarpBuffe
     return engine::RunCoonsWarp(controls, engine::SampleWarpSource, buffers);
 }
 
-// A warp reads a second copy of the image and writes the first, which then goes back.
-int WarpInPlace(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
-                CanvasRecord* canvas, uint8_t* buffer) {
-    engine::EngineContext* context = block->engineContext;
-    uint8_t* source = engine::CopyImageToBuffer(context);
-    if (source == nullptr) return engine::kOutOfMemory;
-    const engine::WarpBuffers buffers{
-        source, buffer, privateCanvas->width, privateCanvas->height, block->settings.interpolation, canvas};
-    const int result = WarpCanvasByCoons(privateCanvas, buffers);
+// The warp records the dialog left, this thread's from here on: the record keeps no pointer.
+struct WarpRecords {
+    std::unique_ptr<CoonsWarpRecord> coons;
+    std::unique_ptr<PointWarpRecord> lines;
+    std::unique_ptr<ElasticImageRecord> elastic;
+};
+WarpRecords TakeWarpRecords(CanvasRecord* privateCanvas, CanvasRecord* canvas) {
+    WarpRecords records{std::unique_ptr<CoonsWarpRecord>(privateCanvas->coonsRecord),
+                        std::unique_ptr<PointWarpRecord>(privateCanvas->pointWarpRecord),
+                        std::unique_ptr<ElasticImageRecord>(privateCanvas->elasticRecord)};
+    privateCanvas->coonsRecord = canvas->coonsRecord = nullptr;
+    privateCanvas->pointWarpRecord = canvas->pointWarpRecord = nullptr;
+    privateCanvas->elasticRecord = canvas->elasticRecord = nullptr;
+    return records;
+}
+
+// A warp samples a second copy of the image and writes the packed image; without memory for the
+// copy it gives noMemory.
+int WarpOnSecondCopy(const shell::OperationParameterBlock* block, engine::PackedImage image,
+                     CanvasRecord* canvas, int noMemory,
+                     const std::function<int(const engine::WarpBuffers&)>& warp) {
+    const size_t bytes = engine::PackedBytes(image.width, image.height);
+    auto* source = static_cast<uint8_t*>(engine::AllocateMemory(bytes));
+    if (source == nullptr) return noMemory;
+    std::memcpy(source, image.pixels, bytes);
+    const int result = warp(engine::WarpBuffers{source, image.pixels, image.width, image.height,
+                                                block->settings.interpolation, canvas});
     engine::FreeMemory(&source);
     return result;
 }
 
-// Mirror, flip or warp: a packed copy of the image, undo for the whole canvas, the change and the
-// write-back.
+// The point-to-point warp of the whole image; without memory for its second copy the command
+// ends quietly.
+int WarpByLinePairs(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
+                    const PointWarpRecord& lines, engine::PackedImage image, CanvasRecord* canvas) {
+    const platform::SWP& area = privateCanvas->pointWarpAreaPos;
+    const engine::PointWarpSettings settings = engine::PointWarpSettingsForImage(
+        image.width, image.height, area.cx, area.cy, privateCanvas->anchorBorder);
+    return WarpOnSecondCopy(block, image, canvas, engine::kTransformStopped,
+                            [&](const engine::WarpBuffers& buffers) {
+                                return engine::WarpPointToPoint(lines.sources, lines.destinations, settings,
+                                                                engine::SampleWarpSource, buffers);
+                            });
+}
+
+// The change of an in-place command on the packed copy of the image.
+int ChangeInPlace(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
+                  const WarpRecords& records, engine::PackedImage image, CanvasRecord* canvas) {
+    engine::PassProgress progress{0, 1, canvas};
+    switch (privateCanvas->transformCommand) {
+        case engine::kMirrorCommand:
+            return engine::MirrorRows(&progress, image.pixels, image.width, image.height);
+        case engine::kFlipCommand:
+            return engine::FlipRows(&progress, image.pixels, image.width, image.height);
+        case engine::kCoonsWarpCommand:
+            if (records.coons == nullptr) return engine::kTransformStopped;
+            return WarpOnSecondCopy(block, image, canvas, engine::kOutOfMemory,
+                                    [&](const engine::WarpBuffers& buffers) {
+                                        return WarpByCoons(privateCanvas, *records.coons, buffers);
+                                    });
+        case engine::kPointWarpCommand:
+            if (records.lines == nullptr) return engine::kTransformStopped;
+            return WarpByLinePairs(block, privateCanvas, *records.lines, image, canvas);
+        default:
+            if (records.elastic == nullptr) return engine::kTransformStopped;
+            return engine::RunElasticImage(ElasticControlsOf(*records.elastic), &image, canvas);
+    }
+}
+
+// Mirror, flip or a warp: a packed copy of the image, undo for the whole canvas, the change and
+// the write-back.
 void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
                       CanvasRecord* canvas) {
+    const WarpRecords records = TakeWarpRecords(privateCanvas, canvas);
     engine::EngineContext* context = block->engineContext;
     uint8_t* buffer = engine::CopyImageToBuffer(context);
     if (buffer == nullptr) return;
     const int32_t width = privateCanvas->width, height = privateCanvas->height;
     SaveUndoBeforeOperation(context->effects, canvas, UndoRect{0, 0, width - 1, height - 1},
                             block->currentTool);
-    engine::PassProgress progress{0, 1, canvas};
-    int result = engine::kOk;
-    switch (privateCanvas->transformCommand) {
-        case engine::kMirrorCommand:
-            result = engine::MirrorRows(&progress, buffer, width, height);
-            break;
-        case engine::kFlipCommand:
-            result = engine::FlipRows(&progress, buffer, width, height);
-            break;
-        default:
-            result = WarpInPlace(block, privateCanvas, canvas, buffer);
-            break;
+    const int result = ChangeInPlace(block, privateCanvas, records, {buffer, width, height}, canvas);
+    if (result == engine::kOk) {
+        engine::WriteBackWorkBuffer(context, buffer);
+    } else if (result == engine::kOutOfMemory && IsWarp(privateCanvas->transformCommand)) {
+        shell::ShowErrorFromWorker(engine::kOutOfMemory);
     }
-    if (result == engine::kOk) engine::WriteBackWorkBuffer(context, buffer);
-    if (result == engine::kOutOfMemory) shell::ShowErrorFromWorker(engine::kOutOfMemory);
     engine::FreeMemory(&buffer);
     InvalidateCanvasViews(canvas, nullptr);
 }
@@ -208,10 +263,6 @@ void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* 
     const int32_t command = privateCanvas->transformCommand;
     if (IsInPlace(command)) {
         TransformInPlace(block, privateCanvas, canvas);
-        // The warp's record is the operation's from the dialog on.
-        delete privateCanvas->coonsRecord;
-        privateCanvas->coonsRecord = nullptr;
-        canvas->coonsRecord = nullptr;
     } else if (MakesNewCanvas(command)) {
         TurnIntoResultCanvas(block, privateCanvas, canvas);
     } else if (command == kResizeCanvasCommand) {
@@ -235,6 +286,15 @@ int RunCanvasCommand(CanvasRecord* canvas, int32_t command) {
     }
     if (!RunsOnOperationThread(command)) return -1;
     return StartCanvasOperation(canvas, kOperationCanvasCommand);
+}
+
+void ReleaseWarpRecords(CanvasRecord* canvas) {
+    delete canvas->coonsRecord;
+    canvas->coonsRecord = nullptr;
+    delete canvas->pointWarpRecord;
+    delete canvas->elasticRecord;
+    canvas->pointWarpRecord = nullptr;
+    canvas->elasticRecord = nullptr;
 }
 
 void CopyRowsToCanvas(CanvasRecord* canvas, const uint8_t* buffer, int32_t width, int32_t count) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "canvas/canvas_record.h"
-#include "engine/coons_warp.h"
 
 namespace canvas {
 
@@ -23,18 +22,13 @@ struct CanvasOffset {
 CanvasOffset ComputeResizedCanvasOffset(int32_t oldWidth, int32_t oldHeight, int32_t newWidth,
                                         int32_t newHeight, uint16_t anchor);
 
-// The Coons warp's edges, left in the canvas by its dialog for the whole-canvas warp, whose
-// operation frees it; the control area's size and the offsets are the canvas's own fields.
-struct CoonsWarpRecord {
-    engine::CoonsEdge edges[4];  // A, B, C, D
-    uint8_t edgeType;
-};
-
 // Stores the command in the canvas and starts its operation thread for the geometric commands and
 // Resize Canvas (which copies the packed source at the chosen anchor into the result canvas); Copy
 // puts the canvas's floating image on the clipboard at once. 0, or -1 when the thread could not be
 // started or the command has no whole-canvas work here.
 int RunCanvasCommand(CanvasRecord* canvas, int32_t command);
+// Deletes the warp records a dialog left in the canvas for an operation that did not start.
+void ReleaseWarpRecords(CanvasRecord* canvas);
 // Copies count packed rows of width pixels into the plain canvas's rows from row 0.
 void CopyRowsToCanvas(CanvasRecord* canvas, const uint8_t* buffer, int32_t width, int32_t count);
 // The work of operation kind 7.

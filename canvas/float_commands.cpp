@@ -21,6 +21,7 @@
 #include "engine/line_bands.h"
 #include "engine/mask_planes.h"
 #include "engine/memory.h"
+#include "engine/point_warp.h"
 #include "engine/undo_copy.h"
 #include "platform/keys.h"
 #include "platform/win/input.h"
@@ -384,6 +385,12 @@ void RotateFloatOnCanvasThread(CanvasRecord* canvas, int32_t degrees) {
     ShowOperationProgress(-1, canvas);
 }
 
+// The float's own size while the float is warped in the canvas's image.
+engine::PackedImage FloatPixels(engine::EngineContext* context) {
+    engine::FloatingImage& f = *context->currentImage->floatingImage;
+    return {f.pixels, engine::FloatWidth(f), engine::FloatHeight(f)};
+}
+
 void WarpFloatOnCanvasThread(CanvasRecord* canvas, const FloatWarp& warp) {
     const FloatCommandFrame frame(canvas);
     shell::FloatMaskState& s = FloatState();
@@ -416,6 +423,24 @@ void WarpFloatOnCanvasThread(CanvasRecord* canvas, const FloatWarp& warp) {
     ShowOperationProgress(-1, canvas);
 }
 
+void WarpFloatElasticallyOnCanvasThread(CanvasRecord* canvas, const ElasticImageRecord& controls) {
+    if (controls.controls[0].inUse != 1) return;
+    LeaveFloatResizeMode(canvas);
+    const FloatCommandFrame frame(canvas);
+    RemoveMaskOverlays(1, false);
+    FloatState().floatOperation = kFloatWarped;
+    if (SaveFloatUndoSnapshot(canvas) != 0) return;
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        engine::PackedImage image = FloatPixels(context);
+        return engine::RunElasticImage(ElasticControlsOf(controls), &image, canvas);
+    });
+    if (rc == engine::kOutOfMemory) {
+        shell::ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    RefreshCanvasAfterChange(canvas, true, false);
+}
+
 }  // namespace
 
 void WarpFloat(CanvasRecord* canvas, FloatWarp warp) {
@@ -429,6 +454,20 @@ void RunFloatChangeAndWait(CanvasRecord* canvas, std::function<void()> change) {
     if (PostFloatChange(canvas, std::move(change), done))
         platform::WaitEventSemHandlingSends(done, platform::SEM_INDEFINITE_WAIT);
     platform::CloseEventSem(done);
+}
+
+void WarpFloatByLinePairs(CanvasRecord* canvas, const PointWarpRecord& lines, platform::SIZEL lineSpace,
+                          int32_t anchorBorder) {
+    WarpFloat(canvas, [lines, lineSpace, anchorBorder](const engine::WarpBuffers& buffers) {
+        const engine::PointWarpSettings settings = engine::PointWarpSettingsForImage(
+            buffers.width, buffers.height, lineSpace.cx, lineSpace.cy, anchorBorder);
+        return engine::WarpPointToPoint(lines.sources, lines.destinations, settings, engine::SampleWarpSource,
+                                        buffers);
+    });
+}
+
+void WarpFloatElastically(CanvasRecord* canvas, const ElasticImageRecord& controls) {
+    RunOnCanvasThread(canvas, [canvas, controls] { WarpFloatElasticallyOnCanvasThread(canvas, controls); });
 }
 
 void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {

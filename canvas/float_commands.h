@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "canvas/canvas_record.h"
+#include "canvas/warp_records.h"
 #include "engine/geometric_transforms.h"
 #include "platform/win/win.h"
 
@@ -48,6 +49,13 @@ void ResizeFloatTo(CanvasRecord* canvas, float width, float height);
 // Turns the float clockwise by whole degrees (1 to 359, not 90, 180 or 270) through the shears, its
 // former pixels kept as the backup that Undo brings back; -2 is reported with the float as it was.
 void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees);
+// The point-to-point warp of the float by the dialog's line pairs, drawn in a space of the given
+// size; the float before the warp becomes the backup that Undo brings back.
+void WarpFloatByLinePairs(CanvasRecord* canvas, const PointWarpRecord& lines, platform::SIZEL lineSpace,
+                          int32_t anchorBorder);
+// The elastic image of the float by the dialog's controls, with the float snapshot for Undo;
+// -2 is reported with the float as it was.
+void WarpFloatElastically(CanvasRecord* canvas, const ElasticImageRecord& controls);
 
 // A warp of the float: it writes the width x height result from the float's pixels (the source)
 // into a buffer of the same size (the destination); 0, -2 or a stop.

@@ -89,19 +89,6 @@ CoonsDialogRecord* RecordOfWindow(HWND client) {
     return platform::DialogDataOf<CoonsDialogRecord>(dialog);
 }
 
-// The marker cell of the display, which the default edges keep clear of the border and the hit
-// test takes half of.
-platform::SIZEL MarkerSize() {
-    platform::HDC dc = 0;
-    shell::OpenDisplayMemoryDC(&dc);
-    int32_t caps[2] = {platform::kMarkerCellSize, platform::kMarkerCellSize};
-    if (dc != 0) {
-        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps);
-        platform::CloseDC(dc);
-    }
-    return {caps[0], caps[1]};
-}
-
 // The floating image's size, 0 x 0 when it has no pixels.
 platform::SIZEL FloatPixelsSize(const CanvasRecord* canvas) {
     platform::SIZEL size{0, 0};
@@ -140,9 +127,9 @@ void SetDefaultEdges(CoonsDialogRecord& record) {
     const platform::SIZEL area = WindowClientSize(ClientOf(record.controlFrame));
     canvas::CoonsWarpRecord& warp = *record.warp;
     if (warp.edgeType == engine::kCurvedEdges) {
-        SetDefaultCurveEdges(warp.edges, area, MarkerSize());
+        SetDefaultCurveEdges(warp.edges, area, DisplayMarkerSize());
     } else {
-        SetDefaultLineEdges(warp.edges, area, MarkerSize());
+        SetDefaultLineEdges(warp.edges, area, DisplayMarkerSize());
     }
 }
 
@@ -201,7 +188,7 @@ void PaintControlWindow(const CoonsDialogRecord& record, HWND client) {
 // The first point of edges 0 to 3 (lowest index first) within half a marker of p in both
 // directions.
 EdgePick HitTestEdgePoint(const CoonsDialogRecord& record, POINTL p) {
-    const platform::SIZEL marker = MarkerSize();
+    const platform::SIZEL marker = DisplayMarkerSize();
     const int32_t tx = marker.cx / 2, ty = marker.cy / 2;
     const int32_t count = CountedPoints(record.warp->edgeType);
     for (int32_t e = 0; e < 4; ++e) {
@@ -229,20 +216,6 @@ void DragEdgePoint(const CoonsDialogRecord& record, POINTL p) {
 
 bool ButtonOneDown() {
     return (platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) != 0;
-}
-
-// While button 1 is down the pointer stays inside the window; the point is held inside too.
-POINTL ConfinePointerWhileDragging(HWND window, POINTL p) {
-    if (!ButtonOneDown()) return p;
-    const platform::SIZEL size = WindowClientSize(window);
-    const POINTL inside{std::clamp(p.x, 0, std::max(size.cx - 1, 0)),
-                        std::clamp(p.y, 0, std::max(size.cy - 1, 0))};
-    if (inside.x != p.x || inside.y != p.y) {
-        POINTL desktop = inside;
-        platform::MapWindowPoints(window, platform::HWND_DESKTOP, &desktop, 1);
-        platform::SetPointerPos(desktop.x, desktop.y);
-    }
-    return inside;
 }
 
 // A point of the preview is the point at the same place of the control window: both windows show
@@ -349,7 +322,8 @@ MRESULT CoonsWarpWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM m
         case platform::WM_MOUSEMOVE: {
             const POINTL p{static_cast<int16_t>(platform::LowWord(mp1)),
                            static_cast<int16_t>(platform::HighWord(mp1))};
-            TrackCoonsPointer(*record, client, ConfinePointerWhileDragging(client, p));
+            TrackCoonsPointer(*record, client,
+                              ConfinePointerWhileDragging(client, p, platform::LowWord(mp2)));
             return 1;
         }
         case platform::WM_BUTTON1DOWN:

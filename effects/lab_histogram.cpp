@@ -30,7 +30,7 @@ constexpr int32_t kMaxZoom = 50;
 constexpr int32_t kLineBase = 3;  // the count lines start this far above the markers
 
 int32_t MarkerHeight() {
-    return DisplayMarkerCell().height;
+    return DisplayMarkerSize().cy;
 }
 
 int32_t Half() {
@@ -188,19 +188,8 @@ void BuildFloatHistograms(CanvasRecord* canvas, HistogramCounts& counts) {
               [&](int32_t y) -> const uint8_t* { return floating.pixels + static_cast<int64_t>(y) * 3 * w; });
 }
 
-MarkerCellSize DisplayMarkerCell() {
-    std::array<int32_t, 2> caps{platform::kMarkerCellSize, platform::kMarkerCellSize};
-    platform::HDC dc = 0;
-    shell::OpenDisplayMemoryDC(&dc);
-    if (dc != 0) {
-        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps.data());
-        platform::CloseDC(dc);
-    }
-    return {caps[0], caps[1]};
-}
-
 int32_t HistogramMarkerWidth() {
-    return DisplayMarkerCell().width;
+    return DisplayMarkerSize().cx;
 }
 
 HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId) {

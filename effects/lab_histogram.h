@@ -37,11 +37,6 @@ struct HistogramView {
     void (*moved)(HWND dialog, const HistogramView& view) = nullptr;
 };
 
-// The display's marker cell in pels.
-struct MarkerCellSize {
-    int32_t width, height;
-};
-MarkerCellSize DisplayMarkerCell();
 // The device's marker cell width.
 int32_t HistogramMarkerWidth();
 // Widens the dialog item to the 256 columns and the markers' margins, keeping its centre, makes

@@ -144,6 +144,21 @@ platform::SIZEL WindowClientSize(HWND client) {
     return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
 }
 
+bool PaintPreviewImage(HWND client, const PreviewRowFill& fill) {
+    return PaintPreviewRows(client, WindowClientSize(client), fill);
+}
+
+platform::SIZEL DisplayMarkerSize() {
+    platform::HDC dc = 0;
+    shell::OpenDisplayMemoryDC(&dc);
+    int32_t caps[2] = {platform::kMarkerCellSize, platform::kMarkerCellSize};
+    if (dc != 0) {
+        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps);
+        platform::CloseDC(dc);
+    }
+    return {caps[0], caps[1]};
+}
+
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height) {
     const float r1 = static_cast<float>(width) / static_cast<float>(height);
     const float r2 = static_cast<float>(height) / static_cast<float>(width);
@@ -174,16 +189,17 @@ HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* cla
     return *frame;
 }
 
-void ConfinePointerWhileDragging(HWND window) {
-    if ((platform::QueryKeyState(platform::VK_BUTTON1) & 0x8000) == 0) return;
+platform::POINTL ConfinePointerWhileDragging(HWND window, platform::POINTL p, uint16_t pointerFlags) {
+    if ((pointerFlags & platform::PF_BUTTON1) == 0) return p;
     const platform::SIZEL size = WindowClientSize(window);
-    platform::POINTL at{};
-    platform::QueryPointerPos(&at);
-    platform::MapWindowPoints(platform::HWND_DESKTOP, window, &at, 1);
-    if (at.x >= 0 && at.x <= size.cx && at.y >= 0 && at.y <= size.cy) return;
-    at = {std::clamp(at.x, 0, size.cx), std::clamp(at.y, 0, size.cy)};
-    platform::MapWindowPoints(window, platform::HWND_DESKTOP, &at, 1);
-    platform::SetPointerPos(at.x, at.y);
+    const platform::POINTL inside{std::clamp(p.x, 0, std::max(size.cx - 1, 0)),
+                                  std::clamp(p.y, 0, std::max(size.cy - 1, 0))};
+    if (inside.x != p.x || inside.y != p.y) {
+        platform::POINTL desktop = inside;
+        platform::MapWindowPoints(window, platform::HWND_DESKTOP, &desktop, 1);
+        platform::SetPointerPos(desktop.x, desktop.y);
+    }
+    return inside;
 }
 
 int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "canvas/canvas_record.h"
 #include "effects/lab_framework.h"
@@ -21,9 +22,9 @@ void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t 
 HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,
                       platform::WindowProc procedure);
 
-// While button 1 is down, moves the pointer back to the nearest point of the window (edges
-// included) when it has left it.
-void ConfinePointerWhileDragging(HWND window);
+// While button 1 is down (the PF_ flags of a pointer message), keeps the pointer over the window,
+// which may have captured it: point p of the message, held inside the client, and the pointer with it.
+platform::POINTL ConfinePointerWhileDragging(HWND window, platform::POINTL p, uint16_t pointerFlags);
 
 // Source column or row of preview position p at scale f = source size / preview size, held
 // inside a source of `size` pixels so that rounding never reads one past a row.
@@ -41,6 +42,12 @@ void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM 
 
 // Paints the client from a packed picture of the client's own size, row 0 at its lower edge.
 void ShowPreviewPixels(HWND client, const uint8_t* pixels);
+// Paints the client row by row, each row of client width pixels made by fill(y, row), y from the
+// window's lower edge; false (error -2 reported) when the row bitmap cannot be made.
+using PreviewRowFill = std::function<void(int32_t y, uint8_t* row)>;
+bool PaintPreviewImage(HWND client, const PreviewRowFill& fill);
+// The width and height of a marker symbol on the display.
+platform::SIZEL DisplayMarkerSize();
 // Paints the client from the floating image, each row through rowFunction when given.
 void RenderFloatPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction);
 // Paints the client from the canvas: through rowFunction, or with stack 1 (and a canvas kept

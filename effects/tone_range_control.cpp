@@ -26,7 +26,7 @@ constexpr int32_t kClientHeight = 30;
 constexpr int32_t kShadowMarker = 1, kHighlightMarker = 2;
 
 int32_t Half() {
-    return (DisplayMarkerCell().width + 1) / 2;
+    return (DisplayMarkerSize().cx + 1) / 2;
 }
 
 int32_t ClientHeight(HWND client) {
@@ -46,7 +46,7 @@ ToneRangeRecord* RecordOf(HWND client) {
 
 // Drawn with XOR, so drawing them again erases them.
 void DrawMarkers(HPS ps, const ToneRangeRecord& record, int32_t height) {
-    const int32_t half = Half(), mh = DisplayMarkerCell().height;
+    const int32_t half = Half(), mh = DisplayMarkerSize().cy;
     platform::SetMix(ps, platform::FM_XOR);
     platform::SetColor(ps, platform::CLR_TRUE);
     platform::SetLineType(ps, platform::LINETYPE_SOLID);
@@ -66,7 +66,7 @@ void ShowValues(const ToneRangeRecord& record) {
 
 void PaintToneRange(HWND client, const ToneRangeRecord& record) {
     const int32_t height = ClientHeight(client), half = Half();
-    const int32_t base = DisplayMarkerCell().height + kRampBase;
+    const int32_t base = DisplayMarkerSize().cy + kRampBase;
     const HPS ps = platform::GetPS(client);
     platform::RECTL all{};
     platform::QueryWindowRect(client, &all);
@@ -104,7 +104,7 @@ void MoveMarker(HWND client, ToneRangeRecord& record, int32_t x) {
 
 // The marker whose centre lies within half a marker of x, the highlight's when both do.
 int32_t PickMarker(const ToneRangeRecord& record, int32_t x) {
-    const int32_t half = Half(), m = DisplayMarkerCell().width / 2;
+    const int32_t half = Half(), m = DisplayMarkerSize().cx / 2;
     const auto near = [&](int32_t value) { return value + half - m < x && x < value + half + m; };
     if (near(record.highlight)) return kHighlightMarker;
     return near(record.shadow) ? kShadowMarker : 0;
@@ -148,8 +148,9 @@ MRESULT ToneRangeWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM m
             if (record->dragState == 0 || platform::QueryCapture() != client ||
                 (platform::LowWord(mp2) & platform::PF_BUTTON1) == 0)
                 break;
-            ConfinePointerWhileDragging(client);
-            MoveMarker(client, *record, x);
+            MoveMarker(
+                client, *record,
+                ConfinePointerWhileDragging(client, platform::ParamPoint(mp1), platform::LowWord(mp2)).x);
             return 1;
         case platform::WM_BUTTON1UP:
             if (platform::QueryCapture() == client) platform::SetCapture(0);
@@ -167,7 +168,7 @@ MRESULT ToneRangeWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM m
 
 HWND CreateToneRangeControl(HWND dialog, HWND* frame, uint16_t itemId) {
     if (CreateLabPreview(dialog, frame, itemId, "tonecompress", ToneRangeWindowProcedure) == 0) return 0;
-    SizeFrameToClientArea(*frame, DisplayMarkerCell().width + 257, kClientHeight);
+    SizeFrameToClientArea(*frame, DisplayMarkerSize().cx + 257, kClientHeight);
     CenterWindowOnItem(*frame, dialog, itemId);
     return *frame;
 }

@@ -157,22 +157,33 @@ int FreeFloatPixels(engine::EngineContext* context) {
     return 0;
 }
 
-// The Coons warp of the whole canvas: its dialog works on a floating copy of the whole image,
-// freed when the dialog closes; Apply leaves the edges and offsets in c for the operation.
+bool IsWarp(uint16_t command) {
+    return command == engine::kCoonsWarpCommand || command == engine::kPointWarpCommand ||
+           command == engine::kElasticImageCommand;
+}
+
+int32_t ShowWarpDialog(platform::HWND window, canvas::CanvasRecord* c, uint16_t command) {
+    if (command == engine::kCoonsWarpCommand) return effects::ShowCoonsWarpDialog(window, c);
+    if (command == engine::kPointWarpCommand) return effects::ShowPointWarpDialog(window, c);
+    return effects::ShowElasticImageDialog(window, c);
+}
+
+// A warp's dialog works on the floating image: the whole image is floated for its previews and
+// the float's pixels freed once it closes. After Apply the dialog has left its controls in the
+// canvas, and the canvas operation warps the canvas in place.
 void WarpWholeCanvas(platform::HWND window, canvas::CanvasRecord* c, uint16_t command) {
     const int floated = OnImage(c, engine::FloatWholeImage);
     if (floated != engine::kOk) {
         if (floated == engine::kOutOfMemory) ShowErrorMessage(engine::kOutOfMemory);
         return;
     }
-    const int32_t answer = effects::ShowCoonsWarpDialog(window, c);
+    const int32_t answer = ShowWarpDialog(window, c, command);
     OnImage(c, FreeFloatPixels);
     if (answer != platform::DID_OK) return;
     if (canvas::RunCanvasCommand(c, command) == 0) {
         CountChange(c);
     } else {
-        delete c->coonsRecord;
-        c->coonsRecord = nullptr;
+        canvas::ReleaseWarpRecords(c);
     }
 }
 
@@ -227,7 +238,7 @@ void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas,
         MapIntoNewCanvas(canvas);
     } else if (commandId == canvas::kCopyCommand) {
         CopyWholeImage(canvas);
-    } else if (commandId == engine::kCoonsWarpCommand) {
+    } else if (IsWarp(commandId)) {
         WarpWholeCanvas(window, canvas, commandId);
     } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
         if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);

@@ -164,23 +164,6 @@ void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
 
 }  // namespace effects
 
-// ---- effects/geometry_dialogs.h ----
-// Each answers 2, as a cancelled dialog does.
-
-namespace effects {
-
-int32_t ShowPointWarpDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPointWarpDialog");
-    return 2;
-}
-
-int32_t ShowElasticImageDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowElasticImageDialog");
-    return 2;
-}
-
-}  // namespace effects
-
 // ---- effects/grey_map_dialogs.h ----
 
 namespace effects {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effects/lab_histogram.h"
+#include "effects/lab_preview.h"
 #include "platform/display/display.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/frames.h"
@@ -68,9 +69,9 @@ class ToneRangeControlTest : public ::testing::Test {
         ASSERT_NE(host_.frame, 0u);
         client_ = WindowFromID(host_.frame, FID_CLIENT);
         ASSERT_TRUE(WaitUntilIdle(3000));
-        const effects::MarkerCellSize cell = effects::DisplayMarkerCell();
-        half_ = (cell.width + 1) / 2;
-        markerHeight_ = cell.height;
+        const platform::SIZEL cell = effects::DisplayMarkerSize();
+        half_ = (cell.cx + 1) / 2;
+        markerHeight_ = cell.cy;
     }
     void TearDown() override {
         SetCapture(0);
@@ -118,7 +119,7 @@ class ToneRangeControlTest : public ::testing::Test {
 
 TEST_F(ToneRangeControlTest, SitsOverItsItemAndDrawsTheRampTheMarkersAndTheValues) {
     const RECTL r = ClientOnDesktop();
-    EXPECT_EQ(r.xRight - r.xLeft, effects::DisplayMarkerCell().width + 257);
+    EXPECT_EQ(r.xRight - r.xLeft, effects::DisplayMarkerSize().cx + 257);
     EXPECT_EQ(r.yTop - r.yBottom, 30);
     const RECTL item = OnDesktop(QueryDialogItem(dialog_, kArea)), outer = OnDesktop(host_.frame);
     EXPECT_LE(std::abs((outer.xLeft + outer.xRight) - (item.xLeft + item.xRight)), 1) << "centred across";

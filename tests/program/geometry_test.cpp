@@ -2,11 +2,13 @@
 // from the Image menu change the canvas in place and Undo/Redo takes them back; the quarter and
 // half turns, rotations, resizes, Resize Canvas and Map to Distortion Mask open a new canvas with
 // the new image; Copy puts the whole canvas on the clipboard; a kill from the Status Indicator
-// during a large turn or rotation leaves both canvases whole.
+// during a large turn or rotation leaves both canvases whole; the warps' edges, control lines and
+// rectangles are drawn in their dialogs' previews and warp the canvas or the float.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +22,15 @@
 #include "canvas/float_commands.h"
 #include "canvas/operation_thread.h"
 #include "effects/coons_warp_dialog.h"
+#include "effects/lab_preview.h"
 #include "engine/coons_warp.h"
 #include "engine/floating_image.h"
 #include "engine/geometric_transforms.h"
 #include "engine/image_list.h"
 #include "engine/memory.h"
+#include "engine/point_warp.h"
 #include "engine/row_access.h"
+#include "platform/gpi/gpi.h"
 #include "platform/stddlg/file_dialog.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/list_box.h"
@@ -35,6 +40,7 @@
 #include "shell/operation_list.h"
 #include "shell/parameter_block.h"
 #include "tests/platform/win/dialog_items.h"
+#include "tests/platform/win/input_driver.h"
 #include "tests/platform/win/screen_pixels.h"
 #include "tests/program/program_harness.h"
 
@@ -45,7 +51,8 @@ using shell::gOperationParameterBlock;
 
 constexpr uint16_t kFileMenu = 1010, kNewCommand = 101, kEditMenu = 1020, kImageMenu = 930;
 constexpr uint16_t kFloatingImageMenu = 459, kUndoRedoCommand = 194, kStatusIndicatorCommand = 435;
-constexpr uint16_t kArbitraryRotateItem = 494, kResizeItem = 489, kResizeCanvasItem = 933, kCoonsWarpItem = 490;
+constexpr uint16_t kArbitraryRotateItem = 494, kResizeItem = 489, kResizeCanvasItem = 933,
+                   kCoonsWarpItem = 490, kPointWarpItem = 491, kElasticImageItem = 929;
 constexpr uint16_t kCopyItem = 451, kPasteItem = 452, kMapToDistortionMaskItem = 469;
 constexpr uint16_t kMirrorItem = 460, kFlipItem = 461, kRotate90Item = 462, kRotate180Item = 463,
                    kRotate270Item = 464;
@@ -84,7 +91,8 @@ class PackedPattern {
     PackedPattern(const PackedPattern&) = delete;
     PackedPattern& operator=(const PackedPattern&) = delete;
     std::vector<uint8_t> Bytes() const {
-        return std::vector<uint8_t>(image.pixels, image.pixels + engine::PackedBytes(image.width, image.height));
+        return std::vector<uint8_t>(image.pixels,
+                                    image.pixels + engine::PackedBytes(image.width, image.height));
     }
     Rgb At(int32_t x, int32_t y) const {
         const uint8_t* p = image.pixels + engine::PackedBytes(image.width, y) + 3 * x;
@@ -93,6 +101,31 @@ class PackedPattern {
 
     engine::PackedImage image;
 };
+
+// The pattern of a canvas reduced to a preview of cx x cy by nearest pixel.
+std::vector<uint8_t> ReducedPattern(int32_t width, int32_t height, platform::SIZEL preview) {
+    const float fx = static_cast<float>(width) / static_cast<float>(preview.cx);
+    const float fy = static_cast<float>(height) / static_cast<float>(preview.cy);
+    std::vector<uint8_t> pixels(engine::PackedBytes(preview.cx, preview.cy));
+    for (int32_t y = 0; y < preview.cy; ++y)
+        for (int32_t x = 0; x < preview.cx; ++x) {
+            const Rgb c = Pattern(effects::PreviewSourceIndex(x, fx, width),
+                                  effects::PreviewSourceIndex(y, fy, height));
+            uint8_t* p = &pixels[engine::PackedBytes(preview.cx, y) + 3 * x];
+            p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
+        }
+    return pixels;
+}
+
+using Colours = std::function<Rgb(int32_t, int32_t)>;
+
+// The colours of a packed image w pixels wide.
+Colours PackedColours(const std::vector<uint8_t>& packed, int32_t w) {
+    return [&packed, w](int32_t x, int32_t y) {
+        const uint8_t* p = packed.data() + engine::PackedBytes(w, y) + 3 * x;
+        return Rgb{p[2], p[1], p[0]};
+    };
+}
 
 class GeometryProgramTest : public ProgramTest {
   protected:
@@ -325,17 +358,62 @@ class GeometryProgramTest : public ProgramTest {
     static bool SameEdges(const engine::CoonsEdge* a, const engine::CoonsEdge* b) {
         return std::memcmp(a, b, 4 * sizeof(engine::CoonsEdge)) == 0;
     }
+    // Opens an Image menu warp on the active canvas: its dialog, once shown.
+    static HWND OpenWarpDialog(uint16_t item, const char* title) {
+        ChooseMenuItem(Bar(), kImageMenu, item);
+        const HWND dialog = WaitForTitledWindow(title);
+        if (dialog != 0) Idle();
+        return dialog;
+    }
+    static void Press(HWND dialog, const char* button) {
+        PressButton(dialog, button);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+    }
+    // The preview pixels that differ from the expected packed picture of the client's size, with the
+    // pointer away from the dialog; -1 for a client of no size.
+    // The marker cells drawn over the given points are left out.
+    static int32_t PreviewMismatches(HWND client, const std::vector<uint8_t>& expected,
+                                     const std::vector<POINTL>& markers = {}) {
+        EXPECT_TRUE(wintest::MovePointer(kWidth - 1, kHeight - 1));
+        Idle();
+        const platform::SIZEL size = ClientSize(client);
+        const std::vector<uint8_t> shown = wintest::ScreenBytes(DesktopRect(client));
+        if (shown.empty() || shown.size() != expected.size()) return -1;
+        const auto onMarker = [&](int32_t x, int32_t y) {
+            return std::any_of(markers.begin(), markers.end(), [&](POINTL m) {
+                return std::abs(x - m.x) <= platform::kMarkerCellSize / 2 &&
+                       std::abs(y - m.y) <= platform::kMarkerCellSize / 2;
+            });
+        };
+        int32_t mismatches = 0;
+        for (int32_t y = 0; y < size.cy; ++y)
+            for (int32_t x = 0; x < size.cx; ++x) {
+                const size_t i = engine::PackedBytes(size.cx, y) + 3 * static_cast<size_t>(x);
+                if (!onMarker(x, y) && !std::equal(&shown[i], &shown[i] + 3, &expected[i])) ++mismatches;
+            }
+        return mismatches;
+    }
+    // Pressing a button that takes the dialog's controls to the canvas: one more change, the warp
+    // run, the canvas compared with the expected packed image.
+    void ApplyAndCompare(HWND dialog, canvas::CanvasRecord* canvas, const std::vector<uint8_t>& expected) {
+        const int32_t changes = canvas->changeCount;
+        ASSERT_NO_FATAL_FAILURE(Press(dialog, "~Apply"));
+        ASSERT_TRUE(WaitFor([&] { return canvas->changeCount == changes + 1; }));
+        ASSERT_TRUE(OperationEnded(canvas));
+        WaitForCanvas(canvas);
+        EXPECT_EQ(Difference(canvas, canvas->width, canvas->height, PackedColours(expected, canvas->width)),
+                  "");
+    }
+    // Cancel leaves the canvas as it was, with no change counted.
+    void CancelKeepsTheCanvas(HWND dialog, canvas::CanvasRecord* canvas) {
+        const int32_t changes = canvas->changeCount;
+        ASSERT_NO_FATAL_FAILURE(Press(dialog, "~Cancel"));
+        WaitForCanvas(canvas);
+        EXPECT_TRUE(OperationEnded(canvas));
+        EXPECT_EQ(canvas->changeCount, changes);
+        EXPECT_EQ(Difference(canvas, canvas->width, canvas->height, Pattern), "");
+    }
 };
-
-using Colours = std::function<Rgb(int32_t, int32_t)>;
-
-// The colours of a packed image w pixels wide.
-Colours PackedColours(const std::vector<uint8_t>& packed, int32_t w) {
-    return [&packed, w](int32_t x, int32_t y) {
-        const uint8_t* p = packed.data() + engine::PackedBytes(w, y) + 3 * x;
-        return Rgb{p[2], p[1], p[0]};
-    };
-}
 
 // Mirror and flip each leave the exact mirrored image; Undo brings back the original.
 TEST_F(GeometryProgramTest, MirrorAndFlipChangeTheWholeCanvasAndUndoRestoresIt) {
@@ -927,6 +1005,241 @@ TEST_F(GeometryProgramTest, WarpControlsAreSavedListedAndLoadedAndADamagedOneIsR
     EXPECT_TRUE(SameEdges(d.edges(), saved));
     PressButton(d.dialog, "~Cancel");
     ASSERT_TRUE(WaitFor([&] { return Closed(d.dialog); }));
+}
+
+float Ratio(int32_t a, int32_t b) {
+    return static_cast<float>(a) / static_cast<float>(b);
+}
+
+// The pattern of width x height warped by the pairs, drawn in a space of the given size, with the
+// border anchored, as the canvas's warp should make it.
+std::vector<uint8_t> WarpedPattern(int32_t w, int32_t h, const engine::LinePairList& sources,
+                                   const engine::LinePairList& destinations, platform::SIZEL space) {
+    const std::vector<uint8_t> image = PackedPattern(w, h).Bytes();
+    std::vector<uint8_t> warped(image.size());
+    EXPECT_EQ(
+        engine::WarpPointToPoint(
+            sources, destinations, engine::PointWarpSettingsForImage(w, h, space.cx, space.cy, 1),
+            engine::SampleWarpSource,
+            {image.data(), warped.data(), w, h, gOperationParameterBlock.settings.interpolation, nullptr}),
+        engine::kOk);
+    return warped;
+}
+
+// The same pairs as the preview of the given size shows them: the pattern sampled at the preview's
+// scale, by nearest pixel and in the key colour outside the picture. The engine's sampler reads the
+// pattern padded with the key colour to at least the preview's size.
+std::vector<uint8_t> PreviewOfWarpedPattern(int32_t w, int32_t h, const engine::LinePairList& sources,
+                                            const engine::LinePairList& destinations, platform::SIZEL space,
+                                            platform::SIZEL preview) {
+    const int32_t pw = std::max(w, preview.cx), ph = std::max(h, preview.cy);
+    const std::vector<uint8_t> image = PackedPattern(w, h).Bytes();
+    std::vector<uint8_t> padded(engine::PackedBytes(pw, ph)), warped(padded.size());
+    for (int32_t y = 0; y < ph; ++y)
+        for (int32_t x = 0; x < pw; ++x)
+            std::copy_n(x < w && y < h ? &image[engine::PackedBytes(w, y) + 3 * x] : engine::kKeyPixel, 3,
+                        &padded[engine::PackedBytes(pw, y) + 3 * x]);
+    EXPECT_EQ(
+        engine::WarpPointToPoint(sources, destinations,
+                                 {Ratio(w, preview.cx), Ratio(h, preview.cy), Ratio(w, space.cx),
+                                  Ratio(h, space.cy), space.cx, space.cy, 1},
+                                 engine::SampleWarpSource,
+                                 {padded.data(), warped.data(), pw, ph, engine::kNearestNeighbour, nullptr}),
+        engine::kOk);
+    std::vector<uint8_t> shown(engine::PackedBytes(preview.cx, preview.cy));
+    for (int32_t y = 0; y < preview.cy; ++y)
+        std::copy_n(&warped[engine::PackedBytes(pw, y)], engine::PackedBytes(preview.cx, 1),
+                    &shown[engine::PackedBytes(preview.cx, y)]);
+    return shown;
+}
+
+// The pattern reduced to the preview and warped by the controls in turn, each on the result of the
+// ones before it, as the Elastic Image preview should show it.
+std::vector<uint8_t> ElasticPreviewOfPattern(int32_t w, int32_t h, platform::SIZEL preview,
+                                             const std::vector<engine::ElasticControl>& controls) {
+    std::vector<uint8_t> warped = ReducedPattern(w, h, preview), before = warped;
+    const size_t stride = engine::PackedBytes(preview.cx, 1);
+    engine::ElasticProgress progress{0, 0, nullptr};
+    for (const engine::ElasticControl& e : controls) {
+        const size_t origin = stride * e.top + 3 * e.left;
+        engine::WarpQuadrantsAroundCenter(before.data() + origin, warped.data() + origin, e.draggedX - e.left,
+                                          e.draggedY - e.top, e.centreX - e.left, e.centreY - e.top, true,
+                                          e.width - 1, e.height - 1, stride, &progress);
+        before = warped;
+    }
+    return warped;
+}
+
+// Point to Point Warp: a line drawn in the source window appears in both control windows, and its
+// end dragged in the destination window makes a pair that moves the picture; button 2 on a line
+// end deletes its pair, the last pair taking its place. Preview shows the warp of the reduced
+// picture, Apply warps the canvas in place with the border anchored, and Undo brings the picture
+// back; Cancel changes nothing.
+TEST_F(GeometryProgramTest, PointToPointWarpMovesThePictureByTheLinesDrawn) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("130", "110");
+    ASSERT_NE(canvas, nullptr);
+    const int32_t w = canvas->width, h = canvas->height;
+    const HWND dialog = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
+    ASSERT_NE(dialog, 0u);
+    namespace ids = dlg::PointWarp;
+    const HWND source = WindowOverItem(dialog, ids::kSourceArea);
+    const HWND destination = WindowOverItem(dialog, ids::kDestinationArea);
+    const HWND preview = WindowOverItem(dialog, ids::kPreviewArea);
+    ASSERT_NE(source, QueryDialogItem(dialog, ids::kSourceArea)) << "a control window lies over the area";
+    const platform::SIZEL space = ClientSize(source), shown = ClientSize(preview);
+    ASSERT_GT(space.cx, 60);
+    ASSERT_GT(space.cy, 45);
+    EXPECT_EQ(PreviewMismatches(preview, ReducedPattern(w, h, shown)), 0) << "no lines: the plain picture";
+
+    Drag(source, {10, 10}, {25, 12});
+    const std::vector<uint8_t> plainDestination = wintest::ScreenBytes(DesktopRect(destination));
+    Drag(source, {30, 20}, {50, 40});
+    EXPECT_NE(wintest::ScreenBytes(DesktopRect(destination)), plainDestination) << "shown in both windows";
+    Drag(destination, {50, 40}, {58, 30});
+    const RECTL s = DesktopRect(source);
+    Click(s.xLeft + 10, s.yBottom + 10, 2);
+    const engine::LinePairList sources{0, {{30, 20, 50, 40}}}, destinations{0, {{30, 20, 58, 30}}};
+
+    PressButton(dialog, "~Preview");
+    Idle();
+    const std::vector<uint8_t> expectedPreview =
+        PreviewOfWarpedPattern(w, h, sources, destinations, space, shown);
+    EXPECT_EQ(PreviewMismatches(preview, expectedPreview), 0);
+    EXPECT_GT(PreviewMismatches(preview, ReducedPattern(w, h, shown)), 0) << "the picture moved";
+
+    const std::vector<uint8_t> expected = WarpedPattern(w, h, sources, destinations, space);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndCompare(dialog, canvas, expected));
+    ASSERT_NO_FATAL_FAILURE(UndoOneStep(canvas));
+    EXPECT_EQ(Difference(canvas, w, h, Pattern), "");
+
+    const HWND again = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
+    ASSERT_NE(again, 0u);
+    Drag(WindowOverItem(again, ids::kSourceArea), {20, 20}, {40, 30});
+    CancelKeepsTheCanvas(again, canvas);
+}
+
+// Elastic Image: a rectangle grows about the point where button 1 went down and the pointer moves
+// to its middle; one of 9 pixels or less is dropped; at the window's edge the mirrored corner is
+// cut, so that the middle moves off the start point, which stays the control point. Dragging a
+// point stretches its rectangle: the preview shows the controls' warp of the reduced picture, in
+// order, and Apply warps the canvas the same way; Undo brings the picture back. Button 2 on a point
+// deletes its control, Clear Controls shows the plain picture again, and Cancel changes nothing. (The canvas
+// is wider than the picture area, so that the fitted picture keeps clear of the buttons.)
+TEST_F(GeometryProgramTest, ElasticImageStretchesEachRectangleAboutItsDraggedPoint) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("160", "100");
+    ASSERT_NE(canvas, nullptr);
+    const int32_t w = canvas->width, h = canvas->height;
+    const HWND dialog = OpenWarpDialog(kElasticImageItem, "Elastic Image");
+    ASSERT_NE(dialog, 0u);
+    namespace ids = dlg::ElasticImage;
+    const HWND client = WindowOverItem(dialog, ids::kPictureArea);
+    ASSERT_NE(client, QueryDialogItem(dialog, ids::kPictureArea));
+    const platform::SIZEL space = ClientSize(client);
+    ASSERT_GT(space.cx, 100);
+    ASSERT_GT(space.cy, 60);
+    const RECTL r = DesktopRect(client);
+    const auto pointer = [&] {
+        POINTL p{};
+        QueryPointerPos(&p);
+        return std::pair{p.x - r.xLeft, p.y - r.yBottom};
+    };
+    const POINTL c{space.cx / 2, space.cy / 2};
+    Drag(client, c, {c.x + 20, c.y + 15});
+    EXPECT_EQ(pointer(), std::pair(c.x, c.y)) << "moved to the middle of the new rectangle";
+    Drag(client, {12, 12}, {15, 15});
+    EXPECT_EQ(pointer(), std::pair(15, 15)) << "7 x 7 is dropped";
+    Drag(client, {5, c.y}, {25, c.y + 12});
+    EXPECT_EQ(pointer(), std::pair(13, c.y)) << "cut at the left edge: 26 x 25 from column 0";
+    Drag(client, c, {c.x + 8, c.y + 4});
+    Idle();
+
+    const std::vector<engine::ElasticControl> controls{
+        {1, 31, 41, c.y - 15, c.x - 20, c.x + 8, c.y + 4, c.x, c.y},
+        {1, 25, 26, c.y - 12, 0, 5, c.y, 5, c.y}};
+    const std::vector<POINTL> markers{{c.x + 8, c.y + 4}, {5, c.y}};
+    EXPECT_EQ(PreviewMismatches(client, ElasticPreviewOfPattern(w, h, space, controls), markers), 0);
+    EXPECT_GT(PreviewMismatches(client, ReducedPattern(w, h, space), markers), 0) << "the picture moved";
+
+    std::vector<uint8_t> expected = PackedPattern(w, h).Bytes();
+    engine::PackedImage image{expected.data(), w, h};
+    ASSERT_EQ(engine::RunElasticImage({space.cy, space.cx, controls.data(), 2}, &image, nullptr),
+              engine::kOk);
+    ASSERT_NO_FATAL_FAILURE(ApplyAndCompare(dialog, canvas, expected));
+    ASSERT_NO_FATAL_FAILURE(UndoOneStep(canvas));
+    EXPECT_EQ(Difference(canvas, w, h, Pattern), "");
+
+    const HWND again = OpenWarpDialog(kElasticImageItem, "Elastic Image");
+    ASSERT_NE(again, 0u);
+    const HWND picture = WindowOverItem(again, ids::kPictureArea);
+    Drag(picture, c, {c.x + 20, c.y + 15});
+    Drag(picture, c, {c.x - 10, c.y});
+    Drag(picture, {c.x + 30, c.y}, {c.x + 45, c.y + 12});
+    Drag(picture, {c.x + 30, c.y}, {c.x + 36, c.y + 3});
+    // Button 2 on the first control's point deletes it; the second takes its place.
+    const RECTL p = DesktopRect(picture);
+    Click(p.xLeft + c.x - 10, p.yBottom + c.y, 2);
+    Idle();
+    const std::vector<engine::ElasticControl> second{
+        {1, 25, 31, c.y - 12, c.x + 15, c.x + 36, c.y + 3, c.x + 30, c.y}};
+    EXPECT_EQ(PreviewMismatches(picture, ElasticPreviewOfPattern(w, h, space, second), {{c.x + 36, c.y + 3}}),
+              0);
+    PressButton(again, "C~lear Controls");
+    Idle();
+    EXPECT_EQ(PreviewMismatches(picture, ReducedPattern(w, h, space)), 0) << "no controls, no markers";
+    CancelKeepsTheCanvas(again, canvas);
+}
+
+// Kill from the Status Indicator while a large canvas is warped: the canvas holds either its whole
+// original or the whole warp, never a part of it.
+TEST_F(GeometryProgramTest, AKillDuringALargeWarpLeavesTheCanvasWhole) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("4000", "3000");
+    ASSERT_NE(canvas, nullptr);
+    const int32_t w = canvas->width, h = canvas->height;
+    ASSERT_EQ(w, 4000);
+    const HWND dialog = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
+    ASSERT_NE(dialog, 0u);
+    const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
+    const platform::SIZEL space = ClientSize(source);
+    Drag(source, {30, 20}, {50, 40});
+    Drag(WindowOverItem(dialog, dlg::PointWarp::kDestinationArea), {50, 40}, {58, 30});
+    const int32_t changes = canvas->changeCount;
+    ASSERT_NO_FATAL_FAILURE(Press(dialog, "~Apply"));
+    ASSERT_TRUE(WaitFor([&] { return canvas->changeCount == changes + 1; }));
+    ASSERT_NO_FATAL_FAILURE(KillFromStatusIndicator(canvas));
+    const std::string notOriginal = Difference(canvas, w, h, Pattern);
+    if (!notOriginal.empty()) {
+        const std::vector<uint8_t> expected =
+            WarpedPattern(w, h, {0, {{30, 20, 50, 40}}}, {0, {{30, 20, 58, 30}}}, space);
+        EXPECT_EQ(Difference(canvas, w, h, PackedColours(expected, w)), "")
+            << "nor the original " << notOriginal;
+    }
+}
+
+// Point to Point Warp keeps room for the four border pairs: after 26 pairs a press away from every
+// line end sounds the alarm and starts no line, while a line end can still be dragged.
+TEST_F(GeometryProgramTest, PointToPointWarpTakesAtMost26Pairs) {
+    canvas::CanvasRecord* canvas = NewPatternCanvas("130", "110");
+    ASSERT_NE(canvas, nullptr);
+    const HWND dialog = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
+    ASSERT_NE(dialog, 0u);
+    const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
+    const HWND destination = WindowOverItem(dialog, dlg::PointWarp::kDestinationArea);
+    const platform::SIZEL space = ClientSize(source);
+    ASSERT_GT(space.cx, 210);
+    ASSERT_GT(space.cy, 175);
+    for (int32_t k = 0; k < 26; ++k) {
+        const POINTL start{10 + k % 6 * 35, 10 + k / 6 * 35};
+        Drag(source, start, {start.x + 15, start.y + 8});
+    }
+    const uint32_t alarms = QueryAlarmCount();
+    const std::vector<uint8_t> shown = wintest::ScreenBytes(DesktopRect(destination));
+    Drag(source, {20, 170}, {60, 175});
+    EXPECT_EQ(QueryAlarmCount(), alarms + 1);
+    EXPECT_EQ(wintest::ScreenBytes(DesktopRect(destination)), shown) << "no 27th line";
+    Drag(destination, {25, 18}, {30, 30});
+    EXPECT_NE(wintest::ScreenBytes(DesktopRect(destination)), shown) << "a line end moved";
+    EXPECT_EQ(QueryAlarmCount(), alarms + 1);
+    CancelKeepsTheCanvas(dialog, canvas);
 }
 
 }  // namespace

@@ -259,11 +259,6 @@ class LabsTest : public ProgramTest {
             3 * effects::PreviewSourceIndex(x, fx, canvas_->width);
         return std::to_string((p[0] + p[1] + p[2]) / 3);
     }
-    // The window shown over the middle of a dialog item.
-    static HWND WindowOverItem(HWND dialog, uint16_t id) {
-        const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
-        return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
-    }
 
     canvas::CanvasRecord* canvas_ = nullptr;
 };

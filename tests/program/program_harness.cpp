@@ -169,13 +169,8 @@ RECTL ProgramTest::DesktopRect(HWND window) {
 
 void ProgramTest::Drag(HWND window, POINTL from, POINTL to) {
     const RECTL r = DesktopRect(window);
-    display::InputEvent e;
-    e.button = 1;
     const auto at = [&](POINTL p, display::InputKind kind) {
-        e.kind = kind;
-        e.x = r.xLeft + p.x;
-        e.y = r.yBottom + p.y;
-        display::InjectInput(e);
+        Inject(kind, r.xLeft + p.x, r.yBottom + p.y, 1);
         Idle();
     };
     at(from, display::InputKind::PointerMove);
@@ -184,6 +179,11 @@ void ProgramTest::Drag(HWND window, POINTL from, POINTL to) {
         at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
            display::InputKind::PointerMove);
     at(to, display::InputKind::ButtonUp);
+}
+
+HWND ProgramTest::WindowOverItem(HWND dialog, uint16_t id) {
+    const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
+    return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
 }
 
 void ProgramTest::ClickWindow(HWND window) {

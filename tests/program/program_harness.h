@@ -54,6 +54,8 @@ class ProgramTest : public ::testing::Test {
     // Replaces a field's text by typing, as a user would.
     static void TypeInto(HWND dialog, uint16_t id, const std::string& text);
     static RECTL DesktopRect(HWND window);
+    // The window shown over the middle of a dialog item.
+    static HWND WindowOverItem(HWND dialog, uint16_t id);
 
     // Opens the bar item with a click.
     static void OpenMenu(HWND bar, uint16_t barItemId);

@@ -126,28 +126,23 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     EXPECT_TRUE(Run(469).empty());
     EXPECT_EQ(ToCanvas(4216).size(), 1u) << "the float is mapped to the Distortion Mask";
     EXPECT_TRUE(Run(490).empty()) << "the Coons Warp dialog on the float";
-    // The warps leave float-resize mode first.
-    for (const auto& [id, dialog] :
-         {std::pair{491, "ShowPointWarpDialog"}, std::pair{929, "ShowElasticImageDialog"}}) {
+    // The warps leave float-resize mode first, then open their dialogs.
+    for (uint16_t id : {491, 929}) {
         shell::gOperationParameterBlock.floatMask.floatResize = 1;
-        EXPECT_EQ(Run(id), Names{dialog});
+        EXPECT_TRUE(Run(id).empty()) << id;
         EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatResize, 0) << id;
     }
 
     shell::gOperationParameterBlock.floatMask = {};
-    // The turns, the rotation and the resize are carried out on the whole canvas (the program tests
-    // check the result).
-    for (uint16_t id : {462, 464, 494, 489, 490}) {
+    // The turns, the rotation, the resize and the warps are carried out on the whole canvas (the
+    // program tests check the result).
+    for (uint16_t id : {462, 464, 494, 489, 490, 491, 929}) {
         Run(id);
         EXPECT_TRUE(ToCanvas(4215).empty()) << id;
     }
     for (uint16_t id : {451, 469}) {
         EXPECT_TRUE(Run(id).empty()) << id;
         EXPECT_TRUE(ToCanvas(4216).empty()) << id;
-    }
-    for (uint16_t id : {491, 929}) {
-        EXPECT_EQ(Run(id), Names{"TransformIntoNewCanvas"}) << id;
-        EXPECT_TRUE(ToCanvas(4215).empty());
     }
 }
 
