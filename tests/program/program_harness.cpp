@@ -12,6 +12,7 @@
 #include "canvas/canvas_record.h"
 #include "canvas/continuous_palette.h"
 #include "canvas/palette_grid.h"
+#include "canvas/tools_window.h"
 #include "platform/display/display.h"
 #include "platform/prf/prf.h"
 #include "platform/win/dialogs.h"
@@ -40,11 +41,12 @@ void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
     display::InjectInput(e);
 }
 
-// The floating palette windows stay on the desktop beside the main frame and are never the window
-// a command brings up.
+// The tools window and the floating palette windows stay on the desktop beside the main frame and
+// are never the window a command brings up.
 bool IsPaletteWindow(HWND w) {
     return QueryWindowProc(WindowFromID(w, FID_CLIENT)) == canvas::PaletteWindowProcedure ||
-           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure;
+           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure ||
+           QueryWindowProc(w) == canvas::ToolPaletteDialogProcedure;
 }
 
 HWND FirstShownTopWindow(HWND except) {
