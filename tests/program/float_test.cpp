@@ -82,10 +82,7 @@ class FloatProgramTest : public ProgramTest {
     }
 
     void OnImage(const std::function<void(engine::EngineContext*)>& work) const {
-        canvas::RunOnCanvasImage(gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
-            work(context);
-            return 0;
-        });
+        OnCanvasImage(canvas, work);
     }
     Rgb Pixel(int32_t x, int32_t y) const {
         uint8_t bytes[3] = {};
@@ -97,11 +94,7 @@ class FloatProgramTest : public ProgramTest {
             for (int32_t x = 0; x < kArea; ++x)
                 ASSERT_EQ(Pixel(x, y), expected(x, y)) << "at " << x << ", " << y;
     }
-    void WaitForCanvas() const {
-        Idle();
-        ASSERT_TRUE(WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; }));
-        Idle();
-    }
+    void WaitForCanvas() const { ASSERT_TRUE(ProgramTest::WaitForCanvas(canvas)); }
 
     // Mask mode on and the rectangle painted into the current mask, tinting it, as the Masking
     // tool leaves it.
@@ -118,13 +111,7 @@ class FloatProgramTest : public ProgramTest {
     }
 
     // The desktop point of an image pixel's middle.
-    POINTL DesktopPoint(int32_t x, int32_t y) const {
-        const float zoom = canvas->zoom;
-        POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas->viewOriginX + 0.5f) * zoom),
-                 static_cast<int32_t>((static_cast<float>(y) - canvas->viewOriginY + 0.5f) * zoom)};
-        MapWindowPoints(client, HWND_DESKTOP, &p, 1);
-        return p;
-    }
+    POINTL DesktopPoint(int32_t x, int32_t y) const { return CanvasDesktopPoint(canvas, x, y); }
     void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const {
         const POINTL from = DesktopPoint(fromX, fromY), to = DesktopPoint(toX, toY);
         ASSERT_TRUE(wintest::MovePointer(from.x, from.y));

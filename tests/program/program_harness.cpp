@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/canvas_undo_copy.h"
 #include "canvas/continuous_palette.h"
 #include "canvas/palette_grid.h"
 #include "canvas/tools_window.h"
@@ -337,6 +338,29 @@ std::vector<HWND> ProgramTest::CanvasFrames() {
     }
     EndEnumWindows(e);
     return frames;
+}
+
+void ProgramTest::OnCanvasImage(const canvas::CanvasRecord* canvas,
+                                const std::function<void(engine::EngineContext*)>& work) {
+    canvas::RunOnCanvasImage(shell::gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
+        work(context);
+        return 0;
+    });
+}
+
+POINTL ProgramTest::CanvasDesktopPoint(const canvas::CanvasRecord* canvas, int32_t x, int32_t y) {
+    const float zoom = canvas->zoom;
+    POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas->viewOriginX + 0.5f) * zoom),
+             static_cast<int32_t>((static_cast<float>(y) - canvas->viewOriginY + 0.5f) * zoom)};
+    MapWindowPoints(canvas->clientWindow, HWND_DESKTOP, &p, 1);
+    return p;
+}
+
+bool ProgramTest::WaitForCanvas(canvas::CanvasRecord* canvas) {
+    Idle();
+    const bool done = WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; });
+    Idle();
+    return done;
 }
 
 HWND ProgramTest::NewCanvasFrame() {

@@ -14,6 +14,13 @@
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
+namespace canvas {
+struct CanvasRecord;
+}  // namespace canvas
+namespace engine {
+struct EngineContext;
+}  // namespace engine
+
 namespace program_test {
 
 using namespace platform;
@@ -82,6 +89,14 @@ class ProgramTest : public ::testing::Test {
     // File > New, its dialog taken as it stands: the new canvas's frame, or 0.
     static HWND NewCanvasFrame();
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
+
+    // Runs work on the canvas's image in the main engine context, as the canvas's own routines do.
+    static void OnCanvasImage(const canvas::CanvasRecord* canvas,
+                              const std::function<void(engine::EngineContext*)>& work);
+    // The desktop point over the middle of an image pixel of the canvas.
+    static POINTL CanvasDesktopPoint(const canvas::CanvasRecord* canvas, int32_t x, int32_t y);
+    // Waits until the canvas has no operation running and its paints are done.
+    static bool WaitForCanvas(canvas::CanvasRecord* canvas);
 
   private:
     std::string folder_;
