@@ -121,12 +121,7 @@ class FloatProgramTest : public ProgramTest {
         WaitForCanvas();
     }
     static void ChooseFloatingImageItem(uint16_t itemId) {
-        const HWND bar = WindowFromID(MainFrame(), FID_MENU);
-        OpenMenu(bar, kImageMenu);
-        const RECTL cascade = MenuItemRect(bar, kFloatingImageMenu);
-        Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-        const RECTL item = MenuItemRect(bar, itemId);
-        Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+        ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, kFloatingImageMenu, itemId);
     }
 
     void FloatThePaintedMask() const {

@@ -134,11 +134,7 @@ class GeometryProgramTest : public ProgramTest {
     }
     // Image > Floating Image > item: without mask mode the command is the whole canvas's.
     static void ChooseImageItem(uint16_t itemId) {
-        OpenMenu(Bar(), kImageMenu);
-        const RECTL cascade = MenuItemRect(Bar(), kFloatingImageMenu);
-        Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-        const RECTL item = MenuItemRect(Bar(), itemId);
-        Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+        ChooseMenuItem(Bar(), kImageMenu, kFloatingImageMenu, itemId);
     }
     // Waits until no operation is starting on the canvas or works on it any more and its mutex is
     // free, then until the menu refreshes the operation posts at its end have been handled (the

@@ -216,6 +216,14 @@ void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) 
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
 }
 
+void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId) {
+    OpenMenu(bar, barItemId);
+    for (const uint16_t id : {cascadeId, itemId}) {
+        const RECTL r = MenuItemRect(bar, id);
+        Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    }
+}
+
 RGBColor ProgramTest::ScreenPixel(int32_t x, int32_t y) {
     const std::vector<uint8_t> p = wintest::ScreenBytes(RECTL{x, y, x + 1, y + 1});
     return RGBColor{p[2]} << 16 | RGBColor{p[1]} << 8 | p[0];

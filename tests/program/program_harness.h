@@ -64,6 +64,8 @@ class ProgramTest : public ::testing::Test {
     static RECTL MenuItemRect(HWND bar, uint16_t itemId);
     // Opens the bar item holding itemId with a click and clicks the item.
     static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId);
+    // The same for an item of the cascade cascadeId in the bar item's submenu.
+    static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId);
     // The colour of a desktop pixel.
     static RGBColor ScreenPixel(int32_t x, int32_t y);
     // The shown top-level window, other than the main frame, that appears first (waits for it).

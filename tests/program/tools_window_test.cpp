@@ -100,12 +100,7 @@ class ToolsWindowTest : public ProgramTest {
         Idle();
     }
     static void ChooseNestedItem(uint16_t barItem, uint16_t cascade, uint16_t item) {
-        const HWND bar = WindowFromID(MainFrame(), FID_MENU);
-        OpenMenu(bar, barItem);
-        const RECTL c = MenuItemRect(bar, cascade);
-        Click((c.xLeft + c.xRight) / 2, (c.yBottom + c.yTop) / 2);
-        const RECTL i = MenuItemRect(bar, item);
-        Click((i.xLeft + i.xRight) / 2, (i.yBottom + i.yTop) / 2);
+        ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), barItem, cascade, item);
         Idle();
     }
     std::string Title() const { return WindowTitle(tools); }
