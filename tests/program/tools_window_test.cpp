@@ -16,6 +16,7 @@
 #include "engine/undo_copy.h"
 #include "platform/display/display.h"
 #include "platform/win/controls/look.h"
+#include "platform/win/controls/presentation_params.h"
 #include "platform/win/frames.h"
 #include "platform/win/menus.h"
 #include "shell/parameter_block.h"
@@ -215,6 +216,26 @@ TEST_F(ToolsWindowTest, EachStyleItemLaysTheButtonsOutInItsGrid) {
     EXPECT_TRUE(IsWindowVisible(tools));
     EXPECT_EQ(DesktopRect(tools).xLeft, 300);
     EXPECT_EQ(DesktopRect(tools).yBottom, 400);
+}
+
+// A larger font dropped on one button widens every text cell at once; the window stays shown.
+TEST_F(ToolsWindowTest, AFontDroppedOnAButtonLaysTheWindowOutAgain) {
+    StartProgram();
+    ChooseStyle(canvas::kVerticalTextStyle);
+    const SIZEL before = ClientSize();
+    SWP cell{};
+    QueryWindowPos(Button(shell::kToolLine), &cell);
+    const char font[] = "24.Helv";
+    ASSERT_TRUE(SetPresParam(Button(shell::kToolParallelogram), PP_FONTNAMESIZE, sizeof font, font));
+    Idle();
+    EXPECT_TRUE(IsWindowVisible(tools));
+    EXPECT_EQ(shell::gWindowLayout.toolsWindowStyle, canvas::kVerticalTextStyle);
+    EXPECT_GT(ClientSize().cx, before.cx);
+    EXPECT_GT(ClientSize().cy, before.cy);
+    SWP wider{};
+    QueryWindowPos(Button(shell::kToolLine), &wider);
+    EXPECT_GT(wider.cx, cell.cx) << "the other buttons take the new cell size too";
+    EXPECT_EQ(DesktopRect(tools).xRight, DesktopRect(Workspace()).xRight) << "placed anew";
 }
 
 // A tool chosen by its button draws on the canvas exactly what the drawing operation draws for the
