@@ -110,7 +110,7 @@ void SwitchMaskModeOn(HWND button) {
     DrawButton(button, true);
     engine::SetMaskEditMode(context, 1);
     shell::FloatMaskState& state = Block().floatMask;
-    if (state.floatCanvas != nullptr) LeaveFloatResizeMode(state.floatCanvas);
+    if (state.noFloat == 0 && state.floatCanvas != nullptr) LeaveFloatResizeMode(state.floatCanvas);
     state.maskMode = 1;
     RefreshDrawingOptions();
     ShowMaskEditingTitle();
