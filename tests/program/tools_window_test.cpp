@@ -130,6 +130,14 @@ class ToolsWindowTest : public ProgramTest {
         });
         return bits;
     }
+    // Until the drawings started on the canvas have ended and its paints are done.
+    static bool WaitForDrawing(canvas::CanvasRecord* canvas) {
+        return WaitFor([&] {
+                   return canvas::StartingOperationsOf(*canvas).load() == 0 &&
+                          shell::IsCanvasUsedByOperation(canvas) == 0;
+               }) &&
+               WaitForCanvas(canvas);
+    }
     static void MoveOnCanvas(const canvas::CanvasRecord* canvas, POINTL at) {
         const POINTL p = CanvasDesktopPoint(canvas, at.x, at.y);
         ASSERT_TRUE(wintest::MovePointer(p.x, p.y));
@@ -275,14 +283,10 @@ TEST_F(ToolsWindowTest, AToolChosenByItsButtonDrawsWhatTheEngineDrawsForThePoint
         ClickOnCanvas(drawn, s.first);
         MoveOnCanvas(drawn, s.second);
         ClickOnCanvas(drawn, s.second);
-        ASSERT_TRUE(WaitForCanvas(drawn));
+        ASSERT_TRUE(WaitForDrawing(drawn));
         // The same geometry drawn by the operation on the other canvas.
         ASSERT_EQ(canvas::StartCanvasOperation(reference, canvas::kOperationDraw), 0);
-        ASSERT_TRUE(WaitFor([&] {
-            return canvas::StartingOperationsOf(*reference).load() == 0 &&
-                   shell::IsCanvasUsedByOperation(reference) == 0;
-        }));
-        ASSERT_TRUE(WaitForCanvas(reference));
+        ASSERT_TRUE(WaitForDrawing(reference));
     }
     const std::vector<bool> result = MaskBits(drawn);
     EXPECT_NE(result, std::vector<bool>(result.size(), false));
