@@ -293,6 +293,23 @@ TEST_F(ToolsWindowTest, AToolChosenByItsButtonDrawsWhatTheEngineDrawsForThePoint
     EXPECT_EQ(result, MaskBits(reference));
 }
 
+// A tool chosen from the Tools menu presses its button and releases the one of the tool before.
+TEST_F(ToolsWindowTest, TheToolsMenuChoosesAToolAsItsButtonDoes) {
+    StartProgram();
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    int32_t previous = shell::kToolFreeDraw;
+    for (const shell::ToolCommand& item : shell::kToolCommands) {
+        if (item.tool == shell::kToolMasking || item.tool == previous) continue;
+        ChooseMenuItem(bar, kToolsMenu, item.command);
+        Idle();
+        EXPECT_EQ(gOperationParameterBlock.currentTool, item.tool) << item.command;
+        EXPECT_TRUE(ShowsPressed(item.tool)) << item.command;
+        EXPECT_FALSE(ShowsPressed(previous)) << item.command;
+        previous = item.tool;
+    }
+    EXPECT_EQ(gOperationParameterBlock.floatMask.maskMode, 0) << "no tool switches mask mode on";
+}
+
 // Tools > Masking > mask mode on while a canvas is busy says so and changes nothing, as the Masking
 // button does; once the canvas is free the menu switches mask mode on, the title follows the mask
 // editing, and mask mode off is refused while busy in the same way before the button switches it off.
