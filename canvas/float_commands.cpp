@@ -1,6 +1,7 @@
 #include "canvas/float_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 #include "canvas/canvas_command.h"
@@ -16,6 +17,7 @@
 #include "engine/float_geometry.h"
 #include "engine/float_resample.h"
 #include "engine/floating_image.h"
+#include "engine/line_bands.h"
 #include "engine/mask_planes.h"
 #include "engine/memory.h"
 #include "engine/undo_copy.h"
@@ -353,6 +355,8 @@ void ResizeFloatOnCanvasThread(CanvasRecord* canvas, float width, float height) 
 
 void RotateFloatOnCanvasThread(CanvasRecord* canvas, int32_t degrees) {
     const FloatCommandFrame frame(canvas);
+    engine::SetTransformThreadCount(
+        std::atomic_ref<uint8_t>(FloatBlock().settings.numberOfProcessors).load());
     const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         return engine::RotateFloatByAngle(context, degrees, canvas);
     });

@@ -212,8 +212,9 @@ void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
 
 namespace canvas {
 
-void ShowToolsSettingsDialog(int32_t) {
-    shell::ReportNotAvailable("ShowToolsSettingsDialog");
+int32_t SelectTextFont(platform::HWND) {
+    shell::ReportNotAvailable("SelectTextFont");
+    return 2;
 }
 
 void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {

@@ -110,8 +110,7 @@ class FloatProgramTest : public ProgramTest {
         canvas->maskOverlayShown = 1;
     }
 
-    // The desktop point of an image pixel's middle.
-    POINTL DesktopPoint(int32_t x, int32_t y) const { return CanvasDesktopPoint(canvas, x, y); }
+    POINTL DesktopPoint(int32_t x, int32_t y) const { return ImagePointOnDesktop(*canvas, x, y); }
     void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const {
         const POINTL from = DesktopPoint(fromX, fromY), to = DesktopPoint(toX, toY);
         ASSERT_TRUE(wintest::MovePointer(from.x, from.y));

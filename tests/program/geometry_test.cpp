@@ -1,9 +1,11 @@
 // The whole-canvas geometric commands as the user gives them with mask mode off: mirror and flip
 // from the Image menu change the canvas in place and Undo/Redo takes them back; the quarter and
-// half turns open a new canvas with the turned image; a kill from the Status Indicator during a
-// large turn leaves both canvases whole.
+// half turns, rotations, resizes, Resize Canvas and Map to Distortion Mask open a new canvas with
+// the new image; Copy puts the whole canvas on the clipboard; a kill from the Status Indicator
+// during a large turn or rotation leaves both canvases whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,7 +14,9 @@
 #include "canvas/canvas_record.h"
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/operation_thread.h"
+#include "engine/floating_image.h"
 #include "engine/geometric_transforms.h"
+#include "engine/image_list.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "platform/win/input.h"
@@ -29,7 +33,8 @@ using shell::gOperationParameterBlock;
 
 constexpr uint16_t kFileMenu = 1010, kNewCommand = 101, kEditMenu = 1020, kImageMenu = 930;
 constexpr uint16_t kFloatingImageMenu = 459, kUndoRedoCommand = 194, kStatusIndicatorCommand = 435;
-constexpr uint16_t kArbitraryRotateItem = 494, kResizeItem = 489;
+constexpr uint16_t kArbitraryRotateItem = 494, kResizeItem = 489, kResizeCanvasItem = 933;
+constexpr uint16_t kCopyItem = 451, kPasteItem = 452, kMapToDistortionMaskItem = 469;
 constexpr uint16_t kMirrorItem = 460, kFlipItem = 461, kRotate90Item = 462, kRotate180Item = 463,
                    kRotate270Item = 464;
 
@@ -49,6 +54,31 @@ Rgb Pattern(int32_t x, int32_t y) {
     return Rgb{x & 255, y & 255, ((x >> 8) << 4 | (y >> 8)) & 255};
 }
 
+// The pattern packed as the engine's work copies hold it (bytes blue, green, red), for working a
+// transform apart from the program.
+class PackedPattern {
+  public:
+    PackedPattern(int32_t width, int32_t height)
+        : image{static_cast<uint8_t*>(engine::AllocateMemory(engine::PackedBytes(width, height))), width,
+                height} {
+        for (int32_t y = 0; image.pixels != nullptr && y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const Rgb c = Pattern(x, y);
+                uint8_t* p = image.pixels + engine::PackedBytes(width, y) + 3 * x;
+                p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
+            }
+    }
+    ~PackedPattern() { engine::FreeMemory(&image.pixels); }
+    PackedPattern(const PackedPattern&) = delete;
+    PackedPattern& operator=(const PackedPattern&) = delete;
+    Rgb At(int32_t x, int32_t y) const {
+        const uint8_t* p = image.pixels + engine::PackedBytes(image.width, y) + 3 * x;
+        return Rgb{p[2], p[1], p[0]};
+    }
+
+    engine::PackedImage image;
+};
+
 class GeometryProgramTest : public ProgramTest {
   protected:
     void SetUp() override {
@@ -63,8 +93,10 @@ class GeometryProgramTest : public ProgramTest {
         return canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
     }
 
-    // File > New, with a size in pixels when given; the new canvas filled with the pattern.
-    canvas::CanvasRecord* NewPatternCanvas(const char* width = nullptr, const char* height = nullptr) {
+    // File > New, with a size in pixels when given, compressed when asked; the new canvas filled
+    // with the pattern.
+    canvas::CanvasRecord* NewPatternCanvas(const char* width = nullptr, const char* height = nullptr,
+                                           bool compressed = false) {
         const size_t before = CanvasFrames().size();
         ChooseMenuItem(Bar(), kFileMenu, kNewCommand);
         const HWND create = WaitForTopWindow();
@@ -73,6 +105,7 @@ class GeometryProgramTest : public ProgramTest {
             TypeInto(create, dlg::CreateCanvas::kWidthField, width);
             TypeInto(create, dlg::CreateCanvas::kHeightField, height);
         }
+        if (compressed) ClickWindow(QueryDialogItem(create, dlg::CreateCanvas::kCompression));
         PressButton(create, "~OK");
         if (!WaitFor([&] { return CanvasFrames().size() == before + 1; })) return nullptr;
         canvas::CanvasRecord* canvas = ActiveCanvas();
@@ -125,6 +158,53 @@ class GeometryProgramTest : public ProgramTest {
         OnImage(canvas,
                 [&](engine::EngineContext* context) { engine::ReadImagePixels(context, x, y, 1, bytes); });
         return Rgb{bytes[2], bytes[1], bytes[0]};
+    }
+
+    // The canvas a command opened once there are more frames than before, after the work it was
+    // handed has ended (its change is counted when the work starts); null when none came.
+    static canvas::CanvasRecord* ResultCanvas(size_t framesBefore) {
+        if (!WaitFor([&] { return CanvasFrames().size() == framesBefore + 1; })) return nullptr;
+        canvas::CanvasRecord* result = ActiveCanvas();
+        if (!WaitFor([&] { return result->changeCount == 1; }) || !OperationEnded(result)) return nullptr;
+        WaitForCanvas(result);
+        return result;
+    }
+    // Closes the canvas, answering No when asked to save its changes; the close frees its rows,
+    // which for a compressed canvas the program's end alone would not.
+    static void CloseWithoutSaving(canvas::CanvasRecord* canvas) {
+        const size_t before = CanvasFrames().size();
+        const bool changed = canvas->changeCount != 0;
+        PostMessage(canvas->clientWindow, WM_CLOSE, 0, 0);
+        if (changed) {
+            const HWND box = WaitForTopWindow();
+            ASSERT_NE(box, 0u);
+            PressButton(box, "~No");
+        }
+        ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == before - 1; }));
+    }
+    // Brings the canvas to the front, where the commands find it.
+    static void Activate(canvas::CanvasRecord* canvas) {
+        SetWindowPos(canvas->frameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+        WaitForCanvas(canvas);
+    }
+    // The canvas's floating rectangle: left, top, right, bottom.
+    static std::vector<int32_t> FloatRect(const canvas::CanvasRecord* canvas) {
+        std::vector<int32_t> rect;
+        OnImage(canvas, [&](engine::EngineContext* context) {
+            const engine::FloatingImage& f = *context->currentImage->floatingImage;
+            rect = {f.left, f.top, f.right, f.bottom};
+        });
+        return rect;
+    }
+    static void SetFloatRect(const canvas::CanvasRecord* canvas, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom) {
+        OnImage(canvas, [&](engine::EngineContext* context) {
+            engine::FloatingImage& f = *context->currentImage->floatingImage;
+            f.left = f.pasteX = left;
+            f.top = f.pasteY = top;
+            f.right = right;
+            f.bottom = bottom;
+        });
     }
 
     static void WaitForCanvas(canvas::CanvasRecord* canvas) {
@@ -384,24 +464,167 @@ TEST_F(GeometryProgramTest, ResizeOpensACanvasOfTheNewSizeWithTheResampledImage)
     ASSERT_EQ(result->height, 101);
 
     // The same resample of the pattern, worked apart from the program.
-    engine::PackedImage expected{static_cast<uint8_t*>(engine::AllocateMemory(engine::PackedBytes(w, h))), w,
-                                 h};
-    ASSERT_NE(expected.pixels, nullptr);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const Rgb c = Pattern(x, y);
-            uint8_t* p = expected.pixels + engine::PackedBytes(w, y) + 3 * x;
-            p[0] = uint8_t(c.b), p[1] = uint8_t(c.g), p[2] = uint8_t(c.r);
-        }
+    PackedPattern expected(w, h);
+    ASSERT_NE(expected.image.pixels, nullptr);
     const uint8_t interpolation = gOperationParameterBlock.settings.interpolation;
-    ASSERT_EQ(engine::ResizeImage(&expected, 65, 55, interpolation, nullptr), engine::kOk);
-    EXPECT_EQ(Difference(result, 65, 55,
+    ASSERT_EQ(engine::ResizeImage(&expected.image, 65, 55, interpolation, nullptr), engine::kOk);
+    EXPECT_EQ(Difference(result, 65, 55, [&](int32_t x, int32_t y) { return expected.At(x, y); }), "");
+    EXPECT_EQ(Difference(source, w, h, Pattern), "");
+}
+
+// Image > Resize Canvas with the fixed aspect ratio off and a position box clicked (the middle one
+// when none): Apply opens a canvas of the typed size holding the old image at the box's place,
+// counted from image row 0 at the bottom, and the new canvas's own background elsewhere; a side
+// that shrinks keeps the first columns or rows. The whole canvas was the selection. Undo takes
+// the new canvas back to its background. A compressed canvas gives a compressed one.
+TEST_F(GeometryProgramTest, ResizeCanvasPutsTheImageWhereThePositionBoxSays) {
+    namespace ids = dlg::ResizeCanvas;
+    struct Case {
+        bool compressed;
+        uint16_t box;
+        int32_t width, height;
+        int32_t x, y;  // where the old image's first pixel lands
+    };
+    const Case cases[] = {
+        {false, 0, 200, 150, 35, 20},
+        {false, ids::kTopRight, 200, 150, 70, 40},
+        {false, ids::kBottom, 250, 120, 60, 0},
+        {true, ids::kTopLeft, 120, 300, 0, 190},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        // Compressed canvases code their rows losslessly (the settings' other choice), so that
+        // pixels compare exactly.
+        gOperationParameterBlock.settings.compressionTechnique = 1;
+        canvas::CanvasRecord* source = NewPatternCanvas("130", "110", c.compressed);
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->compressed, c.compressed);
+        const int32_t w = source->width, h = source->height;
+        SetFloatRect(source, 5, 5, 9, 9);
+        const size_t before = CanvasFrames().size();
+        ChooseMenuItem(Bar(), kImageMenu, kResizeCanvasItem);
+        const HWND dialog = WaitForTitledWindow("Resize Canvas");
+        ASSERT_NE(dialog, 0u);
+        ClickWindow(QueryDialogItem(dialog, ids::kFixedAspect));
+        TypeInto(dialog, ids::kWidthField, std::to_string(c.width));
+        TypeInto(dialog, ids::kHeightField, std::to_string(c.height));
+        if (c.box != 0) ClickWindow(QueryDialogItem(dialog, c.box));
+        PressButton(dialog, "~Apply");
+        canvas::CanvasRecord* result = ResultCanvas(before);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->width, c.width);
+        ASSERT_EQ(result->height, c.height);
+        EXPECT_EQ(result->compressed, c.compressed);
+
+        const Rgb background = PixelAt(result, 0, 0);
+        const int32_t cols = std::min(w, c.width), rows = std::min(h, c.height);
+        const Colours placed = [&](int32_t x, int32_t y) {
+            const bool inside = x >= c.x && x < c.x + cols && y >= c.y && y < c.y + rows;
+            return inside ? Pattern(x - c.x, y - c.y) : background;
+        };
+        EXPECT_EQ(Difference(result, c.width, c.height, placed), "");
+        EXPECT_EQ(Difference(source, w, h, Pattern), "");
+        EXPECT_EQ(FloatRect(source), (std::vector<int32_t>{0, 0, w - 1, h - 1}));
+
+        ASSERT_NO_FATAL_FAILURE(UndoOneStep(result));
+        EXPECT_EQ(Difference(result, c.width, c.height, [&](int32_t, int32_t) { return background; }), "");
+        if (c.compressed) {
+            ASSERT_NO_FATAL_FAILURE(CloseWithoutSaving(result));
+            ASSERT_NO_FATAL_FAILURE(CloseWithoutSaving(source));
+        }
+    }
+}
+
+// Edit > Copy with mask mode off puts the whole canvas on the clipboard, whatever the floating
+// rectangle held before, and counts a change; Edit > Paste makes a canvas of it with the same image.
+TEST_F(GeometryProgramTest, CopyTakesTheWholeCanvasToTheClipboard) {
+    canvas::CanvasRecord* source = NewPatternCanvas("130", "110");
+    ASSERT_NE(source, nullptr);
+    const int32_t w = source->width, h = source->height;
+    SetFloatRect(source, 5, 5, 9, 9);
+    const int32_t changes = source->changeCount;
+    ChooseMenuItem(Bar(), kEditMenu, kCopyItem);
+    ASSERT_TRUE(WaitFor([&] { return source->changeCount == changes + 1; }));
+    Idle();
+    EXPECT_EQ(FloatRect(source), (std::vector<int32_t>{0, 0, w - 1, h - 1}));
+
+    const size_t before = CanvasFrames().size();
+    ChooseMenuItem(Bar(), kEditMenu, kPasteItem);
+    ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == before + 1; }));
+    Idle();
+    canvas::CanvasRecord* pasted = ActiveCanvas();
+    ASSERT_NE(pasted, source);
+    WaitForCanvas(pasted);
+    EXPECT_EQ(pasted->width, w);
+    EXPECT_EQ(pasted->height, h);
+    EXPECT_EQ(Difference(pasted, w, h, Pattern), "");
+}
+
+// Image > Floating Image > Map to Distortion Mask with mask mode off: a canvas of the saved
+// Distortion Mask's bounding box (each side at least 101) takes the whole image, result row k from
+// source row k x 110 / 22 = 5k stretched or squeezed into the mask bits of its image row, every
+// other pixel key-coloured. Rows 30 to 40 of the mask span the width; rows 41 to 51 hold only the
+// first 65 columns, so they take every second source pixel. The source keeps its image and stays
+// without a current mask.
+TEST_F(GeometryProgramTest, MapToDistortionMaskReshapesTheWholeImageIntoANewCanvas) {
+    canvas::CanvasRecord* source = NewPatternCanvas("130", "110");
+    ASSERT_NE(source, nullptr);
+    const int32_t w = source->width, h = source->height;
+    OnImage(source, [&](engine::EngineContext* context) {
+        engine::EngineImage& image = *context->currentImage;
+        ASSERT_EQ(image.currentMask, nullptr);
+        const size_t rowBytes = (static_cast<size_t>(w) + 8) / 8;
+        for (int32_t y = 30; y <= 51; ++y)
+            for (int32_t x = 0; x < (y <= 40 ? w : 65); ++x)
+                image.distortionMask[y * rowBytes + x / 8] |= static_cast<uint8_t>(1u << (x % 8));
+    });
+    const size_t before = CanvasFrames().size();
+    ChooseImageItem(kMapToDistortionMaskItem);
+    ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == before + 1; }));
+    canvas::CanvasRecord* result = ActiveCanvas();
+    ASSERT_TRUE(WaitFor([&] { return result->changeCount == 1; }));
+    WaitForCanvas(result);
+    EXPECT_EQ(result->width, w);
+    EXPECT_EQ(result->height, 101);
+    EXPECT_EQ(Difference(result, w, 22,
                          [&](int32_t x, int32_t y) {
-                             const uint8_t* p = expected.pixels + engine::PackedBytes(65, y) + 3 * x;
-                             return Rgb{p[2], p[1], p[0]};
+                             if (y <= 10) return Pattern(x, 5 * y);
+                             return x < 65 ? Pattern(2 * x, 5 * y) : kKey;
                          }),
               "");
-    engine::FreeMemory(&expected.pixels);
+    EXPECT_EQ(Difference(source, w, h, Pattern), "");
+    OnImage(source,
+            [](engine::EngineContext* context) { EXPECT_EQ(context->currentImage->currentMask, nullptr); });
+}
+
+// Kill during a large arbitrary rotation: the result canvas holds either nothing but its own
+// background or the whole rotation, exactly as the engine makes it from the same image.
+TEST_F(GeometryProgramTest, AKillDuringALargeRotationLeavesTheResultWhole) {
+    canvas::CanvasRecord* source = NewPatternCanvas("3000", "2000");
+    ASSERT_NE(source, nullptr);
+    const int32_t w = source->width, h = source->height;
+    const size_t frames = CanvasFrames().size();
+    ASSERT_NO_FATAL_FAILURE(RotateBy("15", "~Apply"));
+    ASSERT_TRUE(WaitFor([&] { return CanvasFrames().size() == frames + 1; }));
+    canvas::CanvasRecord* result = ActiveCanvas();
+    ASSERT_NE(result, source);
+    ASSERT_TRUE(WaitFor([&] { return result->changeCount == 1; }));
+    ASSERT_NO_FATAL_FAILURE(KillFromStatusIndicator(result));
+
+    PackedPattern rotated(w, h);
+    ASSERT_NE(rotated.image.pixels, nullptr);
+    ASSERT_EQ(engine::RotateByAngle(&rotated.image, 15, nullptr), engine::kOk);
+    const int32_t width = rotated.image.width, height = rotated.image.height;
+    ASSERT_EQ(result->width, width);
+    ASSERT_EQ(result->height, height);
+    const Rgb background = PixelAt(result, 0, 0);
+    const std::string notBlank =
+        Difference(result, width, height, [&](int32_t, int32_t) { return background; });
+    if (!notBlank.empty()) {
+        EXPECT_EQ(Difference(result, width, height, [&](int32_t x, int32_t y) { return rotated.At(x, y); }),
+                  "")
+            << "nor blank " << notBlank;
+    }
     EXPECT_EQ(Difference(source, w, h, Pattern), "");
 }
 

@@ -356,14 +356,6 @@ void ProgramTest::OnCanvasImage(const canvas::CanvasRecord* canvas,
     });
 }
 
-POINTL ProgramTest::CanvasDesktopPoint(const canvas::CanvasRecord* canvas, int32_t x, int32_t y) {
-    const float zoom = canvas->zoom;
-    POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas->viewOriginX + 0.5f) * zoom),
-             static_cast<int32_t>((static_cast<float>(y) - canvas->viewOriginY + 0.5f) * zoom)};
-    MapWindowPoints(canvas->clientWindow, HWND_DESKTOP, &p, 1);
-    return p;
-}
-
 bool ProgramTest::WaitForCanvas(canvas::CanvasRecord* canvas) {
     Idle();
     const bool done = WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; });
@@ -379,6 +371,14 @@ HWND ProgramTest::NewCanvasFrame() {
     if (dialog == 0) return 0;
     PressButton(dialog, "~OK");
     return WaitFor([&] { return CanvasFrames().size() == before + 1; }) ? CanvasFrames().front() : 0;
+}
+
+POINTL ProgramTest::ImagePointOnDesktop(const canvas::CanvasRecord& canvas, int32_t x, int32_t y) {
+    const float zoom = canvas.zoom;
+    POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas.viewOriginX + 0.5f) * zoom),
+             static_cast<int32_t>((static_cast<float>(y) - canvas.viewOriginY + 0.5f) * zoom)};
+    MapWindowPoints(canvas.clientWindow, HWND_DESKTOP, &p, 1);
+    return p;
 }
 
 }  // namespace program_test

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/canvas_record.h"
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
@@ -90,13 +91,13 @@ class ProgramTest : public ::testing::Test {
     static std::vector<HWND> CanvasFrames();
     // File > New, its dialog taken as it stands: the new canvas's frame, or 0.
     static HWND NewCanvasFrame();
+    // The desktop point of the middle of an image pixel of the canvas, at its zoom and view.
+    static POINTL ImagePointOnDesktop(const canvas::CanvasRecord& canvas, int32_t x, int32_t y);
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
 
     // Runs work on the canvas's image in the main engine context, as the canvas's own routines do.
     static void OnCanvasImage(const canvas::CanvasRecord* canvas,
                               const std::function<void(engine::EngineContext*)>& work);
-    // The desktop point over the middle of an image pixel of the canvas.
-    static POINTL CanvasDesktopPoint(const canvas::CanvasRecord* canvas, int32_t x, int32_t y);
     // Waits until the canvas has no operation running and its paints are done.
     static bool WaitForCanvas(canvas::CanvasRecord* canvas);
 

@@ -139,11 +139,11 @@ class ToolsWindowTest : public ProgramTest {
                WaitForCanvas(canvas);
     }
     static void MoveOnCanvas(const canvas::CanvasRecord* canvas, POINTL at) {
-        const POINTL p = CanvasDesktopPoint(canvas, at.x, at.y);
+        const POINTL p = ImagePointOnDesktop(*canvas, at.x, at.y);
         ASSERT_TRUE(wintest::MovePointer(p.x, p.y));
     }
     static void ClickOnCanvas(const canvas::CanvasRecord* canvas, POINTL at) {
-        const POINTL p = CanvasDesktopPoint(canvas, at.x, at.y);
+        const POINTL p = ImagePointOnDesktop(*canvas, at.x, at.y);
         Click(p.x, p.y);
     }
 
@@ -363,10 +363,10 @@ TEST_F(ToolsWindowTest, AFreeDrawingInMaskModePaintsTheMask) {
     ASSERT_EQ(gOperationParameterBlock.floatMask.maskMode, 1);
     const std::vector<POINTL> path = {{20, 20}, {40, 25}, {60, 50}};
     MoveOnCanvas(canvas, path[0]);
-    const POINTL start = CanvasDesktopPoint(canvas, path[0].x, path[0].y);
+    const POINTL start = ImagePointOnDesktop(*canvas, path[0].x, path[0].y);
     ASSERT_TRUE(wintest::PressButton(start.x, start.y));
     for (const POINTL& at : path) MoveOnCanvas(canvas, at);
-    const POINTL end = CanvasDesktopPoint(canvas, path.back().x, path.back().y);
+    const POINTL end = ImagePointOnDesktop(*canvas, path.back().x, path.back().y);
     ASSERT_TRUE(wintest::ReleaseButton(end.x, end.y));
     ASSERT_TRUE(WaitForCanvas(canvas));
     const std::vector<bool> mask = MaskBits(canvas);
