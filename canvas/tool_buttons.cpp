@@ -29,9 +29,6 @@ using platform::HWND;
 using platform::MPARAM;
 using platform::MRESULT;
 
-constexpr uint32_t kMaskOnWhileBusyString = 432;
-constexpr uint32_t kMaskOffWhileBusyString = 433;
-
 // Word 0 of a button: its text and its icon (pointer resource entry + 2).
 struct ToolButtonData {
     char text[51];

@@ -19,6 +19,9 @@ constexpr int32_t kCurrentColorButton = 95;
 constexpr uint16_t kFirstToolsStyleCommand = 196;
 // Sent to each button at shutdown: the button frees its icon.
 constexpr uint32_t kFreeToolIconMessage = 4227;
+// The strings shown when mask mode cannot be switched on or off while a canvas is busy.
+constexpr uint32_t kMaskOnWhileBusyString = 432;
+constexpr uint32_t kMaskOffWhileBusyString = 433;
 
 // The button ids (their tool ids) in the window's order.
 extern const int32_t kToolTable[kToolButtonCount];

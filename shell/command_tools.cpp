@@ -13,8 +13,6 @@ namespace shell {
 namespace {
 
 constexpr uint16_t kMaskingSettingsCommand = 179;
-constexpr uint32_t kMaskOnWhileBusyString = 432;
-constexpr uint32_t kMaskOffWhileBusyString = 433;
 
 // The Masking button's press, unless a canvas is busy (then the string is shown).
 void PressMaskingButton(uint32_t press, uint32_t busyString) {
@@ -63,11 +61,11 @@ void SelectToolFromMenu(const CommandCall& call) {
 }
 
 void TurnMaskModeOn(const CommandCall&) {
-    PressMaskingButton(platform::WM_BUTTON1DOWN, kMaskOnWhileBusyString);
+    PressMaskingButton(platform::WM_BUTTON1DOWN, canvas::kMaskOnWhileBusyString);
 }
 
 void TurnMaskModeOff(const CommandCall&) {
-    PressMaskingButton(platform::WM_BUTTON2DOWN, kMaskOffWhileBusyString);
+    PressMaskingButton(platform::WM_BUTTON2DOWN, canvas::kMaskOffWhileBusyString);
 }
 
 void SelectBrushSizeFromMenu(const CommandCall& call) {
