@@ -52,26 +52,6 @@ void ToggleCursorGuidelines(const CommandCall&) {
     ReportNotAvailable("ToggleCursorGuidelines");
 }
 
-void ToggleToolsWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleToolsWindow");
-}
-
-void SelectToolFromMenu(const CommandCall&) {
-    ReportNotAvailable("SelectToolFromMenu");
-}
-
-void TurnMaskModeOn(const CommandCall&) {
-    ReportNotAvailable("TurnMaskModeOn");
-}
-
-void TurnMaskModeOff(const CommandCall&) {
-    ReportNotAvailable("TurnMaskModeOff");
-}
-
-void SetMaskEditing(const CommandCall&) {
-    ReportNotAvailable("SetMaskEditing");
-}
-
 void ToggleProtection(const CommandCall&) {
     ReportNotAvailable("ToggleProtection");
 }

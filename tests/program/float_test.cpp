@@ -85,10 +85,7 @@ class FloatProgramTest : public ProgramTest {
     }
 
     void OnImage(const std::function<void(engine::EngineContext*)>& work) const {
-        canvas::RunOnCanvasImage(gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
-            work(context);
-            return 0;
-        });
+        OnCanvasImage(canvas, work);
     }
     Rgb Pixel(int32_t x, int32_t y) const {
         uint8_t bytes[3] = {};
@@ -100,11 +97,7 @@ class FloatProgramTest : public ProgramTest {
             for (int32_t x = 0; x < kArea; ++x)
                 ASSERT_EQ(Pixel(x, y), expected(x, y)) << "at " << x << ", " << y;
     }
-    void WaitForCanvas() const {
-        Idle();
-        ASSERT_TRUE(WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; }));
-        Idle();
-    }
+    void WaitForCanvas() const { ASSERT_TRUE(ProgramTest::WaitForCanvas(canvas)); }
 
     // Mask mode on and the rectangle painted into the current mask, tinting it, as the Masking
     // tool leaves it.
@@ -130,12 +123,7 @@ class FloatProgramTest : public ProgramTest {
         WaitForCanvas();
     }
     static void ChooseFloatingImageItem(uint16_t itemId) {
-        const HWND bar = WindowFromID(MainFrame(), FID_MENU);
-        OpenMenu(bar, kImageMenu);
-        const RECTL cascade = MenuItemRect(bar, kFloatingImageMenu);
-        Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-        const RECTL item = MenuItemRect(bar, itemId);
-        Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+        ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, kFloatingImageMenu, itemId);
     }
 
     void FloatThePaintedMask() const {

@@ -262,7 +262,7 @@ class GeometryProgramTest : public ProgramTest {
     }
     // Image > Floating Image > item: without mask mode the command is the whole canvas's.
     static void ChooseImageItem(uint16_t itemId) {
-        ChooseCascadeItem(Bar(), kImageMenu, kFloatingImageMenu, itemId);
+        ChooseMenuItem(Bar(), kImageMenu, kFloatingImageMenu, itemId);
     }
     // Waits until no operation is starting on the canvas or works on it any more and its mutex is
     // free, then until the menu refreshes the operation posts at its end have been handled (the
@@ -922,7 +922,7 @@ TEST_F(GeometryProgramTest, CoonsWarpInMaskModeBendsTheFloatAndUndoBringsItBack)
     EXPECT_EQ(mask.floatOperation, ::canvas::kFloatWarped);
     EXPECT_EQ(mask.floatState, 0) << "the Edit menu offers Undo";
 
-    ChooseCascadeItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
+    ChooseMenuItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
     EXPECT_TRUE(WaitFor([&] { return floatPixels() == before; }));
     mask.maskMode = 0;
     mask.noFloat = 1;

@@ -468,7 +468,7 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     EXPECT_EQ(mask.floatUndo, 1) << "float undo stays on";
 
     // Edit > Undo/Redo Float > Undo - Invert puts the float's pixels back.
-    ChooseCascadeItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
+    ChooseMenuItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
     ASSERT_TRUE(WaitFor([&] {
         const engine::FloatingImage* now = context->currentImage->floatingImage;
         return now != nullptr && std::equal(before.begin(), before.end(), now->pixels);

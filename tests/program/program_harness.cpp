@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/canvas_undo_copy.h"
 #include "canvas/continuous_palette.h"
 #include "canvas/palette_grid.h"
+#include "canvas/tools_window.h"
 #include "platform/display/display.h"
 #include "platform/prf/prf.h"
 #include "platform/win/dialogs.h"
@@ -40,11 +42,12 @@ void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
     display::InjectInput(e);
 }
 
-// The floating palette windows stay on the desktop beside the main frame and are never the window
-// a command brings up.
+// The tools window and the floating palette windows stay on the desktop beside the main frame and
+// are never the window a command brings up.
 bool IsPaletteWindow(HWND w) {
     return QueryWindowProc(WindowFromID(w, FID_CLIENT)) == canvas::PaletteWindowProcedure ||
-           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure;
+           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure ||
+           QueryWindowProc(w) == canvas::ToolPaletteDialogProcedure;
 }
 
 HWND FirstShownTopWindow(HWND except) {
@@ -226,18 +229,18 @@ void ProgramTest::OpenMenu(HWND bar, uint16_t barItemId) {
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
 }
 
-void ProgramTest::ChooseCascadeItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId) {
-    OpenMenu(bar, barItemId);
-    const RECTL cascade = MenuItemRect(bar, cascadeId);
-    Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-    const RECTL item = MenuItemRect(bar, itemId);
-    Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
-}
-
 void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) {
     OpenMenu(bar, barItemId);
     const RECTL r = MenuItemRect(bar, itemId);
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId) {
+    OpenMenu(bar, barItemId);
+    for (const uint16_t id : {cascadeId, itemId}) {
+        const RECTL r = MenuItemRect(bar, id);
+        Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    }
 }
 
 RGBColor ProgramTest::ScreenPixel(int32_t x, int32_t y) {
@@ -362,6 +365,21 @@ std::vector<HWND> ProgramTest::CanvasFrames() {
     }
     EndEnumWindows(e);
     return frames;
+}
+
+void ProgramTest::OnCanvasImage(const canvas::CanvasRecord* canvas,
+                                const std::function<void(engine::EngineContext*)>& work) {
+    canvas::RunOnCanvasImage(shell::gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
+        work(context);
+        return 0;
+    });
+}
+
+bool ProgramTest::WaitForCanvas(canvas::CanvasRecord* canvas) {
+    Idle();
+    const bool done = WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; });
+    Idle();
+    return done;
 }
 
 HWND ProgramTest::NewCanvasFrame() {

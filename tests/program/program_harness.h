@@ -15,6 +15,13 @@
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
+namespace canvas {
+struct CanvasRecord;
+}  // namespace canvas
+namespace engine {
+struct EngineContext;
+}  // namespace engine
+
 namespace program_test {
 
 using namespace platform;
@@ -63,8 +70,8 @@ class ProgramTest : public ::testing::Test {
     static RECTL MenuItemRect(HWND bar, uint16_t itemId);
     // Opens the bar item holding itemId with a click and clicks the item.
     static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId);
-    // Opens the bar's menu, then the cascade in it, and chooses the item of the cascade.
-    static void ChooseCascadeItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId);
+    // The same for an item of the cascade cascadeId in the bar item's submenu.
+    static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId);
     // The colour of a desktop pixel.
     static RGBColor ScreenPixel(int32_t x, int32_t y);
     // The shown top-level window, other than the main frame, that appears first (waits for it).
@@ -92,6 +99,12 @@ class ProgramTest : public ::testing::Test {
     // The desktop point of the middle of an image pixel of the canvas, at its zoom and view.
     static POINTL ImagePointOnDesktop(const canvas::CanvasRecord& canvas, int32_t x, int32_t y);
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
+
+    // Runs work on the canvas's image in the main engine context, as the canvas's own routines do.
+    static void OnCanvasImage(const canvas::CanvasRecord* canvas,
+                              const std::function<void(engine::EngineContext*)>& work);
+    // Waits until the canvas has no operation running and its paints are done.
+    static bool WaitForCanvas(canvas::CanvasRecord* canvas);
 
   private:
     std::string folder_;

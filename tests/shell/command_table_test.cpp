@@ -39,13 +39,8 @@ const Reach kReaches[] = {
     {187, 187, "ShowRulerSettingsDialog"},
     {183, 183, "ToggleTitleBar"},
     {189, 189, "ToggleMenuBar"},
-    {200, 200, "ToggleToolsWindow"},
     {192, 192, "ShowProgramOperationSettings"},
     {184, 184, "ShowCanvasCreationSettings"},
-    {202, 216, "SelectToolFromMenu"},
-    {449, 449, "TurnMaskModeOn"},
-    {448, 448, "TurnMaskModeOff"},
-    {477, 478, "SetMaskEditing"},
     {481, 481, "ToggleProtection"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
