@@ -126,7 +126,8 @@ void SwitchMaskModeOff(HWND button) {
         return;
     }
     shell::SetSystemPointer(platform::SPTR_WAIT);
-    RemoveMaskOverlays(0, false);
+    // The views are repainted: left alone they would go on showing the tint of a mask that is gone.
+    RemoveMaskOverlays(0, true);
     platform::RequestMutexSem(Block().engineMutex, platform::SEM_INDEFINITE_WAIT);
     engine::FreeImageWorkBuffers(context);
     platform::ReleaseMutexSem(Block().engineMutex);

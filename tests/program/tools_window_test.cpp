@@ -375,8 +375,13 @@ TEST_F(ToolsWindowTest, AFreeDrawingInMaskModePaintsTheMask) {
     EXPECT_FALSE(set(100, 100));
     EXPECT_FALSE(set(20, 60));
 
+    const POINTL painted = ImagePointOnDesktop(*canvas, path[1].x, path[1].y);
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(painted.x, painted.y) != 0xFFFFFFu; })) << "tinted";
+
     ClickButton(shell::kToolMasking, 2);
     ASSERT_EQ(gOperationParameterBlock.floatMask.maskMode, 0);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(painted.x, painted.y) == 0xFFFFFFu; }))
+        << "the canvas shows its image again, without the tint";
 
     OnCanvasImage(canvas, [](engine::EngineContext* context) {
         EXPECT_EQ(context->currentImage->currentMask, nullptr) << "the work buffers are freed";
