@@ -164,7 +164,10 @@ void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t 
     const float r2 = static_cast<float>(height) / static_cast<float>(width);
     platform::SWP item{};
     platform::QueryDialogItemPos(dialog, itemId, &item);
-    if (r1 > r2) {
+    // The image keeps the item's width when it is at least as wide for its height as the item, else
+    // the height: either way the picture stays inside the item (and off the dialog's buttons).
+    const bool keepsWidth = static_cast<int64_t>(width) * item.cy >= static_cast<int64_t>(height) * item.cx;
+    if (keepsWidth) {
         const auto cy = static_cast<int32_t>(static_cast<float>(item.cx) * r2);
         item.y += (item.cy - cy) / 2;
         item.cy = cy;

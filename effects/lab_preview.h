@@ -14,8 +14,8 @@ namespace effects {
 
 // The width and height of a window's client (a preview's, say).
 platform::SIZEL WindowClientSize(HWND client);
-// Moves and sizes the placeholder item to the image's aspect ratio: a wide image keeps the item's
-// width, a tall or square one its height, centred on the other side.
+// Moves and sizes the placeholder item to the image's aspect ratio: an image as wide for its height
+// as the item or wider keeps the item's width, any other its height, centred on the other side.
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height);
 // Registers the class with `procedure` and makes the invisible border frame over the item, owned
 // by the dialog. The frame, also stored in *frame; 0 on failure.

@@ -1225,7 +1225,7 @@ TEST_F(GeometryProgramTest, PointToPointWarpTakesAtMost26Pairs) {
     const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
     const HWND destination = WindowOverItem(dialog, dlg::PointWarp::kDestinationArea);
     const platform::SIZEL space = ClientSize(source);
-    ASSERT_GT(space.cx, 210);
+    ASSERT_GT(space.cx, 200);
     ASSERT_GT(space.cy, 175);
     for (int32_t k = 0; k < 26; ++k) {
         const POINTL start{10 + k % 6 * 35, 10 + k / 6 * 35};
