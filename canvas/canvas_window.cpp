@@ -344,9 +344,10 @@ void RedrawCanvasOverlaysSync(CanvasRecord* canvas) {
     if (platform::CreateEventSem(&event, true) != platform::NO_ERROR) return;
     uint32_t posts = 0;
     platform::ResetEventSem(event, &posts);
-    // The drop event releases the wait when the window goes before it handles the message.
+    // The drop event releases the wait when the window goes before it handles the message. The
+    // wait answers what other threads send meanwhile, since the redraw may send to this thread.
     if (platform::PostMessageWithDropEvent(canvas->clientWindow, kRedrawOverlaysMessage, event, 0, event)) {
-        platform::WaitEventSem(event, platform::SEM_INDEFINITE_WAIT);
+        platform::WaitEventSemHandlingSends(event, platform::SEM_INDEFINITE_WAIT);
     }
     platform::CloseEventSem(event);
 }
