@@ -12,6 +12,8 @@
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/popup_menu.h"
+#include "canvas/tools/shape_tool.h"
+#include "canvas/tools/shape_view.h"
 #include "canvas/tools/tool_table.h"
 #include "canvas/window_routines.h"
 #include "canvas/zoom_view.h"
@@ -100,9 +102,11 @@ void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
                                                       : 1.0f;
         ChangeCanvasZoom(canvas, factor, at.x, at.y);
     }
-    // Holding and erasing the cursor guidelines and the tool outline around the move, and drawing
-    // them again after it, come with the rulers and the shape tools.
+    // Holding and erasing the cursor guidelines around the move, and drawing them again after it,
+    // come with the rulers.
+    DrawToolOutline(canvas, at, 0);
     CentreFrameInWorkspace(canvas.frameWindow, shell::gShell.workspace);
+    DrawToolOutline(canvas, at, 1);
 }
 
 void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
@@ -122,6 +126,17 @@ void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
     }
 }
 
+// The rubber band is erased before the view may scroll under it and drawn again at the pointer;
+// the tool's own move step follows. The cursor guidelines come with the rulers.
+void FollowPointer(CanvasRecord& canvas, platform::POINTL pointer, platform::POINTL at,
+                   platform::MPARAM mp2) {
+    DrawToolOutline(canvas, at, 0);
+    AutoScrollAtEdge(canvas, pointer);
+    DrawToolOutline(canvas, at, 1);
+    const ToolHandlers* tool = CurrentTool();
+    if (tool != nullptr && tool->move != nullptr) tool->move(canvas, at, platform::LowWord(mp2));
+}
+
 }  // namespace
 
 platform::POINTL LastPointer() {
@@ -133,11 +148,8 @@ void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1, platfor
     if (shell::GetActiveCanvas() == nullptr) return;
     canvas.pointerInside = 1;
     const platform::POINTL at = KeepLastPointer(mp1);
-    const ToolHandlers* tool = CurrentTool();
-    if (BusyCountOf(canvas).load() == 0 && tool != nullptr && tool->move != nullptr)
-        tool->move(canvas, at, platform::LowWord(mp2));
-    // The cursor guidelines and auto-scroll at the client's edge come with the rulers; setting
-    // the tool pointer comes with the tool pointers.
+    if (BusyCountOf(canvas).load() == 0) FollowPointer(canvas, platform::ParamPoint(mp1), at, mp2);
+    // Setting the tool pointer comes with the tool pointers.
     if (IsActiveCanvas(canvas)) {
         ShowPointerReadout(canvas, at);
         ShowHint(canvas, at);

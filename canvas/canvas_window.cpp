@@ -289,7 +289,7 @@ void AddStatusMenuItem(platform::HWND client) {
                           reinterpret_cast<platform::MPARAM>(text));
 }
 
-void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::POINTL /*pointer*/) {
+void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::POINTL pointer) {
     std::atomic_ref<int32_t> busy = BusyCountOf(*canvas);
     const int32_t now = change == 1 ? busy.fetch_add(1) + 1 : busy.fetch_sub(1) - 1;
     // With the pointer inside the canvas the tool pointer is set again (tool pointer).
@@ -299,14 +299,18 @@ void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::PO
         for (const DeferredCommand& c : gDeferredFloatCommands)
             platform::PostMessage(c.window, c.msg, c.mp1, c.mp2);
         gDeferredFloatCommands.clear();
+        return;
     }
-    // Otherwise the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
-    // are erased at the pointer position.
+    // The paint would cover the rubber band: it is drawn again once the last paint has ended.
+    // Erasing the cursor guidelines unless held comes with the rulers.
+    DrawToolOutline(*canvas, pointer, 0);
 }
 
-void RedrawCanvasOverlays(platform::HWND /*client*/, platform::HSEM event, platform::POINTL /*pointer*/) {
-    // Drawing the tool outline while the client holds the capture comes with the canvas input code;
-    // the cursor guidelines, unless held, with the rulers.
+void RedrawCanvasOverlays(platform::HWND client, platform::HSEM event, platform::POINTL pointer) {
+    // DrawToolOutline draws only for a client holding the capture. The cursor guidelines, unless
+    // held, come with the rulers.
+    CanvasRecord* canvas = GetCanvasOfWindow(client);
+    if (canvas != nullptr) DrawToolOutline(*canvas, pointer, 1);
     if (event != 0) platform::PostEventSem(event);
 }
 

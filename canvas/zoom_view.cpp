@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "canvas/canvas_input.h"
 #include "canvas/canvas_window.h"
+#include "canvas/tools/shape_tool.h"
+#include "canvas/tools/shape_view.h"
 #include "canvas/window_routines.h"
 #include "canvas/zoom_request.h"
 #include "platform/res/resources.h"
@@ -48,6 +51,23 @@ platform::SIZEL FrameSizeForClient(const CanvasRecord& canvas, RECTL client) {
     return {Width(client) + 1, Height(client) + 1};
 }
 
+float WholePixels(float origin) {
+    return static_cast<float>(static_cast<int32_t>(origin));
+}
+
+// A tool drags a shape: its band is erased, the view zoomed directly, the shape kept on its image
+// pixels and the band drawn again. Erasing and drawing the cursor guidelines unless they are held
+// come with the rulers.
+void ZoomUnderShape(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y) {
+    const float originX = WholePixels(canvas.viewOriginX), originY = WholePixels(canvas.viewOriginY);
+    const float ratio = newZoom / canvas.zoom;
+    DrawToolOutline(canvas, LastPointer(), 0);
+    SetCanvasZoom(newZoom, x, y, canvas);
+    RescaleToolShapeForZoom(canvas, WholePixels(canvas.viewOriginX) - originX,
+                            WholePixels(canvas.viewOriginY) - originY, ratio);
+    DrawToolOutline(canvas, LastPointer(), 1);
+}
+
 }  // namespace
 
 void SetCanvasTitle(CanvasRecord& canvas) {
@@ -80,9 +100,7 @@ void SetCanvasZoom(float newZoom, int32_t x, int32_t y, CanvasRecord& canvas) {
 
 void ChangeCanvasZoom(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y) {
     if (platform::QueryCapture() == canvas.clientWindow) {
-        // Erasing the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
-        // comes before the zoom; rescaling the tool's shape and drawing both again after it.
-        SetCanvasZoom(newZoom, x, y, canvas);
+        ZoomUnderShape(canvas, newZoom, x, y);
     } else {
         auto* request = new ZoomRequest{newZoom, x, y};
         platform::SendMessage(canvas.clientWindow, kZoomMessage, reinterpret_cast<platform::MPARAM>(request),

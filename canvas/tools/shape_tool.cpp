@@ -16,11 +16,6 @@ namespace canvas {
 
 namespace {
 
-const ShapeSteps* CurrentShape() {
-    const ToolHandlers* tool = CurrentTool();
-    return tool == nullptr ? nullptr : tool->shape;
-}
-
 bool HoldsCapture(const CanvasRecord& canvas) {
     return platform::QueryCapture() == canvas.clientWindow;
 }
@@ -44,6 +39,11 @@ void CompleteShape(CanvasRecord& canvas, platform::POINTL at) {
 
 }  // namespace
 
+const ShapeSteps* CurrentShape() {
+    const ToolHandlers* tool = CurrentTool();
+    return tool == nullptr ? nullptr : tool->shape;
+}
+
 platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at) {
     return platform::POINTL{2 * anchor.x - at.x, 2 * anchor.y - at.y};
 }
@@ -65,12 +65,6 @@ void CancelToolShape(CanvasRecord& canvas) {
     DrawToolOutline(canvas, LastPointer(), 0);
     platform::SetCapture(0);
     EnableMenuBar(true);
-}
-
-void ShapeToolMove(CanvasRecord& canvas, platform::POINTL at, uint16_t) {
-    if (!HoldsCapture(canvas)) return;
-    DrawToolOutline(canvas, at, 0);
-    DrawToolOutline(canvas, at, 1);
 }
 
 void ShapeToolClick(const ToolEvent& event) {

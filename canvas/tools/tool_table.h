@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_record.h"
 #include "platform/gpi/gpi.h"
 
 namespace canvas {
+
+// A stored window point of a shape, to be moved in place.
+using ViewPointVisitor = std::function<void(int32_t& x, int32_t& y)>;
 
 // The steps of a tool that builds a shape from clicks, drawing an XOR rubber band meanwhile.
 struct ShapeSteps {
@@ -22,6 +26,9 @@ struct ShapeSteps {
     void (*band)(platform::HPS ps, platform::POINTL at, bool recompute);
     // True for the tools whose one click is the whole shape (no band, no capture).
     bool singleClick;
+    // Visits every stored window point of the shape in progress, so that a scroll or a zoom of
+    // the view can keep it on its image pixel; null when the shape stores none.
+    void (*forEachViewPoint)(const ViewPointVisitor& visit) = nullptr;
 };
 
 struct ToolHandlers {
