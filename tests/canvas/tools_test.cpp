@@ -15,6 +15,7 @@
 #include "engine/mask_planes.h"
 #include "platform/display/display.h"
 #include "platform/keys.h"
+#include "platform/win/controls/scroll_bar.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "shell/parameter_block.h"
@@ -114,10 +115,30 @@ class ToolsTest : public CanvasTest {
         ReleaseMutexSem(gOperationParameterBlock.engineMutex);
         return bits;
     }
-    static bool Set(const std::vector<bool>& mask, int32_t x, int32_t y) { return mask[y * kWidth + x]; }
+    static bool Set(const std::vector<bool>& mask, int32_t x, int32_t y, int32_t width = kWidth) {
+        return mask[y * width + x];
+    }
+    // Whatever XOR drawing is left on the client shows as a difference from a fresh paint.
+    static bool ShowsOnlyTheImage(HWND client) {
+        WaitForPaints(client);
+        const std::vector<uint8_t> shown = ClientScreen(client);
+        InvalidateRect(client, nullptr, false);
+        WaitForPaints(client);
+        return ClientScreen(client) == shown;
+    }
+    static POINTL ViewOrigin(HWND client) {
+        const CanvasRecord* canvas = Canvas(client);
+        return POINTL{static_cast<int32_t>(canvas->viewOriginX), static_cast<int32_t>(canvas->viewOriginY)};
+    }
+    static SIZEL ClientSize(HWND client) {
+        RECTL rect{};
+        QueryWindowRect(client, &rect);
+        return SIZEL{rect.xRight, rect.yTop};
+    }
     // The drawing the operation makes of the tool's geometry as it now stands, on another canvas.
-    std::vector<bool> DrawnDirectly(int32_t tool, uint8_t compressed) {
-        CanvasRecord* reference = Canvas(MakeCanvas(kWidth, kHeight, compressed, nullptr, 400, 300));
+    std::vector<bool> DrawnDirectly(int32_t tool, uint8_t compressed, int32_t width = kWidth,
+                                    int32_t height = kHeight) {
+        CanvasRecord* reference = Canvas(MakeCanvas(width, height, compressed, nullptr, 400, 300));
         gOperationParameterBlock.currentTool = tool;
         EXPECT_EQ(canvas::StartCanvasOperation(reference, canvas::kOperationDraw), 0);
         WaitForDrawing(reference);
@@ -423,6 +444,130 @@ TEST_F(ToolsTest, ShiftAtTheStartOfAStrokeExtendsTheLastFreeDrawUndoRecord) {
     ASSERT_NE(first, nullptr);
     EXPECT_LE(first->y0, 10);
     EXPECT_GE(first->y1, 70);
+}
+
+TEST_F(ToolsTest, ALineDraggedPastTheClientsEdgeScrollsTheViewAndKeepsItsStartOnItsPixel) {
+    constexpr int32_t kSide = 400;  // larger than the client both ways
+    gOperationParameterBlock.currentTool = shell::kToolLine;
+    gOperationParameterBlock.tools.current.line.drawingMethod = 2;
+    struct Case {
+        const char* name;
+        uint32_t pageMessage;  // a page scrolled first, so that the drag can scroll back; 0 none
+        uint16_t pageCommand;
+        POINTL direction;  // the side the pointer leaves by
+    };
+    const Case cases[] = {
+        {"right", 0, 0, {1, 0}},
+        {"top", 0, 0, {0, 1}},
+        {"left", WM_HSCROLL, SB_PAGERIGHT, {-1, 0}},
+        {"bottom", WM_VSCROLL, SB_PAGEUP, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND client = MakeCanvas(kSide, kSide, 0);
+        ASSERT_NE(client, 0u);
+        if (c.pageMessage != 0) SendMessage(client, c.pageMessage, 0, MakeParam(0, c.pageCommand));
+        WaitForPaints(client);
+        const SIZEL size = ClientSize(client);
+        const POINTL centre{size.cx / 2, size.cy / 2};
+        // From the centre toward the edge and beyond it, twice: each move out scrolls one line.
+        const POINTL first{centre.x - c.direction.x * 30, centre.y - c.direction.y * 30};
+        const POINTL beyond{c.direction.x > 0   ? size.cx + 20
+                            : c.direction.x < 0 ? -20
+                                                : centre.x,
+                            c.direction.y > 0   ? size.cy + 20
+                            : c.direction.y < 0 ? -20
+                                                : centre.y};
+        const POINTL origin = ViewOrigin(client);
+        Click(client, first);
+        MoveTo(client, beyond);
+        MoveTo(client, beyond);
+        const POINTL scrolled = ViewOrigin(client);
+        const int32_t speed = gOperationParameterBlock.settings.panScrollSpeed;
+        EXPECT_EQ(scrolled.x - origin.x, c.direction.x * 2 * speed);
+        EXPECT_EQ(scrolled.y - origin.y, c.direction.y * 2 * speed);
+        EXPECT_EQ(QueryCapture(), client);
+        POINTL pointer{};
+        QueryPointerPos(&pointer);
+        MapWindowPoints(HWND_DESKTOP, client, &pointer, 1);
+        EXPECT_TRUE(pointer.x >= 0 && pointer.x < size.cx && pointer.y >= 0 && pointer.y < size.cy)
+            << "the pointer is put back on the client's edge";
+        const engine::LineSegmentShape& line = gOperationParameterBlock.tools.current.line.shape;
+        EXPECT_EQ(line.x0 + scrolled.x, first.x + origin.x);
+        EXPECT_EQ(line.y0 + scrolled.y, first.y + origin.y);
+        Click(client, centre);
+        WaitForDrawing(Canvas(client));
+        EXPECT_TRUE(ShowsOnlyTheImage(client)) << "the band leaves nothing behind";
+        const std::vector<bool> drawn = MaskOf(Canvas(client));
+        // At zoom 1 a window point shows the image pixel at it plus the view origin.
+        gOperationParameterBlock.tools.current.line.shape = {first.x + origin.x, first.y + origin.y,
+                                                             centre.x + scrolled.x, centre.y + scrolled.y};
+        EXPECT_EQ(drawn, DrawnDirectly(shell::kToolLine, 0, kSide, kSide));
+        CloseAll();
+    }
+}
+
+TEST_F(ToolsTest, ARepaintUnderARubberBandShowsItAgainAndEscapeStillErasesItExactly) {
+    gOperationParameterBlock.currentTool = shell::kToolRectangle;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    Click(client, {20, 20});
+    MoveTo(client, {70, 50});
+    const std::vector<uint8_t> banded = ClientScreen(client);
+    // As a window moved away from the canvas would make it.
+    InvalidateRect(client, nullptr, false);
+    WaitForPaints(client);
+    EXPECT_EQ(ClientScreen(client), banded);
+    ASSERT_TRUE(wintest::PressKey(VK_ESC));
+    EXPECT_TRUE(ShowsOnlyTheImage(client));
+}
+
+TEST_F(ToolsTest, PanningOffKeepsTheViewStillWhileAShapeIsDraggedPastTheEdge) {
+    gOperationParameterBlock.settings.panningEnabled = 0;
+    gOperationParameterBlock.currentTool = shell::kToolRectangle;
+    const HWND client = MakeCanvas(400, 400, 0);
+    ASSERT_NE(client, 0u);
+    const SIZEL size = ClientSize(client);
+    Click(client, {40, 40});
+    MoveTo(client, {size.cx + 20, 50});
+    EXPECT_EQ(ViewOrigin(client).x, 0);
+    EXPECT_EQ(gOperationParameterBlock.tools.current.rectangle.shape.x0, 40);
+    ASSERT_TRUE(wintest::PressKey(VK_ESC));
+    EXPECT_TRUE(ShowsOnlyTheImage(client));
+    gOperationParameterBlock.settings.panningEnabled = 1;
+}
+
+TEST_F(ToolsTest, AZoomKeyDuringATrianglesSecondStageKeepsItsFirstEdgeOnItsPixels) {
+    shell::TriangleToolSettings& triangle = gOperationParameterBlock.tools.current.triangle;
+    gOperationParameterBlock.currentTool = shell::kToolTriangle;
+    triangle.settings = shell::ShapeToolSettings{2, 0, 0};
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    for (const POINTL at : {POINTL{20, 20}, POINTL{80, 20}}) {
+        MoveTo(client, at);
+        Click(client, at);
+    }
+    MoveTo(client, {50, 60});
+    ASSERT_TRUE(wintest::PressKey(VK_F2));
+    WaitForPaints(client);
+    ASSERT_EQ(Canvas(client)->zoom, 2.0f);
+    ASSERT_EQ(QueryCapture(), client);
+    const POINTL origin = ViewOrigin(client);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(triangle.shape.x[i] / 2 + origin.x, i == 0 ? 20 : 80) << i;
+        EXPECT_EQ(triangle.shape.y[i] / 2 + origin.y, 20) << i;
+    }
+    // The third corner at image pixel (50, 60), as the view at zoom 2 now shows it.
+    const POINTL third{(50 - origin.x) * 2, (60 - origin.y) * 2};
+    const SIZEL size = ClientSize(client);
+    ASSERT_TRUE(third.x < size.cx && third.y < size.cy);
+    MoveTo(client, third);
+    Click(client, third);
+    WaitForDrawing(Canvas(client));
+    EXPECT_TRUE(ShowsOnlyTheImage(client));
+    const std::vector<bool> drawn = MaskOf(Canvas(client));
+    triangle.shape = engine::TriangleShape{{20, 80, 50}, {20, 20, 60}, 0};
+    EXPECT_EQ(drawn, DrawnDirectly(shell::kToolTriangle, 0));
 }
 
 TEST_F(ToolsTest, ClosingACanvasDuringALineReleasesTheCaptureAndTheMenuBar) {
