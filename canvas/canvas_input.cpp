@@ -188,7 +188,6 @@ void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
     }
     const ToolHandlers* tool = CurrentTool();
     if (tool != nullptr && tool->strokeEnd != nullptr && Block().floatMask.noFloat != 0) {
-        // Restoring what pen pressure changed during the stroke comes with the pen.
         tool->strokeEnd(canvas);
         return;
     }

@@ -570,6 +570,46 @@ TEST_F(ToolsTest, AZoomKeyDuringATrianglesSecondStageKeepsItsFirstEdgeOnItsPixel
     EXPECT_EQ(drawn, DrawnDirectly(shell::kToolTriangle, 0));
 }
 
+TEST_F(ToolsTest, TheCloneSourceToolChoosesTheSourcePointAndNonAlignedStrokesClearTheAnchor) {
+    engine::EngineContext* main = gOperationParameterBlock.engineContext;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    CanvasRecord* canvas = Canvas(client);
+    gOperationParameterBlock.currentTool = shell::kToolCloneSource;
+    Click(client, {30, 40});
+    EXPECT_EQ(main->effects.clone.sourceOffsetX, 30 + static_cast<int32_t>(canvas->viewOriginX));
+    EXPECT_EQ(main->effects.clone.sourceOffsetY, 40 + static_cast<int32_t>(canvas->viewOriginY));
+    EXPECT_EQ(QueryCapture(), 0u);
+
+    main->effects.clone.active = 1;
+    struct Case {
+        const char* name;
+        int32_t tool;
+        uint8_t nonAligned;
+    };
+    const Case cases[] = {{"free draw, non aligned", shell::kToolFreeDraw, 1},
+                          {"free draw, aligned", shell::kToolFreeDraw, 0},
+                          {"line, non aligned", shell::kToolLine, 1},
+                          {"line, aligned", shell::kToolLine, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gOperationParameterBlock.currentTool = c.tool;
+        gOperationParameterBlock.floatMask.cloneNonAligned = c.nonAligned;
+        // Where an earlier stroke began cloning.
+        canvas->cloneOffsetX = 60;
+        canvas->cloneOffsetY = 20;
+        Press(client, {50, 20});
+        MoveTo(client, {70, 20});
+        Release(client, {70, 20});
+        if (c.tool == shell::kToolLine) Click(client, {70, 30});
+        WaitForDrawing(canvas);
+        EXPECT_EQ(canvas->cloneOffsetX, c.nonAligned == 1 ? -1 : 60);
+        EXPECT_EQ(canvas->cloneOffsetY, c.nonAligned == 1 ? -1 : 20);
+    }
+    main->effects.clone.active = 0;
+    gOperationParameterBlock.floatMask.cloneNonAligned = 0;
+}
+
 TEST_F(ToolsTest, ClosingACanvasDuringALineReleasesTheCaptureAndTheMenuBar) {
     gOperationParameterBlock.currentTool = shell::kToolLine;
     const HWND client = MakeCanvas(kWidth, kHeight, 0);
