@@ -6,6 +6,7 @@
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_window.h"
 #include "canvas/colour_picker.h"
+#include "canvas/cursor_guidelines.h"
 #include "canvas/float_commands.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
@@ -102,8 +103,8 @@ void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
                                                       : 1.0f;
         ChangeCanvasZoom(canvas, factor, at.x, at.y);
     }
-    // Holding and erasing the cursor guidelines around the move, and drawing them again after it,
-    // come with the rulers.
+    // The guidelines stay held until the pointer moves over the canvas again.
+    if (canvas.guidelinesHeld == 0) DrawCursorGuidelines(canvas, 0, 0, false, kGuidelinesHeld);
     DrawToolOutline(canvas, at, 0);
     CentreFrameInWorkspace(canvas.frameWindow, shell::gShell.workspace);
     DrawToolOutline(canvas, at, 1);
@@ -126,12 +127,16 @@ void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
     }
 }
 
-// The rubber band is erased before the view may scroll under it and drawn again at the pointer;
-// the tool's own move step follows. The cursor guidelines come with the rulers.
+// The rubber band and, on the active canvas, the cursor guidelines are erased before the view may
+// scroll under them and drawn again at the pointer; the tool's own move step follows.
 void FollowPointer(CanvasRecord& canvas, platform::POINTL pointer, platform::POINTL at,
                    platform::MPARAM mp2) {
+    const bool active = IsActiveCanvas(canvas);
+    const auto x = static_cast<int16_t>(at.x), y = static_cast<int16_t>(at.y);
     DrawToolOutline(canvas, at, 0);
+    if (active) DrawCursorGuidelines(canvas, x, y, false, 0);
     AutoScrollAtEdge(canvas, pointer);
+    if (active) DrawCursorGuidelines(canvas, x, y, true, 0);
     DrawToolOutline(canvas, at, 1);
     const ToolHandlers* tool = CurrentTool();
     if (tool != nullptr && tool->move != nullptr) tool->move(canvas, at, platform::LowWord(mp2));

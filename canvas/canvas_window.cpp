@@ -11,6 +11,7 @@
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
 #include "canvas/colour_editors.h"
+#include "canvas/cursor_guidelines.h"
 #include "canvas/float_commands.h"
 #include "canvas/float_drag_drop.h"
 #include "canvas/input_hook.h"
@@ -301,16 +302,19 @@ void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::PO
         gDeferredFloatCommands.clear();
         return;
     }
-    // The paint would cover the rubber band: it is drawn again once the last paint has ended.
-    // Erasing the cursor guidelines unless held comes with the rulers.
+    // The paint would cover the rubber band and the guidelines: they are drawn again once the
+    // last paint has ended.
     DrawToolOutline(*canvas, pointer, 0);
+    HideCursorGuidelines(*canvas);
 }
 
 void RedrawCanvasOverlays(platform::HWND client, platform::HSEM event, platform::POINTL pointer) {
-    // DrawToolOutline draws only for a client holding the capture. The cursor guidelines, unless
-    // held, come with the rulers.
+    // DrawToolOutline draws only for a client holding the capture.
     CanvasRecord* canvas = GetCanvasOfWindow(client);
-    if (canvas != nullptr) DrawToolOutline(*canvas, pointer, 1);
+    if (canvas != nullptr) {
+        DrawToolOutline(*canvas, pointer, 1);
+        ShowCursorGuidelines(*canvas, pointer);
+    }
     if (event != 0) platform::PostEventSem(event);
 }
 

@@ -4,6 +4,7 @@
 
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_window.h"
+#include "canvas/cursor_guidelines.h"
 #include "canvas/tools/shape_tool.h"
 #include "canvas/tools/shape_view.h"
 #include "canvas/window_routines.h"
@@ -55,16 +56,17 @@ float WholePixels(float origin) {
     return static_cast<float>(static_cast<int32_t>(origin));
 }
 
-// A tool drags a shape: its band is erased, the view zoomed directly, the shape kept on its image
-// pixels and the band drawn again. Erasing and drawing the cursor guidelines unless they are held
-// come with the rulers.
+// A tool drags a shape: its band and the guidelines are erased, the view zoomed directly, the
+// shape kept on its image pixels and both drawn again.
 void ZoomUnderShape(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y) {
     const float originX = WholePixels(canvas.viewOriginX), originY = WholePixels(canvas.viewOriginY);
     const float ratio = newZoom / canvas.zoom;
     DrawToolOutline(canvas, LastPointer(), 0);
+    HideCursorGuidelines(canvas);
     SetCanvasZoom(newZoom, x, y, canvas);
     RescaleToolShapeForZoom(canvas, WholePixels(canvas.viewOriginX) - originX,
                             WholePixels(canvas.viewOriginY) - originY, ratio);
+    ShowCursorGuidelines(canvas, LastPointer());
     DrawToolOutline(canvas, LastPointer(), 1);
 }
 

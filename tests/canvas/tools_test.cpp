@@ -6,6 +6,7 @@
 #include <atomic>
 #include <vector>
 
+#include "canvas/cursor_guidelines.h"
 #include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/operation_thread.h"
@@ -608,6 +609,46 @@ TEST_F(ToolsTest, TheCloneSourceToolChoosesTheSourcePointAndNonAlignedStrokesCle
     }
     main->effects.clone.active = 0;
     gOperationParameterBlock.floatMask.cloneNonAligned = 0;
+}
+
+TEST_F(ToolsTest, CursorGuidelinesFollowThePointerOutlastPaintsAndGoWhenThePointerLeaves) {
+    gOperationParameterBlock.currentTool = shell::kToolLine;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    const HWND other = MakeCanvas(kWidth, kHeight, 0, nullptr, 300, 10);
+    ASSERT_NE(client, 0u);
+    ASSERT_NE(other, 0u);
+    SetActiveWindow(FrameOf(client));  // the first canvas becomes the active one again
+    ASSERT_TRUE(WaitFor([&] { return shell::GetActiveCanvas() == Canvas(client); }));
+    WaitForPaints(client);
+    const std::vector<uint8_t> plain = ClientScreen(client);
+    canvas::ToggleCursorGuidelines(*Canvas(client));
+    MoveTo(client, {40, 30});
+    const std::vector<uint8_t> first = ClientScreen(client);
+    EXPECT_NE(first, plain);
+    MoveTo(client, {60, 50});
+    const std::vector<uint8_t> moved = ClientScreen(client);
+    EXPECT_NE(moved, first);
+    InvalidateRect(client, nullptr, false);
+    WaitForPaints(client);
+    EXPECT_EQ(ClientScreen(client), moved) << "a paint under them draws them again once";
+    // Over another window they are erased and held off, and come back with the pointer.
+    MoveTo(other, {40, 40});
+    EXPECT_EQ(ClientScreen(client), plain);
+    EXPECT_EQ(Canvas(client)->guidelinesHeld, canvas::kGuidelinesHeld);
+    MoveTo(client, {40, 30});
+    EXPECT_EQ(ClientScreen(client), first);
+    // With a rubber band over them, through a zoom and back, and switched off at the end.
+    Click(client, {20, 20});
+    MoveTo(client, {60, 50});
+    for (const uint32_t key : {VK_F2, VK_F4}) ASSERT_TRUE(wintest::PressKey(key));
+    WaitForPaints(client);
+    ASSERT_TRUE(wintest::PressKey(VK_ESC));
+    // The zoom may have moved and resized the frame: a fresh paint is the reference.
+    MoveTo(client, {40, 30});
+    const std::vector<uint8_t> shown = ClientScreen(client);
+    canvas::ToggleCursorGuidelines(*Canvas(client));
+    EXPECT_NE(ClientScreen(client), shown);
+    EXPECT_TRUE(ShowsOnlyTheImage(client));
 }
 
 TEST_F(ToolsTest, ClosingACanvasDuringALineReleasesTheCaptureAndTheMenuBar) {
