@@ -146,6 +146,15 @@ class ToolsTest : public CanvasTest {
         return MaskOf(reference);
     }
     bool MenuBarEnabled() const { return IsWindowEnabled(WindowFromID(mainFrame, FID_MENU)); }
+    // A canvas with a shape of the tool begun at `first` and the pointer at `pointer`.
+    HWND CanvasWithShapeBegun(int32_t tool, POINTL first, POINTL pointer) {
+        gOperationParameterBlock.currentTool = tool;
+        const HWND client = MakeCanvas(kWidth, kHeight, 0);
+        if (client == 0) return 0;
+        Click(client, first);
+        MoveTo(client, pointer);
+        return client;
+    }
 
     HWND menuBar = 0;
 };
@@ -509,11 +518,8 @@ TEST_F(ToolsTest, ALineDraggedPastTheClientsEdgeScrollsTheViewAndKeepsItsStartOn
 }
 
 TEST_F(ToolsTest, ARepaintUnderARubberBandShowsItAgainAndEscapeStillErasesItExactly) {
-    gOperationParameterBlock.currentTool = shell::kToolRectangle;
-    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    const HWND client = CanvasWithShapeBegun(shell::kToolRectangle, {20, 20}, {70, 50});
     ASSERT_NE(client, 0u);
-    Click(client, {20, 20});
-    MoveTo(client, {70, 50});
     const std::vector<uint8_t> banded = ClientScreen(client);
     // As a window moved away from the canvas would make it.
     InvalidateRect(client, nullptr, false);
@@ -652,11 +658,8 @@ TEST_F(ToolsTest, CursorGuidelinesFollowThePointerOutlastPaintsAndGoWhenThePoint
 }
 
 TEST_F(ToolsTest, ClosingACanvasDuringALineReleasesTheCaptureAndTheMenuBar) {
-    gOperationParameterBlock.currentTool = shell::kToolLine;
-    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    const HWND client = CanvasWithShapeBegun(shell::kToolLine, {20, 20}, {60, 30});
     ASSERT_NE(client, 0u);
-    Click(client, {20, 20});
-    MoveTo(client, {60, 30});
     ASSERT_EQ(QueryCapture(), client);
     CloseAll();
     EXPECT_EQ(QueryCapture(), 0u);

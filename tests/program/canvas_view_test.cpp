@@ -163,6 +163,18 @@ class CanvasViewTest : public ProgramTest {
         EXPECT_EQ(engine::AllocateMaskAndUndoBuffers(block.engineContext), 0);
         ReleaseMutexSem(block.engineMutex);
     }
+    // Opens the picture, waits until it shows, and turns mask painting on; null when it cannot.
+    CanvasRecord* OpenPictureToPaintTheMask() {
+        CanvasRecord* canvas = OpenPicture();
+        if (canvas == nullptr) return nullptr;
+        const Mismatch view = WaitForView(*canvas);
+        if (view.count != 0) {
+            ADD_FAILURE() << view.first;
+            return nullptr;
+        }
+        PaintTheMask(*canvas);
+        return canvas;
+    }
     // The canvas's mask, a bit a pixel, (width + 8) / 8 bytes a row.
     static std::span<uint8_t> MaskOf(const CanvasRecord& canvas) {
         shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
@@ -365,11 +377,8 @@ TEST_F(CanvasViewTest, ALineDraggedPastTheRightEdgeScrollsTheViewAndStartsWhereI
 // F2 during a triangle's third corner doubles the zoom; the first edge stays on its pixels and
 // the third corner goes where the user clicks at the new zoom.
 TEST_F(CanvasViewTest, AZoomKeyDuringATriangleKeepsItsFirstEdgeOnThePixelsItWasDrawnOn) {
-    CanvasRecord* canvas = OpenPicture();
+    CanvasRecord* canvas = OpenPictureToPaintTheMask();
     ASSERT_NE(canvas, nullptr);
-    Mismatch view = WaitForView(*canvas);
-    ASSERT_EQ(view.count, 0) << view.first;
-    PaintTheMask(*canvas);
     const std::vector<uint8_t> before = MaskBytes(*canvas);
     ASSERT_FALSE(before.empty());
     shell::TriangleToolSettings& triangle = shell::gOperationParameterBlock.tools.current.triangle;
@@ -413,11 +422,8 @@ TEST_F(CanvasViewTest, AZoomKeyDuringATriangleKeepsItsFirstEdgeOnThePixelsItWasD
 // A stroke whose button is released outside the window ends there; a line given up with button 2
 // leaves the picture as it was; a line still being drawn when the program is closed lets it end.
 TEST_F(CanvasViewTest, ADrawingInProgressEndsCleanlyOutsideTheWindowOnButtonTwoAndOnClose) {
-    CanvasRecord* canvas = OpenPicture();
+    CanvasRecord* canvas = OpenPictureToPaintTheMask();
     ASSERT_NE(canvas, nullptr);
-    Mismatch view = WaitForView(*canvas);
-    ASSERT_EQ(view.count, 0) << view.first;
-    PaintTheMask(*canvas);
     shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
 
     block.currentTool = shell::kToolFreeDraw;
