@@ -49,9 +49,11 @@ platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at) {
 }
 
 void DrawToolOutline(CanvasRecord& canvas, platform::POINTL at, int16_t state) {
+    // The tool and the float mode are read only while the client holds the capture, when the
+    // main thread does not change them: paints end on the canvas thread at any time.
+    if (canvas.outlineState == state || !HoldsCapture(canvas)) return;
     const ShapeSteps* shape = CurrentShape();
     if (shape == nullptr || shell::gOperationParameterBlock.floatMask.InFloatMode()) return;
-    if (canvas.outlineState == state || !HoldsCapture(canvas)) return;
     const platform::HPS ps = canvas.clientPS;
     platform::SetMix(ps, platform::FM_XOR);
     platform::SetColor(ps, platform::CLR_TRUE);
