@@ -1,22 +1,32 @@
 // The geometric transforms of whole canvases on the operation thread. Mirror and flip change the
-// canvas in place behind an undo record; the turns and rotations fill the result canvas the dispatcher made
-// from the packed source it left in the transform fields. A stop asked for by a kill ends the work before
-// anything is written back, so the canvas keeps the image it had.
+// canvas in place behind an undo record; the turns, rotations, resizes and Resize Canvas fill the
+// result canvas the dispatcher made from the packed source it left in the transform fields. A stop
+// asked for by a kill ends the work before anything is written back, so the canvas keeps the image
+// it had. The transforms use as many threads as the operation's processor setting allows.
 #include "canvas/canvas_command.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
+#include "canvas/float_mask_commands.h"
 #include "canvas/operation_thread.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
 #include "engine/geometric_transforms.h"
+#include "engine/line_bands.h"
 #include "engine/memory.h"
+#include "engine/operation_progress.h"
+#include "platform/sys/sys.h"
+#include "resources/dialog_ids.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
 
 namespace canvas {
 namespace {
+
+namespace anchors = dlg::ResizeCanvas;
 
 std::atomic<WholeCanvasCommand> gWholeCanvasCommand{nullptr};
 
@@ -28,10 +38,112 @@ bool MakesNewCanvas(int32_t command) {
 }
 
 bool IsInPlace(int32_t command) {
-    return command == engine::kMirrorCommand || command == engine::kFlipCommand;
+    return command == engine::kMirrorCommand || command == engine::kFlipCommand ||
+           command == engine::kCoonsWarpCommand;
 }
 
-// Mirror or flip: a packed copy of the image, undo for the whole canvas, the change and the
+bool RunsOnOperationThread(int32_t command) {
+    return IsInPlace(command) || MakesNewCanvas(command) || command == kResizeCanvasCommand;
+}
+
+// The packed source the dispatcher left in the transform fields, the thread's own from here on: the
+// records keep no pointer to it.
+uint8_t* TakeWorkBuffer(CanvasRecord* privateCanvas, CanvasRecord* canvas) {
+    uint8_t* buffer = privateCanvas->workBuffer;
+    privateCanvas->workBuffer = nullptr;
+    canvas->workBuffer = nullptr;
+    return buffer;
+}
+
+// The anchor's place in the grid along one side: 0 the left column or bottom row, 1 the middle,
+// 2 the right column or top row.
+int32_t AnchorColumn(uint16_t anchor) {
+    if (anchor == anchors::kTop || anchor == anchors::kMiddle || anchor == anchors::kBottom) return 1;
+    if (anchor == anchors::kTopRight || anchor == anchors::kRight || anchor == anchors::kBottomRight)
+        return 2;
+    return 0;
+}
+int32_t AnchorRow(uint16_t anchor) {
+    if (anchor == anchors::kLeft || anchor == anchors::kMiddle || anchor == anchors::kRight) return 1;
+    if (anchor == anchors::kTopLeft || anchor == anchors::kTop || anchor == anchors::kTopRight) return 2;
+    return 0;
+}
+int32_t OffsetAlongSide(int32_t oldSide, int32_t newSide, int32_t place) {
+    if (newSide <= oldSide) return 0;
+    const int32_t room = newSide - oldSide;
+    return place == 1 ? room / 2 : place == 2 ? room : 0;
+}
+
+// Copies the rows of the source that fit into the target at the anchor's offsets, reporting each
+// row; false when a kill stopped it.
+bool PlaceAtAnchor(const engine::PackedImage& source, engine::PackedImage* target, uint16_t anchor,
+                   void* canvas) {
+    const int32_t rows = std::min(source.height, target->height),
+                  cols = std::min(source.width, target->width);
+    const CanvasOffset offset =
+        ComputeResizedCanvasOffset(source.width, source.height, target->width, target->height, anchor);
+    for (int32_t i = 0; i < rows; ++i) {
+        engine::ReportOperationProgress(i * 100 / rows, canvas);
+        if (platform::CheckThreadControl()) return false;
+        std::memcpy(target->pixels + engine::PackedBytes(target->width, i + offset.y) + 3 * offset.x,
+                    source.pixels + engine::PackedBytes(source.width, i), engine::PackedBytes(cols, 1));
+    }
+    engine::ReportOperationProgress(engine::kProgressEnd, canvas);
+    return true;
+}
+
+// Resize Canvas on the result canvas: the old image laid into a packed copy of the new canvas at
+// the chosen anchor, then written back behind an undo record of the whole new canvas.
+void CopyIntoResizedCanvas(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
+                           CanvasRecord* canvas) {
+    engine::PackedImage source{TakeWorkBuffer(privateCanvas, canvas), privateCanvas->sourceWidth,
+                               privateCanvas->sourceHeight};
+    engine::EngineContext* context = block->engineContext;
+    engine::PackedImage target{engine::CopyImageToBuffer(context), privateCanvas->width,
+                               privateCanvas->height};
+    if (target.pixels == nullptr) {
+        shell::ShowErrorFromWorker(engine::kOutOfMemory);
+    } else if (PlaceAtAnchor(source, &target, static_cast<uint16_t>(privateCanvas->resizeCanvasPosition),
+                             canvas)) {
+        SaveUndoBeforeOperation(context->effects, canvas, UndoRect{0, 0, target.width - 1, target.height - 1},
+                                block->currentTool);
+        engine::WriteBackWorkBuffer(context, target.pixels);
+    }
+    engine::FreeMemory(&source.pixels);
+    engine::FreeMemory(&target.pixels);
+    InvalidateCanvasViews(canvas, nullptr);
+}
+
+// The Coons warp of the whole canvas from its record, the sizes and offsets its dialog stored.
+int WarpCanvasByCoons(const CanvasRecord* privateCanvas, const engine::WarpBuffers& buffers) {
+    const CoonsWarpRecord* record = privateCanvas->coonsRecord;
+    if (record == nullptr) return engine::kOk;
+    engine::CoonsWarpControls controls{};
+    std::copy(std::begin(record->edges), std::end(record->edges), controls.edges);
+    controls.edgeType = record->edgeType;
+    controls.topOffset = privateCanvas->coonsTopOffset;
+    controls.leftOffset = privateCanvas->coonsLeftOffset;
+    controls.rightOffset = privateCanvas->coonsRightOffset;
+    controls.bottomOffset = privateCanvas->coonsBottomOffset;
+    controls.areaWidth = privateCanvas->coonsPreviewPos.cx;
+    controls.areaHeight = privateCanvas->coonsPreviewPos.cy;
+    return engine::RunCoonsWarp(controls, engine::SampleWarpSource, buffers);
+}
+
+// A warp reads a second copy of the image and writes the first, which then goes back.
+int WarpInPlace(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
+                CanvasRecord* canvas, uint8_t* buffer) {
+    engine::EngineContext* context = block->engineContext;
+    uint8_t* source = engine::CopyImageToBuffer(context);
+    if (source == nullptr) return engine::kOutOfMemory;
+    const engine::WarpBuffers buffers{
+        source, buffer, privateCanvas->width, privateCanvas->height, block->settings.interpolation, canvas};
+    const int result = WarpCanvasByCoons(privateCanvas, buffers);
+    engine::FreeMemory(&source);
+    return result;
+}
+
+// Mirror, flip or warp: a packed copy of the image, undo for the whole canvas, the change and the
 // write-back.
 void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
                       CanvasRecord* canvas) {
@@ -42,10 +154,20 @@ void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* priva
     SaveUndoBeforeOperation(context->effects, canvas, UndoRect{0, 0, width - 1, height - 1},
                             block->currentTool);
     engine::PassProgress progress{0, 1, canvas};
-    const int result = privateCanvas->transformCommand == engine::kMirrorCommand
-                           ? engine::MirrorRows(&progress, buffer, width, height)
-                           : engine::FlipRows(&progress, buffer, width, height);
+    int result = engine::kOk;
+    switch (privateCanvas->transformCommand) {
+        case engine::kMirrorCommand:
+            result = engine::MirrorRows(&progress, buffer, width, height);
+            break;
+        case engine::kFlipCommand:
+            result = engine::FlipRows(&progress, buffer, width, height);
+            break;
+        default:
+            result = WarpInPlace(block, privateCanvas, canvas, buffer);
+            break;
+    }
     if (result == engine::kOk) engine::WriteBackWorkBuffer(context, buffer);
+    if (result == engine::kOutOfMemory) shell::ShowErrorFromWorker(engine::kOutOfMemory);
     engine::FreeMemory(&buffer);
     InvalidateCanvasViews(canvas, nullptr);
 }
@@ -68,11 +190,8 @@ int TransformImage(const shell::OperationParameterBlock* block, const CanvasReco
 // larger than the turned image).
 void TurnIntoResultCanvas(const shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
                           CanvasRecord* canvas) {
-    engine::PackedImage image{privateCanvas->workBuffer, privateCanvas->sourceWidth,
+    engine::PackedImage image{TakeWorkBuffer(privateCanvas, canvas), privateCanvas->sourceWidth,
                               privateCanvas->sourceHeight};
-    // The buffer is this thread's from here on; the record keeps no pointer to it.
-    privateCanvas->workBuffer = nullptr;
-    canvas->workBuffer = nullptr;
     const int result = TransformImage(block, privateCanvas, canvas, &image);
     if (result == engine::kOk) {
         CopyRowsToCanvas(canvas, image.pixels, image.width, image.height);
@@ -85,19 +204,36 @@ void TurnIntoResultCanvas(const shell::OperationParameterBlock* block, CanvasRec
 
 void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* privateCanvas,
                            CanvasRecord* canvas) {
+    engine::SetTransformThreadCount(block->settings.numberOfProcessors);
     const int32_t command = privateCanvas->transformCommand;
     if (IsInPlace(command)) {
         TransformInPlace(block, privateCanvas, canvas);
+        // The warp's record is the operation's from the dialog on.
+        delete privateCanvas->coonsRecord;
+        privateCanvas->coonsRecord = nullptr;
+        canvas->coonsRecord = nullptr;
     } else if (MakesNewCanvas(command)) {
         TurnIntoResultCanvas(block, privateCanvas, canvas);
+    } else if (command == kResizeCanvasCommand) {
+        CopyIntoResizedCanvas(block, privateCanvas, canvas);
     }
 }
 
 }  // namespace
 
+CanvasOffset ComputeResizedCanvasOffset(int32_t oldWidth, int32_t oldHeight, int32_t newWidth,
+                                        int32_t newHeight, uint16_t anchor) {
+    return {OffsetAlongSide(oldWidth, newWidth, AnchorColumn(anchor)),
+            OffsetAlongSide(oldHeight, newHeight, AnchorRow(anchor))};
+}
+
 int RunCanvasCommand(CanvasRecord* canvas, int32_t command) {
     canvas->transformCommand = command;
-    if (!IsInPlace(command) && !MakesNewCanvas(command)) return -1;
+    if (command == kCopyCommand) {
+        CopyFloatToClipboard(canvas);
+        return 0;
+    }
+    if (!RunsOnOperationThread(command)) return -1;
     return StartCanvasOperation(canvas, kOperationCanvasCommand);
 }
 

@@ -1,7 +1,9 @@
 #include "canvas/float_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <utility>
 
 #include "canvas/canvas_command.h"
 #include "canvas/canvas_window.h"
@@ -16,6 +18,7 @@
 #include "engine/float_geometry.h"
 #include "engine/float_resample.h"
 #include "engine/floating_image.h"
+#include "engine/line_bands.h"
 #include "engine/mask_planes.h"
 #include "engine/memory.h"
 #include "engine/undo_copy.h"
@@ -353,6 +356,8 @@ void ResizeFloatOnCanvasThread(CanvasRecord* canvas, float width, float height) 
 
 void RotateFloatOnCanvasThread(CanvasRecord* canvas, int32_t degrees) {
     const FloatCommandFrame frame(canvas);
+    engine::SetTransformThreadCount(
+        std::atomic_ref<uint8_t>(FloatBlock().settings.numberOfProcessors).load());
     const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         return engine::RotateFloatByAngle(context, degrees, canvas);
     });
@@ -367,7 +372,43 @@ void RotateFloatOnCanvasThread(CanvasRecord* canvas, int32_t degrees) {
     ShowOperationProgress(-1, canvas);
 }
 
+void WarpFloatOnCanvasThread(CanvasRecord* canvas, const FloatWarp& warp) {
+    const FloatCommandFrame frame(canvas);
+    shell::FloatMaskState& s = FloatState();
+    // A resize in progress makes the snapshot copy the float whatever the undo setting.
+    s.floatResize = 2;
+    if (SaveFloatUndoSnapshot(canvas) != 0) {
+        s.floatResize = 0;
+        return;
+    }
+    const uint8_t interpolation = FloatBlock().settings.interpolation;
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        engine::FloatingImage& f = *context->currentImage->floatingImage;
+        const int result = warp(engine::WarpBuffers{f.pixels, f.backupPixels, engine::FloatWidth(f),
+                                                    engine::FloatHeight(f), interpolation, canvas});
+        // Without memory the backup still holds the float as it was.
+        engine::SwapFloatWithBackup(context);
+        return result;
+    });
+    if (rc == engine::kOutOfMemory) shell::ShowErrorMessage(engine::kOutOfMemory);
+    s.floatState = 0;
+    s.floatOperation = kFloatWarped;
+    RefreshCanvasAfterChange(canvas, true, false);
+    if (s.floatUndo == 0) {
+        OnCanvasImage(canvas, [](engine::EngineContext* context) {
+            engine::FreeMemory(&context->currentImage->floatingImage->backupPixels);
+            return 0;
+        });
+    }
+    s.floatResize = 0;
+    ShowOperationProgress(-1, canvas);
+}
+
 }  // namespace
+
+void WarpFloat(CanvasRecord* canvas, FloatWarp warp) {
+    RunOnCanvasThread(canvas, [canvas, warp = std::move(warp)] { WarpFloatOnCanvasThread(canvas, warp); });
+}
 
 void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {
     RunOnCanvasThread(canvas, [canvas, width, height] { ResizeFloatOnCanvasThread(canvas, width, height); });

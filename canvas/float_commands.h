@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "canvas/canvas_record.h"
+#include "engine/geometric_transforms.h"
 #include "platform/win/win.h"
 
 namespace canvas {
@@ -15,6 +17,7 @@ constexpr uint8_t kFloatFlipped = 1;
 constexpr uint8_t kFloatTurned = 2;
 constexpr uint8_t kFloatMapped = 3;
 constexpr uint8_t kFloatResized = 4;
+constexpr uint8_t kFloatWarped = 5;
 
 // Every float command runs inside one: the wait pointer, immediate repaint and the pointer captured
 // by the canvas client; afterwards the capture released, the repaint mode back and the pointer set.
@@ -39,6 +42,14 @@ void ResizeFloatTo(CanvasRecord* canvas, float width, float height);
 // Turns the float clockwise by whole degrees (1 to 359, not 90, 180 or 270) through the shears, its
 // former pixels kept as the backup that Undo brings back; -2 is reported with the float as it was.
 void RotateFloatByDegrees(CanvasRecord* canvas, int32_t degrees);
+
+// A warp of the float: it writes the width x height result from the float's pixels (the source)
+// into a buffer of the same size (the destination); 0, -2 or a stop.
+using FloatWarp = std::function<int(const engine::WarpBuffers&)>;
+// Bends the float by the warp: the float snapshot always keeps the pixels before it, the result
+// and the snapshot are exchanged, and Undo ("Warp") brings the former pixels back while float
+// undo is on. Out of memory (-2 reported) the float stays as it was.
+void WarpFloat(CanvasRecord* canvas, FloatWarp warp);
 
 // Composites the float into the canvas image, clears the float offset, invalidates the views when
 // asked and, unless kept off, draws the marquee box at the float's position.

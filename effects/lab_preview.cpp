@@ -10,6 +10,7 @@
 #include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/effect_pipeline.h"
+#include "engine/geometric_transforms.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "platform/gpi/gpi.h"
@@ -70,12 +71,6 @@ void BlitPreviewRow(const RowBitmap& bitmap, int32_t y, int32_t count, const uin
     const platform::POINTL points[3] = {{0, y}, {count, y + 1}, {0, 0}};
     shell::BitBltWithRetry(target, bitmap.ps, 3, points, platform::ROP_SRCCOPY, platform::BBO_IGNORE);
     platform::ReleasePS(target);
-}
-
-platform::SIZEL ClientSize(HWND client) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(client, &rect);
-    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
 }
 
 // Copies the nearest source pixel of each preview column from a source row.
@@ -147,6 +142,12 @@ void StackedRow(engine::EngineContext* context, int32_t width, uint8_t* row, int
 
 }  // namespace
 
+platform::SIZEL WindowClientSize(HWND client) {
+    platform::RECTL rect{};
+    platform::QueryWindowRect(client, &rect);
+    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
+}
+
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height) {
     const float r1 = static_cast<float>(width) / static_cast<float>(height);
     const float r2 = static_cast<float>(height) / static_cast<float>(width);
@@ -178,7 +179,7 @@ HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* cla
 }
 
 int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y) {
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const bool floatMode = InFloatMode();
     const engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
     const auto [w, h] = floatMode ? FloatSize(*floating) : platform::SIZEL{canvas->width, canvas->height};
@@ -204,12 +205,20 @@ void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM 
     platform::SetDialogItemText(dialog, itemId, grey < 0 ? "" : std::to_string(grey).c_str());
 }
 
+void ShowPreviewPixels(HWND client, const uint8_t* pixels) {
+    const platform::SIZEL size = WindowClientSize(client);
+    const size_t rowBytes = engine::PackedBytes(size.cx, 1);
+    PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
+        std::copy_n(pixels + rowBytes * static_cast<size_t>(y), rowBytes, row);
+    });
+}
+
 void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) {
     const engine::EngineImage* image = MainContext()->currentImage;
     const engine::FloatingImage* floating = image != nullptr ? image->floatingImage : nullptr;
     if (floating == nullptr || floating->pixels == nullptr) return;
     const auto [w, h] = FloatSize(*floating);
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const float fx = static_cast<float>(w) / static_cast<float>(size.cx);
     const float fy = static_cast<float>(h) / static_cast<float>(size.cy);
     PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
@@ -222,7 +231,7 @@ void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) 
 void RenderCanvasPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction, uint8_t stack) {
     const bool compressed = canvas->compressed == 1;
     const bool stacked = stack == 1 && !compressed;
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     auto snapshot = stacked ? std::make_unique<StackedSnapshot>() : nullptr;
     if (stacked && !PrepareStackedSnapshot(*snapshot, canvas, size)) return;
     const float fx = static_cast<float>(canvas->width) / static_cast<float>(size.cx);

@@ -11,6 +11,8 @@
 
 namespace effects {
 
+// The width and height of a window's client (a preview's, say).
+platform::SIZEL WindowClientSize(HWND client);
 // Moves and sizes the placeholder item to the image's aspect ratio: a wide image keeps the item's
 // width, a tall or square one its height, centred on the other side.
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height);
@@ -33,6 +35,8 @@ int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y
 // under the pointer: its number, or no text over a pixel that has none.
 void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM mp1, uint16_t itemId);
 
+// Paints the client from a packed picture of the client's own size, row 0 at its lower edge.
+void ShowPreviewPixels(HWND client, const uint8_t* pixels);
 // Paints the client from the floating image, each row through rowFunction when given.
 void RenderFloatPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction);
 // Paints the client from the canvas: through rowFunction, or with stack 1 (and a canvas kept

@@ -60,6 +60,9 @@ void SelectPaletteEntry(const CommandCall& call);
 // In mask mode the floating image takes the command (its dialog or the canvas's message),
 // otherwise the whole canvas does through TransformIntoNewCanvas.
 void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
+// Map to Distortion Mask: the float's message 4216 in mask mode, otherwise a new canvas of the
+// whole image reshaped into the saved Distortion Mask.
+void MapToDistortionMask(const CommandCall& call);
 // Installs the whole-canvas transforms: the operation thread's canvas-command work and the
 // route by which the canvas window hands mirror and flip to the whole canvas.
 void InstallWholeCanvasTransforms();

@@ -165,11 +165,6 @@ void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
 
 namespace effects {
 
-int32_t ShowCoonsWarpDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowCoonsWarpDialog");
-    return 2;
-}
-
 int32_t ShowPointWarpDialog(platform::HWND, canvas::CanvasRecord*) {
     shell::ReportNotAvailable("ShowPointWarpDialog");
     return 2;
@@ -228,8 +223,9 @@ void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
 
 namespace canvas {
 
-void ShowToolsSettingsDialog(int32_t) {
-    shell::ReportNotAvailable("ShowToolsSettingsDialog");
+int32_t SelectTextFont(platform::HWND) {
+    shell::ReportNotAvailable("SelectTextFont");
+    return 2;
 }
 
 void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {

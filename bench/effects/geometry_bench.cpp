@@ -5,15 +5,19 @@
 // The engine's resize is its bicubic setting (bilinear across, then rows blended linearly);
 // gm is timed with -filter Triangle and vips with --kernel linear, both the same bilinear family,
 // and also with their default filters (Lanczos for reduction, Mitchell / Lanczos3 otherwise).
+// The engine runs with its processor setting at the machine's core count, as gm and vips use them all.
 //   bench_geometry [PHOTO]   (default: coffee-6000x4000.jpg from scripts/photo)
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "engine/geometric_transforms.h"
+#include "engine/line_bands.h"
 #include "engine/memory.h"
 #include "tests/support/run_command.h"
 
@@ -151,7 +155,9 @@ int main(int argc, char** argv) {
         std::printf("cannot read %s\n", ppm.c_str());
         return 1;
     }
-    std::printf("%d x %d photograph, best of %d runs\n", kWidth, kHeight, kRepeats);
+    engine::SetTransformThreadCount(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    std::printf("%d x %d photograph, best of %d runs, engine on %d threads\n", kWidth, kHeight, kRepeats,
+                engine::TransformThreadCount());
     Tools tools(ppm, folder);
     const double rotateMs = EngineMilliseconds(
         pixels, [](engine::PackedImage* image) { engine::RotateByAngle(image, 15, nullptr); });

@@ -69,8 +69,16 @@ void ForEachEllipsePoint(const ViewPointVisitor& visit) {
     visit(Tools().ellipse.shape.centerX, Tools().ellipse.shape.centerY);
 }
 
-const ShapeSteps kCircleSteps = {StartEllipse, CompleteEllipse, DrawCircleBand, false, ForEachEllipsePoint};
-const ShapeSteps kEllipseSteps = {StartEllipse, CompleteEllipse, DrawEllipseBand, false, ForEachEllipsePoint};
+const ShapeSteps kCircleSteps = {.start = StartEllipse,
+                                 .advance = CompleteEllipse,
+                                 .band = DrawCircleBand,
+                                 .singleClick = false,
+                                 .forEachViewPoint = ForEachEllipsePoint};
+const ShapeSteps kEllipseSteps = {.start = StartEllipse,
+                                  .advance = CompleteEllipse,
+                                  .band = DrawEllipseBand,
+                                  .singleClick = false,
+                                  .forEachViewPoint = ForEachEllipsePoint};
 
 }  // namespace
 

@@ -60,7 +60,11 @@ void ForEachLinePoint(const ViewPointVisitor& visit) {
 
 namespace {
 
-const ShapeSteps kLineSteps = {StartLine, CompleteLine, DrawLineBand, false, ForEachLinePoint};
+const ShapeSteps kLineSteps = {.start = StartLine,
+                               .advance = CompleteLine,
+                               .band = DrawLineBand,
+                               .singleClick = false,
+                               .forEachViewPoint = ForEachLinePoint};
 
 }  // namespace
 

@@ -65,7 +65,11 @@ void ForEachPolygonPoint(const ViewPointVisitor& visit) {
     visit(polygon.firstClickX, polygon.firstClickY);
 }
 
-const ShapeSteps kPolygonSteps = {StartPolygon, CompletePolygon, DrawPolygonBand, false, ForEachPolygonPoint};
+const ShapeSteps kPolygonSteps = {.start = StartPolygon,
+                                  .advance = CompletePolygon,
+                                  .band = DrawPolygonBand,
+                                  .singleClick = false,
+                                  .forEachViewPoint = ForEachPolygonPoint};
 
 }  // namespace
 

@@ -49,8 +49,11 @@ void ForEachRectanglePoint(const ViewPointVisitor& visit) {
     visit(Rectangle().anchorX, Rectangle().anchorY);
 }
 
-const ShapeSteps kRectangleSteps = {StartRectangle, CompleteRectangle, DrawRectangleBand, false,
-                                    ForEachRectanglePoint};
+const ShapeSteps kRectangleSteps = {.start = StartRectangle,
+                                    .advance = CompleteRectangle,
+                                    .band = DrawRectangleBand,
+                                    .singleClick = false,
+                                    .forEachViewPoint = ForEachRectanglePoint};
 
 }  // namespace
 

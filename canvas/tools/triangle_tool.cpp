@@ -118,6 +118,10 @@ int AdvanceShape(CanvasRecord& canvas, platform::POINTL at) {
     return 1;
 }
 
+bool IsBaseSet() {
+    return gSecondStage != 0;
+}
+
 // In the first stage the line's points; in the second the corners and the second anchor (the
 // parallelogram's fourth corner, which its band recomputes, along with the others).
 void ForEachShapePoint(const ViewPointVisitor& visit) {
@@ -130,7 +134,12 @@ void ForEachShapePoint(const ViewPointVisitor& visit) {
     visit(AnchorX(), AnchorY());
 }
 
-const ShapeSteps kThreeClickSteps = {StartShape, AdvanceShape, DrawShapeBand, false, ForEachShapePoint};
+const ShapeSteps kThreeClickSteps = {.start = StartShape,
+                                     .advance = AdvanceShape,
+                                     .band = DrawShapeBand,
+                                     .singleClick = false,
+                                     .pastFirstStage = IsBaseSet,
+                                     .forEachViewPoint = ForEachShapePoint};
 
 }  // namespace
 

@@ -202,26 +202,6 @@ class LabsTest : public ProgramTest {
         return cx > 0 && cy > 0 ? mismatches : -1;
     }
 
-    // Presses at a point of the window, moves to a second point in steps and lets go there
-    // (window coordinates).
-    static void Drag(HWND window, POINTL from, POINTL to) {
-        const RECTL r = DesktopRect(window);
-        display::InputEvent e;
-        e.button = 1;
-        const auto at = [&](POINTL p, display::InputKind kind) {
-            e.kind = kind;
-            e.x = r.xLeft + p.x;
-            e.y = r.yBottom + p.y;
-            display::InjectInput(e);
-            Idle();
-        };
-        at(from, display::InputKind::PointerMove);
-        at(from, display::InputKind::ButtonDown);
-        for (int i = 1; i <= 4; ++i)
-            at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
-               display::InputKind::PointerMove);
-        at(to, display::InputKind::ButtonUp);
-    }
     // Moves the pointer over the preview client at (x, y): the grey of the canvas pixel shown
     // there, as the readout should give it.
     std::string PointAtPreview(HWND client, int32_t x, int32_t y) const {
@@ -464,12 +444,7 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     EXPECT_EQ(mask.floatUndo, 1) << "float undo stays on";
 
     // Edit > Undo/Redo Float > Undo - Invert puts the float's pixels back.
-    const HWND bar = Bar();
-    OpenMenu(bar, kEditMenu);
-    const RECTL cascade = MenuItemRect(bar, kFloatUndoMenu);
-    Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-    const RECTL undo = MenuItemRect(bar, kFloatUndoCommand);
-    Click((undo.xLeft + undo.xRight) / 2, (undo.yBottom + undo.yTop) / 2);
+    ChooseCascadeItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
     ASSERT_TRUE(WaitFor([&] {
         const engine::FloatingImage* now = context->currentImage->floatingImage;
         return now != nullptr && std::equal(before.begin(), before.end(), now->pixels);

@@ -167,6 +167,25 @@ RECTL ProgramTest::DesktopRect(HWND window) {
     return RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+void ProgramTest::Drag(HWND window, POINTL from, POINTL to) {
+    const RECTL r = DesktopRect(window);
+    display::InputEvent e;
+    e.button = 1;
+    const auto at = [&](POINTL p, display::InputKind kind) {
+        e.kind = kind;
+        e.x = r.xLeft + p.x;
+        e.y = r.yBottom + p.y;
+        display::InjectInput(e);
+        Idle();
+    };
+    at(from, display::InputKind::PointerMove);
+    at(from, display::InputKind::ButtonDown);
+    for (int i = 1; i <= 4; ++i)
+        at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
+           display::InputKind::PointerMove);
+    at(to, display::InputKind::ButtonUp);
+}
+
 void ProgramTest::ClickWindow(HWND window) {
     const RECTL r = DesktopRect(window);
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
@@ -205,6 +224,14 @@ RECTL ProgramTest::MenuItemRect(HWND bar, uint16_t itemId) {
 void ProgramTest::OpenMenu(HWND bar, uint16_t barItemId) {
     const RECTL r = MenuItemRect(bar, barItemId);
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+void ProgramTest::ChooseCascadeItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId) {
+    OpenMenu(bar, barItemId);
+    const RECTL cascade = MenuItemRect(bar, cascadeId);
+    Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
+    const RECTL item = MenuItemRect(bar, itemId);
+    Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
 }
 
 void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) {
@@ -345,6 +372,14 @@ HWND ProgramTest::NewCanvasFrame() {
     if (dialog == 0) return 0;
     PressButton(dialog, "~OK");
     return WaitFor([&] { return CanvasFrames().size() == before + 1; }) ? CanvasFrames().front() : 0;
+}
+
+POINTL ProgramTest::ImagePointOnDesktop(const canvas::CanvasRecord& canvas, int32_t x, int32_t y) {
+    const float zoom = canvas.zoom;
+    POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas.viewOriginX + 0.5f) * zoom),
+             static_cast<int32_t>((static_cast<float>(y) - canvas.viewOriginY + 0.5f) * zoom)};
+    MapWindowPoints(canvas.clientWindow, HWND_DESKTOP, &p, 1);
+    return p;
 }
 
 }  // namespace program_test

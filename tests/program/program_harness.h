@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/canvas_record.h"
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
@@ -46,6 +47,9 @@ class ProgramTest : public ::testing::Test {
     static void ClickWindow(HWND window);
     // Two clicks within the double-click time: the second press comes as a double click.
     static void DoubleClick(int32_t x, int32_t y);
+    // Presses button 1 at a point of the window, moves to a second point in four steps and lets
+    // go there (window coordinates).
+    static void Drag(HWND window, POINTL from, POINTL to);
     static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0);
     // Replaces a field's text by typing, as a user would.
     static void TypeInto(HWND dialog, uint16_t id, const std::string& text);
@@ -57,6 +61,8 @@ class ProgramTest : public ::testing::Test {
     static RECTL MenuItemRect(HWND bar, uint16_t itemId);
     // Opens the bar item holding itemId with a click and clicks the item.
     static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId);
+    // Opens the bar's menu, then the cascade in it, and chooses the item of the cascade.
+    static void ChooseCascadeItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId);
     // The colour of a desktop pixel.
     static RGBColor ScreenPixel(int32_t x, int32_t y);
     // The shown top-level window, other than the main frame, that appears first (waits for it).
@@ -81,6 +87,8 @@ class ProgramTest : public ::testing::Test {
     static std::vector<HWND> CanvasFrames();
     // File > New, its dialog taken as it stands: the new canvas's frame, or 0.
     static HWND NewCanvasFrame();
+    // The desktop point of the middle of an image pixel of the canvas, at its zoom and view.
+    static POINTL ImagePointOnDesktop(const canvas::CanvasRecord& canvas, int32_t x, int32_t y);
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
 
   private:
