@@ -151,7 +151,7 @@ platform::POINTL LastPointer() {
 
 void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
     if (shell::GetActiveCanvas() == nullptr) return;
-    canvas.pointerInside = 1;
+    StoreLiveField<uint8_t>(canvas.pointerInside, 1);
     const platform::POINTL at = KeepLastPointer(mp1);
     if (BusyCountOf(canvas).load() == 0) FollowPointer(canvas, platform::ParamPoint(mp1), at, mp2);
     // Setting the tool pointer comes with the tool pointers.

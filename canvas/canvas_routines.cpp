@@ -96,8 +96,8 @@ void ReportCompressedCloneSource(CanvasRecord* /*canvas*/) {
 
 void ResetCloneAnchorAfterStroke(CanvasRecord* canvas) {
     if (canvas == nullptr || shell::gOperationParameterBlock.floatMask.cloneNonAligned != 1) return;
-    canvas->cloneOffsetX = -1;
-    canvas->cloneOffsetY = -1;
+    StoreLiveField(canvas->cloneOffsetX, -1);
+    StoreLiveField(canvas->cloneOffsetY, -1);
 }
 
 }  // namespace canvas

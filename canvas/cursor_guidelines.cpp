@@ -25,8 +25,8 @@ void InvertLinesThrough(const CanvasRecord& canvas, int16_t x, int16_t y) {
 }
 
 void ForgetGuidelines(CanvasRecord& canvas) {
-    canvas.lastGuideX = kNoGuide;
-    canvas.lastGuideY = kNoGuide;
+    StoreLiveField(canvas.lastGuideX, kNoGuide);
+    StoreLiveField(canvas.lastGuideY, kNoGuide);
 }
 
 }  // namespace
@@ -34,8 +34,8 @@ void ForgetGuidelines(CanvasRecord& canvas) {
 void DrawCursorGuidelines(CanvasRecord& canvas, int16_t x, int16_t y, bool draw, uint8_t hold) {
     const int16_t state = draw ? 1 : 0;
     if (canvas.guidelinesOn != 1 || canvas.guideState == state) return;
-    canvas.guideState = state;
-    canvas.guidelinesHeld = hold;
+    StoreLiveField(canvas.guideState, state);
+    StoreLiveField(canvas.guidelinesHeld, hold);
     if (!draw) {
         if (canvas.lastGuideX == kNoGuide || canvas.lastGuideY == kNoGuide) return;
         InvertLinesThrough(canvas, canvas.lastGuideX, canvas.lastGuideY);
@@ -43,8 +43,8 @@ void DrawCursorGuidelines(CanvasRecord& canvas, int16_t x, int16_t y, bool draw,
         return;
     }
     InvertLinesThrough(canvas, x, y);
-    canvas.lastGuideX = x;
-    canvas.lastGuideY = y;
+    StoreLiveField(canvas.lastGuideX, x);
+    StoreLiveField(canvas.lastGuideY, y);
 }
 
 void HideCursorGuidelines(CanvasRecord& canvas) {
@@ -62,17 +62,17 @@ void HoldCursorGuidelines(CanvasRecord& canvas) {
         DrawCursorGuidelines(canvas, 0, 0, false, kGuidelinesHeld);
         return;
     }
-    canvas.guidelinesHeld = kGuidelinesHeld;
+    StoreLiveField(canvas.guidelinesHeld, kGuidelinesHeld);
     ForgetGuidelines(canvas);
 }
 
 void ToggleCursorGuidelines(CanvasRecord& canvas) {
     if (canvas.guidelinesOn == 1) {
         DrawCursorGuidelines(canvas, 0, 0, false, canvas.guidelinesHeld);
-        canvas.guidelinesOn = 0;
+        StoreLiveField<uint8_t>(canvas.guidelinesOn, 0);
         return;
     }
-    canvas.guidelinesOn = 1;
+    StoreLiveField<uint8_t>(canvas.guidelinesOn, 1);
 }
 
 }  // namespace canvas

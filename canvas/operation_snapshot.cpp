@@ -224,8 +224,8 @@ void ReleaseOperationContext(shell::OperationParameterBlock* privateBlock) {
 void InstallCloneAnchorWriter() {
     engine::InstallCloneAnchorWriter([](int32_t x, int32_t y, void* canvas) {
         auto* record = static_cast<CanvasRecord*>(canvas);
-        record->cloneOffsetX = x;
-        record->cloneOffsetY = y;
+        StoreLiveField(record->cloneOffsetX, x);
+        StoreLiveField(record->cloneOffsetY, y);
     });
 }
 

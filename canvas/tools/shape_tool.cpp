@@ -59,7 +59,7 @@ void DrawToolOutline(CanvasRecord& canvas, platform::POINTL at, int16_t state) {
     platform::SetColor(ps, platform::CLR_TRUE);
     shape->band(ps, at, state == 1);
     platform::SetMix(ps, platform::FM_DEFAULT);
-    canvas.outlineState = state;
+    StoreLiveField(canvas.outlineState, state);
 }
 
 void CancelToolShape(CanvasRecord& canvas) {
@@ -82,7 +82,7 @@ void ShapeToolClick(const ToolEvent& event) {
         platform::SetCapture(0);
         return;
     }
-    canvas.outlineState = 0;
+    StoreLiveField<int16_t>(canvas.outlineState, 0);
     EnableMenuBar(false);
     DrawToolOutline(canvas, at, 1);
 }
