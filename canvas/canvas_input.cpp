@@ -6,12 +6,15 @@
 #include "canvas/canvas_close.h"
 #include "canvas/canvas_window.h"
 #include "canvas/colour_picker.h"
+#include "canvas/cursor_guidelines.h"
 #include "canvas/float_commands.h"
 #include "canvas/float_marquee.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/popup_menu.h"
+#include "canvas/tools/shape_tool.h"
+#include "canvas/tools/shape_view.h"
 #include "canvas/tools/tool_table.h"
 #include "canvas/window_routines.h"
 #include "canvas/zoom_view.h"
@@ -100,9 +103,11 @@ void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
                                                       : 1.0f;
         ChangeCanvasZoom(canvas, factor, at.x, at.y);
     }
-    // Holding and erasing the cursor guidelines and the tool outline around the move, and drawing
-    // them again after it, come with the rulers and the shape tools.
+    // The guidelines stay held until the pointer moves over the canvas again.
+    if (canvas.guidelinesHeld == 0) DrawCursorGuidelines(canvas, 0, 0, false, kGuidelinesHeld);
+    DrawToolOutline(canvas, at, 0);
     CentreFrameInWorkspace(canvas.frameWindow, shell::gShell.workspace);
+    DrawToolOutline(canvas, at, 1);
 }
 
 void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
@@ -122,6 +127,21 @@ void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
     }
 }
 
+// The rubber band and, on the active canvas, the cursor guidelines are erased before the view may
+// scroll under them and drawn again at the pointer; the tool's own move step follows.
+void FollowPointer(CanvasRecord& canvas, platform::POINTL pointer, platform::POINTL at,
+                   platform::MPARAM mp2) {
+    const bool active = IsActiveCanvas(canvas);
+    const auto x = static_cast<int16_t>(at.x), y = static_cast<int16_t>(at.y);
+    DrawToolOutline(canvas, at, 0);
+    if (active) DrawCursorGuidelines(canvas, x, y, false, 0);
+    AutoScrollAtEdge(canvas, pointer);
+    if (active) DrawCursorGuidelines(canvas, x, y, true, 0);
+    DrawToolOutline(canvas, at, 1);
+    const ToolHandlers* tool = CurrentTool();
+    if (tool != nullptr && tool->move != nullptr) tool->move(canvas, at, platform::LowWord(mp2));
+}
+
 }  // namespace
 
 platform::POINTL LastPointer() {
@@ -131,13 +151,10 @@ platform::POINTL LastPointer() {
 
 void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
     if (shell::GetActiveCanvas() == nullptr) return;
-    canvas.pointerInside = 1;
+    StoreLiveField<uint8_t>(canvas.pointerInside, 1);
     const platform::POINTL at = KeepLastPointer(mp1);
-    const ToolHandlers* tool = CurrentTool();
-    if (BusyCountOf(canvas).load() == 0 && tool != nullptr && tool->move != nullptr)
-        tool->move(canvas, at, platform::LowWord(mp2));
-    // The cursor guidelines and auto-scroll at the client's edge come with the rulers; setting
-    // the tool pointer comes with the tool pointers.
+    if (BusyCountOf(canvas).load() == 0) FollowPointer(canvas, platform::ParamPoint(mp1), at, mp2);
+    // Setting the tool pointer comes with the tool pointers.
     if (IsActiveCanvas(canvas)) {
         ShowPointerReadout(canvas, at);
         ShowHint(canvas, at);
@@ -176,7 +193,6 @@ void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
     }
     const ToolHandlers* tool = CurrentTool();
     if (tool != nullptr && tool->strokeEnd != nullptr && Block().floatMask.noFloat != 0) {
-        // Restoring what pen pressure changed during the stroke comes with the pen.
         tool->strokeEnd(canvas);
         return;
     }

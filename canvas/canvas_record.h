@@ -208,6 +208,13 @@ inline void StoreScrollPosition(int32_t& position, int32_t value) {
     std::atomic_ref<int32_t>(position).store(value, std::memory_order_relaxed);
 }
 
+// A field of the live record that its window thread changes while an operation may be copying
+// the record (the pointer flag, the XOR overlays' states, the clone anchor).
+template <typename T>
+inline void StoreLiveField(T& field, T value) {
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
 // The display-palette choices (customPalette, dither), which Calibrate Palette Settings sets on the
 // main thread while paint and operation threads read them.
 inline uint8_t LoadPaletteSetting(const uint8_t& setting) {

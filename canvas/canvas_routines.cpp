@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "shell/error_reporter.h"
+#include "shell/parameter_block.h"
 
 namespace canvas {
 
@@ -91,6 +92,12 @@ void DeleteCurvePoint(CurvePointList& list) {
 
 void ReportCompressedCloneSource(CanvasRecord* /*canvas*/) {
     shell::ShowStringMessage(kCompressedCloneSourceString);
+}
+
+void ResetCloneAnchorAfterStroke(CanvasRecord* canvas) {
+    if (canvas == nullptr || shell::gOperationParameterBlock.floatMask.cloneNonAligned != 1) return;
+    StoreLiveField(canvas->cloneOffsetX, -1);
+    StoreLiveField(canvas->cloneOffsetY, -1);
 }
 
 }  // namespace canvas

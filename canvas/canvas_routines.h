@@ -1,5 +1,6 @@
 // Small routines several canvas tools share: the regular polygon's vertices, the view origin
-// added to a point, the curve tool's point-list edits and the compressed clone-source report.
+// added to a point, the curve tool's point-list edits, the compressed clone-source report and the
+// clone anchor's reset after a stroke.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,8 @@ void DeleteCurvePoint(CurvePointList& list);
 
 // "A compressed canvas can not be a source image in a clone operation." owned by the main frame.
 void ReportCompressedCloneSource(CanvasRecord* canvas);
+// With the Non Aligned clone method the canvas's clone anchor is cleared after a stroke, so that
+// the next stroke starts again at the clone source point.
+void ResetCloneAnchorAfterStroke(CanvasRecord* canvas);
 
 }  // namespace canvas

@@ -11,6 +11,7 @@
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_paint.h"
 #include "canvas/colour_editors.h"
+#include "canvas/cursor_guidelines.h"
 #include "canvas/float_commands.h"
 #include "canvas/float_drag_drop.h"
 #include "canvas/input_hook.h"
@@ -310,7 +311,7 @@ void AddStatusMenuItem(platform::HWND client) {
                           reinterpret_cast<platform::MPARAM>(text));
 }
 
-void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::POINTL /*pointer*/) {
+void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::POINTL pointer) {
     std::atomic_ref<int32_t> busy = BusyCountOf(*canvas);
     const int32_t now = change == 1 ? busy.fetch_add(1) + 1 : busy.fetch_sub(1) - 1;
     // With the pointer inside the canvas the tool pointer is set again (tool pointer).
@@ -324,14 +325,21 @@ void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::PO
                 ReleaseFloatChange(c.mp1, c.mp2);
         }
         gDeferredFloatCommands.clear();
+        return;
     }
-    // Otherwise the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
-    // are erased at the pointer position.
+    // The paint would cover the rubber band and the guidelines: they are drawn again once the
+    // last paint has ended.
+    DrawToolOutline(*canvas, pointer, 0);
+    HideCursorGuidelines(*canvas);
 }
 
-void RedrawCanvasOverlays(platform::HWND /*client*/, platform::HSEM event, platform::POINTL /*pointer*/) {
-    // Drawing the tool outline while the client holds the capture comes with the canvas input code;
-    // the cursor guidelines, unless held, with the rulers.
+void RedrawCanvasOverlays(platform::HWND client, platform::HSEM event, platform::POINTL pointer) {
+    // DrawToolOutline draws only for a client holding the capture.
+    CanvasRecord* canvas = GetCanvasOfWindow(client);
+    if (canvas != nullptr) {
+        DrawToolOutline(*canvas, pointer, 1);
+        ShowCursorGuidelines(*canvas, pointer);
+    }
     if (event != 0) platform::PostEventSem(event);
 }
 

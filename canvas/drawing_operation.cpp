@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "canvas/canvas_routines.h"
 #include "canvas/feathered_edges.h"
 #include "canvas/operation_progress.h"
 #include "canvas/operation_snapshot.h"
@@ -596,6 +597,10 @@ void FinishDrawing(OperationParameterBlock* privateBlock, CanvasRecord* privateC
     if (width != 0) FeatherShapeEdges(privateBlock, privateCanvas, bounds.change, width);
     rows.WriteBack();
     InvalidateCanvasViews(canvas, &bounds.window);
+    // A free-draw stroke is many drawings: the canvas window resets the anchor at its end.
+    const engine::CloneSettings& clone = privateBlock->engineContext->effects.clone;
+    if (privateBlock->currentTool != shell::kToolFreeDraw && clone.active == 1)
+        ResetCloneAnchorAfterStroke(static_cast<CanvasRecord*>(clone.anchorCanvas));
 }
 
 void SelectTextFont(const shell::TextToolSettings& text, platform::HPS ps) {

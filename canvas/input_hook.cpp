@@ -2,10 +2,12 @@
 
 #include <atomic>
 
+#include "canvas/cursor_guidelines.h"
 #include "canvas/info_area.h"
 #include "canvas/popup_menu.h"
 #include "platform/win/menus.h"
 #include "platform/win/win.h"
+#include "shell/shell_state.h"
 #include "shell/thread_wrappers.h"
 
 namespace canvas {
@@ -27,9 +29,12 @@ void InputHook(const platform::QMSG& message) {
     if (message.msg == platform::WM_MOUSEMOVE) {
         const platform::HWND last = gLastUnderPointer.exchange(message.hwnd);
         if (last != message.hwnd) {
-            // Tidying the active canvas up comes here: the drawing settings the pen changed are
-            // restored (pen tablet), the readout pane blanked (info area), the cursor guidelines
-            // erased or held and every ruler's tracking marks moved to 0 (rulers).
+            // Tidying the active canvas up: its cursor guidelines are held off until the pointer
+            // is back. Restoring the drawing settings the pen changed (pen tablet), blanking the
+            // readout pane (info area) and moving every ruler's tracking marks to 0 (rulers) come
+            // here too.
+            CanvasRecord* active = shell::GetActiveCanvas();
+            if (active != nullptr) HoldCursorGuidelines(*active);
             if (last != 0) {
                 shell::PostMessageWithRetry(last, kPointerLeftMessage, 0, 0);
             }

@@ -162,8 +162,9 @@ void CopyEffectSettingsToWorker(engine::EngineContext* privateContext,
     engine::EffectSettings& effects = privateContext->effects;
     CopyArmedMaps(effects, privateBlock);
     if (effects.clone.active == 1) {
-        effects.clone.sourceOffsetX = canvas->cloneOffsetX;
-        effects.clone.sourceOffsetY = canvas->cloneOffsetY;
+        // The canvas's clone anchor is where its strokes start reading the source point.
+        effects.clone.strokeStartX = canvas->cloneOffsetX;
+        effects.clone.strokeStartY = canvas->cloneOffsetY;
         effects.clone.anchorCanvas = const_cast<CanvasRecord*>(canvas);
     }
     effects.toneShadowLimit = canvas->toneShadowLimit;
@@ -230,8 +231,8 @@ void ReleaseOperationContext(shell::OperationParameterBlock* privateBlock) {
 void InstallCloneAnchorWriter() {
     engine::InstallCloneAnchorWriter([](int32_t x, int32_t y, void* canvas) {
         auto* record = static_cast<CanvasRecord*>(canvas);
-        record->cloneOffsetX = x;
-        record->cloneOffsetY = y;
+        StoreLiveField(record->cloneOffsetX, x);
+        StoreLiveField(record->cloneOffsetY, y);
     });
 }
 

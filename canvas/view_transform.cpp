@@ -41,8 +41,7 @@ void Rescale(ShapePoint& point, const ZoomRescale& change) {
 }
 
 void Rescale(platform::POINTL& point, const ZoomRescale& change) {
-    point.x = Rescaled(point.x, change.dx, change);
-    point.y = Rescaled(point.y, change.dy, change);
+    RescaleCoordinatesForZoom(point.x, point.y, change);
 }
 
 void Shift(ShapePoint& point, const ScrollShift& shift) {
@@ -51,8 +50,7 @@ void Shift(ShapePoint& point, const ScrollShift& shift) {
 }
 
 void Shift(platform::POINTL& point, const ScrollShift& shift) {
-    point.x = static_cast<int32_t>(static_cast<float>(point.x) + shift.sx * shift.zoom);
-    point.y = static_cast<int32_t>(static_cast<float>(point.y) + shift.sy * shift.zoom);
+    ShiftCoordinates(point.x, point.y, shift);
 }
 
 }  // namespace
@@ -104,6 +102,16 @@ void RescalePointArrayForZoom(platform::POINTL* points, int32_t count, platform:
 void RescaleLineForZoom(ShapePoint& first, ShapePoint& second, const ZoomRescale& change) {
     Rescale(first, change);
     Rescale(second, change);
+}
+
+void RescaleCoordinatesForZoom(int32_t& x, int32_t& y, const ZoomRescale& change) {
+    x = Rescaled(x, change.dx, change);
+    y = Rescaled(y, change.dy, change);
+}
+
+void ShiftCoordinates(int32_t& x, int32_t& y, const ScrollShift& shift) {
+    x = static_cast<int32_t>(static_cast<float>(x) + shift.sx * shift.zoom);
+    y = static_cast<int32_t>(static_cast<float>(y) + shift.sy * shift.zoom);
 }
 
 void ShiftPointPair(ShapePoint& first, platform::POINTL& second, const ScrollShift& shift) {

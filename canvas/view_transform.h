@@ -51,6 +51,8 @@ void RescalePointPairForZoom(ShapePoint& first, platform::POINTL& second, const 
 void RescalePointArrayForZoom(platform::POINTL* points, int32_t count, platform::POINTL& last,
                               const ZoomRescale& change);
 void RescaleLineForZoom(ShapePoint& first, ShapePoint& second, const ZoomRescale& change);
+// One integer window point of a tool's stored shape.
+void RescaleCoordinatesForZoom(int32_t& x, int32_t& y, const ZoomRescale& change);
 
 // How a shape follows an auto-scroll step (sx, sy in image pixels): every x becomes x + sx x zoom
 // and every y becomes y + sy x zoom, integer points truncated.
@@ -63,6 +65,7 @@ void ShiftPointPair(ShapePoint& first, platform::POINTL& second, const ScrollShi
 void ShiftPointArray(platform::POINTL* points, int32_t count, platform::POINTL& last,
                      const ScrollShift& shift);
 void ShiftLinePoints(ShapePoint& first, ShapePoint& second, const ScrollShift& shift);
+void ShiftCoordinates(int32_t& x, int32_t& y, const ScrollShift& shift);
 
 // Both points of a two-point shape at the button-down position.
 void SetShapeStartPoint(ShapePoint& first, ShapePoint& second, platform::POINTL buttonDown);

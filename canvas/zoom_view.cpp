@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "canvas/canvas_input.h"
 #include "canvas/canvas_window.h"
+#include "canvas/cursor_guidelines.h"
+#include "canvas/tools/shape_tool.h"
+#include "canvas/tools/shape_view.h"
 #include "canvas/window_routines.h"
 #include "canvas/zoom_request.h"
 #include "platform/res/resources.h"
@@ -48,6 +52,24 @@ platform::SIZEL FrameSizeForClient(const CanvasRecord& canvas, RECTL client) {
     return {Width(client) + 1, Height(client) + 1};
 }
 
+float WholePixels(float origin) {
+    return static_cast<float>(static_cast<int32_t>(origin));
+}
+
+// A tool drags a shape: its band and the guidelines are erased, the view zoomed directly, the
+// shape kept on its image pixels and both drawn again.
+void ZoomUnderShape(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y) {
+    const float originX = WholePixels(canvas.viewOriginX), originY = WholePixels(canvas.viewOriginY);
+    const float ratio = newZoom / canvas.zoom;
+    DrawToolOutline(canvas, LastPointer(), 0);
+    HideCursorGuidelines(canvas);
+    SetCanvasZoom(newZoom, x, y, canvas);
+    RescaleToolShapeForZoom(canvas, WholePixels(canvas.viewOriginX) - originX,
+                            WholePixels(canvas.viewOriginY) - originY, ratio);
+    ShowCursorGuidelines(canvas, LastPointer());
+    DrawToolOutline(canvas, LastPointer(), 1);
+}
+
 }  // namespace
 
 void SetCanvasTitle(CanvasRecord& canvas) {
@@ -80,9 +102,7 @@ void SetCanvasZoom(float newZoom, int32_t x, int32_t y, CanvasRecord& canvas) {
 
 void ChangeCanvasZoom(CanvasRecord& canvas, float newZoom, int32_t x, int32_t y) {
     if (platform::QueryCapture() == canvas.clientWindow) {
-        // Erasing the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)
-        // comes before the zoom; rescaling the tool's shape and drawing both again after it.
-        SetCanvasZoom(newZoom, x, y, canvas);
+        ZoomUnderShape(canvas, newZoom, x, y);
     } else {
         auto* request = new ZoomRequest{newZoom, x, y};
         platform::SendMessage(canvas.clientWindow, kZoomMessage, reinterpret_cast<platform::MPARAM>(request),

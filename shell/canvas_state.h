@@ -25,10 +25,11 @@ struct FloatMaskState {
     // it was drawn for.
     int32_t boxFirstX, boxFirstY, boxSecondX, boxSecondY;
     int16_t boxPointerX, boxPointerY;
-    int16_t resizeCount;   // resizes since float-resize mode began
+    int16_t resizeCount;  // resizes since float-resize mode began
     uint8_t handleUnderPointer;
     int16_t mapEditorSlot;
-    uint8_t cloneState;
+    // The clone method: 1 Non Aligned (every stroke starts again at the source point), 0 Aligned.
+    uint8_t cloneNonAligned;
     uint8_t blendFilledEdges;
     int16_t colorEditorValue;
 

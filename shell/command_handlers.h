@@ -49,6 +49,8 @@ void TurnMaskModeOff(const CommandCall& call);
 float ZoomFactorOfCommand(uint16_t id);
 void RequestZoom(const CommandCall& call);
 void FitCanvasToWindow(const CommandCall& call);
+// Switches the active canvas's cursor guidelines on or off.
+void ToggleCursorGuidelines(const CommandCall& call);
 // Posts msg (mp1 given) to the active canvas's client.
 void PostToActiveCanvas(const CommandCall& call, uint32_t msg, platform::MPARAM mp1 = 0);
 
@@ -102,10 +104,9 @@ void ShowProductInformation(const CommandCall& call);
 
 // ---- Rows whose work waits for parts not built yet (shell/pending_commands.cpp) --------------
 
-void RunPluginMenuItem(const CommandCall& call);       // the plug-in list
-void DuplicateCanvas(const CommandCall& call);         // the canvas record
-void ToggleCursorGuidelines(const CommandCall& call);  // the canvas record
-void ToggleInfoArea(const CommandCall& call);          // the main window's layout
+void RunPluginMenuItem(const CommandCall& call);  // the plug-in list
+void DuplicateCanvas(const CommandCall& call);    // the canvas record
+void ToggleInfoArea(const CommandCall& call);     // the main window's layout
 void PlaceInfoAreaBelow(const CommandCall& call);
 void PlaceInfoAreaAbove(const CommandCall& call);
 void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes

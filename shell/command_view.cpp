@@ -1,4 +1,5 @@
 // View commands on the active canvas: zoom requests, fitting to the window, posted messages.
+#include "canvas/cursor_guidelines.h"
 #include "canvas/zoom_request.h"
 #include "platform/win/win.h"
 #include "shell/command_handlers.h"
@@ -38,6 +39,10 @@ void FitCanvasToWindow(const CommandCall& call) {
     platform::SendMessage(call.canvasClient, platform::WM_CHAR,
                           platform::MakeParam(platform::KC_VIRTUALKEY | platform::KC_KEYUP, 1),
                           platform::MakeParam(0, platform::VK_F5));
+}
+
+void ToggleCursorGuidelines(const CommandCall& call) {
+    canvas::ToggleCursorGuidelines(*call.canvas);
 }
 
 void PostToActiveCanvas(const CommandCall& call, uint32_t msg, platform::MPARAM mp1) {

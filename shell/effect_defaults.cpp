@@ -254,7 +254,7 @@ void SetEffectDefaults() {
     SetPressureCurveDefaults();
     BuildMonitorGammaTables(e);
     SetChannelMaskDefaults(e);
-    gOperationParameterBlock.floatMask.cloneState = 0;
+    gOperationParameterBlock.floatMask.cloneNonAligned = 0;
     e->channelMaskActive = 0;
     gOperationParameterBlock.floatMask.colorEditorValue = 111;
     SetRememberedDialogValues();

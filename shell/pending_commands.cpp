@@ -48,10 +48,6 @@ void DuplicateCanvas(const CommandCall&) {
     ReportNotAvailable("DuplicateCanvas");
 }
 
-void ToggleCursorGuidelines(const CommandCall&) {
-    ReportNotAvailable("ToggleCursorGuidelines");
-}
-
 void ToggleProtection(const CommandCall&) {
     ReportNotAvailable("ToggleProtection");
 }

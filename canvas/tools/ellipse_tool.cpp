@@ -63,8 +63,22 @@ void DrawEllipseBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     DrawArc(ps);
 }
 
-const ShapeSteps kCircleSteps = {StartEllipse, CompleteEllipse, DrawCircleBand, false};
-const ShapeSteps kEllipseSteps = {StartEllipse, CompleteEllipse, DrawEllipseBand, false};
+// The first click and the centre; the radii follow the pointer.
+void ForEachEllipsePoint(const ViewPointVisitor& visit) {
+    visit(Tools().ellipse.firstClickX, Tools().ellipse.firstClickY);
+    visit(Tools().ellipse.shape.centerX, Tools().ellipse.shape.centerY);
+}
+
+const ShapeSteps kCircleSteps = {.start = StartEllipse,
+                                 .advance = CompleteEllipse,
+                                 .band = DrawCircleBand,
+                                 .singleClick = false,
+                                 .forEachViewPoint = ForEachEllipsePoint};
+const ShapeSteps kEllipseSteps = {.start = StartEllipse,
+                                  .advance = CompleteEllipse,
+                                  .band = DrawEllipseBand,
+                                  .singleClick = false,
+                                  .forEachViewPoint = ForEachEllipsePoint};
 
 }  // namespace
 

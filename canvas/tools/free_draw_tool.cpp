@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "canvas/canvas_input.h"
+#include "canvas/canvas_routines.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/operation_thread.h"
 #include "canvas/stroke_row_cache.h"
@@ -43,9 +44,11 @@ void DrawStrokeStep(CanvasRecord& canvas, platform::POINTL at, uint16_t flags) {
     RunFreeDrawStepSync(canvas);
 }
 
-// The held stroke's last changes reach the canvas's stored rows.
+// The held stroke's last changes reach the canvas's stored rows. Restoring what pen pressure
+// changed comes with the pen tablet.
 void EndStroke(CanvasRecord& canvas) {
     ReleaseHeldStroke(&canvas);
+    ResetCloneAnchorAfterStroke(&canvas);
     if (platform::QueryCapture() == canvas.clientWindow) platform::SetCapture(0);
 }
 

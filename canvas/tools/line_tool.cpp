@@ -51,9 +51,20 @@ void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     platform::Line(ps, &end);
 }
 
+void ForEachLinePoint(const ViewPointVisitor& visit) {
+    engine::LineSegmentShape& line = Line().shape;
+    visit(line.x0, line.y0);
+    visit(line.x1, line.y1);
+    visit(Line().anchorX, Line().anchorY);
+}
+
 namespace {
 
-const ShapeSteps kLineSteps = {StartLine, CompleteLine, DrawLineBand, false};
+const ShapeSteps kLineSteps = {.start = StartLine,
+                               .advance = CompleteLine,
+                               .band = DrawLineBand,
+                               .singleClick = false,
+                               .forEachViewPoint = ForEachLinePoint};
 
 }  // namespace
 

@@ -56,7 +56,20 @@ void DrawPolygonBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     platform::PolyLine(ps, sides == kFewestSides ? 1 : sides, &vertices[1]);
 }
 
-const ShapeSteps kPolygonSteps = {StartPolygon, CompletePolygon, DrawPolygonBand, false};
+// The band's vertices, the closing one among them, and the first click.
+void ForEachPolygonPoint(const ViewPointVisitor& visit) {
+    shell::PolygonToolSettings& polygon = Polygon();
+    if (polygon.shape.count > 0) {
+        for (int32_t i = 0; i <= polygon.shape.count; ++i) visit(polygon.shape.x[i], polygon.shape.y[i]);
+    }
+    visit(polygon.firstClickX, polygon.firstClickY);
+}
+
+const ShapeSteps kPolygonSteps = {.start = StartPolygon,
+                                  .advance = CompletePolygon,
+                                  .band = DrawPolygonBand,
+                                  .singleClick = false,
+                                  .forEachViewPoint = ForEachPolygonPoint};
 
 }  // namespace
 

@@ -42,7 +42,18 @@ void DrawRectangleBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     platform::PolyLine(ps, 4, outline);
 }
 
-const ShapeSteps kRectangleSteps = {StartRectangle, CompleteRectangle, DrawRectangleBand, false};
+void ForEachRectanglePoint(const ViewPointVisitor& visit) {
+    engine::RectangleShape& box = Rectangle().shape;
+    visit(box.x0, box.y0);
+    visit(box.x1, box.y1);
+    visit(Rectangle().anchorX, Rectangle().anchorY);
+}
+
+const ShapeSteps kRectangleSteps = {.start = StartRectangle,
+                                    .advance = CompleteRectangle,
+                                    .band = DrawRectangleBand,
+                                    .singleClick = false,
+                                    .forEachViewPoint = ForEachRectanglePoint};
 
 }  // namespace
 

@@ -16,11 +16,6 @@ namespace canvas {
 
 namespace {
 
-const ShapeSteps* CurrentShape() {
-    const ToolHandlers* tool = CurrentTool();
-    return tool == nullptr ? nullptr : tool->shape;
-}
-
 bool HoldsCapture(const CanvasRecord& canvas) {
     return platform::QueryCapture() == canvas.clientWindow;
 }
@@ -44,20 +39,27 @@ void CompleteShape(CanvasRecord& canvas, platform::POINTL at) {
 
 }  // namespace
 
+const ShapeSteps* CurrentShape() {
+    const ToolHandlers* tool = CurrentTool();
+    return tool == nullptr ? nullptr : tool->shape;
+}
+
 platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at) {
     return platform::POINTL{2 * anchor.x - at.x, 2 * anchor.y - at.y};
 }
 
 void DrawToolOutline(CanvasRecord& canvas, platform::POINTL at, int16_t state) {
+    // The tool and the float mode are read only while the client holds the capture, when the
+    // main thread does not change them: paints end on the canvas thread at any time.
+    if (canvas.outlineState == state || !HoldsCapture(canvas)) return;
     const ShapeSteps* shape = CurrentShape();
     if (shape == nullptr || shell::gOperationParameterBlock.floatMask.InFloatMode()) return;
-    if (canvas.outlineState == state || !HoldsCapture(canvas)) return;
     const platform::HPS ps = canvas.clientPS;
     platform::SetMix(ps, platform::FM_XOR);
     platform::SetColor(ps, platform::CLR_TRUE);
     shape->band(ps, at, state == 1);
     platform::SetMix(ps, platform::FM_DEFAULT);
-    canvas.outlineState = state;
+    StoreLiveField(canvas.outlineState, state);
 }
 
 void CancelToolShape(CanvasRecord& canvas) {
@@ -65,12 +67,6 @@ void CancelToolShape(CanvasRecord& canvas) {
     DrawToolOutline(canvas, LastPointer(), 0);
     platform::SetCapture(0);
     EnableMenuBar(true);
-}
-
-void ShapeToolMove(CanvasRecord& canvas, platform::POINTL at, uint16_t) {
-    if (!HoldsCapture(canvas)) return;
-    DrawToolOutline(canvas, at, 0);
-    DrawToolOutline(canvas, at, 1);
 }
 
 void ShapeToolClick(const ToolEvent& event) {
@@ -86,7 +82,7 @@ void ShapeToolClick(const ToolEvent& event) {
         platform::SetCapture(0);
         return;
     }
-    canvas.outlineState = 0;
+    StoreLiveField<int16_t>(canvas.outlineState, 0);
     EnableMenuBar(false);
     DrawToolOutline(canvas, at, 1);
 }

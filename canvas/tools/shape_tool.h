@@ -19,6 +19,8 @@ void DrawToolOutline(CanvasRecord& canvas, platform::POINTL at, int16_t state);
 // Ends the shape in progress on this canvas, if any: the band erased, the capture released and
 // the main menu bar enabled again.
 void CancelToolShape(CanvasRecord& canvas);
+// The steps of the current tool when it draws a shape from clicks, else null.
+const ShapeSteps* CurrentShape();
 
 // Drawing method 1: the shape is centred on the first click (for circles: "Diameter").
 constexpr int32_t kMethodCenter = 1;
@@ -29,6 +31,8 @@ platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at);
 void StartLineBand(platform::POINTL at);
 platform::POINTL LineAnchor();
 void DrawLineBand(platform::HPS ps, platform::POINTL at, bool recompute);
+// The line's start, end and anchor.
+void ForEachLinePoint(const ViewPointVisitor& visit);
 
 // On the operation thread, before a drawing with the private block: snaps a T-Square line and
 // posts the click that starts the next linked shape at the end (Chained) or start (Same Start).
@@ -36,16 +40,15 @@ void ChainNextShape(shell::OperationParameterBlock* block, const CanvasRecord* p
 // The line's end made level with its start, or plumb when the line is steeper than 45 degrees.
 void SnapToTSquare(shell::OperationParameterBlock* block);
 
-// The shape tools' handlers in the tool table.
-void ShapeToolMove(CanvasRecord& canvas, platform::POINTL at, uint16_t flags);
+// The shape tools' handlers in the tool table; the band follows pointer moves through
+// DrawToolOutline.
 void ShapeToolClick(const ToolEvent& event);
 void ShapeToolCancelClick(const ToolEvent& event);
 bool ShapeToolKey(CanvasRecord& canvas, uint16_t key);
 
 // The table entry of a shape tool with its own steps.
 constexpr ToolHandlers ShapeToolHandlers(const ShapeSteps* steps) {
-    return ToolHandlers{.move = ShapeToolMove,
-                        .button1Up = ShapeToolClick,
+    return ToolHandlers{.button1Up = ShapeToolClick,
                         .button2Up = ShapeToolCancelClick,
                         .keyDown = ShapeToolKey,
                         .shape = steps};

@@ -22,6 +22,7 @@ const std::pair<int32_t, const ToolHandlers*> kTools[] = {
     {shell::kToolFreeDraw, &kFreeDrawTool},
     {shell::kToolZoom, &kZoomTool},
     {shell::kToolColorPicker, &kColorPickerTool},
+    {shell::kToolCloneSource, &kCloneSourceTool},
 };
 
 }  // namespace

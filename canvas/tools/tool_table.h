@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "canvas/canvas_input.h"
 #include "canvas/canvas_record.h"
 #include "platform/gpi/gpi.h"
 
 namespace canvas {
+
+// A stored window point of a shape, to be moved in place.
+using ViewPointVisitor = std::function<void(int32_t& x, int32_t& y)>;
 
 // The steps of a tool that builds a shape from clicks, drawing an XOR rubber band meanwhile.
 struct ShapeSteps {
@@ -25,6 +29,9 @@ struct ShapeSteps {
     // Whether the shape in progress is past its first stage (the Triangle's or Parallelogram's
     // base is set, the Text tool's angle stage reached); null for shapes of one stage.
     bool (*pastFirstStage)() = nullptr;
+    // Visits every stored window point of the shape in progress, so that a scroll or a zoom of
+    // the view can keep it on its image pixel; null when the shape stores none.
+    void (*forEachViewPoint)(const ViewPointVisitor& visit) = nullptr;
 };
 
 struct ToolHandlers {

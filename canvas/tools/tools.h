@@ -17,5 +17,9 @@ extern const ToolHandlers kFullCanvasTool;
 extern const ToolHandlers kFreeDrawTool;
 extern const ToolHandlers kZoomTool;
 extern const ToolHandlers kColorPickerTool;
+extern const ToolHandlers kCloneSourceTool;
+
+// The clone-source tool's click: the image pixel under it becomes the clone source point.
+void PickCloneSource(const ToolEvent& event);
 
 }  // namespace canvas

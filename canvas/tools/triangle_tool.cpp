@@ -31,11 +31,17 @@ const shell::ShapeToolSettings& Settings() {
     return IsTriangle() ? Tools().triangle.settings : Tools().parallelogram.settings;
 }
 
+int32_t& AnchorX() {
+    return IsTriangle() ? Tools().triangle.anchorX : Tools().parallelogram.anchorX;
+}
+
+int32_t& AnchorY() {
+    return IsTriangle() ? Tools().triangle.anchorY : Tools().parallelogram.anchorY;
+}
+
 void SetAnchor(platform::POINTL at) {
-    int32_t& x = IsTriangle() ? Tools().triangle.anchorX : Tools().parallelogram.anchorX;
-    int32_t& y = IsTriangle() ? Tools().triangle.anchorY : Tools().parallelogram.anchorY;
-    x = at.x;
-    y = at.y;
+    AnchorX() = at.x;
+    AnchorY() = at.y;
 }
 
 Corners CornersOfTool() {
@@ -116,7 +122,24 @@ bool IsBaseSet() {
     return gSecondStage != 0;
 }
 
-const ShapeSteps kThreeClickSteps = {StartShape, AdvanceShape, DrawShapeBand, false, IsBaseSet};
+// In the first stage the line's points; in the second the corners and the second anchor (the
+// parallelogram's fourth corner, which its band recomputes, along with the others).
+void ForEachShapePoint(const ViewPointVisitor& visit) {
+    if (gSecondStage == 0) {
+        ForEachLinePoint(visit);
+        return;
+    }
+    const Corners c = CornersOfTool();
+    for (int i = 0; i < (IsTriangle() ? 3 : 4); ++i) visit(c.x[i], c.y[i]);
+    visit(AnchorX(), AnchorY());
+}
+
+const ShapeSteps kThreeClickSteps = {.start = StartShape,
+                                     .advance = AdvanceShape,
+                                     .band = DrawShapeBand,
+                                     .singleClick = false,
+                                     .pastFirstStage = IsBaseSet,
+                                     .forEachViewPoint = ForEachShapePoint};
 
 }  // namespace
 

@@ -232,17 +232,21 @@ TEST(OperationSnapshot, ArmedMapsAreCopiedForEachOperationButNotForFreeDraw) {
     }
 }
 
-TEST(OperationSnapshot, AnArmedCloneReadsTheCanvasOffsetAndAnchorsOnTheCanvas) {
+TEST(OperationSnapshot, AnArmedCloneStartsItsStrokeAtTheCanvasAnchorAndAnchorsOnTheCanvas) {
     BandCanvas image(BandImageShape{20, 20, 0, 0});
     ASSERT_TRUE(image.ready());
     Global().engineContext->effects.clone.active = 1;
     Global().engineContext->effects.clone.sourceOffsetX = 1;
+    Global().engineContext->effects.clone.sourceOffsetY = 2;
     image.canvas.cloneOffsetX = -7;
     image.canvas.cloneOffsetY = 11;
     ASSERT_EQ(image.Snapshot(1), 0);
     const engine::CloneSettings& clone = image.block.engineContext->effects.clone;
-    EXPECT_EQ(clone.sourceOffsetX, -7);
-    EXPECT_EQ(clone.sourceOffsetY, 11);
+    // The source point stays the one chosen; the canvas's anchor is where its stroke began.
+    EXPECT_EQ(clone.sourceOffsetX, 1);
+    EXPECT_EQ(clone.sourceOffsetY, 2);
+    EXPECT_EQ(clone.strokeStartX, -7);
+    EXPECT_EQ(clone.strokeStartY, 11);
     EXPECT_EQ(clone.anchorCanvas, &image.canvas);
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <vector>
 
+#include "canvas/cursor_guidelines.h"
 #include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/operation_thread.h"
@@ -15,6 +16,7 @@
 #include "engine/mask_planes.h"
 #include "platform/display/display.h"
 #include "platform/keys.h"
+#include "platform/win/controls/scroll_bar.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "shell/parameter_block.h"
@@ -114,16 +116,45 @@ class ToolsTest : public CanvasTest {
         ReleaseMutexSem(gOperationParameterBlock.engineMutex);
         return bits;
     }
-    static bool Set(const std::vector<bool>& mask, int32_t x, int32_t y) { return mask[y * kWidth + x]; }
+    static bool Set(const std::vector<bool>& mask, int32_t x, int32_t y, int32_t width = kWidth) {
+        return mask[y * width + x];
+    }
+    // Whatever XOR drawing is left on the client shows as a difference from a fresh paint.
+    static bool ShowsOnlyTheImage(HWND client) {
+        WaitForPaints(client);
+        const std::vector<uint8_t> shown = ClientScreen(client);
+        InvalidateRect(client, nullptr, false);
+        WaitForPaints(client);
+        return ClientScreen(client) == shown;
+    }
+    static POINTL ViewOrigin(HWND client) {
+        const CanvasRecord* canvas = Canvas(client);
+        return POINTL{static_cast<int32_t>(canvas->viewOriginX), static_cast<int32_t>(canvas->viewOriginY)};
+    }
+    static SIZEL ClientSize(HWND client) {
+        RECTL rect{};
+        QueryWindowRect(client, &rect);
+        return SIZEL{rect.xRight, rect.yTop};
+    }
     // The drawing the operation makes of the tool's geometry as it now stands, on another canvas.
-    std::vector<bool> DrawnDirectly(int32_t tool, uint8_t compressed) {
-        CanvasRecord* reference = Canvas(MakeCanvas(kWidth, kHeight, compressed, nullptr, 400, 300));
+    std::vector<bool> DrawnDirectly(int32_t tool, uint8_t compressed, int32_t width = kWidth,
+                                    int32_t height = kHeight) {
+        CanvasRecord* reference = Canvas(MakeCanvas(width, height, compressed, nullptr, 400, 300));
         gOperationParameterBlock.currentTool = tool;
         EXPECT_EQ(canvas::StartCanvasOperation(reference, canvas::kOperationDraw), 0);
         WaitForDrawing(reference);
         return MaskOf(reference);
     }
     bool MenuBarEnabled() const { return IsWindowEnabled(WindowFromID(mainFrame, FID_MENU)); }
+    // A canvas with a shape of the tool begun at `first` and the pointer at `pointer`.
+    HWND CanvasWithShapeBegun(int32_t tool, POINTL first, POINTL pointer) {
+        gOperationParameterBlock.currentTool = tool;
+        const HWND client = MakeCanvas(kWidth, kHeight, 0);
+        if (client == 0) return 0;
+        Click(client, first);
+        MoveTo(client, pointer);
+        return client;
+    }
 
     HWND menuBar = 0;
 };
@@ -425,12 +456,210 @@ TEST_F(ToolsTest, ShiftAtTheStartOfAStrokeExtendsTheLastFreeDrawUndoRecord) {
     EXPECT_GE(first->y1, 70);
 }
 
-TEST_F(ToolsTest, ClosingACanvasDuringALineReleasesTheCaptureAndTheMenuBar) {
+TEST_F(ToolsTest, ALineDraggedPastTheClientsEdgeScrollsTheViewAndKeepsItsStartOnItsPixel) {
+    constexpr int32_t kSide = 400;  // larger than the client both ways
     gOperationParameterBlock.currentTool = shell::kToolLine;
+    gOperationParameterBlock.tools.current.line.drawingMethod = 2;
+    struct Case {
+        const char* name;
+        uint32_t pageMessage;  // a page scrolled first, so that the drag can scroll back; 0 none
+        uint16_t pageCommand;
+        POINTL direction;  // the side the pointer leaves by
+    };
+    const Case cases[] = {
+        {"right", 0, 0, {1, 0}},
+        {"top", 0, 0, {0, 1}},
+        {"left", WM_HSCROLL, SB_PAGERIGHT, {-1, 0}},
+        {"bottom", WM_VSCROLL, SB_PAGEUP, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND client = MakeCanvas(kSide, kSide, 0);
+        ASSERT_NE(client, 0u);
+        if (c.pageMessage != 0) SendMessage(client, c.pageMessage, 0, MakeParam(0, c.pageCommand));
+        WaitForPaints(client);
+        const SIZEL size = ClientSize(client);
+        const POINTL centre{size.cx / 2, size.cy / 2};
+        // From the centre toward the edge and beyond it, twice: each move out scrolls one line.
+        const POINTL first{centre.x - c.direction.x * 30, centre.y - c.direction.y * 30};
+        const POINTL beyond{c.direction.x > 0   ? size.cx + 20
+                            : c.direction.x < 0 ? -20
+                                                : centre.x,
+                            c.direction.y > 0   ? size.cy + 20
+                            : c.direction.y < 0 ? -20
+                                                : centre.y};
+        const POINTL origin = ViewOrigin(client);
+        Click(client, first);
+        MoveTo(client, beyond);
+        MoveTo(client, beyond);
+        const POINTL scrolled = ViewOrigin(client);
+        const int32_t speed = gOperationParameterBlock.settings.panScrollSpeed;
+        EXPECT_EQ(scrolled.x - origin.x, c.direction.x * 2 * speed);
+        EXPECT_EQ(scrolled.y - origin.y, c.direction.y * 2 * speed);
+        EXPECT_EQ(QueryCapture(), client);
+        POINTL pointer{};
+        QueryPointerPos(&pointer);
+        MapWindowPoints(HWND_DESKTOP, client, &pointer, 1);
+        EXPECT_TRUE(pointer.x >= 0 && pointer.x < size.cx && pointer.y >= 0 && pointer.y < size.cy)
+            << "the pointer is put back on the client's edge";
+        const engine::LineSegmentShape& line = gOperationParameterBlock.tools.current.line.shape;
+        EXPECT_EQ(line.x0 + scrolled.x, first.x + origin.x);
+        EXPECT_EQ(line.y0 + scrolled.y, first.y + origin.y);
+        Click(client, centre);
+        WaitForDrawing(Canvas(client));
+        EXPECT_TRUE(ShowsOnlyTheImage(client)) << "the band leaves nothing behind";
+        const std::vector<bool> drawn = MaskOf(Canvas(client));
+        // At zoom 1 a window point shows the image pixel at it plus the view origin.
+        gOperationParameterBlock.tools.current.line.shape = {first.x + origin.x, first.y + origin.y,
+                                                             centre.x + scrolled.x, centre.y + scrolled.y};
+        EXPECT_EQ(drawn, DrawnDirectly(shell::kToolLine, 0, kSide, kSide));
+        CloseAll();
+    }
+}
+
+TEST_F(ToolsTest, ARepaintUnderARubberBandShowsItAgainAndEscapeStillErasesItExactly) {
+    const HWND client = CanvasWithShapeBegun(shell::kToolRectangle, {20, 20}, {70, 50});
+    ASSERT_NE(client, 0u);
+    const std::vector<uint8_t> banded = ClientScreen(client);
+    // As a window moved away from the canvas would make it.
+    InvalidateRect(client, nullptr, false);
+    WaitForPaints(client);
+    EXPECT_EQ(ClientScreen(client), banded);
+    ASSERT_TRUE(wintest::PressKey(VK_ESC));
+    EXPECT_TRUE(ShowsOnlyTheImage(client));
+}
+
+TEST_F(ToolsTest, PanningOffKeepsTheViewStillWhileAShapeIsDraggedPastTheEdge) {
+    gOperationParameterBlock.settings.panningEnabled = 0;
+    gOperationParameterBlock.currentTool = shell::kToolRectangle;
+    const HWND client = MakeCanvas(400, 400, 0);
+    ASSERT_NE(client, 0u);
+    const SIZEL size = ClientSize(client);
+    Click(client, {40, 40});
+    MoveTo(client, {size.cx + 20, 50});
+    EXPECT_EQ(ViewOrigin(client).x, 0);
+    EXPECT_EQ(gOperationParameterBlock.tools.current.rectangle.shape.x0, 40);
+    ASSERT_TRUE(wintest::PressKey(VK_ESC));
+    EXPECT_TRUE(ShowsOnlyTheImage(client));
+    gOperationParameterBlock.settings.panningEnabled = 1;
+}
+
+TEST_F(ToolsTest, AZoomKeyDuringATrianglesSecondStageKeepsItsFirstEdgeOnItsPixels) {
+    shell::TriangleToolSettings& triangle = gOperationParameterBlock.tools.current.triangle;
+    gOperationParameterBlock.currentTool = shell::kToolTriangle;
+    triangle.settings = shell::ShapeToolSettings{2, 0, 0};
     const HWND client = MakeCanvas(kWidth, kHeight, 0);
     ASSERT_NE(client, 0u);
+    for (const POINTL at : {POINTL{20, 20}, POINTL{80, 20}}) {
+        MoveTo(client, at);
+        Click(client, at);
+    }
+    MoveTo(client, {50, 60});
+    ASSERT_TRUE(wintest::PressKey(VK_F2));
+    WaitForPaints(client);
+    ASSERT_EQ(Canvas(client)->zoom, 2.0f);
+    ASSERT_EQ(QueryCapture(), client);
+    const POINTL origin = ViewOrigin(client);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(triangle.shape.x[i] / 2 + origin.x, i == 0 ? 20 : 80) << i;
+        EXPECT_EQ(triangle.shape.y[i] / 2 + origin.y, 20) << i;
+    }
+    // The third corner at image pixel (50, 60), as the view at zoom 2 now shows it.
+    const POINTL third{(50 - origin.x) * 2, (60 - origin.y) * 2};
+    const SIZEL size = ClientSize(client);
+    ASSERT_TRUE(third.x < size.cx && third.y < size.cy);
+    MoveTo(client, third);
+    Click(client, third);
+    WaitForDrawing(Canvas(client));
+    EXPECT_TRUE(ShowsOnlyTheImage(client));
+    const std::vector<bool> drawn = MaskOf(Canvas(client));
+    triangle.shape = engine::TriangleShape{{20, 80, 50}, {20, 20, 60}, 0};
+    EXPECT_EQ(drawn, DrawnDirectly(shell::kToolTriangle, 0));
+}
+
+TEST_F(ToolsTest, TheCloneSourceToolChoosesTheSourcePointAndNonAlignedStrokesClearTheAnchor) {
+    engine::EngineContext* main = gOperationParameterBlock.engineContext;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    ASSERT_NE(client, 0u);
+    CanvasRecord* canvas = Canvas(client);
+    gOperationParameterBlock.currentTool = shell::kToolCloneSource;
+    Click(client, {30, 40});
+    EXPECT_EQ(main->effects.clone.sourceOffsetX, 30 + static_cast<int32_t>(canvas->viewOriginX));
+    EXPECT_EQ(main->effects.clone.sourceOffsetY, 40 + static_cast<int32_t>(canvas->viewOriginY));
+    EXPECT_EQ(QueryCapture(), 0u);
+
+    main->effects.clone.active = 1;
+    struct Case {
+        const char* name;
+        int32_t tool;
+        uint8_t nonAligned;
+    };
+    const Case cases[] = {{"free draw, non aligned", shell::kToolFreeDraw, 1},
+                          {"free draw, aligned", shell::kToolFreeDraw, 0},
+                          {"line, non aligned", shell::kToolLine, 1},
+                          {"line, aligned", shell::kToolLine, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gOperationParameterBlock.currentTool = c.tool;
+        gOperationParameterBlock.floatMask.cloneNonAligned = c.nonAligned;
+        // Where an earlier stroke began cloning.
+        canvas->cloneOffsetX = 60;
+        canvas->cloneOffsetY = 20;
+        Press(client, {50, 20});
+        MoveTo(client, {70, 20});
+        Release(client, {70, 20});
+        if (c.tool == shell::kToolLine) Click(client, {70, 30});
+        WaitForDrawing(canvas);
+        EXPECT_EQ(canvas->cloneOffsetX, c.nonAligned == 1 ? -1 : 60);
+        EXPECT_EQ(canvas->cloneOffsetY, c.nonAligned == 1 ? -1 : 20);
+    }
+    main->effects.clone.active = 0;
+    gOperationParameterBlock.floatMask.cloneNonAligned = 0;
+}
+
+TEST_F(ToolsTest, CursorGuidelinesFollowThePointerOutlastPaintsAndGoWhenThePointerLeaves) {
+    gOperationParameterBlock.currentTool = shell::kToolLine;
+    const HWND client = MakeCanvas(kWidth, kHeight, 0);
+    const HWND other = MakeCanvas(kWidth, kHeight, 0, nullptr, 300, 10);
+    ASSERT_NE(client, 0u);
+    ASSERT_NE(other, 0u);
+    SetActiveWindow(FrameOf(client));  // the first canvas becomes the active one again
+    ASSERT_TRUE(WaitFor([&] { return shell::GetActiveCanvas() == Canvas(client); }));
+    WaitForPaints(client);
+    const std::vector<uint8_t> plain = ClientScreen(client);
+    canvas::ToggleCursorGuidelines(*Canvas(client));
+    MoveTo(client, {40, 30});
+    const std::vector<uint8_t> first = ClientScreen(client);
+    EXPECT_NE(first, plain);
+    MoveTo(client, {60, 50});
+    const std::vector<uint8_t> moved = ClientScreen(client);
+    EXPECT_NE(moved, first);
+    InvalidateRect(client, nullptr, false);
+    WaitForPaints(client);
+    EXPECT_EQ(ClientScreen(client), moved) << "a paint under them draws them again once";
+    // Over another window they are erased and held off, and come back with the pointer.
+    MoveTo(other, {40, 40});
+    EXPECT_EQ(ClientScreen(client), plain);
+    EXPECT_EQ(Canvas(client)->guidelinesHeld, canvas::kGuidelinesHeld);
+    MoveTo(client, {40, 30});
+    EXPECT_EQ(ClientScreen(client), first);
+    // With a rubber band over them, through a zoom and back, and switched off at the end.
     Click(client, {20, 20});
-    MoveTo(client, {60, 30});
+    MoveTo(client, {60, 50});
+    for (const uint32_t key : {VK_F2, VK_F4}) ASSERT_TRUE(wintest::PressKey(key));
+    WaitForPaints(client);
+    ASSERT_TRUE(wintest::PressKey(VK_ESC));
+    // The zoom may have moved and resized the frame: a fresh paint is the reference.
+    MoveTo(client, {40, 30});
+    const std::vector<uint8_t> shown = ClientScreen(client);
+    canvas::ToggleCursorGuidelines(*Canvas(client));
+    EXPECT_NE(ClientScreen(client), shown);
+    EXPECT_TRUE(ShowsOnlyTheImage(client));
+}
+
+TEST_F(ToolsTest, ClosingACanvasDuringALineReleasesTheCaptureAndTheMenuBar) {
+    const HWND client = CanvasWithShapeBegun(shell::kToolLine, {20, 20}, {60, 30});
+    ASSERT_NE(client, 0u);
     ASSERT_EQ(QueryCapture(), client);
     CloseAll();
     EXPECT_EQ(QueryCapture(), 0u);

@@ -1,15 +1,24 @@
 // A canvas's view as a user changes it with the zoom keys: the frame fits the picture at the new
-// zoom and every pel of the client shows the image pixel under it.
+// zoom and every pel of the client shows the image pixel under it. Shapes drawn while the view
+// scrolls at the client's edge or zooms land on the image pixels they were started on, and a
+// drawing in progress ends cleanly however the user leaves it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/operation_snapshot.h"
+#include "canvas/operation_thread.h"
 #include "canvas/zoom_view.h"
+#include "engine/image_list.h"
+#include "engine/undo_copy.h"
 #include "shell/parameter_block.h"
 #include "shell/program_profiles.h"
 #include "shell/running_operations.h"
@@ -103,11 +112,13 @@ SIZEL SizeOf(HWND window) {
 
 class CanvasViewTest : public ProgramTest {
   protected:
-    // Opens a picture of 451 x 300 as a recent image, fills it with its pixels' positions and
-    // waits until it is painted.
-    CanvasRecord* OpenPicture() {
+    // Opens a picture (451 x 300 unless asked) as a recent image, fills it with its pixels'
+    // positions and waits until it is painted.
+    CanvasRecord* OpenPicture(int32_t width = 451, int32_t height = 300) {
         const std::string image = FolderPath("picture.bmp");
-        if (std::system(("gm convert -size 451x300 xc:black '" + image + "'").c_str()) != 0) return nullptr;
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        if (std::system(("gm convert -size " + size + " xc:black '" + image + "'").c_str()) != 0)
+            return nullptr;
         shell::gRecentImageList.count = 1;
         std::strcpy(shell::gRecentImageList.paths[0], image.c_str());
         shell::WriteRecentImages();
@@ -141,6 +152,95 @@ class CanvasViewTest : public ProgramTest {
         });
         return last;
     }
+    // Mask painting, as the Masking button turns it on: what the tools draw shows in the mask.
+    static void PaintTheMask(const CanvasRecord& canvas) {
+        shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+        block.floatMask.maskMode = 1;
+        block.floatMask.noFloat = 1;
+        RequestMutexSem(block.engineMutex, SEM_INDEFINITE_WAIT);
+        block.engineContext->maskEditMode = 1;
+        EXPECT_EQ(engine::SelectImageByBuffer(block.engineContext, canvas.pixelRows), 0);
+        EXPECT_EQ(engine::AllocateMaskAndUndoBuffers(block.engineContext), 0);
+        ReleaseMutexSem(block.engineMutex);
+    }
+    // Opens the picture, waits until it shows, and turns mask painting on; null when it cannot.
+    CanvasRecord* OpenPictureToPaintTheMask() {
+        CanvasRecord* canvas = OpenPicture();
+        if (canvas == nullptr) return nullptr;
+        const Mismatch view = WaitForView(*canvas);
+        if (view.count != 0) {
+            ADD_FAILURE() << view.first;
+            return nullptr;
+        }
+        PaintTheMask(*canvas);
+        return canvas;
+    }
+    // The canvas's mask, a bit a pixel, (width + 8) / 8 bytes a row.
+    static std::span<uint8_t> MaskOf(const CanvasRecord& canvas) {
+        shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+        RequestMutexSem(block.engineMutex, SEM_INDEFINITE_WAIT);
+        engine::EngineImage* image = nullptr;
+        const bool found = engine::FindImageByBuffer(block.engineContext, canvas.pixelRows, &image) == 0;
+        ReleaseMutexSem(block.engineMutex);
+        if (!found || image->currentMask == nullptr) return {};
+        return {image->currentMask, static_cast<size_t>((canvas.width + 8) / 8) * canvas.height};
+    }
+    static std::vector<uint8_t> MaskBytes(const CanvasRecord& canvas) {
+        const std::span<uint8_t> mask = MaskOf(canvas);
+        return {mask.begin(), mask.end()};
+    }
+    // A point of the client on the desktop.
+    static POINTL OnScreen(const CanvasRecord& canvas, POINTL at) {
+        const RECTL client = DesktopRect(canvas.clientWindow);
+        return POINTL{client.xLeft + at.x, client.yBottom + at.y};
+    }
+    static void Pointer(display::InputKind kind, POINTL desktop, int32_t button = 1) {
+        display::InputEvent e;
+        e.kind = kind;
+        e.x = desktop.x;
+        e.y = desktop.y;
+        e.button = button;
+        display::InjectInput(e);
+        Idle();
+    }
+    static void ClickOn(const CanvasRecord& canvas, POINTL at, int32_t button = 1) {
+        const POINTL p = OnScreen(canvas, at);
+        Click(p.x, p.y, button);
+    }
+    static void MoveOver(const CanvasRecord& canvas, POINTL at) {
+        Pointer(display::InputKind::PointerMove, OnScreen(canvas, at));
+    }
+    static bool WaitForDrawing(CanvasRecord& canvas) {
+        const std::atomic_ref<const int32_t> busy(canvas.busyCount);
+        return WaitFor([&] {
+            Idle();
+            return canvas::StartingOperationsOf(canvas).load() == 0 && shell::IsCanvasBusy(&canvas) == 0 &&
+                   busy.load() == 0;
+        });
+    }
+    // What the drawing operation itself makes of the geometry `place` sets (window points of the
+    // canvas's present view) on the mask the canvas had before: drawn there in place of the
+    // user's result.
+    static std::vector<uint8_t> DrawnByTheOperation(CanvasRecord& canvas, const std::vector<uint8_t>& before,
+                                                    const std::function<void()>& place) {
+        const std::span<uint8_t> mask = MaskOf(canvas);
+        std::copy(before.begin(), before.end(), mask.begin());
+        place();
+        EXPECT_EQ(canvas::StartCanvasOperation(&canvas, canvas::kOperationDraw), 0);
+        EXPECT_TRUE(WaitForDrawing(canvas));
+        return MaskBytes(canvas);
+    }
+    // The program ending, unsaved changes given up when it asks.
+    int EndGivingUpChanges() {
+        const HWND box = WaitForTopWindow(2000);
+        if (box != 0) PressButton(box, "~No");
+        return WaitForEnd();
+    }
+    int ExitGivingUpChanges() {
+        Key(0, 'x', display::kCtrl);
+        return EndGivingUpChanges();
+    }
+    static bool MenuBarEnabled() { return IsWindowEnabled(WindowFromID(MainFrame(), FID_MENU)); }
 };
 
 // F3 zooms out and the frame shrinks to the whole picture; F4 and F2 zoom to 100 % and 200 %, and
@@ -226,6 +326,142 @@ TEST_F(CanvasViewTest, WhatAClosedOrDraggedDialogUncoversIsPaintedByTheWindowsBe
     }
     Key(0, 'x', display::kCtrl);
     EXPECT_EQ(WaitForEnd(), 0);
+}
+
+// With the frame narrower than the picture, a line dragged past the client's right edge scrolls
+// the view a line at every move out there; its first point stays on the pixel it was put on.
+TEST_F(CanvasViewTest, ALineDraggedPastTheRightEdgeScrollsTheViewAndStartsWhereItWasPut) {
+    CanvasRecord* canvas = OpenPicture(1600, 300);
+    ASSERT_NE(canvas, nullptr);
+    Mismatch view = WaitForView(*canvas);
+    ASSERT_EQ(view.count, 0) << view.first;
+    // At 100 % in a frame narrower than the picture, as the user sizes it.
+    Key(VK_F4);
+    ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 1.0f; }));
+    SetWindowPos(canvas->frameWindow, 0, 0, 0, 600, 300, SWP_SIZE);
+    view = WaitForView(*canvas);
+    ASSERT_EQ(view.count, 0) << view.first;
+    PaintTheMask(*canvas);
+    const std::vector<uint8_t> before = MaskBytes(*canvas);
+    ASSERT_FALSE(before.empty());
+    shell::LineToolSettings& line = shell::gOperationParameterBlock.tools.current.line;
+    shell::gOperationParameterBlock.currentTool = shell::kToolLine;
+    line.drawingMethod = 2;
+    const SIZEL client = SizeOf(canvas->clientWindow);
+    const POINTL first{client.cx - 150, client.cy / 2};
+    const auto startX = static_cast<int32_t>(canvas->viewOriginX);
+    ClickOn(*canvas, first);
+    EXPECT_FALSE(MenuBarEnabled());
+    const int32_t step = shell::gOperationParameterBlock.settings.panScrollSpeed;
+    for (int i = 1; i <= 3; ++i) {
+        MoveOver(*canvas, {client.cx + 30, client.cy / 2 + 10});
+        ASSERT_TRUE(WaitFor([&] { return static_cast<int32_t>(canvas->viewOriginX) == startX + i * step; }))
+            << "move " << i;
+    }
+    const int32_t scrolled = 3 * step;
+    EXPECT_EQ(line.shape.x0 + scrolled, first.x) << "the first point stays on its image pixel";
+    const POINTL last{client.cx - 40, client.cy / 2 + 10};
+    MoveOver(*canvas, last);
+    ClickOn(*canvas, last);
+    ASSERT_TRUE(WaitForDrawing(*canvas));
+    EXPECT_TRUE(MenuBarEnabled());
+    EXPECT_EQ(QueryCapture(), 0u);
+    const std::vector<uint8_t> drawn = MaskBytes(*canvas);
+    EXPECT_NE(drawn, before);
+    EXPECT_EQ(drawn, DrawnByTheOperation(*canvas, before, [&] {
+                  line.shape = engine::LineSegmentShape{first.x - scrolled, first.y, last.x, last.y};
+              }));
+    EXPECT_EQ(ExitGivingUpChanges(), 0);
+}
+
+// F2 during a triangle's third corner doubles the zoom; the first edge stays on its pixels and
+// the third corner goes where the user clicks at the new zoom.
+TEST_F(CanvasViewTest, AZoomKeyDuringATriangleKeepsItsFirstEdgeOnThePixelsItWasDrawnOn) {
+    CanvasRecord* canvas = OpenPictureToPaintTheMask();
+    ASSERT_NE(canvas, nullptr);
+    const std::vector<uint8_t> before = MaskBytes(*canvas);
+    ASSERT_FALSE(before.empty());
+    shell::TriangleToolSettings& triangle = shell::gOperationParameterBlock.tools.current.triangle;
+    shell::gOperationParameterBlock.currentTool = shell::kToolTriangle;
+    triangle.settings = shell::ShapeToolSettings{2, 0, 0};
+    const POINTL corners[3] = {{60, 60}, {260, 70}, {160, 200}};  // image pixels, at zoom 1 too
+    for (int i = 0; i < 2; ++i) {
+        MoveOver(*canvas, corners[i]);
+        ClickOn(*canvas, corners[i]);
+    }
+    MoveOver(*canvas, corners[2]);
+    Key(VK_F2);
+    const std::atomic_ref<const int32_t> busy(canvas->busyCount);
+    ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 2.0f && busy.load() == 0; }));
+    ASSERT_EQ(QueryCapture(), canvas->clientWindow);
+    const POINTL origin{static_cast<int32_t>(canvas->viewOriginX), static_cast<int32_t>(canvas->viewOriginY)};
+    const auto inView = [&](POINTL image) {
+        return POINTL{(image.x - origin.x) * 2, (image.y - origin.y) * 2};
+    };
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(triangle.shape.x[i], inView(corners[i]).x) << i;
+        EXPECT_EQ(triangle.shape.y[i], inView(corners[i]).y) << i;
+    }
+    const POINTL third = inView(corners[2]);
+    const SIZEL client = SizeOf(canvas->clientWindow);
+    ASSERT_TRUE(third.x > 0 && third.x < client.cx && third.y > 0 && third.y < client.cy);
+    MoveOver(*canvas, third);
+    ClickOn(*canvas, third);
+    ASSERT_TRUE(WaitForDrawing(*canvas));
+    const std::vector<uint8_t> drawn = MaskBytes(*canvas);
+    EXPECT_NE(drawn, before);
+    EXPECT_EQ(drawn, DrawnByTheOperation(*canvas, before, [&] {
+                  for (int i = 0; i < 3; ++i) {
+                      triangle.shape.x[i] = inView(corners[i]).x;
+                      triangle.shape.y[i] = inView(corners[i]).y;
+                  }
+              }));
+    EXPECT_EQ(ExitGivingUpChanges(), 0);
+}
+
+// A stroke whose button is released outside the window ends there; a line given up with button 2
+// leaves the picture as it was; a line still being drawn when the program is closed lets it end.
+TEST_F(CanvasViewTest, ADrawingInProgressEndsCleanlyOutsideTheWindowOnButtonTwoAndOnClose) {
+    CanvasRecord* canvas = OpenPictureToPaintTheMask();
+    ASSERT_NE(canvas, nullptr);
+    shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+
+    block.currentTool = shell::kToolFreeDraw;
+    const std::vector<uint8_t> before = MaskBytes(*canvas);
+    Pointer(display::InputKind::PointerMove, OnScreen(*canvas, {100, 100}));
+    Pointer(display::InputKind::ButtonDown, OnScreen(*canvas, {100, 100}));
+    MoveOver(*canvas, {150, 120});
+    const RECTL frame = DesktopRect(canvas->frameWindow);
+    const POINTL outside{frame.xRight + 40, (frame.yBottom + frame.yTop) / 2};
+    ASSERT_TRUE(outside.x < kWidth);
+    Pointer(display::InputKind::PointerMove, outside);
+    Pointer(display::InputKind::ButtonUp, outside);
+    ASSERT_TRUE(WaitForDrawing(*canvas));
+    EXPECT_EQ(QueryCapture(), 0u);
+    EXPECT_EQ(block.newStroke, 1);
+    const std::vector<uint8_t> stroked = MaskBytes(*canvas);
+    EXPECT_NE(stroked, before);
+    // The pointer back over the canvas draws nothing without the button.
+    MoveOver(*canvas, {60, 200});
+    ASSERT_TRUE(WaitForDrawing(*canvas));
+    EXPECT_EQ(MaskBytes(*canvas), stroked);
+
+    block.currentTool = shell::kToolLine;
+    ClickOn(*canvas, {60, 60});
+    MoveOver(*canvas, {200, 150});
+    ClickOn(*canvas, {200, 150}, 2);
+    EXPECT_EQ(QueryCapture(), 0u);
+    EXPECT_TRUE(MenuBarEnabled());
+    ASSERT_TRUE(WaitForDrawing(*canvas));
+    EXPECT_EQ(MaskBytes(*canvas), stroked) << "the cancelled line draws nothing";
+
+    ClickOn(*canvas, {60, 60});
+    MoveOver(*canvas, {200, 150});
+    ASSERT_EQ(QueryCapture(), canvas->clientWindow);
+    display::InputEvent close;
+    close.kind = display::InputKind::Close;
+    display::InjectInput(close);
+    EXPECT_EQ(EndGivingUpChanges(), 0);
 }
 
 }  // namespace

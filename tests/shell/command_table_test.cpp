@@ -35,7 +35,6 @@ const Reach kReaches[] = {
     {516, 516, "ShowSaveGreyMapDialog"},
     {519, 519, "ShowSaveGreyMapDialog"},
     {919, 919, "ShowSaveGreyMapDialog"},
-    {185, 185, "ToggleCursorGuidelines"},
     {187, 187, "ShowRulerSettingsDialog"},
     {183, 183, "ToggleTitleBar"},
     {189, 189, "ToggleMenuBar"},
@@ -187,6 +186,12 @@ TEST_F(CommandTest, SwitchCommandsFlipTheirBytes) {
     EXPECT_EQ(context.holdUndo, 1) << "hold undo";
     Run(522);
     EXPECT_EQ(context.holdUndo, 0);
+    activeCanvas = &plainCanvas;
+    plainCanvas.lastGuideX = plainCanvas.lastGuideY = -1;
+    Run(185);
+    EXPECT_EQ(plainCanvas.guidelinesOn, 1) << "cursor guidelines";
+    Run(185);
+    EXPECT_EQ(plainCanvas.guidelinesOn, 0);
 }
 
 }  // namespace
