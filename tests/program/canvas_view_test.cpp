@@ -16,6 +16,7 @@
 #include "canvas/canvas_record.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/operation_thread.h"
+#include "canvas/tools_window.h"
 #include "canvas/zoom_view.h"
 #include "engine/image_list.h"
 #include "engine/undo_copy.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr uint16_t kFileMenu = 1010;
 constexpr uint16_t kNewCommand = 101;
 constexpr uint16_t kFirstRecentImage = 833;
+constexpr uint16_t kToggleToolsCommand = 200;
 
 using canvas::CanvasRecord;
 
@@ -125,6 +127,9 @@ class CanvasViewTest : public ProgramTest {
         shell::gRecentImageList.count = 0;
         Start();
         if (!WaitUntilRunning()) return nullptr;
+        // The tools window would cover part of a large view; these tests compare the whole client.
+        PostMessage(MainFrame(), WM_COMMAND, kToggleToolsCommand, MakeParam(CMDSRC_MENU, 0));
+        if (!WaitFor([] { return !IsWindowVisible(canvas::ToolsWindow()); })) return nullptr;
         ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kFileMenu, kFirstRecentImage);
         if (!WaitFor([] { return CanvasFrames().size() == 1 && Loaded(); })) return nullptr;
         CanvasRecord* canvas = canvas::GetCanvasOfWindow(WindowFromID(CanvasFrames().front(), FID_CLIENT));
