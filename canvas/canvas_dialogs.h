@@ -31,6 +31,9 @@ void ShowFloatMergeDialog(platform::HWND owner, CanvasRecord* canvas);
 void ShowBrushSettingsDialog(platform::HWND owner);
 // Clone, dialog 7300, with the canvas as the clone source.
 void ShowCloneDialog(platform::HWND owner, CanvasRecord* source);
+// The standard font dialog for the text tool, owned by the Text page: on OK the chosen font and
+// point size become the text tool's. 1 when a font was chosen, 2 otherwise.
+int SelectTextFont(platform::HWND owner);
 // Channel Mask, dialog 8200.
 void ShowChannelMaskDialog(platform::HWND owner, CanvasRecord* canvas);
 
