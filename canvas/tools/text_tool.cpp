@@ -9,6 +9,7 @@
 #include "canvas/drawing_operation.h"
 #include "canvas/tools/shape_tool.h"
 #include "canvas/tools/tools.h"
+#include "platform/win/input.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
 
@@ -41,6 +42,8 @@ platform::POINTL AngleEnd() {
 
 int StartText(CanvasRecord& canvas, platform::POINTL at) {
     if (TextLength() == 0) {
+        // The box needs the pointer, which the first click captured.
+        platform::SetCapture(0);
         shell::ShowStringMessage(kNoTextString);
         return -1;
     }
