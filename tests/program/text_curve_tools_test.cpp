@@ -64,8 +64,15 @@ class TextCurveToolsTest : public ProgramTest {
         if (frame == 0) return 0;
         SetWindowPos(frame, HWND_TOP, x, y, 380, 300, SWP_MOVE | SWP_SIZE);
         const HWND canvasClient = WindowFromID(frame, FID_CLIENT);
-        WaitForDrawing(canvasClient);
+        FocusCanvas(canvasClient);
         return canvasClient;
+    }
+    // Gives the canvas the focus and waits for what that repaints, so that the next click is
+    // the tool's (a click that takes the focus, or comes during a paint, draws nothing).
+    static void FocusCanvas(HWND window) {
+        SetFocus(window);
+        Idle();
+        WaitForDrawing(window);
     }
     static canvas::CanvasRecord* Canvas(HWND window) { return canvas::GetCanvasOfWindow(window); }
     // Waits until no drawing of the canvas is starting or running and its paints are done.
@@ -145,6 +152,7 @@ class TextCurveToolsTest : public ProgramTest {
     std::vector<bool> DrawnDirectly(int32_t tool) {
         const HWND reference = OpenCanvas(620, 330);
         EXPECT_NE(reference, 0u);
+        if (reference == 0) return {};
         EXPECT_EQ(Canvas(reference)->zoom, Canvas(client)->zoom);
         gOperationParameterBlock.currentTool = tool;
         EXPECT_EQ(canvas::StartCanvasOperation(Canvas(reference), canvas::kOperationDraw), 0);
@@ -152,6 +160,7 @@ class TextCurveToolsTest : public ProgramTest {
         const std::vector<bool> mask = MaskOf(reference);
         PostMessage(QueryWindow(reference, QW_PARENT), WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(reference); }));
+        FocusCanvas(client);
         return mask;
     }
 
@@ -168,6 +177,13 @@ class TextCurveToolsTest : public ProgramTest {
         }));
         if (dialog != 0) answer(dialog);
         return static_cast<int>(modal.Join());
+    }
+    // The font dialog answered; the canvases it covered repainted (a click on a canvas while it
+    // paints is not taken).
+    int ChooseTextFontAndWait(const std::function<void(HWND dialog)>& answer) {
+        const int chosen = ChooseTextFont(answer);
+        FocusCanvas(client);
+        return chosen;
     }
     static void ChooseFace(HWND dialog, const std::string& face) {
         const std::vector<std::string> faces = wintest::ListItems(dialog, DID_FONT_NAME_LB);
@@ -225,7 +241,7 @@ TEST_F(TextCurveToolsTest, TextIsDrawnInTheChosenFontAtTheClickedPlaceAndAngle) 
     SetText("Tg8");
     Text().direction = 1;
     Text().pointWidth = Text().pointHeight = 30;
-    ASSERT_EQ(ChooseTextFont([](HWND dialog) {
+    ASSERT_EQ(ChooseTextFontAndWait([](HWND dialog) {
                   ChooseFace(dialog, "Courier");
                   PressButton(dialog, "~OK");
               }),
