@@ -186,13 +186,7 @@ class TextCurveToolsTest : public ProgramTest {
         return chosen;
     }
     static void ChooseFace(HWND dialog, const std::string& face) {
-        const std::vector<std::string> faces = wintest::ListItems(dialog, DID_FONT_NAME_LB);
-        const auto at = std::find(faces.begin(), faces.end(), face);
-        ASSERT_NE(at, faces.end()) << face;
-        FocusDialogItem(dialog, DID_FONT_NAME_LB);
-        Idle();
-        Key(VK_HOME);
-        for (auto i = faces.begin(); i != at; ++i) Key(VK_DOWN);
+        ASSERT_TRUE(wintest::ChooseListItem(dialog, DID_FONT_NAME_LB, face)) << face;
     }
 
     void SetText(const char* text) {

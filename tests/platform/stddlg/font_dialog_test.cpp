@@ -4,11 +4,9 @@
 #include "platform/stddlg/font_dialog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/win/controls.h"
@@ -21,6 +19,7 @@ namespace {
 using namespace platform;
 using wintest::ItemText;
 using wintest::ListItems;
+using wintest::SelectedItem;
 using Items = std::vector<std::string>;
 
 // The public fonts as the graphics layer lists them.
@@ -32,12 +31,6 @@ std::vector<FONTMETRICS> PublicFonts() {
     QueryFonts(ps, nullptr, &count, fonts.data());
     ReleasePS(ps);
     return fonts;
-}
-
-// The text of the list's selected item ("" for none).
-std::string Selected(HWND dialog, uint16_t list) {
-    const auto index = static_cast<int16_t>(SendDialogItemMessage(dialog, list, LM_QUERYSELECTION, 0, 0));
-    return index < 0 ? "" : ListItems(dialog, list)[static_cast<size_t>(index)];
 }
 
 std::string FaceOf(const FONTMETRICS& font) {
@@ -67,28 +60,12 @@ class FontDialogTest : public dialogs_test::DialogTest {
             ran = FontDialog(HWND_DESKTOP, owner, &record);
             return record.lReturn;
         });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            const HWND focus = QueryFocus();
-            const HWND parent = focus != 0 ? QueryWindow(focus, QW_PARENT) : 0;
-            if (parent != 0 && QueryFontDialogRecord(parent) == &record) {
-                Idle();
-                return parent;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return 0;
+        return wintest::WaitForFocusedDialog(
+            [this](HWND dialog) { return QueryFontDialogRecord(dialog) == &record; });
     }
     uint32_t Finish() { return modal->Join(); }
-    // Moves the face list's selection to the face with Home and Down.
-    void ChooseFace(HWND dialog, const std::string& face) {
-        const Items faces = ListItems(dialog, DID_FONT_NAME_LB);
-        const auto at = std::find(faces.begin(), faces.end(), face);
-        ASSERT_NE(at, faces.end()) << face;
-        FocusDialogItem(dialog, DID_FONT_NAME_LB);
-        Idle();
-        Key(VK_HOME);
-        for (auto i = faces.begin(); i != at; ++i) Key(VK_DOWN);
+    static void ChooseFace(HWND dialog, const std::string& face) {
+        ASSERT_TRUE(wintest::ChooseListItem(dialog, DID_FONT_NAME_LB, face)) << face;
     }
     // A check box pressed with the space bar.
     void Toggle(HWND dialog, uint16_t id) {
@@ -138,7 +115,7 @@ TEST_F(FontDialogTest, ListsThePublicFacesSortedAndTheGivenSizesInOrder) {
     EXPECT_EQ(ListItems(dialog, DID_FONT_NAME_LB), faces);
     EXPECT_EQ(ListItems(dialog, DID_FONT_SIZE_CB), (Items{"9", "12", "102", "36", "102"})) << "as given";
     EXPECT_EQ(ItemText(dialog, DID_FONT_SIZE_CB), "14") << "the record's size";
-    EXPECT_EQ(Selected(dialog, DID_FONT_NAME_LB), faces.front()) << "no face given: the first";
+    EXPECT_EQ(SelectedItem(dialog, DID_FONT_NAME_LB), faces.front()) << "no face given: the first";
     EXPECT_FALSE(IsWindowVisible(QueryDialogItem(dialog, DID_FONT_HELP_PB)));
     Key(VK_ESC);
     EXPECT_EQ(Finish(), DID_CANCEL);
@@ -151,7 +128,7 @@ TEST_F(FontDialogTest, StartsFromTheGivenAttributesWithTheHelpButton) {
     record.fAttrs.fsSelection = FATTR_SEL_ITALIC | FATTR_SEL_OUTLINE;
     const HWND dialog = Run();
     ASSERT_NE(dialog, 0u);
-    EXPECT_EQ(Selected(dialog, DID_FONT_NAME_LB), "Courier");
+    EXPECT_EQ(SelectedItem(dialog, DID_FONT_NAME_LB), "Courier");
     EXPECT_EQ(ItemText(dialog, DID_FONT_SIZE_CB), "9") << "no size given: the list's first";
     EXPECT_EQ(SendDialogItemMessage(dialog, DID_FONT_BOLD, BM_QUERYCHECK, 0, 0), 0u);
     EXPECT_EQ(SendDialogItemMessage(dialog, DID_FONT_ITALIC, BM_QUERYCHECK, 0, 0), 1u);
@@ -165,7 +142,7 @@ TEST_F(FontDialogTest, StartsFromTheGivenAttributesWithTheHelpButton) {
     record.fAttrs.lMatch = PublicFont("Tms Rmn").lMatch;
     const HWND again = Run();
     ASSERT_NE(again, 0u);
-    EXPECT_EQ(Selected(again, DID_FONT_NAME_LB), "Tms Rmn");
+    EXPECT_EQ(SelectedItem(again, DID_FONT_NAME_LB), "Tms Rmn");
     Key(VK_ESC);
     EXPECT_EQ(Finish(), DID_CANCEL);
 }
