@@ -426,5 +426,24 @@ TEST_F(TextCurveToolsTest, CurveTakesAtMostTwoThousandPoints) {
     EXPECT_EQ(QueryCapture(), 0u);
 }
 
+TEST_F(TextCurveToolsTest, ClosingTheCanvasDuringTextOrACurveEndsTheShapeCleanly) {
+    SetText("Close");
+    for (const int32_t tool : {shell::kToolText, shell::kToolCurve}) {
+        SCOPED_TRACE(tool);
+        gOperationParameterBlock.currentTool = tool;
+        ClickAt(client, {30, 30});
+        MoveTo(client, {60, 50});
+        ClickAt(client, {60, 50});
+        ASSERT_EQ(QueryCapture(), client);
+        const HWND frame = QueryWindow(client, QW_PARENT);
+        PostMessage(frame, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(frame); }));
+        EXPECT_EQ(QueryCapture(), 0u);
+        EXPECT_TRUE(MenuBarEnabled());
+        client = OpenCanvas(620, 10);
+        ASSERT_NE(client, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace program_test
