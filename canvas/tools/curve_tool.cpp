@@ -169,7 +169,7 @@ void DrawCurveBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     const int32_t count = Tools().curvePointCount;
     if (points == nullptr || count < 1) return;
     if (recompute && gSelected >= 0) points[gSelected] = at;
-    for (int32_t i = 0; i < count; ++i) platform::Marker(ps, &points[i]);
+    platform::PolyMarker(ps, count, points);
     platform::Move(ps, &points[0]);
     const int32_t rest = count - 1;
     if (Tools().curve.curveType == kSharpFillet) {

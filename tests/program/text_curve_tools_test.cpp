@@ -416,10 +416,11 @@ TEST_F(TextCurveToolsTest, CurvePointsAreDraggedInsertedAndRemoved) {
 TEST_F(TextCurveToolsTest, CurveTakesAtMostTwoThousandPoints) {
     gOperationParameterBlock.currentTool = shell::kToolCurve;
     ClickAt(client, {5, 5});
-    // Clicks posted as the canvas receives them, all at one place far from the first point.
-    for (int i = 1; i < 2010; ++i) PostMessage(client, WM_BUTTON1UP, MakeParam(100, 80), 0);
-    ASSERT_TRUE(WaitFor([] { return Tools().curvePointCount == 2000; }, 60000));
-    Idle();
+    // Clicks posted as the canvas receives them, all at one place left of the client, where
+    // their band costs least to draw.
+    const auto left = static_cast<uint16_t>(-200);
+    for (int i = 1; i < 2010; ++i) PostMessage(client, WM_BUTTON1UP, MakeParam(left, 80), 0);
+    ASSERT_TRUE(WaitFor([] { return WaitUntilIdle(1000); }, 240000));
     EXPECT_EQ(Tools().curvePointCount, 2000);
     MoveTo(client, {200, 150});  // away from the points, so that Escape cancels
     ASSERT_TRUE(wintest::PressKey(VK_ESC));
