@@ -12,8 +12,11 @@ namespace canvas {
 void ShowCreateCanvasDialog(platform::HWND owner);
 // Set Units of Measure.
 void ShowUnitsDialog(platform::HWND owner, CanvasRecord* canvas);
-// Tools Settings, dialog 500, for a tool id.
+// Tools Settings, dialog 500, opened at the page of a tool id.
 void ShowToolsSettingsDialog(int32_t toolId);
+// The standard font dialog for the text tool, owned by the Text page: 1 when a font was chosen
+// (it and its point size are then the text tool's), 2 otherwise.
+int32_t SelectTextFont(platform::HWND owner);
 // Undo/Redo, and Undo/Redo Settings.
 void ShowUndoRedoDialog(platform::HWND owner);
 void ShowUndoRedoSettingsDialog(platform::HWND owner, CanvasRecord* canvas);
@@ -31,9 +34,6 @@ void ShowFloatMergeDialog(platform::HWND owner, CanvasRecord* canvas);
 void ShowBrushSettingsDialog(platform::HWND owner);
 // Clone, dialog 7300, with the canvas as the clone source.
 void ShowCloneDialog(platform::HWND owner, CanvasRecord* source);
-// The standard font dialog for the text tool, owned by the Text page: on OK the chosen font and
-// point size become the text tool's. 1 when a font was chosen, 2 otherwise.
-int SelectTextFont(platform::HWND owner);
 // Channel Mask, dialog 8200.
 void ShowChannelMaskDialog(platform::HWND owner, CanvasRecord* canvas);
 

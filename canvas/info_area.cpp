@@ -4,6 +4,7 @@
 #include <string>
 
 #include "canvas/info_area_text.h"
+#include "canvas/tools/tool_table.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
 #include "platform/win/controls.h"
@@ -93,6 +94,13 @@ void BlankPane(HWND pane, std::atomic<bool>& blank) {
 bool IsStagedTool(int32_t tool) {
     return tool == shell::kToolTriangle || tool == shell::kToolParallelogram || tool == shell::kToolText ||
            tool == shell::kToolCurve;
+}
+
+// Whether the tool's shape in progress is past its first stage.
+bool IsPastFirstStage(int32_t tool) {
+    const ToolHandlers* handlers = FindTool(tool);
+    return handlers != nullptr && handlers->shape != nullptr && handlers->shape->pastFirstStage != nullptr &&
+           handlers->shape->pastFirstStage();
 }
 
 // The Color Picker's hint starts past the width of "tests" in the pane's font.
@@ -248,9 +256,7 @@ void ShowCanvasToolHint(int16_t x, int16_t y, HWND window) {
         return;
     }
     gHintCapture = capture;
-    // Whether the Triangle's or Parallelogram's base is set, or the Text tool's angle stage reached,
-    // comes with the interactive shape tools; until then the first stage is shown.
-    const CanvasToolHint hint = CanvasToolHintText(tool, capture == window, false);
+    const CanvasToolHint hint = CanvasToolHintText(tool, capture == window, IsPastFirstStage(tool));
     if (hint.text.empty()) {
         return;
     }

@@ -19,7 +19,7 @@ constexpr uint32_t kShowPointSizeMessage = 4197;
 constexpr uint32_t kPointSizesFirstString = 230, kPointSizesSecondString = 231;
 constexpr size_t kPointSizeHalfBytes = 512;
 constexpr size_t kFamilyNameBytes = 32;
-constexpr int kFontChosen = 1, kFontNotChosen = 2;
+constexpr int32_t kFontChosen = 1, kFontNotChosen = 2;
 
 shell::TextToolSettings& Text() {
     return shell::gOperationParameterBlock.tools.text;
@@ -50,7 +50,7 @@ platform::MRESULT TextFontDialogProc(platform::HWND dialog, uint32_t msg, platfo
 
 }  // namespace
 
-int SelectTextFont(platform::HWND owner) {
+int32_t SelectTextFont(platform::HWND owner) {
     static_assert(sizeof(platform::FATTRS) == sizeof(shell::FontAttributes));
     const std::string sizes = PointSizeList();
     char family[kFamilyNameBytes] = {};

@@ -1,6 +1,10 @@
 #include "canvas/window_routines.h"
 
+#include "platform/gpi/gpi.h"
+#include "platform/res/resources.h"
 #include "platform/sys/sys.h"
+#include "platform/win/controls/look.h"
+#include "platform/win/controls/spin_button.h"
 #include "platform/win/input.h"
 #include "platform/win/system.h"
 #include "platform/win/win.h"
@@ -31,6 +35,38 @@ void CenterAndActivate(platform::HWND dialog) {
 
 bool IsButtonChecked(platform::HWND dialog, uint16_t item) {
     return platform::SendDialogItemMessage(dialog, item, platform::BM_QUERYCHECK, 0, 0) == 1;
+}
+
+int32_t QuerySpinButtonValue(platform::HWND dialog, uint16_t item) {
+    int32_t value = 0;
+    platform::SendDialogItemMessage(dialog, item, platform::SPBM_QUERYVALUE,
+                                    reinterpret_cast<platform::MPARAM>(&value),
+                                    platform::MakeParam(0, platform::SPBQ_ALWAYSUPDATE));
+    return value;
+}
+
+void SetUpSpinButton(platform::HWND dialog, uint16_t item, int32_t low, int32_t high, int32_t value,
+                     int32_t chars) {
+    platform::SendDialogItemMessage(dialog, item, platform::SPBM_SETLIMITS,
+                                    static_cast<platform::MPARAM>(high), static_cast<platform::MPARAM>(low));
+    platform::SendDialogItemMessage(dialog, item, platform::SPBM_SETCURRENTVALUE,
+                                    static_cast<platform::MPARAM>(value), 0);
+    platform::SendDialogItemMessage(dialog, item, platform::SPBM_SETTEXTLIMIT,
+                                    static_cast<platform::MPARAM>(chars), 0);
+}
+
+void MeasureStringResource(platform::HWND window, uint32_t stringId, int32_t* height, int32_t* width) {
+    char text[256] = {};
+    const int length = platform::LoadStringResource(0, stringId, text, sizeof text);
+    const platform::HPS ps = platform::GetPS(window);
+    platform::PrepareControlPS(ps, window);
+    platform::FONTMETRICS metrics{};
+    platform::QueryFontMetrics(ps, &metrics);
+    platform::POINTL box[platform::TXTBOX_COUNT]{};
+    platform::QueryTextBox(ps, length, text, platform::TXTBOX_COUNT, box);
+    platform::ReleasePS(ps);
+    *height = metrics.lMaxBaselineExt;
+    *width = box[platform::TXTBOX_CONCAT].x;
 }
 
 platform::RECTL QueryClientRect(const CanvasRecord& canvas) {

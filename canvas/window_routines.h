@@ -12,6 +12,14 @@ void CenterWindowOnDesktop(platform::HWND window);
 void CenterAndActivate(platform::HWND dialog);
 // Whether the dialog's check box or radio button is checked.
 bool IsButtonChecked(platform::HWND dialog, uint16_t item);
+// A spin button's value, the text typed in its field taken over first.
+int32_t QuerySpinButtonValue(platform::HWND dialog, uint16_t item);
+// Gives a spin button its limits, its value and the most characters that can be typed.
+void SetUpSpinButton(platform::HWND dialog, uint16_t item, int32_t low, int32_t high, int32_t value,
+                     int32_t chars);
+// The height (the font's maximum baseline extent) and width of a string resource as the window's
+// font draws it.
+void MeasureStringResource(platform::HWND window, uint32_t stringId, int32_t* height, int32_t* width);
 // The client window's rectangle in its own coordinates.
 platform::RECTL QueryClientRect(const CanvasRecord& canvas);
 // Whether the frame is minimised; never for no frame.

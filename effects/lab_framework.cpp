@@ -325,19 +325,4 @@ void WriteNumberText(HWND dialog, uint16_t id, int32_t value) {
     platform::SetDialogItemText(dialog, id, std::to_string(value).c_str());
 }
 
-int32_t QuerySpinButtonValue(HWND dialog, uint16_t id) {
-    int32_t value = 0;
-    platform::SendDialogItemMessage(dialog, id, platform::SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&value),
-                                    platform::MakeParam(0, platform::SPBQ_ALWAYSUPDATE));
-    return value;
-}
-
-void SetUpSpinButton(HWND dialog, uint16_t id, int32_t low, int32_t high, int32_t value, int32_t chars) {
-    platform::SendDialogItemMessage(dialog, id, platform::SPBM_SETLIMITS, static_cast<MPARAM>(high),
-                                    static_cast<MPARAM>(low));
-    platform::SendDialogItemMessage(dialog, id, platform::SPBM_SETCURRENTVALUE, static_cast<MPARAM>(value),
-                                    0);
-    platform::SendDialogItemMessage(dialog, id, platform::SPBM_SETTEXTLIMIT, static_cast<MPARAM>(chars), 0);
-}
-
 }  // namespace effects

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "canvas/canvas_record.h"
+#include "canvas/window_routines.h"
 #include "engine/effect_settings.h"
 #include "platform/types.h"
 #include "shell/lab_memory.h"
@@ -110,8 +111,8 @@ int32_t QueryCenteredSliderValue(HWND dialog, uint16_t id);
 // arm at `tick`.
 void SetUpPercentSlider(HWND dialog, uint16_t id, int32_t tick, const char* const (&texts)[3]);
 void WriteNumberText(HWND dialog, uint16_t id, int32_t value);
-// A spin button's value with typed text counted.
-int32_t QuerySpinButtonValue(HWND dialog, uint16_t id);
-void SetUpSpinButton(HWND dialog, uint16_t id, int32_t low, int32_t high, int32_t value, int32_t chars);
+// The spin button routines every dialog shares.
+using canvas::QuerySpinButtonValue;
+using canvas::SetUpSpinButton;
 
 }  // namespace effects

@@ -232,10 +232,6 @@ void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
 
 namespace canvas {
 
-void ShowToolsSettingsDialog(int32_t) {
-    shell::ReportNotAvailable("ShowToolsSettingsDialog");
-}
-
 void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
 }

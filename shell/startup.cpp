@@ -4,6 +4,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
@@ -21,6 +23,7 @@
 #include "output/file_operations.h"
 #include "output/print_operation.h"
 #include "output/print_queues.h"
+#include "platform/gpi/gpi.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
 #include "platform/win/window_list.h"
@@ -39,6 +42,7 @@
 #include "shell/shell_state.h"
 #include "shell/splash_window.h"
 #include "shell/thread_wrappers.h"
+#include "shell/tool_defaults.h"
 
 namespace shell {
 
@@ -154,6 +158,20 @@ bool CreateMainWindow() {
     return true;
 }
 
+// The text tool's font: the first outline font among at most 80 public fonts; none when the
+// list cannot be had.
+void ChooseDefaultTextFont() {
+    constexpr int32_t kMostFonts = 80;
+    const std::unique_ptr<platform::FONTMETRICS[]> fonts(new (std::nothrow)
+                                                             platform::FONTMETRICS[kMostFonts]);
+    if (!fonts) return;
+    int32_t count = kMostFonts;
+    const platform::HPS ps = platform::GetPS(gShell.mainFrame);
+    if (platform::QueryFonts(ps, nullptr, &count, fonts.get()) == platform::GPI_ALTERROR) count = 0;
+    platform::ReleasePS(ps);
+    SetTextFontFromOutlineMetrics(fonts.get(), count);
+}
+
 // Steps 13 to 27, none of which can stop the program.
 void StartServices() {
     SetSystemPointer(platform::SPTR_WAIT);
@@ -173,7 +191,7 @@ void StartServices() {
     // The colour palette window (and with it the "Palet" class) exists before the menus and the
     // colour dialogs refer to it; it restores its own layout.
     canvas::CreatePaletteWindow();
-    // Text tool's default font from the first 80 public fonts: comes with the tool settings.
+    ChooseDefaultTextFont();
     // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
     canvas::CreateContinuousPaletteWindow();
     LoadStatusButtonFaces();

@@ -90,7 +90,11 @@ int AdvanceText(CanvasRecord& canvas, platform::POINTL at) {
     return 1;
 }
 
-const ShapeSteps kTextSteps = {StartText, AdvanceText, DrawTextBand, false};
+bool IsPlaced() {
+    return gPlaced != 0;
+}
+
+const ShapeSteps kTextSteps = {StartText, AdvanceText, DrawTextBand, false, IsPlaced};
 
 }  // namespace
 

@@ -22,6 +22,9 @@ struct ShapeSteps {
     void (*band)(platform::HPS ps, platform::POINTL at, bool recompute);
     // True for the tools whose one click is the whole shape (no band, no capture).
     bool singleClick;
+    // Whether the shape in progress is past its first stage (the Triangle's or Parallelogram's
+    // base is set, the Text tool's angle stage reached); null for shapes of one stage.
+    bool (*pastFirstStage)() = nullptr;
 };
 
 struct ToolHandlers {

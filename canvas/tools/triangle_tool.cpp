@@ -112,7 +112,11 @@ int AdvanceShape(CanvasRecord& canvas, platform::POINTL at) {
     return 1;
 }
 
-const ShapeSteps kThreeClickSteps = {StartShape, AdvanceShape, DrawShapeBand, false};
+bool IsBaseSet() {
+    return gSecondStage != 0;
+}
+
+const ShapeSteps kThreeClickSteps = {StartShape, AdvanceShape, DrawShapeBand, false, IsBaseSet};
 
 }  // namespace
 

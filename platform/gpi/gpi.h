@@ -379,6 +379,10 @@ constexpr uint16_t FATTR_SEL_OUTLINE = 8;
 constexpr uint16_t FATTR_SEL_BOLD = 32;
 constexpr uint16_t FATTR_FONTUSE_OUTLINE = 4;
 constexpr uint16_t FATTR_FONTUSE_TRANSFORMABLE = 8;
+// Type bits of a logical font, as the program records them (the layer draws Latin-1 text alone).
+constexpr uint16_t FATTR_TYPE_KERNING = 4;
+constexpr uint16_t FATTR_TYPE_MBCS = 8;
+constexpr uint16_t FATTR_TYPE_DBCS = 16;
 
 constexpr uint16_t FM_DEFN_OUTLINE = 1;
 constexpr uint16_t FM_TYPE_KERNING = 4;

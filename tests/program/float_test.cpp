@@ -117,14 +117,7 @@ class FloatProgramTest : public ProgramTest {
         canvas->maskOverlayShown = 1;
     }
 
-    // The desktop point of an image pixel's middle.
-    POINTL DesktopPoint(int32_t x, int32_t y) const {
-        const float zoom = canvas->zoom;
-        POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas->viewOriginX + 0.5f) * zoom),
-                 static_cast<int32_t>((static_cast<float>(y) - canvas->viewOriginY + 0.5f) * zoom)};
-        MapWindowPoints(client, HWND_DESKTOP, &p, 1);
-        return p;
-    }
+    POINTL DesktopPoint(int32_t x, int32_t y) const { return ImagePointOnDesktop(*canvas, x, y); }
     void Drag(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) const {
         const POINTL from = DesktopPoint(fromX, fromY), to = DesktopPoint(toX, toY);
         ASSERT_TRUE(wintest::MovePointer(from.x, from.y));

@@ -347,4 +347,12 @@ HWND ProgramTest::NewCanvasFrame() {
     return WaitFor([&] { return CanvasFrames().size() == before + 1; }) ? CanvasFrames().front() : 0;
 }
 
+POINTL ProgramTest::ImagePointOnDesktop(const canvas::CanvasRecord& canvas, int32_t x, int32_t y) {
+    const float zoom = canvas.zoom;
+    POINTL p{static_cast<int32_t>((static_cast<float>(x) - canvas.viewOriginX + 0.5f) * zoom),
+             static_cast<int32_t>((static_cast<float>(y) - canvas.viewOriginY + 0.5f) * zoom)};
+    MapWindowPoints(canvas.clientWindow, HWND_DESKTOP, &p, 1);
+    return p;
+}
+
 }  // namespace program_test

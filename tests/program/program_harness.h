@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/canvas_record.h"
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
@@ -81,6 +82,8 @@ class ProgramTest : public ::testing::Test {
     static std::vector<HWND> CanvasFrames();
     // File > New, its dialog taken as it stands: the new canvas's frame, or 0.
     static HWND NewCanvasFrame();
+    // The desktop point of the middle of an image pixel of the canvas, at its zoom and view.
+    static POINTL ImagePointOnDesktop(const canvas::CanvasRecord& canvas, int32_t x, int32_t y);
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
 
   private:

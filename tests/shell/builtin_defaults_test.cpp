@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/display/display.h"
 #include "shell/parameter_block.h"
 #include "shell/record_defaults.h"
+#include "shell/tool_defaults.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -278,6 +280,61 @@ TEST_F(ShellDefaultsTest, PressureVariationResetClearsTheThreeSwitches) {
     EXPECT_EQ(gOperationParameterBlock.pressureVariation.varyOpacity, 0);
     EXPECT_EQ(gOperationParameterBlock.pressureVariation.varyBrushSize, 0);
     EXPECT_EQ(gOperationParameterBlock.pressureVariation.varyPaletteColor, 0);
+}
+
+// A font description as the public font list gives it.
+platform::FONTMETRICS FontOf(const char* face, uint16_t definition, uint16_t type, int32_t match) {
+    platform::FONTMETRICS font{};
+    std::memcpy(font.szFacename, face, std::min(std::strlen(face), sizeof font.szFacename));
+    font.fsDefn = definition;
+    font.fsType = type;
+    font.lMatch = match;
+    font.idRegistry = 3;
+    font.usCodePage = 850;
+    font.lMaxBaselineExt = 40;
+    font.lAveCharWidth = 17;
+    font.fsSelection = platform::FATTR_SEL_BOLD;
+    return font;
+}
+
+TEST_F(ShellDefaultsTest, TheTextToolTakesTheFirstOutlineFontAtThirtySixPoints) {
+    shell::TextToolSettings& text = gOperationParameterBlock.tools.text;
+    text.font = shell::FontAttributes{};
+    text.pointWidth = text.pointHeight = 12;
+    const platform::FONTMETRICS bitmapOnly[] = {FontOf("System", 0, platform::FM_TYPE_KERNING, 1)};
+    shell::SetTextFontFromOutlineMetrics(bitmapOnly, 1);
+    EXPECT_EQ(text.pointHeight, 12) << "no outline font changes nothing";
+    EXPECT_EQ(text.font.recordLength, 0);
+
+    // A face of the full 32 characters is kept whole.
+    const char* longFace = "Liberation Sans Narrow Condensed";
+    ASSERT_EQ(std::strlen(longFace), 32u);
+    const platform::FONTMETRICS fonts[] = {
+        FontOf("System", 0, 0, 1),
+        FontOf(longFace, platform::FM_DEFN_OUTLINE, platform::FM_TYPE_KERNING | platform::FM_TYPE_DBCS, 7),
+        FontOf("Courier", platform::FM_DEFN_OUTLINE, 0, 8)};
+    shell::SetTextFontFromOutlineMetrics(fonts, 3);
+    const shell::FontAttributes& font = text.font;
+    EXPECT_EQ(font.recordLength, 56);
+    EXPECT_EQ(font.selection, 0);
+    EXPECT_EQ(font.match, 7);
+    EXPECT_EQ(std::string(font.faceName, sizeof font.faceName), longFace);
+    EXPECT_EQ(font.registry, 3);
+    EXPECT_EQ(font.codePage, 850);
+    EXPECT_EQ(font.maxBaselineExtent, 40);
+    EXPECT_EQ(font.averageCharWidth, 17);
+    // A double-byte font is a multi-byte one too.
+    EXPECT_EQ(font.type,
+              platform::FATTR_TYPE_KERNING | platform::FATTR_TYPE_MBCS | platform::FATTR_TYPE_DBCS);
+    EXPECT_EQ(font.fontUse, 12);
+    EXPECT_EQ(text.pointWidth, 36);
+    EXPECT_EQ(text.pointHeight, 36);
+
+    const platform::FONTMETRICS multiByte[] = {
+        FontOf("Mincho", platform::FM_DEFN_OUTLINE, platform::FM_TYPE_MBCS, 9)};
+    shell::SetTextFontFromOutlineMetrics(multiByte, 1);
+    EXPECT_EQ(font.type, platform::FATTR_TYPE_MBCS);
+    EXPECT_EQ(font.faceName[6], '\0') << "a shorter face leaves nothing of the longer one";
 }
 
 }  // namespace

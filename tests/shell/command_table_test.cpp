@@ -42,7 +42,6 @@ const Reach kReaches[] = {
     {200, 200, "ToggleToolsWindow"},
     {192, 192, "ShowProgramOperationSettings"},
     {184, 184, "ShowCanvasCreationSettings"},
-    {201, 201, "ShowToolsSettingsDialog"},
     {202, 216, "SelectToolFromMenu"},
     {449, 449, "TurnMaskModeOn"},
     {448, 448, "TurnMaskModeOff"},
