@@ -101,8 +101,9 @@ const ShapeSteps kTextSteps = {StartText, AdvanceText, DrawTextBand, false, IsPl
 void SetTextCharBoxForZoom(const CanvasRecord& canvas) {
     int32_t resolution[2] = {72, 72};
     platform::QueryDeviceCaps(canvas.clientDC, platform::CAPS_HORIZONTAL_FONT_RES, 2, resolution);
+    // Whole pels at the resolution, as the drawing sizes the text in the image, then zoomed.
     const auto scaled = [&](int32_t points, int32_t perInch) {
-        return static_cast<platform::FIXED>(static_cast<double>(points) * perInch / 72.0 * canvas.zoom *
+        return static_cast<platform::FIXED>(static_cast<double>(points * perInch / 72) * canvas.zoom *
                                             65536.0);
     };
     const platform::SIZEF box{scaled(Text().pointWidth, resolution[0]),
