@@ -58,6 +58,12 @@ class TextCurveToolsTest : public ProgramTest {
         gOperationParameterBlock.engineContext->maskEditMode = 1;
     }
 
+    // The program is ended with no paint of the canvas still running.
+    void TearDown() override {
+        if (client != 0 && IsWindow(client)) WaitForDrawing(client);
+        ProgramTest::TearDown();
+    }
+
     // A new canvas with its frame at (x, y), clear of the menus, and its client.
     HWND OpenCanvas(int32_t x, int32_t y) {
         const HWND frame = NewCanvasFrame();
