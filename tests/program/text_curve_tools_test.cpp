@@ -33,7 +33,7 @@ namespace {
 
 using shell::gOperationParameterBlock;
 
-// The part of the canvases the tests draw in and compare, in image pixels.
+// The area of the canvases the tests draw in and compare, in image pixels.
 constexpr int32_t kAreaWidth = 160, kAreaHeight = 110;
 
 using Points = std::vector<std::pair<int32_t, int32_t>>;
