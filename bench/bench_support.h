@@ -29,6 +29,27 @@ double BestSeconds(int repeats, Work work) {
     return best;
 }
 
+// The best time of a shell command's runs, its output thrown away.
+inline double CommandSeconds(int repeats, const std::string& command) {
+    return BestSeconds(repeats, [&] { testsupport::RunCommand(command + " >/dev/null 2>&1", nullptr); });
+}
+
+// vips's times for an operation ("linear 1.3 -18" : the name, then its arguments after in and
+// out) on the image in `in`: its whole run, and a plain copy's taken just before it; the
+// operation's own time is the run less the copy.
+struct VipsTimes {
+    double run, copy;
+    double Operation() const { return run - copy; }
+};
+inline VipsTimes TimeVips(int repeats, const std::string& in, const std::string& operation,
+                          const std::string& out) {
+    const double copy = CommandSeconds(repeats, "vips copy " + in + " " + out);
+    const size_t name = operation.find(' ');
+    return {CommandSeconds(
+                repeats, "vips " + operation.substr(0, name) + " " + in + " " + out + operation.substr(name)),
+            copy};
+}
+
 // Made when missing.
 inline std::filesystem::path ScratchFolder(const char* name) {
     const std::filesystem::path base =
@@ -49,6 +70,22 @@ inline bool ReadPpm(const std::string& path, int32_t width, int32_t height, std:
     rgb->resize(static_cast<size_t>(width) * height * 3);
     file.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
     return static_cast<bool>(file);
+}
+
+// The rows of an RGB picture (top row first) as the engine keeps them: row 0 the picture's bottom
+// row, bytes blue, green, red, each row rowBytes after the one before.
+inline void StoreBottomUpBgr(const std::vector<uint8_t>& rgb, int32_t width, int32_t height, uint8_t* rows,
+                             size_t rowBytes) {
+    const size_t pictureRow = 3 * static_cast<size_t>(width);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* source = &rgb[(height - 1 - y) * pictureRow];
+        uint8_t* target = rows + y * rowBytes;
+        for (size_t x = 0; x < pictureRow; x += 3) {
+            target[x] = source[x + 2];
+            target[x + 1] = source[x + 1];
+            target[x + 2] = source[x];
+        }
+    }
 }
 
 // The photograph named on the command line, or else the benchmarks' 6000 x 4000 one (from

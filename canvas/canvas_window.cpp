@@ -60,6 +60,24 @@ struct DeferredCommand {
 };
 thread_local std::vector<DeferredCommand> gDeferredFloatCommands;
 
+// The event a float change's waiter waits on; 0 for other messages and changes nobody waits for.
+platform::HSEM WaiterOf(uint32_t msg, platform::MPARAM mp2) {
+    return msg == kFloatChangeMessage ? static_cast<platform::HSEM>(mp2) : 0;
+}
+
+// Frees a float change that has run or will not run, and lets its waiter go on.
+void ReleaseFloatChange(platform::MPARAM mp1, platform::MPARAM mp2) {
+    delete reinterpret_cast<std::function<void()>*>(mp1);
+    if (mp2 != 0) platform::PostEventSem(static_cast<platform::HSEM>(mp2));
+}
+
+// At the end of the window's thread: the float changes still held back will not run.
+void DropDeferredCommands() {
+    for (const DeferredCommand& c : gDeferredFloatCommands)
+        if (c.msg == kFloatChangeMessage) ReleaseFloatChange(c.mp1, c.mp2);
+    gDeferredFloatCommands.clear();
+}
+
 // Messages that still reach a canvas while paints of it are pending.
 bool PassesWhileBusy(uint32_t msg) {
     switch (msg) {
@@ -105,7 +123,8 @@ platform::MRESULT OnScroll(CanvasRecord* canvas, uint32_t msg, platform::MPARAM 
     return 1;
 }
 
-platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1) {
+platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1,
+                                   platform::MPARAM mp2) {
     switch (msg) {
         case kRedrawOverlaysMessage:
             RedrawCanvasOverlays(canvas->clientWindow, static_cast<platform::HSEM>(mp1), LastPointer());
@@ -119,12 +138,10 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
         case kBusyCountMessage:
             ChangeBusyCount(canvas, mp1, LastPointer());
             return 1;
-        case kFloatChangeMessage: {
-            auto* change = reinterpret_cast<std::function<void()>*>(mp1);
-            (*change)();
-            delete change;
+        case kFloatChangeMessage:
+            (*reinterpret_cast<std::function<void()>*>(mp1))();
+            ReleaseFloatChange(mp1, mp2);
             return 1;
-        }
         case kChainedClickMessage:
             HandleChainedClick(*canvas, mp1);
             return 1;
@@ -177,6 +194,7 @@ void RunCanvasWindowThread(void* argument) {
     platform::PostEventSem(params->event);
     platform::QMSG message;
     while (platform::GetMessage(&message)) platform::DispatchMessage(message);
+    DropDeferredCommands();
     // A canvas abandoned during its creation ends the loop with the quit message instead of
     // destroying its windows and queue itself.
     const platform::HMQ queue = platform::QueryCurrentQueue();
@@ -189,7 +207,10 @@ void RunCanvasWindowThread(void* argument) {
 platform::MRESULT FilterBusyCanvasMessages(platform::HWND window, uint32_t msg, platform::MPARAM mp1,
                                            platform::MPARAM mp2) {
     CanvasRecord* canvas = GetCanvasOfWindow(window);
-    if (canvas == nullptr) return msg == platform::WM_CREATE ? 1 : 0;
+    if (canvas == nullptr) {
+        if (msg == kFloatChangeMessage) ReleaseFloatChange(mp1, mp2);
+        return msg == platform::WM_CREATE ? 1 : 0;
+    }
     if (BusyCountOf(*canvas).load() <= 0) return 1;
     if ((msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage) || msg == kFloatChangeMessage) {
         // A float command the user chose (a menu item, a dialog's OK) is not lost to a repaint
@@ -206,7 +227,7 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
     if (FilterBusyCanvasMessages(window, msg, mp1, mp2) == 0)
         return platform::DefaultWindowProc(window, msg, mp1, mp2);
     CanvasRecord* canvas = GetCanvasOfWindow(window);
-    if (IsPrivateMessage(msg)) return OnPrivateMessage(canvas, msg, mp1);
+    if (IsPrivateMessage(msg)) return OnPrivateMessage(canvas, msg, mp1, mp2);
     switch (msg) {
         case platform::WM_CREATE:
             AddStatusMenuItem(window);
@@ -296,8 +317,12 @@ void ChangeBusyCount(CanvasRecord* canvas, platform::MPARAM change, platform::PO
     if (now == 0) {
         RedrawCanvasOverlaysSync(canvas);
         RefreshCanvasViewItems(canvas);
-        for (const DeferredCommand& c : gDeferredFloatCommands)
-            platform::PostMessage(c.window, c.msg, c.mp1, c.mp2);
+        for (const DeferredCommand& c : gDeferredFloatCommands) {
+            const platform::HSEM waiter = WaiterOf(c.msg, c.mp2);
+            if (!platform::PostMessageWithDropEvent(c.window, c.msg, c.mp1, c.mp2, waiter) &&
+                c.msg == kFloatChangeMessage)
+                ReleaseFloatChange(c.mp1, c.mp2);
+        }
         gDeferredFloatCommands.clear();
     }
     // Otherwise the tool outline (canvas input) and, unless held, the cursor guidelines (rulers)

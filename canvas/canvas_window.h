@@ -22,7 +22,8 @@ constexpr uint32_t kFirstFloatCommandMessage = platform::WM_USER + 114;  // 4210
 constexpr uint32_t kLastFloatCommandMessage = platform::WM_USER + 123;
 // The first click of the next linked shape, mp1 its point; held back while paints are pending.
 constexpr uint32_t kChainedClickMessage = platform::WM_USER + 160;
-// mp1 a std::function<void()> to run on the canvas's window thread and delete.
+// mp1 a std::function<void()> to run on the canvas's window thread and delete; mp2 an event to
+// post once it has run or when it is dropped with the window, or 0.
 constexpr uint32_t kFloatChangeMessage = platform::WM_USER + 161;
 
 // The "Status Indicator..." item of the frame's system menu.

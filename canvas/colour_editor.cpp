@@ -6,6 +6,7 @@
 #include "canvas/colour_editors.h"
 #include "canvas/colour_selection.h"
 #include "canvas/palette_grid.h"
+#include "canvas/tools_window.h"
 #include "canvas/window_routines.h"
 #include "engine/colour_models.h"
 #include "engine/mask_planes.h"
@@ -286,7 +287,7 @@ void ApplyColorToGridEntry(ColorEditorRecord* editor) {
     shell::gDrawingPalette.entries[selected] = static_cast<uint32_t>(editor->result);
     if (grid != 0) platform::InvalidateRect(grid, nullptr, false);
     shell::SetCurrentColor(selected, 0);
-    // Repainting the tools window's current-colour button comes with the tools window.
+    RepaintCurrentColorButton();
 }
 
 int32_t ComponentOf(const ColorEditorRecord& editor, uint8_t type) {

@@ -4,6 +4,7 @@
 
 #include "canvas/colour_selection.h"
 #include "canvas/info_area.h"
+#include "canvas/tools_window.h"
 #include "canvas/view_transform.h"
 #include "engine/row_access.h"
 #include "shell/builtin_defaults.h"
@@ -56,7 +57,7 @@ uint32_t SampleCanvasColor(const PickRequest& request, bool select) {
     if (select) {
         shell::gDrawingPalette.selectedEntry = FindPaletteEntry(color, true);
         shell::SetCurrentColor(shell::gDrawingPalette.selectedEntry, color);
-        // Repainting the tools window's current-colour button comes with the tools window.
+        RepaintCurrentColorButton();
         RepaintPaletteWindow();
     }
     engine::DropRowCacheAfterReading(context);

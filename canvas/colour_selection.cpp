@@ -1,6 +1,7 @@
 #include "canvas/colour_selection.h"
 
 #include "canvas/palette_grid.h"
+#include "canvas/tools_window.h"
 #include "engine/mask_planes.h"
 #include "platform/display/display.h"
 #include "platform/win/frames.h"
@@ -118,12 +119,13 @@ void SelectPaletteEntry(int32_t index) {
     if (index < 0 || index >= shell::kPaletteEntries) return;
     Palette().selectedEntry = index;
     shell::SetCurrentColor(index, 0);
-    // Repainting the tools window's current-colour button comes with the tools window.
+    RepaintCurrentColorButton();
 }
 
 void MakeColorCurrent(uint32_t color) {
     Palette().selectedEntry = FindPaletteEntry(color & 0xFFFFFF, false);
     shell::SetCurrentColor(-1, color);
+    RepaintCurrentColorButton();
     RepaintPaletteWindow();
 }
 

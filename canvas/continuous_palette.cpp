@@ -61,26 +61,6 @@ void SizeWindow(HWND dialog, const ContinuousPaletteRecord& record) {
                            platform::SWP_SIZE);
 }
 
-HWND SystemMenuOf(HWND frame) {
-    platform::MENUITEM item{};
-    const HWND sysMenu = platform::WindowFromID(frame, platform::FID_SYSMENU);
-    platform::SendMessage(sysMenu, platform::MM_QUERYITEM, platform::MakeParam(platform::SC_SYSMENU, 0),
-                          reinterpret_cast<MPARAM>(&item));
-    return item.hwndSubMenu;
-}
-
-// Appends an item (a text or a separator) at the end of the frame's system-menu pull-down.
-void AddSystemMenuItem(HWND frame, uint16_t style, uint16_t id, const char* text) {
-    platform::MENUITEM item{platform::MIT_END, style, 0, id, 0, 0};
-    platform::SendMessage(SystemMenuOf(frame), platform::MM_INSERTITEM, reinterpret_cast<MPARAM>(&item),
-                          reinterpret_cast<MPARAM>(text));
-}
-
-void CheckSystemMenuItem(HWND frame, uint16_t id, bool checked) {
-    platform::SendMessage(SystemMenuOf(frame), platform::MM_SETITEMATTR, platform::MakeParam(id, 1),
-                          platform::MakeParam(platform::MIA_CHECKED, checked ? platform::MIA_CHECKED : 0));
-}
-
 uint16_t CommandOfMode(int32_t mode) {
     return mode == kContinuousRgb ? kRgbCommand : mode == kContinuousHsb ? kHsbCommand : kHlsCommand;
 }
@@ -187,7 +167,6 @@ void Clicked(HWND dialog, MPARAM mp1) {
     if (!platform::IsWindowEnabled(dialog)) return;
     const int32_t color = ColorAt(dialog, mp1);
     if (color >= 0) MakeColorCurrent(static_cast<uint32_t>(color));
-    // Repainting the tools window's current-colour button comes with the tools window.
 }
 
 void RestoreLayout(HWND window) {

@@ -1,7 +1,9 @@
 #include "canvas/float_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <utility>
 
 #include "canvas/canvas_command.h"
 #include "canvas/canvas_window.h"
@@ -16,8 +18,10 @@
 #include "engine/float_geometry.h"
 #include "engine/float_resample.h"
 #include "engine/floating_image.h"
+#include "engine/line_bands.h"
 #include "engine/mask_planes.h"
 #include "engine/memory.h"
+#include "engine/point_warp.h"
 #include "engine/undo_copy.h"
 #include "platform/keys.h"
 #include "platform/win/input.h"
@@ -328,14 +332,26 @@ void EndFloatDrag(CanvasRecord* canvas) {
 
 namespace {
 
+bool OnCanvasThread(const CanvasRecord* canvas) {
+    return platform::QueryCurrentThreadId() == canvas->windowThreadId;
+}
+
+// Posts the change to the canvas's window thread; `done` (0 for none) is posted once it has run
+// there or when it is dropped with the window. False when the window is gone.
+bool PostFloatChange(CanvasRecord* canvas, std::function<void()> change, platform::HSEM done) {
+    auto* posted = new std::function<void()>(std::move(change));
+    if (platform::PostMessageWithDropEvent(canvas->clientWindow, kFloatChangeMessage,
+                                           reinterpret_cast<platform::MPARAM>(posted), done, done))
+        return true;
+    delete posted;
+    return false;
+}
+
 // Changes of the float asked for from another thread (a dialog's) run on the canvas's window
 // thread, in order with its paints and float commands.
 void RunOnCanvasThread(CanvasRecord* canvas, std::function<void()> change) {
-    if (platform::QueryCurrentThreadId() == canvas->windowThreadId) return change();
-    auto* posted = new std::function<void()>(std::move(change));
-    if (!platform::PostMessage(canvas->clientWindow, kFloatChangeMessage,
-                               reinterpret_cast<platform::MPARAM>(posted), 0))
-        delete posted;
+    if (OnCanvasThread(canvas)) return change();
+    PostFloatChange(canvas, std::move(change), 0);
 }
 
 void ResizeFloatOnCanvasThread(CanvasRecord* canvas, float width, float height) {
@@ -353,6 +369,8 @@ void ResizeFloatOnCanvasThread(CanvasRecord* canvas, float width, float height) 
 
 void RotateFloatOnCanvasThread(CanvasRecord* canvas, int32_t degrees) {
     const FloatCommandFrame frame(canvas);
+    engine::SetTransformThreadCount(
+        std::atomic_ref<uint8_t>(FloatBlock().settings.numberOfProcessors).load());
     const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         return engine::RotateFloatByAngle(context, degrees, canvas);
     });
@@ -367,7 +385,90 @@ void RotateFloatOnCanvasThread(CanvasRecord* canvas, int32_t degrees) {
     ShowOperationProgress(-1, canvas);
 }
 
+// The float's own size while the float is warped in the canvas's image.
+engine::PackedImage FloatPixels(engine::EngineContext* context) {
+    engine::FloatingImage& f = *context->currentImage->floatingImage;
+    return {f.pixels, engine::FloatWidth(f), engine::FloatHeight(f)};
+}
+
+void WarpFloatOnCanvasThread(CanvasRecord* canvas, const FloatWarp& warp) {
+    const FloatCommandFrame frame(canvas);
+    shell::FloatMaskState& s = FloatState();
+    // A resize in progress makes the snapshot copy the float whatever the undo setting.
+    s.floatResize = 2;
+    if (SaveFloatUndoSnapshot(canvas) != 0) {
+        s.floatResize = 0;
+        return;
+    }
+    const uint8_t interpolation = FloatBlock().settings.interpolation;
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        engine::FloatingImage& f = *context->currentImage->floatingImage;
+        const int result = warp(engine::WarpBuffers{f.pixels, f.backupPixels, engine::FloatWidth(f),
+                                                    engine::FloatHeight(f), interpolation, canvas});
+        // Without memory the backup still holds the float as it was.
+        engine::SwapFloatWithBackup(context);
+        return result;
+    });
+    if (rc == engine::kOutOfMemory) shell::ShowErrorMessage(engine::kOutOfMemory);
+    s.floatState = 0;
+    s.floatOperation = kFloatWarped;
+    RefreshCanvasAfterChange(canvas, true, false);
+    if (s.floatUndo == 0) {
+        OnCanvasImage(canvas, [](engine::EngineContext* context) {
+            engine::FreeMemory(&context->currentImage->floatingImage->backupPixels);
+            return 0;
+        });
+    }
+    s.floatResize = 0;
+    ShowOperationProgress(-1, canvas);
+}
+
+void WarpFloatElasticallyOnCanvasThread(CanvasRecord* canvas, const ElasticImageRecord& controls) {
+    if (controls.controls[0].inUse != 1) return;
+    LeaveFloatResizeMode(canvas);
+    const FloatCommandFrame frame(canvas);
+    RemoveMaskOverlays(1, false);
+    FloatState().floatOperation = kFloatWarped;
+    if (SaveFloatUndoSnapshot(canvas) != 0) return;
+    const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
+        engine::PackedImage image = FloatPixels(context);
+        return engine::RunElasticImage(ElasticControlsOf(controls), &image, canvas);
+    });
+    if (rc == engine::kOutOfMemory) {
+        shell::ShowErrorMessage(engine::kOutOfMemory);
+        return;
+    }
+    RefreshCanvasAfterChange(canvas, true, false);
+}
+
 }  // namespace
+
+void WarpFloat(CanvasRecord* canvas, FloatWarp warp) {
+    RunOnCanvasThread(canvas, [canvas, warp = std::move(warp)] { WarpFloatOnCanvasThread(canvas, warp); });
+}
+
+void RunFloatChangeAndWait(CanvasRecord* canvas, std::function<void()> change) {
+    if (OnCanvasThread(canvas)) return change();
+    platform::HSEM done = 0;
+    if (platform::CreateEventSem(&done, false) != platform::NO_ERROR) return;
+    if (PostFloatChange(canvas, std::move(change), done))
+        platform::WaitEventSemHandlingSends(done, platform::SEM_INDEFINITE_WAIT);
+    platform::CloseEventSem(done);
+}
+
+void WarpFloatByLinePairs(CanvasRecord* canvas, const PointWarpRecord& lines, platform::SIZEL lineSpace,
+                          int32_t anchorBorder) {
+    WarpFloat(canvas, [lines, lineSpace, anchorBorder](const engine::WarpBuffers& buffers) {
+        const engine::PointWarpSettings settings = engine::PointWarpSettingsForImage(
+            buffers.width, buffers.height, lineSpace.cx, lineSpace.cy, anchorBorder);
+        return engine::WarpPointToPoint(lines.sources, lines.destinations, settings, engine::SampleWarpSource,
+                                        buffers);
+    });
+}
+
+void WarpFloatElastically(CanvasRecord* canvas, const ElasticImageRecord& controls) {
+    RunOnCanvasThread(canvas, [canvas, controls] { WarpFloatElasticallyOnCanvasThread(canvas, controls); });
+}
 
 void ResizeFloatTo(CanvasRecord* canvas, float width, float height) {
     RunOnCanvasThread(canvas, [canvas, width, height] { ResizeFloatOnCanvasThread(canvas, width, height); });

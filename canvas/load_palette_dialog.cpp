@@ -224,7 +224,6 @@ void TakeSwatchColor(HWND dialog, int32_t cell) {
     if (cell < 0 || cell >= shell::kPaletteEntries) return;
     if (ReadListedFile(dialog, TopPageIndex(dialog), colors) != shell::PaletteFileResult::Read) return;
     MakeColorCurrent(colors[cell]);
-    // Repainting the tools window's current-colour button comes with the tools window.
 }
 
 void Finish(HWND dialog, uint32_t result) {

@@ -180,7 +180,14 @@ void CopyEffectSettingsToWorker(engine::EngineContext* privateContext,
 
 int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
                              CanvasRecord* privateCanvas) {
+    return PrepareOperationSnapshot(privateBlock, canvas, privateCanvas,
+                                    shell::gOperationParameterBlock.settings.numberOfProcessors);
+}
+
+int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
+                             CanvasRecord* privateCanvas, uint8_t processors) {
     *privateBlock = shell::gOperationParameterBlock;
+    privateBlock->settings.numberOfProcessors = processors;
     CopyCanvasRecord(privateCanvas, canvas);
     ClearFeatherInMaskPainting(privateBlock);
     ApplyReapply(privateBlock, canvas, privateCanvas);

@@ -19,6 +19,10 @@ constexpr int32_t kOperationReapply = 4;
 // 0, or -1 after the error box was shown; on -1 nothing is left to clean up.
 int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
                              CanvasRecord* privateCanvas);
+// The same for work that runs on `processors` processors instead of the program's setting, which
+// stays as it is.
+int PrepareOperationSnapshot(shell::OperationParameterBlock* privateBlock, CanvasRecord* canvas,
+                             CanvasRecord* privateCanvas, uint8_t processors);
 // The settings groups of the main context copied into the private one; held under the engine mutex.
 void CopyEffectSettingsToWorker(engine::EngineContext* privateContext,
                                 const engine::EngineContext* mainContext, const CanvasRecord* canvas,

@@ -48,6 +48,13 @@ void ClearPrintingFlags(CanvasRecord* canvas) {
     PostMenuRefresh(kRefreshFileItemsMessage);
 }
 
+// What an operation hands over whether or not its work ran: a print leaves Print available and the
+// canvas free to close; a geometric command frees the source its dispatcher copied.
+void ReleaseHandedOverWork(int32_t kind, CanvasRecord* canvas) {
+    if (kind == kOperationPrint) ClearPrintingFlags(canvas);
+    if (kind == kOperationCanvasCommand) engine::FreeMemory(&canvas->workBuffer);
+}
+
 bool OwnsMutex(int result) {
     return result == platform::NO_ERROR || result == platform::ERROR_SEM_OWNER_DIED;
 }
@@ -84,8 +91,7 @@ void RunCanvasOperationThread(void* argument) {
         return;
     }
     if (PrepareOperationSnapshot(&frame->block, canvas, &frame->canvas) != 0) {
-        // A print that could not even begin leaves Print available and the canvas free to close.
-        if (frame->block.operationKind == kOperationPrint) ClearPrintingFlags(canvas);
+        ReleaseHandedOverWork(frame->block.operationKind, canvas);
         StartingOperationsOf(*canvas).fetch_sub(1);
         engine::FreeMemory(&frame);
         return;
@@ -152,11 +158,8 @@ void CleanUpAfterOperation(shell::OperationParameterBlock* privateBlock, CanvasR
         ClearFileCanvas(shell::gOperationParameterBlock.imageFiles.savingCanvas);
         PostMenuRefresh(kRefreshFileItemsMessage);
     }
-    // A geometric command stopped before its work began leaves the source its dispatcher copied.
-    if (kind == kOperationCanvasCommand) engine::FreeMemory(&canvas->workBuffer);
-    // However a print ended, even stopped before its work began, Print is available again and the
-    // canvas may close.
-    if (kind == kOperationPrint) ClearPrintingFlags(canvas);
+    // However the operation ended, even stopped before its work began.
+    ReleaseHandedOverWork(kind, canvas);
     // The snapshot shares the curve arrays and the texture, fade and displacement maps with the
     // main context, so none of them is freed here.
 }

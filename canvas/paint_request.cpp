@@ -1,6 +1,5 @@
 // Paint requests of a canvas client: each runs on a thread of its own (or on the window thread
 // while the client holds the pointer capture), one at a time under the canvas's paint mutex.
-#include <atomic>
 #include <new>
 
 #include "canvas/canvas_paint.h"
@@ -19,9 +18,7 @@ constexpr int32_t kOutOfMemory = -2;
 constexpr platform::MPARAM kLowerBusyCount = 65535;
 
 void PaintUpdate(CanvasRecord& canvas, const platform::RECTL& rect) {
-    // A lab's stacked preview lowers the count for the time of its snapshot from another thread.
-    const int32_t processors =
-        std::atomic_ref(shell::gOperationParameterBlock.settings.numberOfProcessors).load();
+    const int32_t processors = shell::gOperationParameterBlock.settings.numberOfProcessors;
     if (canvas.compressedRows != nullptr && processors > 1 && !IsFrameMinimised(canvas.frameWindow)) {
         const int32_t result = PaintCanvasBands(canvas, rect, processors);
         if (result == 0) {

@@ -9,6 +9,7 @@
 #include "canvas/colour_selection.h"
 #include "canvas/continuous_palette.h"
 #include "canvas/palette_grid.h"
+#include "canvas/tools_window.h"
 #include "canvas/window_routines.h"
 #include "engine/mask_planes.h"
 #include "platform/win/controls/button.h"
@@ -129,7 +130,7 @@ void Finish(HWND dialog, bool keepEdits) {
     Palette().selectedEntry = record.selectedEntry;
     shell::SetCurrentColor(record.selectedEntry, record.currentColor);
     RepaintPaletteWindow();
-    // Repainting the tools window's current-colour button comes with the tools window.
+    RepaintCurrentColorButton();
     if (record.gridFrame != 0) platform::DestroyWindow(record.gridFrame);
     record.gridFrame = record.grid = 0;
     platform::DismissDialog(dialog, keepEdits ? platform::DID_OK : platform::DID_CANCEL);

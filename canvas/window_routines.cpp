@@ -5,7 +5,9 @@
 #include "platform/sys/sys.h"
 #include "platform/win/controls/look.h"
 #include "platform/win/controls/spin_button.h"
+#include "platform/win/frames.h"
 #include "platform/win/input.h"
+#include "platform/win/menus.h"
 #include "platform/win/system.h"
 #include "platform/win/win.h"
 #include "shell/parameter_block.h"
@@ -18,7 +20,27 @@ void WaitForCaptureRelease(platform::HWND client) {
     while (platform::QueryCapture() == client) platform::YieldTimeSlice();
 }
 
+platform::HWND SystemMenuOf(platform::HWND frame) {
+    platform::MENUITEM item{};
+    const platform::HWND sysMenu = platform::WindowFromID(frame, platform::FID_SYSMENU);
+    platform::SendMessage(sysMenu, platform::MM_QUERYITEM, platform::MakeParam(platform::SC_SYSMENU, 0),
+                          reinterpret_cast<platform::MPARAM>(&item));
+    return item.hwndSubMenu;
+}
+
 }  // namespace
+
+void AddSystemMenuItem(platform::HWND frame, uint16_t style, uint16_t id, const char* text) {
+    platform::MENUITEM item{platform::MIT_END, style, 0, id, 0, 0};
+    platform::SendMessage(SystemMenuOf(frame), platform::MM_INSERTITEM,
+                          reinterpret_cast<platform::MPARAM>(&item),
+                          reinterpret_cast<platform::MPARAM>(text));
+}
+
+void CheckSystemMenuItem(platform::HWND frame, uint16_t id, bool checked) {
+    platform::SendMessage(SystemMenuOf(frame), platform::MM_SETITEMATTR, platform::MakeParam(id, 1),
+                          platform::MakeParam(platform::MIA_CHECKED, checked ? platform::MIA_CHECKED : 0));
+}
 
 void CenterWindowOnDesktop(platform::HWND window) {
     platform::RECTL size{};

@@ -10,6 +10,10 @@ namespace canvas {
 void CenterWindowOnDesktop(platform::HWND window);
 // Centres the dialog on the desktop and makes it the active window, as dialogs do when they open.
 void CenterAndActivate(platform::HWND dialog);
+// Appends an item (MIS_TEXT or MIS_SEPARATOR) at the end of the frame's system-menu pull-down.
+void AddSystemMenuItem(platform::HWND frame, uint16_t style, uint16_t id, const char* text);
+// Checks or clears an item of the frame's system-menu pull-down.
+void CheckSystemMenuItem(platform::HWND frame, uint16_t id, bool checked);
 // Whether the dialog's check box or radio button is checked.
 bool IsButtonChecked(platform::HWND dialog, uint16_t item);
 // A spin button's value, the text typed in its field taken over first.

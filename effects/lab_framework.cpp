@@ -5,6 +5,7 @@
 
 #include "canvas/float_commands.h"
 #include "canvas/float_mask_commands.h"
+#include "canvas/float_state.h"
 #include "canvas/operation_progress.h"
 #include "canvas/window_routines.h"
 #include "effects/lab_preview.h"
@@ -16,6 +17,7 @@
 #include "platform/win/controls/slider.h"
 #include "platform/win/controls/spin_button.h"
 #include "platform/win/dialog_kit.h"
+#include "platform/win/frames.h"
 #include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "shell/parameter_block.h"
@@ -72,10 +74,17 @@ void DestroyPreview(LabDialogRecord& record) {
 
 // Every row of the float through the lab's row function, in place, after its undo snapshot (a
 // failed snapshot has shown its message and the apply goes on), then the float written back.
-void ApplyLabToFloat(LabDialogRecord& record) {
-    engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
+void ApplyLabToFloatHere(const LabDialogRecord& record) {
+    engine::FloatingImage* floating = nullptr;
+    int64_t bytesPerPixel = 0;
+    canvas::OnCanvasImage(record.canvas, [&](engine::EngineContext* context) {
+        floating = context->currentImage->floatingImage;
+        bytesPerPixel = context->pixelFormat->bytesPerPixel;
+        return 0;
+    });
+    if (floating == nullptr || floating->pixels == nullptr) return;
     const auto [w, h] = FloatSize(*floating);
-    const int64_t rowBytes = static_cast<int64_t>(w) * MainContext()->pixelFormat->bytesPerPixel;
+    const int64_t rowBytes = w * bytesPerPixel;
     canvas::SaveFloatUndoSnapshot(record.canvas);
     const HWND client = PreviewClient(record);
     for (int32_t i = 0; i < h; ++i) {
@@ -87,6 +96,12 @@ void ApplyLabToFloat(LabDialogRecord& record) {
     state.floatOperation = record.lab->operationCode;
     state.floatState = 0;  // the Edit menu offers Undo, not Redo
     canvas::RefreshCanvasAfterChange(record.canvas, true, false);
+}
+
+// The float's pixels are written on the canvas's window thread, where no paint of the canvas runs
+// meanwhile; the dialog, whose preview windows lead the row function to its values, waits for it.
+void ApplyLabToFloat(const LabDialogRecord& record) {
+    canvas::RunFloatChangeAndWait(record.canvas, [&record] { ApplyLabToFloatHere(record); });
 }
 
 void Accept(HWND dialog) {
@@ -258,6 +273,21 @@ int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
         if (pixel[0] == kKeyBlue) pixel[0] = kKeyBlue + 1;
     }
     return count;
+}
+
+void SizeFrameToClientArea(HWND frame, int32_t width, int32_t height) {
+    platform::RECTL rect{0, 0, width, height};
+    platform::CalcFrameRect(frame, &rect, false);
+    platform::SetWindowPos(frame, 0, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
+                           platform::SWP_SIZE);
+}
+
+void CenterWindowOnItem(HWND window, HWND dialog, uint16_t itemId) {
+    platform::SWP item{}, own{};
+    platform::QueryDialogItemPos(dialog, itemId, &item);
+    platform::QueryWindowPos(window, &own);
+    platform::SetWindowPos(window, 0, item.x + (item.cx - own.cx) / 2, item.y + (item.cy - own.cy) / 2, 0, 0,
+                           platform::SWP_MOVE);
 }
 
 void CheckZoneBoxes(HWND dialog, const ZoneBoxIds& ids, const shell::ZoneSwitches16& saved) {

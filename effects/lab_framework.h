@@ -89,6 +89,11 @@ int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
 
 // ---- Controls shared by the labs ----------------------------------------------------------------
 
+// Gives the frame the size that holds a client of width x height; its place stays.
+void SizeFrameToClientArea(HWND frame, int32_t width, int32_t height);
+// Moves the window, keeping its size, so that its centre is the dialog item's.
+void CenterWindowOnItem(HWND window, HWND dialog, uint16_t itemId);
+
 // The zone check boxes of a lab, in the order Shadows, Midtones, Highlights.
 struct ZoneBoxIds {
     uint16_t shadows, midtones, highlights;

@@ -29,20 +29,8 @@ using platform::MRESULT;
 constexpr int32_t kMaxZoom = 50;
 constexpr int32_t kLineBase = 3;  // the count lines start this far above the markers
 
-// The device's marker cell: width, height.
-std::array<int32_t, 2> MarkerCell() {
-    std::array<int32_t, 2> caps{platform::kMarkerCellSize, platform::kMarkerCellSize};
-    platform::HDC dc = 0;
-    shell::OpenDisplayMemoryDC(&dc);
-    if (dc != 0) {
-        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps.data());
-        platform::CloseDC(dc);
-    }
-    return caps;
-}
-
 int32_t MarkerHeight() {
-    return MarkerCell()[1];
+    return DisplayMarkerSize().cy;
 }
 
 int32_t Half() {
@@ -201,7 +189,7 @@ void BuildFloatHistograms(CanvasRecord* canvas, HistogramCounts& counts) {
 }
 
 int32_t HistogramMarkerWidth() {
-    return MarkerCell()[0];
+    return DisplayMarkerSize().cx;
 }
 
 HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId) {

@@ -1,7 +1,6 @@
 #include "effects/lab_preview.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <new>
 #include <string>
@@ -10,11 +9,13 @@
 #include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "engine/effect_pipeline.h"
+#include "engine/geometric_transforms.h"
 #include "engine/memory.h"
 #include "engine/row_access.h"
 #include "platform/gpi/gpi.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/frames.h"
+#include "platform/win/input.h"
 #include "platform/win/win.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
@@ -72,12 +73,6 @@ void BlitPreviewRow(const RowBitmap& bitmap, int32_t y, int32_t count, const uin
     platform::ReleasePS(target);
 }
 
-platform::SIZEL ClientSize(HWND client) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(client, &rect);
-    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
-}
-
 // Copies the nearest source pixel of each preview column from a source row.
 void PickRow(const uint8_t* source, int32_t width, uint8_t* row, int32_t count, float fx) {
     for (int32_t x = 0; x < count; ++x) {
@@ -122,11 +117,7 @@ struct StackedSnapshot {
 };
 
 bool PrepareStackedSnapshot(StackedSnapshot& snapshot, CanvasRecord* canvas, platform::SIZEL size) {
-    std::atomic_ref processors(shell::gOperationParameterBlock.settings.numberOfProcessors);
-    const uint8_t saved = processors.exchange(1);
-    const int rc = canvas::PrepareOperationSnapshot(&snapshot.block, canvas, &snapshot.canvas);
-    processors.store(saved);
-    if (rc != 0) return false;
+    if (canvas::PrepareOperationSnapshot(&snapshot.block, canvas, &snapshot.canvas, 1) != 0) return false;
     // A gradient spans the preview.
     if (snapshot.block.engineContext->effects.gradient.gradientActive == 1) {
         canvas::DrawingBounds bounds{};
@@ -146,6 +137,27 @@ void StackedRow(engine::EngineContext* context, int32_t width, uint8_t* row, int
 }
 
 }  // namespace
+
+platform::SIZEL WindowClientSize(HWND client) {
+    platform::RECTL rect{};
+    platform::QueryWindowRect(client, &rect);
+    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
+}
+
+bool PaintPreviewImage(HWND client, const PreviewRowFill& fill) {
+    return PaintPreviewRows(client, WindowClientSize(client), fill);
+}
+
+platform::SIZEL DisplayMarkerSize() {
+    platform::HDC dc = 0;
+    shell::OpenDisplayMemoryDC(&dc);
+    int32_t caps[2] = {platform::kMarkerCellSize, platform::kMarkerCellSize};
+    if (dc != 0) {
+        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps);
+        platform::CloseDC(dc);
+    }
+    return {caps[0], caps[1]};
+}
 
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height) {
     const float r1 = static_cast<float>(width) / static_cast<float>(height);
@@ -177,8 +189,21 @@ HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* cla
     return *frame;
 }
 
+platform::POINTL ConfinePointerWhileDragging(HWND window, platform::POINTL p, uint16_t pointerFlags) {
+    if ((pointerFlags & platform::PF_BUTTON1) == 0) return p;
+    const platform::SIZEL size = WindowClientSize(window);
+    const platform::POINTL inside{std::clamp(p.x, 0, std::max(size.cx - 1, 0)),
+                                  std::clamp(p.y, 0, std::max(size.cy - 1, 0))};
+    if (inside.x != p.x || inside.y != p.y) {
+        platform::POINTL desktop = inside;
+        platform::MapWindowPoints(window, platform::HWND_DESKTOP, &desktop, 1);
+        platform::SetPointerPos(desktop.x, desktop.y);
+    }
+    return inside;
+}
+
 int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y) {
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const bool floatMode = InFloatMode();
     const engine::FloatingImage* floating = MainContext()->currentImage->floatingImage;
     const auto [w, h] = floatMode ? FloatSize(*floating) : platform::SIZEL{canvas->width, canvas->height};
@@ -204,12 +229,20 @@ void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM 
     platform::SetDialogItemText(dialog, itemId, grey < 0 ? "" : std::to_string(grey).c_str());
 }
 
+void ShowPreviewPixels(HWND client, const uint8_t* pixels) {
+    const platform::SIZEL size = WindowClientSize(client);
+    const size_t rowBytes = engine::PackedBytes(size.cx, 1);
+    PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
+        std::copy_n(pixels + rowBytes * static_cast<size_t>(y), rowBytes, row);
+    });
+}
+
 void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) {
     const engine::EngineImage* image = MainContext()->currentImage;
     const engine::FloatingImage* floating = image != nullptr ? image->floatingImage : nullptr;
     if (floating == nullptr || floating->pixels == nullptr) return;
     const auto [w, h] = FloatSize(*floating);
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const float fx = static_cast<float>(w) / static_cast<float>(size.cx);
     const float fy = static_cast<float>(h) / static_cast<float>(size.cy);
     PaintPreviewRows(client, size, [&](int32_t y, uint8_t* row) {
@@ -222,7 +255,7 @@ void RenderFloatPreview(HWND client, CanvasRecord*, LabRowFunction rowFunction) 
 void RenderCanvasPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction, uint8_t stack) {
     const bool compressed = canvas->compressed == 1;
     const bool stacked = stack == 1 && !compressed;
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     auto snapshot = stacked ? std::make_unique<StackedSnapshot>() : nullptr;
     if (stacked && !PrepareStackedSnapshot(*snapshot, canvas, size)) return;
     const float fx = static_cast<float>(canvas->width) / static_cast<float>(size.cx);

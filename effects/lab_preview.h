@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "canvas/canvas_record.h"
 #include "effects/lab_framework.h"
@@ -11,6 +12,8 @@
 
 namespace effects {
 
+// The width and height of a window's client (a preview's, say).
+platform::SIZEL WindowClientSize(HWND client);
 // Moves and sizes the placeholder item to the image's aspect ratio: a wide image keeps the item's
 // width, a tall or square one its height, centred on the other side.
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height);
@@ -18,6 +21,10 @@ void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t 
 // by the dialog. The frame, also stored in *frame; 0 on failure.
 HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,
                       platform::WindowProc procedure);
+
+// While button 1 is down (the PF_ flags of a pointer message), keeps the pointer over the window,
+// which may have captured it: point p of the message, held inside the client, and the pointer with it.
+platform::POINTL ConfinePointerWhileDragging(HWND window, platform::POINTL p, uint16_t pointerFlags);
 
 // Source column or row of preview position p at scale f = source size / preview size, held
 // inside a source of `size` pixels so that rounding never reads one past a row.
@@ -33,6 +40,14 @@ int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y
 // under the pointer: its number, or no text over a pixel that has none.
 void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM mp1, uint16_t itemId);
 
+// Paints the client from a packed picture of the client's own size, row 0 at its lower edge.
+void ShowPreviewPixels(HWND client, const uint8_t* pixels);
+// Paints the client row by row, each row of client width pixels made by fill(y, row), y from the
+// window's lower edge; false (error -2 reported) when the row bitmap cannot be made.
+using PreviewRowFill = std::function<void(int32_t y, uint8_t* row)>;
+bool PaintPreviewImage(HWND client, const PreviewRowFill& fill);
+// The width and height of a marker symbol on the display.
+platform::SIZEL DisplayMarkerSize();
 // Paints the client from the floating image, each row through rowFunction when given.
 void RenderFloatPreview(HWND client, CanvasRecord* canvas, LabRowFunction rowFunction);
 // Paints the client from the canvas: through rowFunction, or with stack 1 (and a canvas kept

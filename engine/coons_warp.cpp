@@ -280,14 +280,19 @@ void ScaleCoonsEdge(CoonsEdge* edge, int32_t offset, float scaleX, float scaleY)
     }
 }
 
+void ScaleCoonsEdgesToImage(CoonsWarpControls* controls, int32_t width, int32_t height) {
+    const float scaleX = static_cast<float>(width) / static_cast<float>(controls->areaWidth);
+    const float scaleY = static_cast<float>(height) / static_cast<float>(controls->areaHeight);
+    CoonsEdge* const edges = controls->edges;  // A, B, C, D
+    ScaleCoonsEdge(&edges[2], controls->topOffset, scaleX, scaleY);
+    ScaleCoonsEdge(&edges[1], controls->leftOffset, scaleX, scaleY);
+    ScaleCoonsEdge(&edges[0], controls->rightOffset, scaleX, scaleY);
+    ScaleCoonsEdge(&edges[3], controls->bottomOffset, scaleX, scaleY);
+}
+
 int RunCoonsWarp(CoonsWarpControls controls, WarpSampler sampler, const WarpBuffers& buffers) {
-    const float scaleX = static_cast<float>(buffers.width) / static_cast<float>(controls.areaWidth);
-    const float scaleY = static_cast<float>(buffers.height) / static_cast<float>(controls.areaHeight);
-    CoonsEdge* const edges = controls.edges;  // A, B, C, D
-    ScaleCoonsEdge(&edges[2], controls.topOffset, scaleX, scaleY);
-    ScaleCoonsEdge(&edges[1], controls.leftOffset, scaleX, scaleY);
-    ScaleCoonsEdge(&edges[0], controls.rightOffset, scaleX, scaleY);
-    ScaleCoonsEdge(&edges[3], controls.bottomOffset, scaleX, scaleY);
+    ScaleCoonsEdgesToImage(&controls, buffers.width, buffers.height);
+    CoonsEdge* const edges = controls.edges;
     return WarpByCoonsPatch(&edges[0], &edges[1], &edges[2], &edges[3], buffers.width, buffers.height,
                             controls.edgeType, sampler, buffers);
 }

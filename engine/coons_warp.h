@@ -35,6 +35,8 @@ struct CoonsEdge {
     ControlPoint points[kEdgeControlPoints];
 };
 
+constexpr int32_t kCoonsWarpCommand = 490;
+
 constexpr uint8_t kStraightEdges = 0;
 constexpr uint8_t kCurvedEdges = 1;
 constexpr int32_t kCurveSteps = 50;
@@ -80,6 +82,10 @@ struct CoonsWarpControls {
     int32_t areaWidth, areaHeight;
 };
 void ScaleCoonsEdge(CoonsEdge* edge, int32_t offset, float scaleX, float scaleY);
+// Every edge from the control area into an image of width x height, each by its offset factor:
+// the top offset goes with edge C, left with B, right with A and bottom with D.
+void ScaleCoonsEdgesToImage(CoonsWarpControls* controls, int32_t width, int32_t height);
+// The warp of the whole width x height of the buffers, the controls scaled to it.
 int RunCoonsWarp(CoonsWarpControls controls, WarpSampler sampler, const WarpBuffers& buffers);
 
 }  // namespace engine

@@ -24,6 +24,8 @@ constexpr int32_t kRotate180Command = 463;
 constexpr int32_t kRotate270Command = 464;
 constexpr int32_t kArbitraryRotateCommand = 494;
 constexpr int32_t kResizeCommand = 489;
+constexpr int32_t kPointWarpCommand = 491;
+constexpr int32_t kElasticImageCommand = 929;
 
 // The arbitrary rotation's degrees-to-radians factor (not the exact pi / 180).
 constexpr double kRotationRadiansPerDegree = 0.0174533;

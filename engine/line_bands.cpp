@@ -14,20 +14,16 @@ namespace {
 
 constexpr int32_t kMostThreads = 64;
 
-int32_t MachineThreads() {
-    return std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, kMostThreads);
-}
-
-std::atomic<int32_t> gThreads{MachineThreads()};
+thread_local int32_t tThreads = 1;
 
 }  // namespace
 
 void SetTransformThreadCount(int32_t threads) {
-    gThreads.store(std::clamp(threads, 1, kMostThreads));
+    tThreads = std::clamp(threads, 1, kMostThreads);
 }
 
 int32_t TransformThreadCount() {
-    return gThreads.load();
+    return tThreads;
 }
 
 bool RunLinesInBands(int32_t lines, int32_t chunk, const LineChunkWork& work, const LinesDoneReport& report) {

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-// Threads a pass may use (1 to 64); the program sets its processor count, the default is the
-// machine's.
+// Threads a pass started on the calling thread may use (1 to 64): each operation sets the
+// processor count of its settings; a thread that sets none uses one.
 void SetTransformThreadCount(int32_t threads);
 int32_t TransformThreadCount();
 

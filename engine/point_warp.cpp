@@ -185,6 +185,17 @@ SourcePosition MapByLinePairs(int32_t x, int32_t y, const WarpLine* sources, con
     return {sx, sy, std::max(px - static_cast<float>(sx), 0.0f), std::max(py - static_cast<float>(sy), 0.0f)};
 }
 
+PointWarpSettings PointWarpSettingsForImage(int32_t width, int32_t height, int32_t spaceWidth,
+                                            int32_t spaceHeight, int32_t anchorBorder) {
+    return {1.0f,
+            1.0f,
+            static_cast<float>(width) / static_cast<float>(spaceWidth),
+            static_cast<float>(height) / static_cast<float>(spaceHeight),
+            spaceWidth,
+            spaceHeight,
+            anchorBorder};
+}
+
 int WarpPointToPoint(const LinePairList& sources, const LinePairList& destinations,
                      const PointWarpSettings& settings, WarpSampler sampler, const WarpBuffers& buffers) {
     WarpLine sourceLines[kLinePairRoom], destinationLines[kLinePairRoom];

@@ -49,6 +49,10 @@ struct PointWarpSettings {
     int32_t referenceWidth, referenceHeight;
     int32_t anchorBorder;  // non-zero: four fixed pairs along the border
 };
+// One output pixel per image pixel of a width x height image, the lines drawn in a space of
+// spaceWidth x spaceHeight.
+PointWarpSettings PointWarpSettingsForImage(int32_t width, int32_t height, int32_t spaceWidth,
+                                            int32_t spaceHeight, int32_t anchorBorder);
 // Every pixel of the buffers' size sampled through the pairs (sources outside take the key
 // colour). kTransformStopped on a kill.
 int WarpPointToPoint(const LinePairList& sources, const LinePairList& destinations,

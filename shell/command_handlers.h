@@ -34,6 +34,14 @@ void TurnAllEffectsOff(const CommandCall& call);
 // The tool command (202 to 216) that a tool-settings command (170 to 181, 233, 439) selects.
 uint16_t ToolCommandOfSettingsCommand(uint16_t settingsCommand);
 void RunToolSettingsCommand(const CommandCall& call);
+// 200: the tools window shown or hidden.
+void ToggleToolsWindow(const CommandCall& call);
+// 202 to 216: a button-1 press on the tool's button, and the tool made current; the Masking tool
+// only gets the press, and only while mask mode is off.
+void SelectToolFromMenu(const CommandCall& call);
+// 449 and 448: mask mode on or off through the Masking button, unless a canvas is busy.
+void TurnMaskModeOn(const CommandCall& call);
+void TurnMaskModeOff(const CommandCall& call);
 
 // ---- View ----------------------------------------------------------------------------------
 
@@ -58,6 +66,9 @@ void SelectPaletteEntry(const CommandCall& call);
 // In mask mode the floating image takes the command (its dialog or the canvas's message),
 // otherwise the whole canvas does through TransformIntoNewCanvas.
 void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat);
+// Map to Distortion Mask: the float's message 4216 in mask mode, otherwise a new canvas of the
+// whole image reshaped into the saved Distortion Mask.
+void MapToDistortionMask(const CommandCall& call);
 // Installs the whole-canvas transforms: the operation thread's canvas-command work and the
 // route by which the canvas window hands mirror and flip to the whole canvas.
 void InstallWholeCanvasTransforms();
@@ -74,6 +85,8 @@ void SaveCurrentMask(const CommandCall& call);
 void CutFloat(const CommandCall& call);
 // 487: float undo off, and the floating image's backup freed unless it is being resized.
 void TurnFloatUndoOff(const CommandCall& call);
+// 477 draws and 478 erases in mask editing; the tools window's title follows.
+void SetMaskEditing(const CommandCall& call);
 
 // ---- Edit ----------------------------------------------------------------------------------
 
@@ -92,15 +105,10 @@ void ShowProductInformation(const CommandCall& call);
 void RunPluginMenuItem(const CommandCall& call);       // the plug-in list
 void DuplicateCanvas(const CommandCall& call);         // the canvas record
 void ToggleCursorGuidelines(const CommandCall& call);  // the canvas record
-void ToggleToolsWindow(const CommandCall& call);       // the tools window
 void ToggleInfoArea(const CommandCall& call);          // the main window's layout
 void PlaceInfoAreaBelow(const CommandCall& call);
 void PlaceInfoAreaAbove(const CommandCall& call);
-void SelectToolFromMenu(const CommandCall& call);  // the tools window's buttons
-void TurnMaskModeOn(const CommandCall& call);      // the running-operations list, tool buttons
-void TurnMaskModeOff(const CommandCall& call);
 void SelectBrushSizeFromMenu(const CommandCall& call);  // the brushes
-void SetMaskEditing(const CommandCall& call);           // the tools window's title
 void ToggleProtection(const CommandCall& call);         // the float's redisplay
 void ReapplyLastDrawing(const CommandCall& call);       // the operation thread
 

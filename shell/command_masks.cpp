@@ -1,7 +1,9 @@
 // Mask and float commands of the Edit menu that the dispatcher runs itself: saving the current
-// mask, saving and floating the image mask, cutting the float and switching float undo off.
+// mask, saving and floating the image mask, cutting the float, drawing or erasing in mask editing
+// and switching float undo off.
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/float_mask_commands.h"
+#include "canvas/tools_window.h"
 #include "engine/image_list.h"
 #include "engine/mask_planes.h"
 #include "engine/memory.h"
@@ -15,6 +17,7 @@ namespace shell {
 namespace {
 
 constexpr uint32_t kFloatSavedMaskMessage = 4211;
+constexpr uint16_t kEraseMaskCommand = 478;
 
 void OnCanvasImage(const canvas::CanvasRecord* canvas, void (*work)(engine::EngineContext*)) {
     canvas::RunOnCanvasImage(gOperationParameterBlock, canvas, [work](engine::EngineContext* context) {
@@ -56,6 +59,11 @@ void CutFloat(const CommandCall& call) {
     engine::FreeImageWorkBuffers(gOperationParameterBlock.engineContext);
     platform::ReleaseMutexSem(gOperationParameterBlock.engineMutex);
     gOperationParameterBlock.floatMask.noFloat = 1;
+}
+
+void SetMaskEditing(const CommandCall& call) {
+    gOperationParameterBlock.engineContext->eraseMask = call.id == kEraseMaskCommand ? 1 : 0;
+    canvas::ShowMaskEditingTitle();
 }
 
 void TurnFloatUndoOff(const CommandCall& call) {

@@ -136,7 +136,7 @@ const CommandEntry kTable[] = {
     {460, 460, [](C c) { PostToActiveCanvas(c, 4213); }, kCanvas},
     {461, 461, [](C c) { PostToActiveCanvas(c, 4214); }, kCanvas},
     {462, 464, [](C c) { RunGeometryCommand(c, [](C f) { PostToActiveCanvas(f, 4215, f.id); }); }, kCanvas},
-    {469, 469, [](C c) { PostToActiveCanvas(c, 4216); }, kCanvas},
+    {469, 469, MapToDistortionMask, kCanvas},
     {482, 482, SaveCurrentMask, kCanvas},
     {471, 471, SaveCurrentMask, kCanvas},
     {470, 470, SaveCurrentMask, kCanvas},

@@ -1,15 +1,27 @@
-// Tool-settings commands: select the tool, then open Tools Settings for it.
+// Tool commands: the tools window, choosing a tool, mask mode on and off, and the tool-settings
+// commands that select the tool, then open Tools Settings for it.
 #include "canvas/brushes.h"
 #include "canvas/canvas_dialogs.h"
+#include "canvas/tools_window.h"
 #include "platform/win/win.h"
 #include "shell/command_handlers.h"
+#include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
+#include "shell/running_operations.h"
 
 namespace shell {
 namespace {
 
 constexpr uint16_t kMaskingSettingsCommand = 179;
-constexpr int32_t kMaskingTool = 9;
+
+// The Masking button's press, unless a canvas is busy (then the string is shown).
+void PressMaskingButton(uint32_t press, uint32_t busyString) {
+    if (IsAnyCanvasBusy() != 0) {
+        ShowStringMessage(busyString);
+        return;
+    }
+    canvas::PressToolButton(kToolMasking, press);
+}
 
 }  // namespace
 
@@ -30,7 +42,30 @@ void RunToolSettingsCommand(const CommandCall& call) {
                         platform::MakeParam(tool, platform::HighWord(call.mp1)), call.mp2);
     // Selecting the Masking tool leaves the current tool id as it was.
     canvas::ShowToolsSettingsDialog(
-        call.id == kMaskingSettingsCommand ? kMaskingTool : gOperationParameterBlock.currentTool);
+        call.id == kMaskingSettingsCommand ? kToolMasking : gOperationParameterBlock.currentTool);
+}
+
+void ToggleToolsWindow(const CommandCall&) {
+    canvas::ToggleToolsWindow();
+}
+
+void SelectToolFromMenu(const CommandCall& call) {
+    const int32_t tool = ToolOfCommand(call.id);
+    if (tool == kToolMasking) {
+        if (gOperationParameterBlock.floatMask.maskMode == 0)
+            canvas::PressToolButton(tool, platform::WM_BUTTON1DOWN);
+        return;
+    }
+    canvas::PressToolButton(tool, platform::WM_BUTTON1DOWN);
+    gOperationParameterBlock.currentTool = tool;
+}
+
+void TurnMaskModeOn(const CommandCall&) {
+    PressMaskingButton(platform::WM_BUTTON1DOWN, canvas::kMaskOnWhileBusyString);
+}
+
+void TurnMaskModeOff(const CommandCall&) {
+    PressMaskingButton(platform::WM_BUTTON2DOWN, canvas::kMaskOffWhileBusyString);
 }
 
 void SelectBrushSizeFromMenu(const CommandCall& call) {

@@ -7,10 +7,13 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_record.h"
+#include "canvas/colour_selection.h"
+#include "canvas/continuous_palette.h"
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/menu_refresh.h"
 #include "canvas/popup_menu.h"
+#include "canvas/tools_window.h"
 #include "canvas/undo_redo.h"
 #include "canvas/window_routines.h"
 #include "engine/engine.h"
@@ -255,34 +258,15 @@ void UpdateZoomItems(uint16_t menuId, int mode) {
 
 // ---- Tools, brushes and the small submenus ---------------------------------------------------
 
-struct ToolItem {
-    uint16_t id;
-    int32_t tool;
-};
-constexpr ToolItem kToolItems[] = {
-    {202, 96},
-    {203, kToolCurve},
-    {204, kToolText},
-    {205, kToolFreeDraw},
-    {206, kToolLine},
-    {207, kToolRectangle},
-    {208, kToolTriangle},
-    {209, kToolPolygon},
-    {210, kToolParallelogram},
-    {211, kToolCircle},
-    {212, kToolEllipse},
-    {213, kToolFill},
-    {215, kToolZoom},
-    {216, kToolColorPicker},
-};
 constexpr uint16_t kMaskingItem = 214;
 
 constexpr uint16_t kFirstBrushItem = 42, kLastBrushItem = 77;
 
 void UpdateToolItems() {
     const MenuItems items;
-    for (const ToolItem& item : kToolItems)
-        items.Check(item.id, item.tool == gOperationParameterBlock.currentTool);
+    for (const ToolCommand& item : kToolCommands)
+        if (item.command != kMaskingItem)
+            items.Check(item.command, item.tool == gOperationParameterBlock.currentTool);
     items.Check(kMaskingItem, InMaskMode());
 }
 
@@ -484,10 +468,9 @@ void UpdateViewMenuItems() {
 
     items.SetToggleText(226, 83, 82, IsShown(canvas::InfoArea().area), 399);
     items.SetToggleText(230, 87, 86, gWindowLayout.infoAreaHelpStatus != 0);
-    // The tools window and the two palette windows are not built yet: they read as hidden.
-    items.SetToggleText(200, 55, 56, false);
-    items.SetToggleText(438, 237, 236, false);
-    items.SetToggleText(442, 269, 270, false);
+    items.SetToggleText(200, 55, 56, IsShown(canvas::ToolsWindow()));
+    items.SetToggleText(438, 237, 236, IsShown(canvas::PaletteWindowFrame()));
+    items.SetToggleText(442, 269, 270, IsShown(canvas::ContinuousPaletteWindow()));
     items.SetToggleText(183, 211, 212, FrameControlShown(platform::FID_TITLEBAR), 397);
     items.SetToggleText(189, 221, 222, FrameControlShown(platform::FID_MENU), 398);
     items.SetToggleText(231, 223, 224, gOperationParameterBlock.settings.popupLocked != 0);

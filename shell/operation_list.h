@@ -25,6 +25,8 @@ struct OperationListCalls {
     int32_t (*isCanvasUsedByOperation)(const canvas::CanvasRecord* canvas);
     // 1 when another thread holds the canvas's operation mutex.
     int32_t (*isCanvasBusy)(canvas::CanvasRecord* canvas);
+    // 1 when any canvas of the workspace is busy.
+    int32_t (*isAnyCanvasBusy)();
     // Asks every operation of the canvas to stop, without waiting.
     void (*killCanvasOperations)(canvas::CanvasRecord* canvas);
     // Thread entry (argument the canvas frame) that has the frame show its Status Indicator.

@@ -52,26 +52,6 @@ void ToggleCursorGuidelines(const CommandCall&) {
     ReportNotAvailable("ToggleCursorGuidelines");
 }
 
-void ToggleToolsWindow(const CommandCall&) {
-    ReportNotAvailable("ToggleToolsWindow");
-}
-
-void SelectToolFromMenu(const CommandCall&) {
-    ReportNotAvailable("SelectToolFromMenu");
-}
-
-void TurnMaskModeOn(const CommandCall&) {
-    ReportNotAvailable("TurnMaskModeOn");
-}
-
-void TurnMaskModeOff(const CommandCall&) {
-    ReportNotAvailable("TurnMaskModeOff");
-}
-
-void SetMaskEditing(const CommandCall&) {
-    ReportNotAvailable("SetMaskEditing");
-}
-
 void ToggleProtection(const CommandCall&) {
     ReportNotAvailable("ToggleProtection");
 }
@@ -160,28 +140,6 @@ void ShowChannelSwapDialog(HWND, CanvasRecord*) {
 
 void ShowExamineEdgesDialog(HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowExamineEdgesDialog");
-}
-
-}  // namespace effects
-
-// ---- effects/geometry_dialogs.h ----
-// Each answers 2, as a cancelled dialog does.
-
-namespace effects {
-
-int32_t ShowCoonsWarpDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowCoonsWarpDialog");
-    return 2;
-}
-
-int32_t ShowPointWarpDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowPointWarpDialog");
-    return 2;
-}
-
-int32_t ShowElasticImageDialog(platform::HWND, canvas::CanvasRecord*) {
-    shell::ReportNotAvailable("ShowElasticImageDialog");
-    return 2;
 }
 
 }  // namespace effects

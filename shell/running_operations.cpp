@@ -279,6 +279,7 @@ void InstallRunningOperations() {
                       UnregisterCurrentOperation,
                       IsCanvasUsedByOperation,
                       IsCanvasBusy,
+                      IsAnyCanvasBusy,
                       KillCanvasOperations,
                       RequestStatusIndicatorThread,
                       ShowStatusIndicator,

@@ -16,6 +16,7 @@
 #include "canvas/input_hook.h"
 #include "canvas/operation_progress.h"
 #include "canvas/operation_snapshot.h"
+#include "canvas/tools_window.h"
 #include "engine/colour_models.h"
 #include "engine/engine_context.h"
 #include "engine/row_pair_busy_list.h"
@@ -192,7 +193,7 @@ void StartServices() {
     // colour dialogs refer to it; it restores its own layout.
     canvas::CreatePaletteWindow();
     ChooseDefaultTextFont();
-    // Tool palette dialog 400 with its layout items 196 to 199: comes with the tools window.
+    canvas::CreateToolsWindow();
     canvas::CreateContinuousPaletteWindow();
     LoadStatusButtonFaces();
     platform::SetInputHook(canvas::InputHook);
@@ -214,13 +215,13 @@ void CleanUp() {
     engine::DestroyEngineContext(gOperationParameterBlock.engineContext, 1);
     gOperationParameterBlock.engineContext = nullptr;
     WriteRecentImages();
-    // Message 4227 to the 16 tool buttons, so that each frees its pointer: comes with the tools window.
+    canvas::ReleaseToolButtonIcons();
     for (platform::HPOINTER& pointer : gShell.canvasPointers) platform::DestroyPointer(pointer);
     for (platform::HBITMAP& face : gShell.statusButtonFaces) platform::DeleteBitmap(face);
     canvas::ReleaseBrushes();
+    canvas::DestroyToolsWindow();
     canvas::DestroyPaletteWindow();
     canvas::DestroyContinuousPaletteWindow();
-    // The tool palette is destroyed here once it exists.
     platform::DestroyWindow(gShell.mainFrame);
 }
 
@@ -254,6 +255,7 @@ void ExitApplicationThread(void* /*unused*/) {
     windows.screenHeight = screen.cy;
     windows.infoAreaVisible = platform::IsWindowVisible(canvas::InfoArea().area) ? 1 : 0;
     canvas::QueryPaletteWindowLayout(&windows.paletteWindowVisible, &windows.paletteWindowPosition);
+    canvas::QueryToolsWindowLayout(&windows.toolsWindowVisible, &windows.toolsWindowPosition);
     canvas::QueryContinuousPaletteLayout(&windows.continuousPaletteWindowVisible,
                                          &windows.continuousPaletteWindowPosition);
     WriteProgramProfile(windows);

@@ -33,6 +33,24 @@ constexpr int32_t kToolZoom = 101;
 constexpr int32_t kToolColorPicker = 102;
 constexpr int32_t kToolCloneSource = 103;
 
+// The tool commands of the Tools menu and the tool each chooses.
+struct ToolCommand {
+    uint16_t command;
+    int32_t tool;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {202, kToolFullCanvas},    {203, kToolCurve},     {204, kToolText},        {205, kToolFreeDraw},
+    {206, kToolLine},          {207, kToolRectangle}, {208, kToolTriangle},    {209, kToolPolygon},
+    {210, kToolParallelogram}, {211, kToolCircle},    {212, kToolEllipse},     {213, kToolFill},
+    {214, kToolMasking},       {215, kToolZoom},      {216, kToolColorPicker},
+};
+// The tool of a tool command, 0 for any other id.
+constexpr int32_t ToolOfCommand(uint16_t command) {
+    for (const ToolCommand& entry : kToolCommands)
+        if (entry.command == command) return entry.tool;
+    return 0;
+}
+
 // Drawing method 1 "Center" / "Diameter", 2 "End Points" / "Radius"; linking 0 "Unlinked",
 // 1 "Same Start", 2 "Chained"; filled 1, outline 0.
 // The anchor is the first click of the shape being drawn, about which the Center method centres

@@ -2,7 +2,7 @@
 // armed effect at a time: a curve-table tone stage, the HLS hue shift, a 3 x 3 and a 5 x 5 kernel.
 // Megapixels a second beside memcpy of the image, and in the same run the nearest peer commands
 // on the same image: `gm convert` (-gamma, -modulate, -convolve) and `vips` (gamma, conv), each
-// peer's time without its reading and writing of the file (see GmSeconds and VipsSeconds).
+// peer's time without its reading and writing of the file (see GmSeconds and bench::TimeVips).
 // A hash of every result is printed, so that a faster way there can be checked against it.
 //   bench_effects [PHOTO]   (default: coffee-6000x4000.jpg from scripts/photo)
 #include <algorithm>
@@ -122,28 +122,14 @@ std::string WriteVipsMatrix(const std::filesystem::path& folder, int size) {
     return path;
 }
 
-double CommandSeconds(const std::string& command) {
-    return bench::BestSeconds(kRepeats,
-                              [&] { testsupport::RunCommand(command + " >/dev/null 2>&1", nullptr); });
-}
-
 // gm's time for one application of the options: a run applying them kExtraRuns more times than
 // another, which leaves reading and writing the file out.
 constexpr int kExtraRuns = 4;
 double GmSeconds(const std::string& in, const std::string& options, const std::string& out) {
     std::string many;
     for (int i = 0; i <= kExtraRuns; ++i) many += " " + options;
-    const double once = CommandSeconds("gm convert " + in + " " + options + " ppm:" + out);
-    return (CommandSeconds("gm convert " + in + many + " ppm:" + out) - once) / kExtraRuns;
-}
-
-// vips's time for the operation: its run less a plain copy's, taken just before it.
-double VipsSeconds(const std::string& in, const std::string& operation, const std::string& out) {
-    const double copy = CommandSeconds("vips copy " + in + " " + out);
-    const size_t name = operation.find(' ');
-    return CommandSeconds("vips " + operation.substr(0, name) + " " + in + " " + out +
-                          operation.substr(name)) -
-           copy;
+    const double once = bench::CommandSeconds(kRepeats, "gm convert " + in + " " + options + " ppm:" + out);
+    return (bench::CommandSeconds(kRepeats, "gm convert " + in + many + " ppm:" + out) - once) / kExtraRuns;
 }
 
 struct Stage {
@@ -213,7 +199,8 @@ int main(int argc, char** argv) {
                         kMegapixels / gm, gm / ours);
         }
         if (!stage.vips.empty()) {
-            const double vips = VipsSeconds(v, stage.vips, (folder / "out.v").string());
+            const double vips =
+                bench::TimeVips(kRepeats, v, stage.vips, (folder / "out.v").string()).Operation();
             if (vips > 0) {
                 std::printf("%-20s vips   %7.1f ms %7.1f MP/s   engine / vips %.2f\n", "", 1000 * vips,
                             kMegapixels / vips, ours / vips);

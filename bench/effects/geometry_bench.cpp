@@ -5,15 +5,19 @@
 // The engine's resize is its bicubic setting (bilinear across, then rows blended linearly);
 // gm is timed with -filter Triangle and vips with --kernel linear, both the same bilinear family,
 // and also with their default filters (Lanczos for reduction, Mitchell / Lanczos3 otherwise).
+// The engine runs with its processor setting at the machine's core count, as gm and vips use them all.
 //   bench_geometry [PHOTO]   (default: coffee-6000x4000.jpg from scripts/photo)
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "engine/geometric_transforms.h"
+#include "engine/line_bands.h"
 #include "engine/memory.h"
 #include "tests/support/run_command.h"
 
@@ -29,16 +33,7 @@ bool ReadPacked(const std::string& path, std::vector<uint8_t>* packed) {
     std::vector<uint8_t> rgb;
     if (!bench::ReadPpm(path, kWidth, kHeight, &rgb)) return false;
     packed->resize(rgb.size());
-    const size_t rowBytes = 3 * static_cast<size_t>(kWidth);
-    for (int32_t y = 0; y < kHeight; ++y) {
-        const uint8_t* source = &rgb[(kHeight - 1 - y) * rowBytes];
-        uint8_t* target = &(*packed)[y * rowBytes];
-        for (size_t x = 0; x < rowBytes; x += 3) {
-            target[x] = source[x + 2];
-            target[x + 1] = source[x + 1];
-            target[x + 2] = source[x];
-        }
-    }
+    bench::StoreBottomUpBgr(rgb, kWidth, kHeight, packed->data(), 3 * static_cast<size_t>(kWidth));
     return true;
 }
 
@@ -151,7 +146,9 @@ int main(int argc, char** argv) {
         std::printf("cannot read %s\n", ppm.c_str());
         return 1;
     }
-    std::printf("%d x %d photograph, best of %d runs\n", kWidth, kHeight, kRepeats);
+    engine::SetTransformThreadCount(static_cast<int32_t>(std::thread::hardware_concurrency()));
+    std::printf("%d x %d photograph, best of %d runs, engine on %d threads\n", kWidth, kHeight, kRepeats,
+                engine::TransformThreadCount());
     Tools tools(ppm, folder);
     const double rotateMs = EngineMilliseconds(
         pixels, [](engine::PackedImage* image) { engine::RotateByAngle(image, 15, nullptr); });

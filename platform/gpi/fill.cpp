@@ -43,6 +43,32 @@ bool Erase(HPS ps) {
     });
 }
 
+bool DrawImage(HPS ps, const POINTL* point, int32_t width, int32_t height, const uint32_t* argb) {
+    if (!point || !argb || width <= 0 || height <= 0) return false;
+    return gpi::WithPS(ps, false, [&](PresentationSpace& space) {
+        DrawTarget target(space);
+        if (!target.ok()) return false;
+        for (int32_t row = 0; row < height; ++row) {
+            const uint32_t* pixels = argb + static_cast<size_t>(row) * static_cast<size_t>(width);
+            const int32_t y = point->y + height - 1 - row;
+            // Runs of one opaque colour are written as one span.
+            for (int32_t x = 0; x < width;) {
+                const uint32_t pixel = pixels[x];
+                int32_t end = x + 1;
+                while (end < width && pixels[end] == pixel) ++end;
+                if ((pixel >> 24) != 0) {
+                    const gpi::ResolvedColor color{gpi::ResolvedColor::Kind::Rgb, pixel & 0xFFFFFF};
+                    target.FillSpan(y, point->x + x, point->x + end,
+                                    gpi::ToDeviceValue(color, target.surface().format, target.table()),
+                                    gpi::Mix::Overpaint);
+                }
+                x = end;
+            }
+        }
+        return true;
+    });
+}
+
 int32_t SetPel(HPS ps, const POINTL* point) {
     if (!point) return GPI_ERROR;
     return gpi::WithPS(ps, GPI_ERROR, [&](PresentationSpace& space) {

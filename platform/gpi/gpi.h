@@ -254,6 +254,9 @@ int32_t SetPel(HPS ps, const POINTL* point);
 bool FillRect(HPS ps, const RECTL* rect, int32_t color);
 // Fills a memory PS's whole bitmap with CLR_FALSE (or a window with the background colour).
 bool Erase(HPS ps);
+// Draws width x height pixels 0xAARRGGBB, top row first, with the lower-left corner at point:
+// pixels of alpha 0 leave the PS alone, every other pixel overpaints in its colour.
+bool DrawImage(HPS ps, const POINTL* point, int32_t width, int32_t height, const uint32_t* argb);
 
 // ---- Bitmaps ------------------------------------------------------------------------------------
 

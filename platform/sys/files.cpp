@@ -53,6 +53,12 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
+bool CreateFolder(const char* path) {
+    if (::mkdir(path, 0777) == 0) return true;
+    struct stat st {};
+    return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(fd, data, size);

@@ -1,5 +1,6 @@
-// Files of the stand-in layer: opening a file that is only read, and replacing a file so that
-// neither a failed write nor a killed process costs the old file or leaves anything beside it.
+// Files of the stand-in layer: opening a file that is only read, making a folder, and replacing a
+// file so that neither a failed write nor a killed process costs the old file or leaves anything
+// beside it.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,9 @@ namespace platform {
 // cannot stall it) and only a regular file is kept. Returns a blocking, close-on-exec descriptor,
 // or -1 with errno set: ENOENT when nothing exists at path, EINVAL for anything but a regular file.
 int OpenFileForReading(const char* path);
+
+// Makes the folder at a native path; true when it was made or a folder is there already.
+bool CreateFolder(const char* path);
 
 // Writes all size bytes to fd, again after an interrupted or short write; false when one fails.
 bool WriteAll(int fd, const uint8_t* data, size_t size);

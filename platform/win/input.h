@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/display/display.h"
+#include "platform/gpi/gpi.h"
 #include "platform/types.h"
 #include "platform/win/messages.h"
 
@@ -60,6 +61,9 @@ HPOINTER QueryPointer();
 void SetWaitPointer(bool on);
 // The image of a pointer; false for an unknown handle.
 bool QueryPointerImage(HPOINTER pointer, display::PointerImage* image);
+// Draws a pointer's image into ps with its lower-left corner at (x, y); its transparent pixels
+// leave the PS alone. False for an unknown handle.
+bool DrawPointer(HPS ps, int32_t x, int32_t y, HPOINTER pointer);
 
 // ---- Input hooks ------------------------------------------------------------------------------
 

@@ -61,6 +61,7 @@ struct Queue {
     bool destroyed = false;
     bool takesShutdown = true;
     bool waiting = false;  // blocked in GetMessage with nothing to do
+    HSEM sendArrived = 0;  // posted when a send arrives while the thread waits on an event
     int workerReuses = 0;
 };
 

@@ -186,4 +186,11 @@ bool QueryPointerImage(HPOINTER pointer, display::PointerImage* image) {
     return true;
 }
 
+bool DrawPointer(HPS ps, int32_t x, int32_t y, HPOINTER pointer) {
+    display::PointerImage image;
+    if (!QueryPointerImage(pointer, &image)) return false;
+    const POINTL corner{x, y};
+    return DrawImage(ps, &corner, image.width, image.height, image.argb.data());
+}
+
 }  // namespace platform

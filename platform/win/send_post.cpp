@@ -1,5 +1,7 @@
 // Posting and sending messages, within and across threads.
+#include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "platform/win/internal.h"
 
@@ -25,6 +27,7 @@ MRESULT WaitForReply(Lock& held, Queue& target, SentMessage& message) {
     message.wake = mine ? &mine->wake : &withoutQueue;
     target.sent.push_back(&message);
     target.wake.notify_all();
+    if (target.sendArrived != 0) PostEventSem(target.sendArrived);
     bool spun = false;
     while (!message.done) {
         if (mine && !mine->destroyed && !mine->sent.empty()) {
@@ -94,6 +97,42 @@ bool PostMessageWithDropEvent(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2,
     PostedMessage pm{QMSG{window, msg, mp1, mp2, MessageTime(), PointerPosition(held)}, event, false};
     Enqueue(held, *w->queue, pm);
     return true;
+}
+
+int WaitEventSemHandlingSends(HSEM event, uint32_t timeoutMs) {
+    std::shared_ptr<Queue> mine = CurrentQueue();
+    HSEM arrived = 0;
+    if (!mine || CreateEventSem(&arrived, false) != NO_ERROR) return WaitEventSem(event, timeoutMs);
+    const SemRecord records[2] = {{event, 0}, {arrived, 1}};
+    HSEM either = 0;
+    if (CreateMuxWaitSem(&either, records, 2, DCMW_WAIT_ANY) != NO_ERROR) {
+        CloseEventSem(arrived);
+        return WaitEventSem(event, timeoutMs);
+    }
+    Lock held(Manager().lock);
+    const HSEM outer = std::exchange(mine->sendArrived, arrived);  // a wait inside a handled send
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int rc = NO_ERROR;
+    for (;;) {
+        uint32_t posts = 0;
+        ResetEventSem(arrived, &posts);
+        while (!mine->destroyed && !mine->sent.empty()) HandleSent(held, *mine);
+        held.unlock();
+        uint32_t wait = timeoutMs;
+        if (timeoutMs != SEM_INDEFINITE_WAIT) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - Clock::now()).count();
+            wait = static_cast<uint32_t>(std::max<int64_t>(left, 0));
+        }
+        uintptr_t which = 0;
+        rc = WaitMuxWaitSem(either, wait, &which);
+        held.lock();
+        if (rc != NO_ERROR || which == 0) break;
+    }
+    mine->sendArrived = outer;
+    held.unlock();
+    CloseMuxWaitSem(either);
+    CloseEventSem(arrived);
+    return rc;
 }
 
 MRESULT SendMessage(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {

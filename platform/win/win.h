@@ -70,6 +70,11 @@ bool PostQueueMessage(HMQ queue, uint32_t msg, MPARAM mp1, MPARAM mp2);
 // send, also one without a queue. 0 for a window that is gone.
 MRESULT SendMessage(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2);
 
+// Waits as WaitEventSem does, handling the messages other threads send to the calling thread
+// meanwhile (as a sender does while it waits for its answer), so that a thread it waits for may
+// send to it. As WaitEventSem on a thread without a queue.
+int WaitEventSemHandlingSends(HSEM event, uint32_t timeoutMs);
+
 // ---- Window classes and procedures ----------------------------------------------------------
 
 // Class styles. Siblings above a window always clip it, and a size change always repaints the

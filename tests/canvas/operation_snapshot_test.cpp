@@ -46,6 +46,25 @@ TEST(OperationSnapshot, CopiesDoNotFollowLaterChanges) {
     EXPECT_EQ(image.privateCanvas.zoom, 1.0f);
 }
 
+// A compressed image's one-processor work gets its own image state, work on more processors
+// shares the main context's; a count given to the snapshot leaves the program's setting alone.
+TEST(OperationSnapshot, AGivenProcessorCountReachesTheWorkAndNotTheSetting) {
+    for (const uint8_t processors : {uint8_t{1}, uint8_t{4}}) {
+        SCOPED_TRACE(int{processors});
+        BandCanvas image(BandImageShape{20, 20, 1, 1});
+        ASSERT_TRUE(image.ready());
+        Global().settings.numberOfProcessors = 8;
+        ASSERT_EQ(
+            canvas::PrepareOperationSnapshot(&image.block, &image.canvas, &image.privateCanvas, processors),
+            0);
+        EXPECT_EQ(Global().settings.numberOfProcessors, 8);
+        EXPECT_EQ(image.block.settings.numberOfProcessors, processors);
+        const engine::EngineImage* own = image.block.engineContext->currentImage;
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own == Global().engineContext->currentImage, processors != 1);
+    }
+}
+
 TEST(OperationSnapshot, ReapplyDrawsWithTheLastDrawing) {
     BandCanvas image(BandImageShape{20, 20, 0, 0});
     ASSERT_TRUE(image.ready());

@@ -224,3 +224,30 @@ TEST(CoonsControls, ScaleByAreaAndOffsetFactor) {
 }
 
 }  // namespace
+
+// Each offset scales its own edge: top with C, left with B, right with A, bottom with D; an
+// offset of 4 doubles the edge's coordinates on top of the area's scale.
+TEST(CoonsControls, EachOffsetScalesItsOwnEdge) {
+    struct Case {
+        int32_t engine::CoonsWarpControls::*offset;
+        int edge;
+    };
+    const Case cases[] = {{&engine::CoonsWarpControls::topOffset, 2},
+                          {&engine::CoonsWarpControls::leftOffset, 1},
+                          {&engine::CoonsWarpControls::rightOffset, 0},
+                          {&engine::CoonsWarpControls::bottomOffset, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        engine::CoonsWarpControls controls{};
+        for (CoonsEdge& edge : controls.edges) edge = Edge({{3, 5}, {7, 9}});
+        controls.areaWidth = 50;
+        controls.areaHeight = 40;
+        controls.*c.offset = 4;
+        engine::ScaleCoonsEdgesToImage(&controls, 100, 120);  // x 2 across, x 3 up
+        for (int e = 0; e < 4; ++e) {
+            const int32_t factor = e == c.edge ? 2 : 1;
+            EXPECT_EQ(controls.edges[e].points[1].x, 14 * factor) << e;
+            EXPECT_EQ(controls.edges[e].points[1].y, 27 * factor) << e;
+        }
+    }
+}

@@ -140,9 +140,17 @@ TEST(RotateByAngle, SizesComeFromTheRotatedCanvasSize) {
     EXPECT_EQ(engine::ComputeRotatedCanvasSize(30, 100, 50).height, 94);
 }
 
+// Within a degree of a right angle the image is taken large enough that each corner pixel lies
+// wholly outside it.
 TEST(RotateByAngle, CornersOutsideTheTurnedImageAreKeyColoured) {
-    for (double degrees : {15.0, 45.0, 120.0, 200.0, 330.0}) {
-        Packed image(60, 30, 100);
+    struct Case {
+        double degrees;
+        int32_t width, height;
+    };
+    for (const auto& [degrees, width, height] :
+         {Case{15, 60, 30}, Case{45, 60, 30}, Case{120, 60, 30}, Case{200, 60, 30}, Case{330, 60, 30},
+          Case{1, 400, 200}, Case{89, 400, 200}, Case{91, 400, 200}, Case{359, 400, 200}}) {
+        Packed image(width, height, 100);
         ASSERT_EQ(engine::RotateByAngle(image.get(), degrees, nullptr), engine::kOk);
         const int32_t w = image.width() - 1, h = image.height() - 1;
         EXPECT_EQ(image.Value(0, 0), kKey) << degrees;

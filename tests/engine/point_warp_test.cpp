@@ -58,18 +58,20 @@ TEST(PointWarp, UnchangedPairsAndTheBorderPairsAreTheIdentity) {
 }
 
 // Both fractions are 0.5: the mix of each pixel with its right, lower and lower-right neighbours;
-// the last column and row are copies.
+// the last column and row are copies. So for one unchanged pair of the user's and for the border
+// pairs alone.
 TEST(PointWarp, UnchangedPairsAverageNeighboursWithInterpolation) {
     Rows checker(20, std::vector<int>(22));
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 22; ++x) checker[y][x] = (x + y) % 2 == 0 ? 0 : 200;
-    const engine::LinePairList none = Lines({});
-    PointWarp warp(checker);
-    ASSERT_EQ(warp.Run(none, none, engine::kBilinear, 1), engine::kOk);
-    for (int32_t y = 0; y < 20; ++y) {
-        for (int32_t x = 0; x < 22; ++x) {
-            const int expected = x == 21 || y == 19 ? checker[y][x] : 100;
-            EXPECT_EQ(warp.result.Value(x, y), expected) << x << "," << y;
+    for (const auto& [lines, anchor] : {std::pair{Lines({{3, 2, 15, 9}}), 0}, std::pair{Lines({}), 1}}) {
+        PointWarp warp(checker);
+        ASSERT_EQ(warp.Run(lines, lines, engine::kBilinear, anchor), engine::kOk);
+        for (int32_t y = 0; y < 20; ++y) {
+            for (int32_t x = 0; x < 22; ++x) {
+                const int expected = x == 21 || y == 19 ? checker[y][x] : 100;
+                EXPECT_EQ(warp.result.Value(x, y), expected) << x << "," << y << " anchor " << anchor;
+            }
         }
     }
 }
@@ -155,6 +157,14 @@ TEST(ElasticImage, ADragToTheCentreItselfSqueezesTheFarQuadrants) {
     EXPECT_EQ(image.Value(6, 3), 20 * 5.5 + 9);
     // Column 8 lies outside the area and is left alone.
     for (int32_t y = 0; y < 7; ++y) EXPECT_EQ(image.Value(8, y), ramp[y][8]) << y;
+    // Bottom left, its second row: source y = 3 + 2 / 3, the rows from 3 to 5 spread over three
+    // (10 a row), where the same rows unwarped would keep 40.
+    Rows tall(7, std::vector<int>(9));
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 9; ++x) tall[y][x] = 10 * y;
+    Packed rows(tall);
+    ASSERT_EQ(Elastic(rows, {Control(9, 7, 4, 3, 4, 3)}), engine::kOk);
+    for (int32_t x = 1; x < 4; ++x) EXPECT_EQ(rows.Value(x, 4), 36) << x;
 }
 
 TEST(ElasticImage, DraggingTheCentreMovesThePicture) {

@@ -98,31 +98,8 @@ std::vector<uint8_t> ImageFileTest::TopDownRgb() {
     return out;
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = ::testing::TempDir() + "tn_output_XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) {
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-}
-
 int RunTool(const std::string& command, std::string* output) {
     return testsupport::RunCommand(command + " 2>/dev/null", output);
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void InkImageTest::SetUpTestSuite() {

@@ -12,6 +12,7 @@
 #include "engine_test_support.h"
 #include "platform/sys/sys.h"
 #include "shell/parameter_block.h"
+#include "tests/support/temp_folder.h"
 
 namespace output_test {
 
@@ -55,22 +56,11 @@ class InkImageTest : public ImageFileTest {
 // 7:05 on 28 December 2026, for printed labels.
 platform::DateTime DecemberMorning();
 
-// A temporary folder removed with its files at the end of the test.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
+using testsupport::ReadFileBytes;
+using testsupport::TempFolder;
+using testsupport::WriteFileBytes;
 
 // Runs a shell command; its exit status, the output trimmed in *output when given.
 int RunTool(const std::string& command, std::string* output = nullptr);
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace output_test

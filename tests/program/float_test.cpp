@@ -11,7 +11,9 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/display_palette.h"
 #include "canvas/undo_redo.h"
+#include "engine/geometric_transforms.h"
 #include "engine/mask_painting.h"
+#include "engine/point_warp.h"
 #include "engine/row_access.h"
 #include "engine/undo_copy.h"
 #include "platform/display/display.h"
@@ -32,6 +34,7 @@ using shell::gOperationParameterBlock;
 constexpr uint16_t kEditMenu = 1020, kImageMenu = 930, kFloatingImageMenu = 459;
 constexpr uint16_t kMergeCommand = 457, kDiscardCommand = 450, kFlipLeftRightCommand = 460;
 constexpr uint16_t kMergeControlCommand = 458, kArbitraryRotateCommand = 494, kResizeCommand = 489;
+constexpr uint16_t kPointWarpCommand = 491, kElasticImageCommand = 929;
 // Items of the Floating Image Merge Control.
 constexpr uint16_t kOpacitySpin = 101, kModeList = 102, kRedBox = 107, kGreenBox = 105, kBlueBox = 106;
 constexpr uint16_t kEdgeSlider = 4203;
@@ -82,10 +85,7 @@ class FloatProgramTest : public ProgramTest {
     }
 
     void OnImage(const std::function<void(engine::EngineContext*)>& work) const {
-        canvas::RunOnCanvasImage(gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
-            work(context);
-            return 0;
-        });
+        OnCanvasImage(canvas, work);
     }
     Rgb Pixel(int32_t x, int32_t y) const {
         uint8_t bytes[3] = {};
@@ -97,11 +97,7 @@ class FloatProgramTest : public ProgramTest {
             for (int32_t x = 0; x < kArea; ++x)
                 ASSERT_EQ(Pixel(x, y), expected(x, y)) << "at " << x << ", " << y;
     }
-    void WaitForCanvas() const {
-        Idle();
-        ASSERT_TRUE(WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; }));
-        Idle();
-    }
+    void WaitForCanvas() const { ASSERT_TRUE(ProgramTest::WaitForCanvas(canvas)); }
 
     // Mask mode on and the rectangle painted into the current mask, tinting it, as the Masking
     // tool leaves it.
@@ -127,12 +123,7 @@ class FloatProgramTest : public ProgramTest {
         WaitForCanvas();
     }
     static void ChooseFloatingImageItem(uint16_t itemId) {
-        const HWND bar = WindowFromID(MainFrame(), FID_MENU);
-        OpenMenu(bar, kImageMenu);
-        const RECTL cascade = MenuItemRect(bar, kFloatingImageMenu);
-        Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-        const RECTL item = MenuItemRect(bar, itemId);
-        Click((item.xLeft + item.xRight) / 2, (item.yBottom + item.yTop) / 2);
+        ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, kFloatingImageMenu, itemId);
     }
 
     void FloatThePaintedMask() const {
@@ -163,9 +154,48 @@ class FloatProgramTest : public ProgramTest {
         WaitForCanvas();
     }
 
+    // The float's pixels as they are now.
+    std::vector<uint8_t> FloatPixels() const {
+        std::vector<uint8_t> pixels;
+        OnImage([&](engine::EngineContext* context) {
+            const engine::FloatingImage& f = *context->currentImage->floatingImage;
+            pixels.assign(f.pixels,
+                          f.pixels + engine::PackedBytes(f.right - f.left + 1, f.bottom - f.top + 1));
+        });
+        return pixels;
+    }
+    // Opens an Image menu warp, lets the user work in it and presses Apply: the float is warped at
+    // once, on this canvas, named "Warp" for Undo. The warp must change the float.
+    void ApplyWarpDialog(uint16_t command, const char* title, const std::function<void(HWND)>& work) const {
+        const size_t canvases = CanvasFrames().size();
+        const std::vector<uint8_t> before = FloatPixels();
+        ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, command);
+        const HWND dialog = WaitForTitledWindow(title);
+        ASSERT_NE(dialog, 0u);
+        Idle();
+        work(dialog);
+        // Apply is clicked at its lower edge: the picture area fitted to a float of this shape
+        // reaches down over the rest of it.
+        const RECTL apply = DesktopRect(WindowFromID(dialog, DID_OK));
+        ASSERT_EQ(WindowFromPoint({apply.xLeft + 2, apply.yBottom + 1}), WindowFromID(dialog, DID_OK));
+        Click(apply.xLeft + 2, apply.yBottom + 1);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+        // The warp runs on the canvas's thread: until it has, the float keeps its pixels.
+        ASSERT_TRUE(WaitFor([&] { return FloatPixels() != before; }));
+        WaitForCanvas();
+        EXPECT_EQ(gOperationParameterBlock.floatMask.floatOperation, 5);
+        EXPECT_EQ(CanvasFrames().size(), canvases) << "no new canvas in mask mode";
+    }
+
     HWND frame = 0, client = 0;
     canvas::CanvasRecord* canvas = nullptr;
 };
+
+platform::SIZEL ClientSize(HWND window) {
+    RECTL r{};
+    QueryWindowRect(window, &r);
+    return {r.xRight - r.xLeft, r.yTop - r.yBottom};
+}
 
 TEST_F(FloatProgramTest, APaintedMaskFloatsWithCtrlFDragsFlipsMergesAndIsDiscarded) {
     FloatThePaintedMask();
@@ -361,6 +391,52 @@ TEST_F(FloatProgramTest, ADroppedFloatKeepsItsCanvasPalette) {
     std::vector<RGBColor> shown(entries.size());
     EXPECT_EQ(QueryPaletteInfo(copy, 0, static_cast<int32_t>(shown.size()), shown.data()), 236);
     EXPECT_EQ(shown, entries);
+}
+
+// In mask mode the warps act on the float at once: a line pair drawn and moved in Point to Point
+// Warp, and an elastic rectangle whose point is dragged, each warp the float's pixels as the
+// engine does with the lines or rectangles scaled from the dialog's windows to the float.
+TEST_F(FloatProgramTest, TheWarpsWarpTheFloatAtOnce) {
+    FloatThePaintedMask();
+    const std::vector<uint8_t> lifted = FloatPixels();
+    const uint8_t interpolation = gOperationParameterBlock.settings.interpolation;
+    platform::SIZEL space{};
+    ApplyWarpDialog(kPointWarpCommand, "Point to Point Warp ", [&](HWND dialog) {
+        const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
+        space = ClientSize(source);
+        ProgramTest::Drag(source, {20, 20}, {60, 50});
+        ProgramTest::Drag(WindowOverItem(dialog, dlg::PointWarp::kDestinationArea), {60, 50}, {30, 70});
+    });
+    std::vector<uint8_t> expected(lifted.size());
+    const auto ratio = [](int32_t a, int32_t b) { return static_cast<float>(a) / static_cast<float>(b); };
+    ASSERT_EQ(
+        engine::WarpPointToPoint(
+            {0, {{20, 20, 60, 50}}}, {0, {{20, 20, 30, 70}}},
+            {1.0f, 1.0f, ratio(kMaskWidth, space.cx), ratio(kMaskHeight, space.cy), space.cx, space.cy, 1},
+            engine::SampleWarpSource,
+            {lifted.data(), expected.data(), kMaskWidth, kMaskHeight, interpolation, nullptr}),
+        engine::kOk);
+    EXPECT_EQ(FloatPixels(), expected);
+    EXPECT_NE(expected, lifted);
+
+    const std::vector<uint8_t> warped = FloatPixels();
+    std::vector<engine::ElasticControl> controls;
+    ApplyWarpDialog(kElasticImageCommand, "Elastic Image", [&](HWND dialog) {
+        const HWND picture = WindowOverItem(dialog, dlg::ElasticImage::kPictureArea);
+        space = ClientSize(picture);
+        const POINTL c{space.cx / 2, space.cy / 2};
+        ProgramTest::Drag(picture, c, {space.cx - 2, space.cy - 2});
+        ProgramTest::Drag(picture, c, {c.x + 30, c.y + 20});
+        const int32_t width = 2 * (space.cx - 2 - c.x) + 1, height = 2 * (space.cy - 2 - c.y) + 1;
+        controls.push_back(
+            {1, height, width, c.y - height / 2, c.x - width / 2, c.x + 30, c.y + 20, c.x, c.y});
+    });
+    expected = warped;
+    engine::PackedImage image{expected.data(), kMaskWidth, kMaskHeight};
+    ASSERT_EQ(engine::RunElasticImage({space.cy, space.cx, controls.data(), 1}, &image, nullptr),
+              engine::kOk);
+    EXPECT_EQ(FloatPixels(), expected);
+    EXPECT_NE(expected, warped);
 }
 
 }  // namespace

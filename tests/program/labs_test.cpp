@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/canvas_window.h"
 #include "effects/contrast_table.h"
 #include "effects/histogram_tables.h"
 #include "effects/lab_framework.h"
@@ -124,6 +125,44 @@ class LabsTest : public ProgramTest {
         }
         Idle();
     }
+    // The whole canvas floated straight in the engine, in float mode with float undo on; the float,
+    // or null.
+    engine::FloatingImage* FloatWholeCanvas() const {
+        engine::EngineContext* context = shell::gOperationParameterBlock.engineContext;
+        if (engine::SelectImageByBuffer(context, canvas_->pixelRows) != 0 ||
+            engine::FloatWholeImage(context) != 0)
+            return nullptr;
+        shell::FloatMaskState& mask = shell::gOperationParameterBlock.floatMask;
+        mask.maskMode = 1;
+        mask.noFloat = 0;
+        mask.floatCanvas = canvas_;
+        mask.floatUndo = 1;
+        mask.floatState = 1;
+        return context->currentImage->floatingImage;
+    }
+    static void LeaveFloatMode() {
+        shell::gOperationParameterBlock.floatMask.maskMode = 0;
+        shell::gOperationParameterBlock.floatMask.noFloat = 1;
+    }
+    static std::vector<uint8_t> FloatPixels(const engine::FloatingImage& floating) {
+        const platform::SIZEL size = effects::FloatSize(floating);
+        return {floating.pixels, floating.pixels + static_cast<size_t>(3) * size.cx * size.cy};
+    }
+    // The canvas's pixels, row after row without the rows' padding.
+    std::vector<uint8_t> CanvasRows() const {
+        std::vector<uint8_t> pixels;
+        for (int32_t y = 0; y < canvas_->height; ++y) {
+            const uint8_t* row = canvas_->pixelRows + static_cast<size_t>(y) * canvas_->rowBytes;
+            pixels.insert(pixels.end(), row, row + 3 * static_cast<size_t>(canvas_->width));
+        }
+        return pixels;
+    }
+    // Invert's dialog on the float, the command as the menu posts it.
+    static HWND OpenInvertOnFloat() {
+        PostMessage(MainFrame(), WM_COMMAND, kInvertCommand, 0);
+        return WaitForTopWindow(3000);
+    }
+
     // The pointer is drawn on the screen: it leaves the dialog before the preview is read.
     static void MovePointerAway() {
         display::InputEvent e;
@@ -202,26 +241,6 @@ class LabsTest : public ProgramTest {
         return cx > 0 && cy > 0 ? mismatches : -1;
     }
 
-    // Presses at a point of the window, moves to a second point in steps and lets go there
-    // (window coordinates).
-    static void Drag(HWND window, POINTL from, POINTL to) {
-        const RECTL r = DesktopRect(window);
-        display::InputEvent e;
-        e.button = 1;
-        const auto at = [&](POINTL p, display::InputKind kind) {
-            e.kind = kind;
-            e.x = r.xLeft + p.x;
-            e.y = r.yBottom + p.y;
-            display::InjectInput(e);
-            Idle();
-        };
-        at(from, display::InputKind::PointerMove);
-        at(from, display::InputKind::ButtonDown);
-        for (int i = 1; i <= 4; ++i)
-            at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
-               display::InputKind::PointerMove);
-        at(to, display::InputKind::ButtonUp);
-    }
     // Moves the pointer over the preview client at (x, y): the grey of the canvas pixel shown
     // there, as the readout should give it.
     std::string PointAtPreview(HWND client, int32_t x, int32_t y) const {
@@ -239,11 +258,6 @@ class LabsTest : public ProgramTest {
             static_cast<size_t>(effects::PreviewSourceIndex(y, fy, canvas_->height)) * canvas_->rowBytes +
             3 * effects::PreviewSourceIndex(x, fx, canvas_->width);
         return std::to_string((p[0] + p[1] + p[2]) / 3);
-    }
-    // The window shown over the middle of a dialog item.
-    static HWND WindowOverItem(HWND dialog, uint16_t id) {
-        const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
-        return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
     }
 
     canvas::CanvasRecord* canvas_ = nullptr;
@@ -422,26 +436,16 @@ TEST_F(LabsTest, BrightnessContrastAndDodgeBurnSlidersReachThePreviewAndTheBlock
 
 TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     engine::EngineContext* context = shell::gOperationParameterBlock.engineContext;
-    ASSERT_EQ(engine::SelectImageByBuffer(context, canvas_->pixelRows), 0);
-    ASSERT_EQ(engine::FloatWholeImage(context), 0);
-    engine::FloatingImage* floating = context->currentImage->floatingImage;
+    engine::FloatingImage* floating = FloatWholeCanvas();
     ASSERT_NE(floating, nullptr);
-    const int32_t w = floating->right - floating->left + 1, h = floating->bottom - floating->top + 1;
     uint8_t* pixels = floating->pixels;
     const uint8_t hole[3] = {250, 255, 255}, nearKey[3] = {5, 0, 0};
     std::copy(hole, hole + 3, pixels);
     std::copy(nearKey, nearKey + 3, pixels + 3);
-    const std::vector<uint8_t> before(pixels, pixels + static_cast<size_t>(3) * w * h);
+    const std::vector<uint8_t> before = FloatPixels(*floating);
     shell::FloatMaskState& mask = shell::gOperationParameterBlock.floatMask;
-    mask.maskMode = 1;
-    mask.noFloat = 0;
-    mask.floatCanvas = canvas_;
-    mask.floatUndo = 1;
-    mask.floatState = 1;
 
-    // The command as the menu posts it (the float here is made straight in the engine).
-    PostMessage(MainFrame(), WM_COMMAND, kInvertCommand, 0);
-    const HWND dialog = WaitForTopWindow(3000);
+    const HWND dialog = OpenInvertOnFloat();
     ASSERT_NE(dialog, 0u);
     EXPECT_FALSE(IsWindowEnabled(QueryDialogItem(dialog, dlg::Invert::kStackPreviews)));
     EXPECT_EQ(Effects().invert.active, 0) << "a float preview arms nothing";
@@ -464,18 +468,50 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
     EXPECT_EQ(mask.floatUndo, 1) << "float undo stays on";
 
     // Edit > Undo/Redo Float > Undo - Invert puts the float's pixels back.
-    const HWND bar = Bar();
-    OpenMenu(bar, kEditMenu);
-    const RECTL cascade = MenuItemRect(bar, kFloatUndoMenu);
-    Click((cascade.xLeft + cascade.xRight) / 2, (cascade.yBottom + cascade.yTop) / 2);
-    const RECTL undo = MenuItemRect(bar, kFloatUndoCommand);
-    Click((undo.xLeft + undo.xRight) / 2, (undo.yBottom + undo.yTop) / 2);
+    ChooseMenuItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
     ASSERT_TRUE(WaitFor([&] {
         const engine::FloatingImage* now = context->currentImage->floatingImage;
         return now != nullptr && std::equal(before.begin(), before.end(), now->pixels);
     }));
-    mask.maskMode = 0;
-    mask.noFloat = 1;
+    LeaveFloatMode();
+}
+
+// A paint of the canvas that runs when OK is pressed in float mode reads the canvas as it was:
+// the float is changed and written back into the canvas only once the paint has ended. The paint
+// is held running by the busy count a paint raises.
+TEST_F(LabsTest, FloatModeOkLeavesFloatAndCanvasAloneWhileAPaintOfTheCanvasRuns) {
+    engine::FloatingImage* floating = FloatWholeCanvas();
+    ASSERT_NE(floating, nullptr);
+    const std::vector<uint8_t> floatBefore = FloatPixels(*floating), rowsBefore = CanvasRows();
+    std::vector<uint8_t> inverted = floatBefore;
+    for (size_t i = 0; i < inverted.size(); i += 3) {
+        if (engine::IsKeyColourPixel(&inverted[i])) continue;
+        int32_t blue = inverted[i], green = inverted[i + 1], red = inverted[i + 2];
+        engine::InvertTowardsAmount(100, &red, &green, &blue);
+        inverted[i] = static_cast<uint8_t>(blue == 250 ? 251 : blue);
+        inverted[i + 1] = static_cast<uint8_t>(green);
+        inverted[i + 2] = static_cast<uint8_t>(red);
+    }
+    const HWND dialog = OpenInvertOnFloat();
+    ASSERT_NE(dialog, 0u);
+
+    const HWND client = canvas_->clientWindow;
+    ASSERT_TRUE(WaitFor([this] { return canvas::BusyCountOf(*canvas_).load() == 0; }));
+    PostMessage(client, canvas::kBusyCountMessage, 1, 0);
+    ASSERT_TRUE(WaitFor([this] { return canvas::BusyCountOf(*canvas_).load() == 1; }));
+    PostMessage(dialog, WM_COMMAND, DID_OK, 0);
+    const bool touched = WaitFor(
+        [&] {
+            return FloatPixels(*floating) != floatBefore || CanvasRows() != rowsBefore || !IsWindow(dialog);
+        },
+        1000);
+    PostMessage(client, canvas::kBusyCountMessage, 0, 0);
+    EXPECT_FALSE(touched) << "the float or the canvas changed under the paint";
+
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    EXPECT_EQ(FloatPixels(*floating), inverted);
+    EXPECT_EQ(CanvasRows(), inverted) << "the float written back over the whole canvas";
+    LeaveFloatMode();
 }
 
 TEST_F(LabsTest, MergeControlStoresAPickedModeAndOpacityAndCancelKeepsOnlyTheEdgeBlend) {

@@ -166,7 +166,7 @@ TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
          {526, 0, 0},       {492, 0, 0},       {513, 0, 0},       {498, 0, 0},       {528, 0, 0},
          {523, 0, 0},       {522, 1, 0},       {525, 1, kEither}, {514, 1, kEither}, {918, 1, kEither},
          {517, 1, kEither}, {450, 1, kEither}, {456, 1, kEither}, {454, 1, kEither}, {932, 1, kEither},
-         {475, 1, kEither}, {476, 1, kEither}, {458, 1, 0},       {205, kEither, 0}}};
+         {475, 1, kEither}, {476, 1, kEither}, {458, 1, 0},       {205, kEither, 1}}};
     Check(fresh);
     Check({"texts with a canvas",
            [] { Block().settings.popupLocked = 1; },

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -339,10 +340,18 @@ TEST_F(PrintDialogsTest, KilledPrintLeavesNoHalfSentJobAndNoLockHeld) {
     const testsupport::IppPrinter& printer = printers_->raster;
     const size_t before = printer.Jobs().size();
     ASSERT_NO_FATAL_FAILURE(PrintAs(dlg::Print::kSeparations));
-    PostMessage(CanvasFrames().front(), WM_COMMAND, kStatusIndicatorCommand, MakeParam(CMDSRC_MENU, 0));
-    const HWND status = WaitForTitledWindow(std::string("Status Indicator - ") + canvas->name);
-    ASSERT_NE(status, 0u);
-    PressButton(status, "~Kill");
+    // The printer waits until the kill is pressed, so the kill comes before the last plate however
+    // slow the Status Indicator is to open.
+    printer.Pause();
+    HWND status = 0;
+    {
+        const std::unique_ptr<const testsupport::IppPrinter, void (*)(const testsupport::IppPrinter*)> resume(
+            &printer, [](const testsupport::IppPrinter* p) { p->Resume(); });
+        PostMessage(CanvasFrames().front(), WM_COMMAND, kStatusIndicatorCommand, MakeParam(CMDSRC_MENU, 0));
+        status = WaitForTitledWindow(std::string("Status Indicator - ") + canvas->name);
+        ASSERT_NE(status, 0u);
+        PressButton(status, "~Kill");
+    }
     ASSERT_TRUE(PrintEnded());
     PressButton(status, "~Close");
     std::vector<testsupport::IppJob> jobs;

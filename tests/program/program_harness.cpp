@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/canvas_undo_copy.h"
 #include "canvas/continuous_palette.h"
 #include "canvas/palette_grid.h"
+#include "canvas/tools_window.h"
 #include "platform/display/display.h"
 #include "platform/prf/prf.h"
 #include "platform/win/dialogs.h"
@@ -40,11 +42,12 @@ void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
     display::InjectInput(e);
 }
 
-// The floating palette windows stay on the desktop beside the main frame and are never the window
-// a command brings up.
+// The tools window and the floating palette windows stay on the desktop beside the main frame and
+// are never the window a command brings up.
 bool IsPaletteWindow(HWND w) {
     return QueryWindowProc(WindowFromID(w, FID_CLIENT)) == canvas::PaletteWindowProcedure ||
-           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure;
+           QueryWindowProc(w) == canvas::ContinuousPaletteDialogProcedure ||
+           QueryWindowProc(w) == canvas::ToolPaletteDialogProcedure;
 }
 
 HWND FirstShownTopWindow(HWND except) {
@@ -167,6 +170,25 @@ RECTL ProgramTest::DesktopRect(HWND window) {
     return RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+void ProgramTest::Drag(HWND window, POINTL from, POINTL to) {
+    const RECTL r = DesktopRect(window);
+    const auto at = [&](POINTL p, display::InputKind kind) {
+        Inject(kind, r.xLeft + p.x, r.yBottom + p.y, 1);
+        Idle();
+    };
+    at(from, display::InputKind::PointerMove);
+    at(from, display::InputKind::ButtonDown);
+    for (int i = 1; i <= 4; ++i)
+        at({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
+           display::InputKind::PointerMove);
+    at(to, display::InputKind::ButtonUp);
+}
+
+HWND ProgramTest::WindowOverItem(HWND dialog, uint16_t id) {
+    const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
+    return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
+}
+
 void ProgramTest::ClickWindow(HWND window) {
     const RECTL r = DesktopRect(window);
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
@@ -211,6 +233,14 @@ void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) 
     OpenMenu(bar, barItemId);
     const RECTL r = MenuItemRect(bar, itemId);
     Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+}
+
+void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId) {
+    OpenMenu(bar, barItemId);
+    for (const uint16_t id : {cascadeId, itemId}) {
+        const RECTL r = MenuItemRect(bar, id);
+        Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    }
 }
 
 RGBColor ProgramTest::ScreenPixel(int32_t x, int32_t y) {
@@ -335,6 +365,21 @@ std::vector<HWND> ProgramTest::CanvasFrames() {
     }
     EndEnumWindows(e);
     return frames;
+}
+
+void ProgramTest::OnCanvasImage(const canvas::CanvasRecord* canvas,
+                                const std::function<void(engine::EngineContext*)>& work) {
+    canvas::RunOnCanvasImage(shell::gOperationParameterBlock, canvas, [&](engine::EngineContext* context) {
+        work(context);
+        return 0;
+    });
+}
+
+bool ProgramTest::WaitForCanvas(canvas::CanvasRecord* canvas) {
+    Idle();
+    const bool done = WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; });
+    Idle();
+    return done;
 }
 
 HWND ProgramTest::NewCanvasFrame() {

@@ -15,6 +15,13 @@
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
+namespace canvas {
+struct CanvasRecord;
+}  // namespace canvas
+namespace engine {
+struct EngineContext;
+}  // namespace engine
+
 namespace program_test {
 
 using namespace platform;
@@ -47,10 +54,15 @@ class ProgramTest : public ::testing::Test {
     static void ClickWindow(HWND window);
     // Two clicks within the double-click time: the second press comes as a double click.
     static void DoubleClick(int32_t x, int32_t y);
+    // Presses button 1 at a point of the window, moves to a second point in four steps and lets
+    // go there (window coordinates).
+    static void Drag(HWND window, POINTL from, POINTL to);
     static void Key(uint32_t virtualKey, uint32_t character = 0, uint32_t modifiers = 0);
     // Replaces a field's text by typing, as a user would.
     static void TypeInto(HWND dialog, uint16_t id, const std::string& text);
     static RECTL DesktopRect(HWND window);
+    // The window shown over the middle of a dialog item.
+    static HWND WindowOverItem(HWND dialog, uint16_t id);
 
     // Opens the bar item with a click.
     static void OpenMenu(HWND bar, uint16_t barItemId);
@@ -58,6 +70,8 @@ class ProgramTest : public ::testing::Test {
     static RECTL MenuItemRect(HWND bar, uint16_t itemId);
     // Opens the bar item holding itemId with a click and clicks the item.
     static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId);
+    // The same for an item of the cascade cascadeId in the bar item's submenu.
+    static void ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId);
     // The colour of a desktop pixel.
     static RGBColor ScreenPixel(int32_t x, int32_t y);
     // The shown top-level window, other than the main frame, that appears first (waits for it).
@@ -85,6 +99,12 @@ class ProgramTest : public ::testing::Test {
     // The desktop point of the middle of an image pixel of the canvas, at its zoom and view.
     static POINTL ImagePointOnDesktop(const canvas::CanvasRecord& canvas, int32_t x, int32_t y);
     static bool WaitFor(const std::function<bool()>& condition, uint32_t timeoutMs = 10000);
+
+    // Runs work on the canvas's image in the main engine context, as the canvas's own routines do.
+    static void OnCanvasImage(const canvas::CanvasRecord* canvas,
+                              const std::function<void(engine::EngineContext*)>& work);
+    // Waits until the canvas has no operation running and its paints are done.
+    static bool WaitForCanvas(canvas::CanvasRecord* canvas);
 
   private:
     std::string folder_;

@@ -195,6 +195,17 @@ class TextCurveToolsTest : public ProgramTest {
         ASSERT_TRUE(wintest::ChooseListItem(dialog, DID_FONT_NAME_LB, face)) << face;
     }
 
+    // The tool chosen from the Tools menu, as the user does.
+    void ChooseTool(int32_t tool) {
+        constexpr uint16_t kToolsMenu = 1050, kCurveCommand = 203, kTextCommand = 204;
+        if (gOperationParameterBlock.currentTool == tool) return;
+        ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kToolsMenu,
+                       tool == shell::kToolText ? kTextCommand : kCurveCommand);
+        Idle();
+        EXPECT_EQ(gOperationParameterBlock.currentTool, tool);
+        FocusCanvas(client);
+    }
+
     void SetText(const char* text) {
         std::memset(Text().text, 0, sizeof Text().text);
         std::strcpy(Text().text, text);
@@ -246,7 +257,7 @@ TEST_F(TextCurveToolsTest, TextIsDrawnInTheChosenFontAtTheClickedPlaceAndAngle) 
                   PressButton(dialog, "~OK");
               }),
               1);
-    gOperationParameterBlock.currentTool = shell::kToolText;
+    ChooseTool(shell::kToolText);
     ClickAt(client, {10, 10});
     EXPECT_EQ(QueryCapture(), client);
     EXPECT_FALSE(MenuBarEnabled());
@@ -272,7 +283,7 @@ TEST_F(TextCurveToolsTest, TextIsDrawnInTheChosenFontAtTheClickedPlaceAndAngle) 
 
 TEST_F(TextCurveToolsTest, EmptyTextShowsItsMessageAndStartsNothing) {
     SetText("");
-    gOperationParameterBlock.currentTool = shell::kToolText;
+    ChooseTool(shell::kToolText);
     const POINTL p = OnDesktop(client, {40, 40});
     wintest::PressButton(p.x, p.y);
     // The release shows the box, which waits for its answer on the canvas thread.
@@ -317,7 +328,7 @@ TEST_F(TextCurveToolsTest, RubberBandsAreErasedExactlyByEscape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gOperationParameterBlock.currentTool = c.tool;
+        ChooseTool(c.tool);
         Tools().curve.curveType = c.curveType;
         for (const POINTL& at : c.clicks) {
             MoveTo(client, at);
@@ -336,7 +347,7 @@ TEST_F(TextCurveToolsTest, RubberBandsAreErasedExactlyByEscape) {
 }
 
 TEST_F(TextCurveToolsTest, CurvesOfClickedPointsEndWithEnterAndMatchTheDrawingOperation) {
-    gOperationParameterBlock.currentTool = shell::kToolCurve;
+    ChooseTool(shell::kToolCurve);
     Tools().curve.filled = 0;
     const Points clicks = {{20, 20}, {50, 90}, {90, 30}, {120, 80}, {150, 20}};
     for (const uint8_t type : {uint8_t{0}, uint8_t{1}}) {
@@ -358,7 +369,6 @@ TEST_F(TextCurveToolsTest, CurvesOfClickedPointsEndWithEnterAndMatchTheDrawingOp
         EXPECT_TRUE(Set(drawn, 150, 20));
         EXPECT_EQ(drawn, DrawnDirectly(shell::kToolCurve));
         // The next curve starts afresh on a cleared mask.
-        gOperationParameterBlock.currentTool = shell::kToolCurve;
         canvas::RunOnCanvasImage(gOperationParameterBlock, Canvas(client),
                                  [](engine::EngineContext* context) {
                                      engine::ClearMaskPlane(context);
@@ -368,7 +378,7 @@ TEST_F(TextCurveToolsTest, CurvesOfClickedPointsEndWithEnterAndMatchTheDrawingOp
 }
 
 TEST_F(TextCurveToolsTest, CurvePointsAreDraggedInsertedAndRemoved) {
-    gOperationParameterBlock.currentTool = shell::kToolCurve;
+    ChooseTool(shell::kToolCurve);
     for (const POINTL& at : {POINTL{20, 20}, POINTL{100, 100}, POINTL{180, 20}}) {
         MoveTo(client, at);
         ClickAt(client, at);
@@ -420,7 +430,7 @@ TEST_F(TextCurveToolsTest, CurvePointsAreDraggedInsertedAndRemoved) {
 }
 
 TEST_F(TextCurveToolsTest, CurveTakesAtMostTwoThousandPoints) {
-    gOperationParameterBlock.currentTool = shell::kToolCurve;
+    ChooseTool(shell::kToolCurve);
     ClickAt(client, {5, 5});
     // Clicks posted as the canvas receives them, all at one place left of the client, where
     // their band costs least to draw.
@@ -437,7 +447,7 @@ TEST_F(TextCurveToolsTest, ClosingTheCanvasDuringTextOrACurveEndsTheShapeCleanly
     SetText("Close");
     for (const int32_t tool : {shell::kToolText, shell::kToolCurve}) {
         SCOPED_TRACE(tool);
-        gOperationParameterBlock.currentTool = tool;
+        ChooseTool(tool);
         ClickAt(client, {30, 30});
         MoveTo(client, {60, 50});
         ClickAt(client, {60, 50});

@@ -39,15 +39,9 @@ const Reach kReaches[] = {
     {187, 187, "ShowRulerSettingsDialog"},
     {183, 183, "ToggleTitleBar"},
     {189, 189, "ToggleMenuBar"},
-    {200, 200, "ToggleToolsWindow"},
     {192, 192, "ShowProgramOperationSettings"},
     {184, 184, "ShowCanvasCreationSettings"},
-    {202, 216, "SelectToolFromMenu"},
-    {449, 449, "TurnMaskModeOn"},
-    {448, 448, "TurnMaskModeOff"},
-    {477, 478, "SetMaskEditing"},
     {481, 481, "ToggleProtection"},
-    {933, 933, "TransformIntoNewCanvas"},
     // Effects not armed open their dialogs.
     {493, 493, "ShowAdjustColorMapsDialog"},
     {495, 495, "ShowHueSaturationDialog"},
@@ -94,7 +88,7 @@ TEST_F(CommandTest, CanvasCommandsPostTheirMessagesToTheActiveCanvas) {
         uint16_t id;
         uint32_t msg;
     } posts[] = {{826, WM_CLOSE}, {186, 4202}, {450, 4212}, {454, 4211}, {457, 4217},
-                 {488, 4219},     {485, 4210}, {460, 4213}, {461, 4214}, {469, 4216}};
+                 {488, 4219},     {485, 4210}, {460, 4213}, {461, 4214}};
     for (const Post& p : posts) {
         EXPECT_TRUE(Run(p.id).empty()) << p.id;
         EXPECT_EQ(ToCanvas(p.msg).size(), 1u) << p.id;
@@ -124,25 +118,26 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     EXPECT_TRUE(Run(489).empty()) << "the Resize dialog, not the whole-canvas path";
     EXPECT_TRUE(Run(494).empty()) << "the Arbitrary Rotate dialog, not the whole-canvas path";
     EXPECT_TRUE(Run(451).empty()) << "copied from the float, not through a new canvas";
-    EXPECT_EQ(Run(490), Names{"ShowCoonsWarpDialog"});
-    // The warps leave float-resize mode first.
-    for (const auto& [id, dialog] :
-         {std::pair{491, "ShowPointWarpDialog"}, std::pair{929, "ShowElasticImageDialog"}}) {
+    EXPECT_TRUE(Run(469).empty());
+    EXPECT_EQ(ToCanvas(4216).size(), 1u) << "the float is mapped to the Distortion Mask";
+    EXPECT_TRUE(Run(490).empty()) << "the Coons Warp dialog on the float";
+    // The warps leave float-resize mode first, then open their dialogs.
+    for (uint16_t id : {491, 929}) {
         shell::gOperationParameterBlock.floatMask.floatResize = 1;
-        EXPECT_EQ(Run(id), Names{dialog});
+        EXPECT_TRUE(Run(id).empty()) << id;
         EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatResize, 0) << id;
     }
 
     shell::gOperationParameterBlock.floatMask = {};
-    // The turns, the rotation and the resize are carried out on the whole canvas (the program tests
-    // check the result).
-    for (uint16_t id : {462, 464, 494, 489}) {
+    // The turns, the rotation, the resize and the warps are carried out on the whole canvas (the
+    // program tests check the result).
+    for (uint16_t id : {462, 464, 494, 489, 490, 491, 929}) {
         Run(id);
         EXPECT_TRUE(ToCanvas(4215).empty()) << id;
     }
-    for (uint16_t id : {451, 490, 491, 929}) {
-        EXPECT_EQ(Run(id), Names{"TransformIntoNewCanvas"}) << id;
-        EXPECT_TRUE(ToCanvas(4215).empty());
+    for (uint16_t id : {451, 469}) {
+        EXPECT_TRUE(Run(id).empty()) << id;
+        EXPECT_TRUE(ToCanvas(4216).empty()) << id;
     }
 }
 

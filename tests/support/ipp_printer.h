@@ -91,6 +91,10 @@ class IppPrinter {
     std::string uri() const { return "ipp://localhost:" + std::to_string(port_) + "/ipp/print"; }
     std::string spool() const { return folder_ + "/spool"; }
 
+    // Stops and continues the printer process: while it is stopped, a job sent to it waits.
+    void Pause() const { kill(printerPid_, SIGSTOP); }
+    void Resume() const { kill(printerPid_, SIGCONT); }
+
     // The job files it kept, sorted by name (not the print command's ".prn" output beside them).
     std::vector<std::filesystem::path> JobFiles() const {
         std::vector<std::filesystem::path> files;

@@ -225,5 +225,40 @@ TEST(GpiBitsTest, PalettesAreKeptSelectedAndRealisedWithoutChange) {
     EXPECT_EQ(CreatePalette(0, entries.data()), 0u);
 }
 
+// An image is drawn top row first from its lower-left corner; its transparent pixels keep what
+// was there, on a 24-bit bitmap and on an 8-bit one (nearest table entry), and it is clipped.
+TEST(GpiBitsTest, ImagesOverpaintOnlyTheirOpaquePixels) {
+    constexpr uint32_t kClear = 0x00FF00FF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+    // 3 x 2, top row first: red, clear, blue / clear, blue, red.
+    const uint32_t image[6] = {kRed, kClear, kBlue, kClear, kBlue, kRed};
+    MemoryCanvas canvas(5, 4, 24);
+    const RECTL all{0, 0, 5, 4};
+    ASSERT_TRUE(CreateLogColorTable(canvas.ps(), 0, LCOLF_RGB, 0, 0, nullptr));
+    ASSERT_TRUE(FillRect(canvas.ps(), &all, 0x808080));
+    const POINTL at{1, 1};
+    ASSERT_TRUE(DrawImage(canvas.ps(), &at, 3, 2, image));
+    EXPECT_EQ(canvas.Pixel(1, 2), 0xFF0000u);
+    EXPECT_EQ(canvas.Pixel(2, 2), 0x808080u);
+    EXPECT_EQ(canvas.Pixel(3, 2), 0x0000FFu);
+    EXPECT_EQ(canvas.Pixel(1, 1), 0x808080u);
+    EXPECT_EQ(canvas.Pixel(2, 1), 0x0000FFu);
+    EXPECT_EQ(canvas.Pixel(3, 1), 0xFF0000u);
+    EXPECT_EQ(canvas.Pixel(0, 0), 0x808080u);
+    // Partly outside: the inside part is drawn.
+    const POINTL corner{4, 3};
+    ASSERT_TRUE(DrawImage(canvas.ps(), &corner, 3, 2, image));
+    EXPECT_EQ(canvas.Pixel(4, 3), 0x808080u) << "the clear pixel of the lower row";
+    EXPECT_FALSE(DrawImage(canvas.ps(), &at, 0, 2, image));
+
+    // On 8 bits each colour takes a table index; the clear pixel keeps index 0.
+    MemoryCanvas indexed(3, 2, 8);
+    const POINTL origin{0, 0};
+    ASSERT_TRUE(DrawImage(indexed.ps(), &origin, 3, 2, image));
+    EXPECT_EQ(indexed.Pixel(1, 1), 0u);
+    EXPECT_NE(indexed.Pixel(0, 1), 0u);
+    EXPECT_NE(indexed.Pixel(2, 1), indexed.Pixel(0, 1));
+    EXPECT_EQ(indexed.Pixel(0, 1), indexed.Pixel(2, 0)) << "red both times";
+}
+
 }  // namespace
 }  // namespace platform

@@ -77,6 +77,16 @@ TEST_F(FilesTest, OnlyARegularFileOpensForReadingAndNothingBlocks) {
     }
 }
 
+// A folder is made once and found again; a file in its place is no folder.
+TEST_F(FilesTest, CreateFolderMakesAFolderOrFindsOne) {
+    EXPECT_TRUE(CreateFolder(PathOf("made/").c_str()));
+    EXPECT_TRUE(fs::is_directory(folder_ / "made"));
+    EXPECT_TRUE(CreateFolder(PathOf("made").c_str()));
+    WriteText("file", "x");
+    EXPECT_FALSE(CreateFolder(PathOf("file").c_str()));
+    EXPECT_FALSE(CreateFolder(PathOf("missing/inner").c_str()));
+}
+
 TEST_F(FilesTest, CommitPutsTheNewContentsInPlaceWithTheOldPermissions) {
     WriteText("image.tga", "old");
     ASSERT_EQ(::chmod(PathOf("image.tga").c_str(), 0640), 0);

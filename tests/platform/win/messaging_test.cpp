@@ -188,6 +188,38 @@ TEST_F(MessagingTest, SendWaitingWhenTheQueueEndsGetsZero) {
     EXPECT_EQ(SendMessage(w, kDouble, 5, 0), 0u);
 }
 
+// The sender posts the event only once its send is answered: a thread waiting on the event
+// without answering would run out of time.
+TEST_F(MessagingTest, AThreadWaitingOnAnEventAnswersSendsMeanwhile) {
+    UiThread a;
+    HWND w = MakeRecorder(a, HWND_OBJECT, 0, 0, 0, 0, false);
+    HSEM event = 0;
+    ASSERT_EQ(CreateEventSem(&event, false), NO_ERROR);
+    std::atomic<bool> waiting{false};
+    std::atomic<MRESULT> answer{0};
+    std::thread sender([&] {
+        while (!waiting.load()) std::this_thread::yield();
+        answer = SendMessage(w, kDouble, 21, 0);
+        PostEventSem(event);
+    });
+    int rc = -1;
+    a.Run([&] {
+        waiting = true;
+        rc = WaitEventSemHandlingSends(event, 5000);
+    });
+    sender.join();
+    EXPECT_EQ(rc, NO_ERROR);
+    EXPECT_EQ(answer.load(), 42u);
+    ASSERT_EQ(TheJournal().Of(w, kDouble).size(), 1u);
+    EXPECT_EQ(TheJournal().Of(w, kDouble)[0].thread, a.Id());
+
+    uint32_t posts = 0;
+    ResetEventSem(event, &posts);
+    a.Run([&] { rc = WaitEventSemHandlingSends(event, 20); });
+    EXPECT_EQ(rc, ERROR_TIMEOUT) << "nobody posts it";
+    CloseEventSem(event);
+}
+
 TEST_F(MessagingTest, WorkerQueueOnAThreadWithAQueueReusesIt) {
     UiThread a;
     HMQ own = 0, worker = 0, after = 0;
