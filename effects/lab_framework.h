@@ -10,7 +10,10 @@
 
 #include "canvas/canvas_record.h"
 #include "canvas/window_routines.h"
+#include "effects/merge_blend.h"
 #include "engine/effect_settings.h"
+#include "engine/floating_image.h"
+#include "engine/tone_zone_gate.h"
 #include "platform/types.h"
 #include "shell/lab_memory.h"
 
@@ -79,13 +82,46 @@ platform::SIZEL FloatSize(const engine::FloatingImage& floating);
 engine::EffectSettings& MainEffects();
 shell::RememberedDialogValues& SavedLabValues();
 
-// A point effect on one pixel's channels, the record's working values at hand.
-using LabPixelEffect = void (*)(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue);
+// What the row contract of a point effect reads once a row: the record, the mode, whether the
+// merge changes pixels and the canvas's tone limits.
+struct PointRowSettings {
+    const LabDialogRecord* record;
+    bool floatMode;
+    bool merge;
+    uint8_t shadowLimit, highlightLimit;
+};
+// False when the preview client belongs to no lab dialog.
+bool QueryPointRowSettings(HWND previewClient, PointRowSettings* settings);
+
 // The row contract of a point effect: key-colour pixels of a float are skipped, the zone gate
 // (zones null: none) with the canvas's tone limits, the effect, in float mode the merge with the
-// pixel before, and a first byte of 250 becomes 251.
+// pixel before, and a first byte of 250 becomes 251. makeEffect(record) is called once a row and
+// answers the effect on one pixel, effect(&red, &green, &blue), holding the values it needs; the
+// loop is written here so that the effect inlines into it.
+template <typename MakeEffect>
 int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
-                              const engine::ToneZoneSwitches* zones, LabPixelEffect effect);
+                              const engine::ToneZoneSwitches* zones, MakeEffect makeEffect) {
+    PointRowSettings settings;
+    if (!QueryPointRowSettings(previewClient, &settings)) return count;
+    const auto effect = makeEffect(*settings.record);
+    for (int32_t x = 0; x < count; ++x) {
+        uint8_t* pixel = row + 3 * x;
+        if (settings.floatMode && engine::IsKeyColourPixel(pixel)) continue;
+        int32_t blue = pixel[0], green = pixel[1], red = pixel[2];
+        if (zones != nullptr && !engine::PassesToneZoneGate(*zones, settings.shadowLimit,
+                                                            settings.highlightLimit, red, green, blue))
+            continue;
+        const int32_t redBefore = red, greenBefore = green, blueBefore = blue;
+        effect(&red, &green, &blue);
+        pixel[0] = static_cast<uint8_t>(blue);
+        pixel[1] = static_cast<uint8_t>(green);
+        pixel[2] = static_cast<uint8_t>(red);
+        if (settings.merge) BlendWithOriginal(redBefore, greenBefore, blueBefore, row, 3 * x);
+        // No result is the key colour.
+        if (pixel[0] == engine::kKeyBlue) pixel[0] = static_cast<uint8_t>(engine::kKeyBlue + 1);
+    }
+    return count;
+}
 
 // ---- Controls shared by the labs ----------------------------------------------------------------
 
