@@ -8,6 +8,7 @@
 #include "effects/histogram_tables.h"
 #include "effects/merge_blend.h"
 #include "effects/posterize_tables.h"
+#include "engine/tone_stages.h"
 #include "engine_test_support.h"
 #include "shell/parameter_block.h"
 
@@ -47,6 +48,27 @@ TEST(ContrastTable, StretchesAboutTheMiddleAndTruncatesTowardZero) {
         effects::BuildContrastTable(c.parameter, table);
         for (const auto& [in, out] : c.mappings)
             EXPECT_EQ(table[in], out) << "contrast " << c.parameter << ", " << in;
+    }
+}
+
+// The lab's one table gives what the engine's Brightness/Contrast stage gives on every value.
+TEST(BrightnessContrastTable, MapsEveryValueAsTheEngineStage) {
+    engine_test::ContextHolder context;
+    engine::BrightnessContrastSettings& stage = context.get()->effects.brightnessContrast;
+    stage.zones = {1, 1, 1};
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0},     {20, 30},  {-100, 0}, {0, -100},
+                                                 {100, 100}, {-37, 64}, {55, -20}, {0, 45}};
+    for (const auto& [brightness, contrast] : cases) {
+        stage.brightness = brightness;
+        stage.contrast = contrast;
+        effects::BuildContrastTable(contrast, stage.contrastTable);
+        uint8_t table[256];
+        effects::BuildBrightnessContrastTable(brightness, contrast, stage.contrastTable, table);
+        for (int32_t v = 0; v < 256; ++v) {
+            int32_t red = v, green = v, blue = v;
+            engine::ApplyBrightnessContrast(context.get(), &red, &green, &blue);
+            EXPECT_EQ(table[v], red) << "brightness " << brightness << " contrast " << contrast << ", " << v;
+        }
     }
 }
 
