@@ -112,6 +112,21 @@ void CopyRegionRows(EngineContext* context, FloatingImage& f) {
     }
 }
 
+// Copies the float pixels that are not holes, a run of them at a time.
+void CopyRunsBetweenHoles(uint8_t* image, const uint8_t* floatRow, int32_t count) {
+    int32_t j = 0;
+    while (j < count) {
+        if (IsKeyColourPixel(floatRow + 3 * j)) {
+            ++j;
+            continue;
+        }
+        int32_t end = j + 1;
+        while (end < count && !IsKeyColourPixel(floatRow + 3 * end)) ++end;
+        std::copy(floatRow + 3 * j, floatRow + 3 * end, image + 3 * j);
+        j = end;
+    }
+}
+
 void ReportPassEnd(int32_t* progressBase, int32_t lastPercent, void* canvas) {
     *progressBase += lastPercent;
     ReportOperationProgress(kProgressEnd, canvas);
@@ -313,17 +328,15 @@ void MergeFloatRow(EngineContext* context, uint8_t* imageRow, const uint8_t* flo
     }
     // Mode 0 takes the float's channel where its switch is on: bytes are blue, green, red.
     const bool on[3] = {ChannelOn(context, 2), ChannelOn(context, 1), ChannelOn(context, 0)};
-    const bool all = on[0] && on[1] && on[2];
+    if (on[0] && on[1] && on[2]) {
+        CopyRunsBetweenHoles(image, floatRow, count);
+        return;
+    }
     for (int32_t j = 0; j < count; ++j) {
         const uint8_t* source = floatRow + 3 * j;
-        uint8_t* target = image + 3 * j;
         if (IsKeyColourPixel(source)) continue;
-        if (all) {
-            std::copy(source, source + 3, target);
-            continue;
-        }
         for (int b = 0; b < 3; ++b) {
-            if (on[b]) target[b] = source[b];
+            if (on[b]) image[3 * j + b] = source[b];
         }
     }
 }
