@@ -245,13 +245,20 @@ shell::RememberedDialogValues& SavedLabValues() {
     return shell::gOperationParameterBlock.dialogs;
 }
 
-bool QueryPointRowSettings(HWND previewClient, PointRowSettings* settings) {
-    const LabDialogRecord* record = LabRecordOfPreview(previewClient);
-    if (record == nullptr) return false;
-    const bool floatMode = InFloatMode();
-    *settings = {record, floatMode, floatMode && MergeChangesPixels(), record->canvas->toneShadowLimit,
-                 record->canvas->toneHighlightLimit};
-    return true;
+PointRowSettings QueryPointRowSettings(HWND previewClient, const engine::ToneZoneSwitches* zones) {
+    PointRowSettings settings{};
+    settings.record = LabRecordOfPreview(previewClient);
+    if (settings.record == nullptr) return settings;
+    settings.floatMode = InFloatMode();
+    settings.merge = settings.floatMode && MergeChangesPixels();
+    // With all three switches on the gate passes every pixel.
+    if (zones != nullptr) {
+        settings.zones = *zones;
+        settings.gate = zones->shadows != 1 || zones->midtones != 1 || zones->highlights != 1;
+    }
+    settings.shadowLimit = settings.record->canvas->toneShadowLimit;
+    settings.highlightLimit = settings.record->canvas->toneHighlightLimit;
+    return settings;
 }
 
 void SizeFrameToClientArea(HWND frame, int32_t width, int32_t height) {

@@ -83,15 +83,40 @@ engine::EffectSettings& MainEffects();
 shell::RememberedDialogValues& SavedLabValues();
 
 // What the row contract of a point effect reads once a row: the record, the mode, whether the
-// merge changes pixels and the canvas's tone limits.
+// merge changes pixels, whether the zone gate can refuse a pixel, the switches and the canvas's
+// tone limits.
 struct PointRowSettings {
-    const LabDialogRecord* record;
-    bool floatMode;
-    bool merge;
+    const LabDialogRecord* record;  // null when the preview client belongs to no lab dialog
+    bool floatMode, merge, gate;
+    engine::ToneZoneSwitches zones;
     uint8_t shadowLimit, highlightLimit;
 };
-// False when the preview client belongs to no lab dialog.
-bool QueryPointRowSettings(HWND previewClient, PointRowSettings* settings);
+PointRowSettings QueryPointRowSettings(HWND previewClient, const engine::ToneZoneSwitches* zones);
+
+// The row contract's loop over the pixels, the settings held in locals so that the stores to the
+// row do not make the loop read them again; the merge, rare, is a loop of its own.
+template <bool kMerge, typename Effect>
+void ApplyPointEffectToPixels(const PointRowSettings& settings, uint8_t* row, int32_t count,
+                              const Effect& effect) {
+    const bool floatMode = settings.floatMode, gate = settings.gate;
+    const engine::ToneZoneSwitches zones = settings.zones;
+    const uint8_t shadowLimit = settings.shadowLimit, highlightLimit = settings.highlightLimit;
+    for (int32_t x = 0; x < count; ++x) {
+        uint8_t* pixel = row + 3 * x;
+        if (floatMode && engine::IsKeyColourPixel(pixel)) continue;
+        int32_t blue = pixel[0], green = pixel[1], red = pixel[2];
+        if (gate && !engine::PassesToneZoneGate(zones, shadowLimit, highlightLimit, red, green, blue))
+            continue;
+        const int32_t redBefore = red, greenBefore = green, blueBefore = blue;
+        effect(&red, &green, &blue);
+        pixel[0] = static_cast<uint8_t>(blue);
+        pixel[1] = static_cast<uint8_t>(green);
+        pixel[2] = static_cast<uint8_t>(red);
+        if constexpr (kMerge) BlendWithOriginal(redBefore, greenBefore, blueBefore, row, 3 * x);
+        // No result is the key colour.
+        if (pixel[0] == engine::kKeyBlue) pixel[0] = static_cast<uint8_t>(engine::kKeyBlue + 1);
+    }
+}
 
 // The row contract of a point effect: key-colour pixels of a float are skipped, the zone gate
 // (zones null: none) with the canvas's tone limits, the effect, in float mode the merge with the
@@ -101,24 +126,13 @@ bool QueryPointRowSettings(HWND previewClient, PointRowSettings* settings);
 template <typename MakeEffect>
 int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
                               const engine::ToneZoneSwitches* zones, MakeEffect makeEffect) {
-    PointRowSettings settings;
-    if (!QueryPointRowSettings(previewClient, &settings)) return count;
+    const PointRowSettings settings = QueryPointRowSettings(previewClient, zones);
+    if (settings.record == nullptr) return count;
     const auto effect = makeEffect(*settings.record);
-    for (int32_t x = 0; x < count; ++x) {
-        uint8_t* pixel = row + 3 * x;
-        if (settings.floatMode && engine::IsKeyColourPixel(pixel)) continue;
-        int32_t blue = pixel[0], green = pixel[1], red = pixel[2];
-        if (zones != nullptr && !engine::PassesToneZoneGate(*zones, settings.shadowLimit,
-                                                            settings.highlightLimit, red, green, blue))
-            continue;
-        const int32_t redBefore = red, greenBefore = green, blueBefore = blue;
-        effect(&red, &green, &blue);
-        pixel[0] = static_cast<uint8_t>(blue);
-        pixel[1] = static_cast<uint8_t>(green);
-        pixel[2] = static_cast<uint8_t>(red);
-        if (settings.merge) BlendWithOriginal(redBefore, greenBefore, blueBefore, row, 3 * x);
-        // No result is the key colour.
-        if (pixel[0] == engine::kKeyBlue) pixel[0] = static_cast<uint8_t>(engine::kKeyBlue + 1);
+    if (settings.merge) {
+        ApplyPointEffectToPixels<true>(settings, row, count, effect);
+    } else {
+        ApplyPointEffectToPixels<false>(settings, row, count, effect);
     }
     return count;
 }
