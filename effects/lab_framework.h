@@ -93,11 +93,12 @@ struct PointRowSettings {
 };
 PointRowSettings QueryPointRowSettings(HWND previewClient, const engine::ToneZoneSwitches* zones);
 
+namespace detail {
+
 // The row contract's loop over the pixels, the settings held in locals so that the stores to the
 // row do not make the loop read them again; the merge, rare, is a loop of its own.
 template <bool kMerge, typename Effect>
-void ApplyPointEffectToPixels(const PointRowSettings& settings, uint8_t* row, int32_t count,
-                              const Effect& effect) {
+void PointEffectLoop(const PointRowSettings& settings, uint8_t* row, int32_t count, const Effect& effect) {
     const bool floatMode = settings.floatMode, gate = settings.gate;
     const engine::ToneZoneSwitches zones = settings.zones;
     const uint8_t shadowLimit = settings.shadowLimit, highlightLimit = settings.highlightLimit;
@@ -118,6 +119,19 @@ void ApplyPointEffectToPixels(const PointRowSettings& settings, uint8_t* row, in
     }
 }
 
+}  // namespace detail
+
+// The pixels of a row through the point effect by the row's settings (the record is not read).
+template <typename Effect>
+void ApplyPointEffectToPixels(const PointRowSettings& settings, uint8_t* row, int32_t count,
+                              const Effect& effect) {
+    if (settings.merge) {
+        detail::PointEffectLoop<true>(settings, row, count, effect);
+    } else {
+        detail::PointEffectLoop<false>(settings, row, count, effect);
+    }
+}
+
 // The row contract of a point effect: key-colour pixels of a float are skipped, the zone gate
 // (zones null: none) with the canvas's tone limits, the effect, in float mode the merge with the
 // pixel before, and a first byte of 250 becomes 251. makeEffect(record) is called once a row and
@@ -128,12 +142,7 @@ int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
                               const engine::ToneZoneSwitches* zones, MakeEffect makeEffect) {
     const PointRowSettings settings = QueryPointRowSettings(previewClient, zones);
     if (settings.record == nullptr) return count;
-    const auto effect = makeEffect(*settings.record);
-    if (settings.merge) {
-        ApplyPointEffectToPixels<true>(settings, row, count, effect);
-    } else {
-        ApplyPointEffectToPixels<false>(settings, row, count, effect);
-    }
+    ApplyPointEffectToPixels(settings, row, count, makeEffect(*settings.record));
     return count;
 }
 

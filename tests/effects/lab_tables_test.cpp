@@ -3,9 +3,11 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "effects/contrast_table.h"
 #include "effects/histogram_tables.h"
+#include "effects/lab_framework.h"
 #include "effects/merge_blend.h"
 #include "effects/posterize_tables.h"
 #include "engine/tone_stages.h"
@@ -130,6 +132,49 @@ TEST_F(MergeStep, ModeThenOpacityOnThePixelAtTheOffset) {
     for (const Case& c : cases)
         EXPECT_EQ(Merge(c.mode, c.opacity, c.a, c.b), c.merged)
             << "mode " << +c.mode << ", opacity " << +c.opacity;
+}
+
+// The point row contract on a fixture row, the effect full inversion (b, g, r a pixel): a hole,
+// a midtone grey 100, a shadow that inverts to the key colour, a highlight and a midtone colour.
+TEST_F(MergeStep, PointRowSkipsHolesGatesByZoneMergesAndNeverMakesTheKeyColour) {
+    struct Case {
+        const char* name;
+        bool floatMode, merge, gate;
+        uint8_t opacity;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<uint8_t> fixture = {250, 255, 255, 100, 100, 100, 5, 0, 0, 200, 200, 200, 150, 70, 40};
+    const Case cases[] = {
+        {"float, midtones off",
+         true,
+         false,
+         true,
+         100,
+         {250, 255, 255, 100, 100, 100, 251, 255, 255, 55, 55, 55, 150, 70, 40}},
+        {"canvas, no gate",
+         false,
+         false,
+         false,
+         100,
+         {5, 0, 0, 155, 155, 155, 251, 255, 255, 55, 55, 55, 105, 185, 215}},
+        {"float, 20% opacity",
+         true,
+         true,
+         false,
+         20,
+         {250, 255, 255, 111, 111, 111, 54, 51, 51, 171, 171, 171, 141, 93, 75}},
+    };
+    const auto invert = [](int32_t* red, int32_t* green, int32_t* blue) {
+        engine::InvertTowardsAmount(100, red, green, blue);
+    };
+    for (const Case& c : cases) {
+        context_.get()->effects.merge.blendMode = 0;
+        context_.get()->effects.merge.mergeOpacity = c.opacity;
+        const effects::PointRowSettings settings{nullptr, c.floatMode, c.merge, c.gate, {1, 1, 0}, 79, 176};
+        std::vector<uint8_t> row = fixture;
+        effects::ApplyPointEffectToPixels(settings, row.data(), 5, invert);
+        EXPECT_EQ(row, c.expected) << c.name;
+    }
 }
 
 }  // namespace
