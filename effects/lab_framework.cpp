@@ -84,7 +84,7 @@ void ApplyLabToFloatHere(const LabDialogRecord& record) {
     canvas::SaveFloatUndoSnapshot(record.canvas);
     const HWND client = PreviewClient(record);
     for (int32_t i = 0; i < h; ++i) {
-        canvas::ShowOperationProgress(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / h), record.canvas);
+        canvas::ShowStepProgress(i, h, record.canvas);
         record.lab->row(client, floating->pixels + i * rowBytes, 0, w);
     }
     canvas::ShowOperationProgress(-1, record.canvas);
