@@ -41,10 +41,6 @@ bool HoldsCapture(const CanvasRecord& canvas) {
     return platform::QueryCapture() == canvas.clientWindow;
 }
 
-bool IsKeyDown(uint32_t key) {
-    return (platform::QueryKeyState(key) & 0x8000) != 0;
-}
-
 // Arrays for capacity points, down to kFewestPoints when memory is short; false when none.
 bool AllocateCurveArrays() {
     for (int32_t capacity = kCapacityStep; capacity >= kFewestPoints; --capacity) {

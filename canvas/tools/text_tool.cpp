@@ -101,16 +101,12 @@ void ForEachTextPoint(const ViewPointVisitor& visit) {
     if (gPlaced != 0) visit(Text().positionX, Text().positionY);
 }
 
-bool IsShiftDown() {
-    return (platform::QueryKeyState(platform::VK_SHIFT) & 0x8000) != 0;
-}
-
 // The arrows size the text while it is drawn: Up and Down its height, and its width too unless
 // Shift is held, by 2 points; Right and Left its spacing by a pel, or with Shift its width by 2
 // points.
 void AdjustTextWithArrows(CanvasRecord& canvas, uint16_t key) {
     constexpr int32_t kPointStep = 2;
-    const bool shift = IsShiftDown();
+    const bool shift = IsKeyDown(platform::VK_SHIFT);
     const bool grow = key == platform::VK_UP || key == platform::VK_RIGHT;
     const bool upright = key == platform::VK_UP || key == platform::VK_DOWN;
     const int32_t step = grow ? 1 : -1;
