@@ -168,9 +168,10 @@ class CanvasViewTest : public ProgramTest {
         EXPECT_EQ(engine::AllocateMaskAndUndoBuffers(block.engineContext), 0);
         ReleaseMutexSem(block.engineMutex);
     }
-    // Opens the picture, waits until it shows, and turns mask painting on; null when it cannot.
-    CanvasRecord* OpenPictureToPaintTheMask() {
-        CanvasRecord* canvas = OpenPicture();
+    // Opens the picture, waits until it shows, and turns mask painting on, the mask as it starts
+    // in `mask`; null when it cannot.
+    CanvasRecord* OpenPictureToPaintTheMask(std::vector<uint8_t>& mask, int32_t width = 451) {
+        CanvasRecord* canvas = OpenPicture(width);
         if (canvas == nullptr) return nullptr;
         const Mismatch view = WaitForView(*canvas);
         if (view.count != 0) {
@@ -178,7 +179,8 @@ class CanvasViewTest : public ProgramTest {
             return nullptr;
         }
         PaintTheMask(*canvas);
-        return canvas;
+        mask = MaskBytes(*canvas);
+        return mask.empty() ? nullptr : canvas;
     }
     // The canvas's mask, a bit a pixel, (width + 8) / 8 bytes a row.
     static std::span<uint8_t> MaskOf(const CanvasRecord& canvas) {
@@ -257,6 +259,15 @@ class CanvasViewTest : public ProgramTest {
         const auto zoom = static_cast<int32_t>(canvas.zoom);
         return POINTL{pel.x / zoom + static_cast<int32_t>(canvas.viewOriginX),
                       pel.y / zoom + static_cast<int32_t>(canvas.viewOriginY)};
+    }
+    // At 100 % in a frame narrower than the picture, as the user sizes it; false when the view
+    // does not show the picture so.
+    static bool ShowAtFullSizeInANarrowFrame(CanvasRecord& canvas) {
+        if (!ZoomWithKey(canvas, VK_F4, 1.0f)) return false;
+        SetWindowPos(canvas.frameWindow, 0, 0, 0, 600, 300, SWP_SIZE);
+        const Mismatch view = WaitForView(canvas);
+        EXPECT_EQ(view.count, 0) << view.first;
+        return view.count == 0;
     }
     // A zoom key pressed, and the canvas at the new zoom with nothing running.
     static bool ZoomWithKey(CanvasRecord& canvas, uint32_t key, float zoom) {
@@ -354,19 +365,10 @@ TEST_F(CanvasViewTest, WhatAClosedOrDraggedDialogUncoversIsPaintedByTheWindowsBe
 // With the frame narrower than the picture, a line dragged past the client's right edge scrolls
 // the view a line at every move out there; its first point stays on the pixel it was put on.
 TEST_F(CanvasViewTest, ALineDraggedPastTheRightEdgeScrollsTheViewAndStartsWhereItWasPut) {
-    CanvasRecord* canvas = OpenPicture(1600, 300);
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before, 1600);
     ASSERT_NE(canvas, nullptr);
-    Mismatch view = WaitForView(*canvas);
-    ASSERT_EQ(view.count, 0) << view.first;
-    // At 100 % in a frame narrower than the picture, as the user sizes it.
-    Key(VK_F4);
-    ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 1.0f; }));
-    SetWindowPos(canvas->frameWindow, 0, 0, 0, 600, 300, SWP_SIZE);
-    view = WaitForView(*canvas);
-    ASSERT_EQ(view.count, 0) << view.first;
-    PaintTheMask(*canvas);
-    const std::vector<uint8_t> before = MaskBytes(*canvas);
-    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(ShowAtFullSizeInANarrowFrame(*canvas));
     shell::LineToolSettings& line = shell::gOperationParameterBlock.tools.current.line;
     shell::gOperationParameterBlock.currentTool = shell::kToolLine;
     line.drawingMethod = 2;
@@ -400,10 +402,9 @@ TEST_F(CanvasViewTest, ALineDraggedPastTheRightEdgeScrollsTheViewAndStartsWhereI
 // F2 during a triangle's third corner doubles the zoom; the first edge stays on its pixels and
 // the third corner goes where the user clicks at the new zoom.
 TEST_F(CanvasViewTest, AZoomKeyDuringATriangleKeepsItsFirstEdgeOnThePixelsItWasDrawnOn) {
-    CanvasRecord* canvas = OpenPictureToPaintTheMask();
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before);
     ASSERT_NE(canvas, nullptr);
-    const std::vector<uint8_t> before = MaskBytes(*canvas);
-    ASSERT_FALSE(before.empty());
     shell::TriangleToolSettings& triangle = shell::gOperationParameterBlock.tools.current.triangle;
     shell::gOperationParameterBlock.currentTool = shell::kToolTriangle;
     triangle.settings = shell::ShapeToolSettings{2, 0, 0};
@@ -446,17 +447,10 @@ TEST_F(CanvasViewTest, AZoomKeyDuringATriangleKeepsItsFirstEdgeOnThePixelsItWasD
 // zoomed in is drawn through the image pixels they were put on: as the drawing operation draws
 // those pixels' curve at 100 %.
 TEST_F(CanvasViewTest, ACurvesPointsStayOnTheirPixelsWhileTheViewScrollsAndZooms) {
-    CanvasRecord* canvas = OpenPicture(1600, 300);
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before, 1600);
     ASSERT_NE(canvas, nullptr);
-    Mismatch view = WaitForView(*canvas);
-    ASSERT_EQ(view.count, 0) << view.first;
-    ASSERT_TRUE(ZoomWithKey(*canvas, VK_F4, 1.0f));
-    SetWindowPos(canvas->frameWindow, 0, 0, 0, 600, 300, SWP_SIZE);
-    view = WaitForView(*canvas);
-    ASSERT_EQ(view.count, 0) << view.first;
-    PaintTheMask(*canvas);
-    const std::vector<uint8_t> before = MaskBytes(*canvas);
-    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(ShowAtFullSizeInANarrowFrame(*canvas));
     shell::ToolSettings& tools = shell::gOperationParameterBlock.tools;
     shell::gOperationParameterBlock.currentTool = shell::kToolCurve;
     tools.curve = shell::CurveToolSettings{};
@@ -504,10 +498,9 @@ TEST_F(CanvasViewTest, ACurvesPointsStayOnTheirPixelsWhileTheViewScrollsAndZooms
 // A placed text keeps its start on its image pixel through F2, its letters drawn at the new
 // zoom; turned and drawn after the zoom, it lands where the drawing operation puts it at 100 %.
 TEST_F(CanvasViewTest, APlacedTextKeepsItsImagePositionThroughAZoom) {
-    CanvasRecord* canvas = OpenPictureToPaintTheMask();
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before);
     ASSERT_NE(canvas, nullptr);
-    const std::vector<uint8_t> before = MaskBytes(*canvas);
-    ASSERT_FALSE(before.empty());
     shell::TextToolSettings& text = shell::gOperationParameterBlock.tools.text;
     std::memset(text.text, 0, sizeof text.text);
     std::strcpy(text.text, "Kept");
@@ -548,12 +541,12 @@ TEST_F(CanvasViewTest, APlacedTextKeepsItsImagePositionThroughAZoom) {
 // A stroke whose button is released outside the window ends there; a line given up with button 2
 // leaves the picture as it was; a line still being drawn when the program is closed lets it end.
 TEST_F(CanvasViewTest, ADrawingInProgressEndsCleanlyOutsideTheWindowOnButtonTwoAndOnClose) {
-    CanvasRecord* canvas = OpenPictureToPaintTheMask();
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before);
     ASSERT_NE(canvas, nullptr);
     shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
 
     block.currentTool = shell::kToolFreeDraw;
-    const std::vector<uint8_t> before = MaskBytes(*canvas);
     Pointer(display::InputKind::PointerMove, OnScreen(*canvas, {100, 100}));
     Pointer(display::InputKind::ButtonDown, OnScreen(*canvas, {100, 100}));
     MoveOver(*canvas, {150, 120});
