@@ -455,6 +455,19 @@ TEST_F(CanvasViewTest, ACurvesPointsStayOnTheirPixelsWhileTheViewScrollsAndZooms
     shell::gOperationParameterBlock.currentTool = shell::kToolCurve;
     tools.curve = shell::CurveToolSettings{};
     const SIZEL client = SizeOf(canvas->clientWindow);
+    // A curve cancelled after the view scrolled under it leaves the view as clean as it was.
+    for (const POINTL at : {POINTL{40, 60}, POINTL{client.cx - 60, 200}}) {
+        MoveOver(*canvas, at);
+        ClickOn(*canvas, at);
+    }
+    const auto scrolledFrom = static_cast<int32_t>(canvas->viewOriginX);
+    MoveOver(*canvas, {client.cx + 30, 120});
+    ASSERT_TRUE(WaitFor([&] { return static_cast<int32_t>(canvas->viewOriginX) > scrolledFrom; }));
+    MoveOver(*canvas, {client.cx / 2, 20});
+    Key(VK_ESC);
+    ASSERT_EQ(QueryCapture(), 0u);
+    const Mismatch cancelled = WaitForView(*canvas);
+    EXPECT_EQ(cancelled.count, 0) << cancelled.first;
     std::vector<POINTL> image;  // the pixels the points were put on
     for (const POINTL at : {POINTL{40, 60}, POINTL{200, 200}, POINTL{client.cx - 60, 90}}) {
         MoveOver(*canvas, at);
