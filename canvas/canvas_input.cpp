@@ -129,18 +129,21 @@ void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
     }
 }
 
-// The rubber band and, on the active canvas, the cursor guidelines are erased before the view may
-// scroll under them and drawn again at the pointer; the tool's own move step follows.
+// The rubber band (unless the tool keeps it for this move) and, on the active canvas, the cursor
+// guidelines are erased before the view may scroll under them and drawn again at the pointer; the
+// tool's own move step follows.
 void FollowPointer(CanvasRecord& canvas, platform::POINTL pointer, platform::POINTL at,
                    platform::MPARAM mp2) {
     const bool active = IsActiveCanvas(canvas);
     const auto x = static_cast<int16_t>(at.x), y = static_cast<int16_t>(at.y);
-    DrawToolOutline(canvas, at, 0);
+    const ToolHandlers* tool = CurrentTool();
+    const bool band =
+        tool == nullptr || tool->bandFollowsMove == nullptr || tool->bandFollowsMove(canvas, pointer);
+    if (band) DrawToolOutline(canvas, at, 0);
     if (active) DrawCursorGuidelines(canvas, x, y, false, 0);
     AutoScrollAtEdge(canvas, pointer);
     if (active) DrawCursorGuidelines(canvas, x, y, true, 0);
-    DrawToolOutline(canvas, at, 1);
-    const ToolHandlers* tool = CurrentTool();
+    if (band) DrawToolOutline(canvas, at, 1);
     if (tool != nullptr && tool->move != nullptr) tool->move(canvas, at, platform::LowWord(mp2));
 }
 

@@ -9,6 +9,7 @@
 #include "canvas/canvas_input.h"
 #include "canvas/tools/shape_tool.h"
 #include "canvas/tools/tools.h"
+#include "canvas/window_routines.h"
 #include "engine/memory.h"
 #include "platform/keys.h"
 #include "platform/win/input.h"
@@ -38,10 +39,6 @@ shell::ToolSettings& Tools() {
 
 bool HoldsCapture(const CanvasRecord& canvas) {
     return platform::QueryCapture() == canvas.clientWindow;
-}
-
-bool IsKeyDown(uint32_t key) {
-    return (platform::QueryKeyState(key) & 0x8000) != 0;
 }
 
 // Arrays for capacity points, down to kFewestPoints when memory is short; false when none.
@@ -187,15 +184,19 @@ void SelectPointUnderPointer(CanvasRecord& canvas, uint32_t message, uint16_t) {
     gSelected = PointUnder(LastPointer());
 }
 
-// The band follows a dragged point; it stays put while the pointer only moves.
-void FollowDraggedPoint(CanvasRecord& canvas, platform::POINTL at, uint16_t) {
-    if (!HoldsCapture(canvas)) return;
-    platform::RECTL client{};
-    platform::QueryWindowRect(canvas.clientWindow, &client);
-    const bool outside = at.x < 0 || at.y < 0 || at.x >= client.xRight || at.y >= client.yTop;
-    if (!outside && !IsKeyDown(platform::VK_BUTTON1)) return;
-    DrawToolOutline(canvas, at, 0);
-    DrawToolOutline(canvas, at, 1);
+// The band is drawn again only while a point is dragged or the pointer is past the client's
+// edge, where the view may scroll under it: the curve stays put while the pointer only moves.
+bool BandFollowsMove(const CanvasRecord& canvas, platform::POINTL pointer) {
+    const platform::RECTL client = QueryClientRect(canvas);
+    const bool outside =
+        pointer.x < 0 || pointer.y < 0 || pointer.x >= client.xRight || pointer.y >= client.yTop;
+    return outside || IsKeyDown(platform::VK_BUTTON1);
+}
+
+// Every point, for a scroll or zoom of the view under the curve.
+void ForEachCurvePoint(const ViewPointVisitor& visit) {
+    for (int32_t i = 0; i < Tools().curvePointCount; ++i)
+        visit(Tools().curvePoints[i].x, Tools().curvePoints[i].y);
 }
 
 // Removes the point under the pointer; true when there was one.
@@ -238,12 +239,16 @@ void CurveButton2Up(const ToolEvent& event) {
     if (HoldsCapture(*event.canvas)) RemovePointUnderPointer(*event.canvas);
 }
 
-const ShapeSteps kCurveSteps = {StartCurvePoints, AdvanceCurve, DrawCurveBand, false};
+const ShapeSteps kCurveSteps = {.start = StartCurvePoints,
+                                .advance = AdvanceCurve,
+                                .band = DrawCurveBand,
+                                .singleClick = false,
+                                .forEachViewPoint = ForEachCurvePoint};
 
 }  // namespace
 
 const ToolHandlers kCurveTool = ToolHandlers{.buttonDown = SelectPointUnderPointer,
-                                             .move = FollowDraggedPoint,
+                                             .bandFollowsMove = BandFollowsMove,
                                              .button1Up = ShapeToolClick,
                                              .button2Up = CurveButton2Up,
                                              .keyDown = CurveKeyDown,

@@ -45,6 +45,10 @@ const ShapeSteps* CurrentShape() {
     return tool == nullptr ? nullptr : tool->shape;
 }
 
+bool IsKeyDown(uint32_t key) {
+    return (platform::QueryKeyState(key) & 0x8000) != 0;
+}
+
 platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at) {
     return platform::POINTL{2 * anchor.x - at.x, 2 * anchor.y - at.y};
 }

@@ -21,6 +21,8 @@ void DrawToolOutline(CanvasRecord& canvas, platform::POINTL at, int16_t state);
 void CancelToolShape(CanvasRecord& canvas);
 // The steps of the current tool when it draws a shape from clicks, else null.
 const ShapeSteps* CurrentShape();
+// Whether the key or pointer button (a VK_ value) is down now.
+bool IsKeyDown(uint32_t key);
 
 // Drawing method 1: the shape is centred on the first click (for circles: "Diameter").
 constexpr int32_t kMethodCenter = 1;

@@ -50,6 +50,8 @@ void ShiftShapeForScroll(const CanvasRecord& canvas, int32_t dx, int32_t dy) {
 void RescaleToolShapeForZoom(const CanvasRecord& canvas, float dx, float dy, float ratio) {
     const ZoomRescale change{dx, dy, ratio, canvas.zoom};
     ForEachShapePoint([&](int32_t& x, int32_t& y) { RescaleCoordinatesForZoom(x, y, change); });
+    const ShapeSteps* shape = CurrentShape();
+    if (shape != nullptr && shape->followZoom != nullptr) shape->followZoom(canvas);
 }
 
 int32_t ScrollOneStep(CanvasRecord& canvas, uint32_t message, uint16_t command) {

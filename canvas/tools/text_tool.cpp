@@ -9,6 +9,7 @@
 #include "canvas/drawing_operation.h"
 #include "canvas/tools/shape_tool.h"
 #include "canvas/tools/tools.h"
+#include "platform/keys.h"
 #include "platform/win/input.h"
 #include "shell/error_reporter.h"
 #include "shell/parameter_block.h"
@@ -94,7 +95,57 @@ bool IsPlaced() {
     return gPlaced != 0;
 }
 
-const ShapeSteps kTextSteps = {StartText, AdvanceText, DrawTextBand, false, IsPlaced};
+// Once placed, the text's start stays on its image pixel through a scroll or zoom; before, it
+// follows the pointer.
+void ForEachTextPoint(const ViewPointVisitor& visit) {
+    if (gPlaced != 0) visit(Text().positionX, Text().positionY);
+}
+
+// The arrows size the text while it is drawn: Up and Down its height, and its width too unless
+// Shift is held, by 2 points; Right and Left its spacing by a pel, or with Shift its width by 2
+// points.
+void AdjustTextWithArrows(CanvasRecord& canvas, uint16_t key) {
+    constexpr int32_t kPointStep = 2;
+    const bool shift = IsKeyDown(platform::VK_SHIFT);
+    const bool grow = key == platform::VK_UP || key == platform::VK_RIGHT;
+    const bool upright = key == platform::VK_UP || key == platform::VK_DOWN;
+    const int32_t step = grow ? 1 : -1;
+    const platform::POINTL at = LastPointer();
+    DrawToolOutline(canvas, at, 0);
+    if (upright || shift) {
+        if (upright) Text().pointHeight += kPointStep * step;
+        // Shift keeps the width on Up and Down, and turns Right and Left to it.
+        if (upright != shift) Text().pointWidth += kPointStep * step;
+        SetTextCharBoxForZoom(canvas);
+    } else {
+        Text().extraSpacing += step;
+        platform::SetCharExtra(canvas.clientPS, platform::MAKEFIXED(Text().extraSpacing, 0));
+    }
+    DrawToolOutline(canvas, at, 1);
+}
+
+bool TextKeyDown(CanvasRecord& canvas, uint16_t key) {
+    const bool arrow = key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_UP ||
+                       key == platform::VK_DOWN;
+    if (!arrow) return ShapeToolKey(canvas, key);
+    if (platform::QueryCapture() != canvas.clientWindow) return false;
+    AdjustTextWithArrows(canvas, key);
+    return true;
+}
+
+const ShapeSteps kTextSteps = {.start = StartText,
+                               .advance = AdvanceText,
+                               .band = DrawTextBand,
+                               .singleClick = false,
+                               .pastFirstStage = IsPlaced,
+                               .forEachViewPoint = ForEachTextPoint,
+                               .followZoom = SetTextCharBoxForZoom};
+
+constexpr ToolHandlers TextToolHandlers() {
+    ToolHandlers handlers = ShapeToolHandlers(&kTextSteps);
+    handlers.keyDown = TextKeyDown;
+    return handlers;
+}
 
 }  // namespace
 
@@ -111,6 +162,6 @@ void SetTextCharBoxForZoom(const CanvasRecord& canvas) {
     platform::SetCharBox(canvas.clientPS, &box);
 }
 
-const ToolHandlers kTextTool = ShapeToolHandlers(&kTextSteps);
+const ToolHandlers kTextTool = TextToolHandlers();
 
 }  // namespace canvas

@@ -32,6 +32,9 @@ struct ShapeSteps {
     // Visits every stored window point of the shape in progress, so that a scroll or a zoom of
     // the view can keep it on its image pixel; null when the shape stores none.
     void (*forEachViewPoint)(const ViewPointVisitor& visit) = nullptr;
+    // After a zoom change, sets again what the band keeps at the view's scale besides its points
+    // (the Text tool's character box); null when nothing.
+    void (*followZoom)(const CanvasRecord& canvas) = nullptr;
 };
 
 struct ToolHandlers {
@@ -39,6 +42,9 @@ struct ToolHandlers {
     void (*buttonDown)(CanvasRecord& canvas, uint32_t message, uint16_t flags) = nullptr;
     // The pointer moved to `at` while the canvas is not busy, with the buttons and keys of flags.
     void (*move)(CanvasRecord& canvas, platform::POINTL at, uint16_t flags) = nullptr;
+    // Whether a pointer move to `pointer` (client pels, unclamped) erases the rubber band and
+    // draws it again at the pointer; null when every move does.
+    bool (*bandFollowsMove)(const CanvasRecord& canvas, platform::POINTL pointer) = nullptr;
     // Button 1 released at the end of a stroke, before any busy or hint step; the release is
     // then taken.
     void (*strokeEnd)(CanvasRecord& canvas) = nullptr;

@@ -168,9 +168,10 @@ class CanvasViewTest : public ProgramTest {
         EXPECT_EQ(engine::AllocateMaskAndUndoBuffers(block.engineContext), 0);
         ReleaseMutexSem(block.engineMutex);
     }
-    // Opens the picture, waits until it shows, and turns mask painting on; null when it cannot.
-    CanvasRecord* OpenPictureToPaintTheMask() {
-        CanvasRecord* canvas = OpenPicture();
+    // Opens the picture, waits until it shows, and turns mask painting on, the mask as it starts
+    // in `mask`; null when it cannot.
+    CanvasRecord* OpenPictureToPaintTheMask(std::vector<uint8_t>& mask, int32_t width = 451) {
+        CanvasRecord* canvas = OpenPicture(width);
         if (canvas == nullptr) return nullptr;
         const Mismatch view = WaitForView(*canvas);
         if (view.count != 0) {
@@ -178,7 +179,8 @@ class CanvasViewTest : public ProgramTest {
             return nullptr;
         }
         PaintTheMask(*canvas);
-        return canvas;
+        mask = MaskBytes(*canvas);
+        return mask.empty() ? nullptr : canvas;
     }
     // The canvas's mask, a bit a pixel, (width + 8) / 8 bytes a row.
     static std::span<uint8_t> MaskOf(const CanvasRecord& canvas) {
@@ -246,6 +248,33 @@ class CanvasViewTest : public ProgramTest {
         return EndGivingUpChanges();
     }
     static bool MenuBarEnabled() { return IsWindowEnabled(WindowFromID(MainFrame(), FID_MENU)); }
+    // Where the present view shows an image pixel, and the image pixel under a client pel, with
+    // the view's whole-pixel origin and a zoom of 1 or more.
+    static POINTL InView(const CanvasRecord& canvas, POINTL image) {
+        const auto zoom = static_cast<int32_t>(canvas.zoom);
+        return POINTL{(image.x - static_cast<int32_t>(canvas.viewOriginX)) * zoom,
+                      (image.y - static_cast<int32_t>(canvas.viewOriginY)) * zoom};
+    }
+    static POINTL InImage(const CanvasRecord& canvas, POINTL pel) {
+        const auto zoom = static_cast<int32_t>(canvas.zoom);
+        return POINTL{pel.x / zoom + static_cast<int32_t>(canvas.viewOriginX),
+                      pel.y / zoom + static_cast<int32_t>(canvas.viewOriginY)};
+    }
+    // At 100 % in a frame narrower than the picture, as the user sizes it; false when the view
+    // does not show the picture so.
+    static bool ShowAtFullSizeInANarrowFrame(CanvasRecord& canvas) {
+        if (!ZoomWithKey(canvas, VK_F4, 1.0f)) return false;
+        SetWindowPos(canvas.frameWindow, 0, 0, 0, 600, 300, SWP_SIZE);
+        const Mismatch view = WaitForView(canvas);
+        EXPECT_EQ(view.count, 0) << view.first;
+        return view.count == 0;
+    }
+    // A zoom key pressed, and the canvas at the new zoom with nothing running.
+    static bool ZoomWithKey(CanvasRecord& canvas, uint32_t key, float zoom) {
+        Key(key);
+        const std::atomic_ref<const int32_t> busy(canvas.busyCount);
+        return WaitFor([&] { return canvas.zoom == zoom && busy.load() == 0; });
+    }
 };
 
 // F3 zooms out and the frame shrinks to the whole picture; F4 and F2 zoom to 100 % and 200 %, and
@@ -336,19 +365,10 @@ TEST_F(CanvasViewTest, WhatAClosedOrDraggedDialogUncoversIsPaintedByTheWindowsBe
 // With the frame narrower than the picture, a line dragged past the client's right edge scrolls
 // the view a line at every move out there; its first point stays on the pixel it was put on.
 TEST_F(CanvasViewTest, ALineDraggedPastTheRightEdgeScrollsTheViewAndStartsWhereItWasPut) {
-    CanvasRecord* canvas = OpenPicture(1600, 300);
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before, 1600);
     ASSERT_NE(canvas, nullptr);
-    Mismatch view = WaitForView(*canvas);
-    ASSERT_EQ(view.count, 0) << view.first;
-    // At 100 % in a frame narrower than the picture, as the user sizes it.
-    Key(VK_F4);
-    ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 1.0f; }));
-    SetWindowPos(canvas->frameWindow, 0, 0, 0, 600, 300, SWP_SIZE);
-    view = WaitForView(*canvas);
-    ASSERT_EQ(view.count, 0) << view.first;
-    PaintTheMask(*canvas);
-    const std::vector<uint8_t> before = MaskBytes(*canvas);
-    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(ShowAtFullSizeInANarrowFrame(*canvas));
     shell::LineToolSettings& line = shell::gOperationParameterBlock.tools.current.line;
     shell::gOperationParameterBlock.currentTool = shell::kToolLine;
     line.drawingMethod = 2;
@@ -382,10 +402,9 @@ TEST_F(CanvasViewTest, ALineDraggedPastTheRightEdgeScrollsTheViewAndStartsWhereI
 // F2 during a triangle's third corner doubles the zoom; the first edge stays on its pixels and
 // the third corner goes where the user clicks at the new zoom.
 TEST_F(CanvasViewTest, AZoomKeyDuringATriangleKeepsItsFirstEdgeOnThePixelsItWasDrawnOn) {
-    CanvasRecord* canvas = OpenPictureToPaintTheMask();
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before);
     ASSERT_NE(canvas, nullptr);
-    const std::vector<uint8_t> before = MaskBytes(*canvas);
-    ASSERT_FALSE(before.empty());
     shell::TriangleToolSettings& triangle = shell::gOperationParameterBlock.tools.current.triangle;
     shell::gOperationParameterBlock.currentTool = shell::kToolTriangle;
     triangle.settings = shell::ShapeToolSettings{2, 0, 0};
@@ -424,15 +443,123 @@ TEST_F(CanvasViewTest, AZoomKeyDuringATriangleKeepsItsFirstEdgeOnThePixelsItWasD
     EXPECT_EQ(ExitGivingUpChanges(), 0);
 }
 
+// A curve whose first points were put before the view scrolled past the right edge and then
+// zoomed in is drawn through the image pixels they were put on: as the drawing operation draws
+// those pixels' curve at 100 %.
+TEST_F(CanvasViewTest, ACurvesPointsStayOnTheirPixelsWhileTheViewScrollsAndZooms) {
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before, 1600);
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(ShowAtFullSizeInANarrowFrame(*canvas));
+    shell::ToolSettings& tools = shell::gOperationParameterBlock.tools;
+    shell::gOperationParameterBlock.currentTool = shell::kToolCurve;
+    tools.curve = shell::CurveToolSettings{};
+    const SIZEL client = SizeOf(canvas->clientWindow);
+    // A curve cancelled after the view scrolled under it leaves the view as clean as it was.
+    for (const POINTL at : {POINTL{40, 60}, POINTL{client.cx - 60, 200}}) {
+        MoveOver(*canvas, at);
+        ClickOn(*canvas, at);
+    }
+    const auto scrolledFrom = static_cast<int32_t>(canvas->viewOriginX);
+    MoveOver(*canvas, {client.cx + 30, 120});
+    ASSERT_TRUE(WaitFor([&] { return static_cast<int32_t>(canvas->viewOriginX) > scrolledFrom; }));
+    MoveOver(*canvas, {client.cx / 2, 20});
+    Key(VK_ESC);
+    ASSERT_EQ(QueryCapture(), 0u);
+    const Mismatch cancelled = WaitForView(*canvas);
+    EXPECT_EQ(cancelled.count, 0) << cancelled.first;
+    std::vector<POINTL> image;  // the pixels the points were put on
+    for (const POINTL at : {POINTL{40, 60}, POINTL{200, 200}, POINTL{client.cx - 60, 90}}) {
+        MoveOver(*canvas, at);
+        ClickOn(*canvas, at);
+        image.push_back(InImage(*canvas, at));
+    }
+    const auto startX = static_cast<int32_t>(canvas->viewOriginX);
+    const int32_t step = shell::gOperationParameterBlock.settings.panScrollSpeed;
+    for (int i = 1; i <= 3; ++i) {
+        MoveOver(*canvas, {client.cx + 30, 120});
+        ASSERT_TRUE(WaitFor([&] { return static_cast<int32_t>(canvas->viewOriginX) == startX + i * step; }))
+            << "move " << i;
+    }
+    MoveOver(*canvas, {client.cx / 2, 20});
+    ASSERT_TRUE(ZoomWithKey(*canvas, VK_F2, 2.0f));
+    ASSERT_EQ(QueryCapture(), canvas->clientWindow);
+    const SIZEL zoomed = SizeOf(canvas->clientWindow);
+    const POINTL last{zoomed.cx / 2, zoomed.cy - 30};
+    for (const POINTL p : image)
+        ASSERT_GT(std::abs(InView(*canvas, p).x - last.x) + std::abs(InView(*canvas, p).y - last.y), 40);
+    MoveOver(*canvas, last);
+    ClickOn(*canvas, last);
+    image.push_back(InImage(*canvas, last));
+    for (size_t i = 0; i < image.size(); ++i) {
+        EXPECT_EQ(tools.curvePoints[i].x, InView(*canvas, image[i]).x) << i;
+        EXPECT_EQ(tools.curvePoints[i].y, InView(*canvas, image[i]).y) << i;
+    }
+    Key(VK_NEWLINE);
+    ASSERT_TRUE(WaitForDrawing(*canvas));
+    EXPECT_EQ(QueryCapture(), 0u);
+    const std::vector<uint8_t> drawn = MaskBytes(*canvas);
+    EXPECT_NE(drawn, before);
+    ASSERT_TRUE(ZoomWithKey(*canvas, VK_F4, 1.0f));
+    EXPECT_EQ(drawn, DrawnByTheOperation(*canvas, before, [&] {
+                  tools.curvePointCount = static_cast<int32_t>(image.size());
+                  for (size_t i = 0; i < image.size(); ++i) tools.curvePoints[i] = InView(*canvas, image[i]);
+              }));
+    EXPECT_EQ(ExitGivingUpChanges(), 0);
+}
+
+// A placed text keeps its start on its image pixel through F2, its letters drawn at the new
+// zoom; turned and drawn after the zoom, it lands where the drawing operation puts it at 100 %.
+TEST_F(CanvasViewTest, APlacedTextKeepsItsImagePositionThroughAZoom) {
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before);
+    ASSERT_NE(canvas, nullptr);
+    shell::TextToolSettings& text = shell::gOperationParameterBlock.tools.text;
+    std::memset(text.text, 0, sizeof text.text);
+    std::strcpy(text.text, "Kept");
+    text.direction = 1;
+    text.pointWidth = text.pointHeight = 24;
+    text.font = shell::FontAttributes{};
+    text.font.recordLength = 56;
+    std::strcpy(text.font.faceName, "Helv");
+    shell::gOperationParameterBlock.currentTool = shell::kToolText;
+    const POINTL start{70, 80}, end{200, 120};  // image pixels, at zoom 1 too
+    ClickOn(*canvas, {40, 40});
+    MoveOver(*canvas, start);
+    ClickOn(*canvas, start);
+    SIZEF box{};
+    ASSERT_TRUE(QueryCharBox(canvas->clientPS, &box));
+    MoveOver(*canvas, {start.x + 10, start.y});
+    ASSERT_TRUE(ZoomWithKey(*canvas, VK_F2, 2.0f));
+    ASSERT_EQ(QueryCapture(), canvas->clientWindow);
+    EXPECT_EQ(text.positionX, InView(*canvas, start).x);
+    EXPECT_EQ(text.positionY, InView(*canvas, start).y);
+    SIZEF zoomedBox{};
+    ASSERT_TRUE(QueryCharBox(canvas->clientPS, &zoomedBox));
+    EXPECT_EQ(zoomedBox.cx, 2 * box.cx) << "the band's letters at the new zoom";
+    EXPECT_EQ(zoomedBox.cy, 2 * box.cy);
+    MoveOver(*canvas, InView(*canvas, end));
+    ClickOn(*canvas, InView(*canvas, end));
+    ASSERT_TRUE(WaitForDrawing(*canvas));
+    const std::vector<uint8_t> drawn = MaskBytes(*canvas);
+    EXPECT_NE(drawn, before);
+    ASSERT_TRUE(ZoomWithKey(*canvas, VK_F4, 1.0f));
+    EXPECT_EQ(drawn, DrawnByTheOperation(*canvas, before, [&] {
+                  text.positionX = InView(*canvas, start).x;
+                  text.positionY = InView(*canvas, start).y;
+              }));
+    EXPECT_EQ(ExitGivingUpChanges(), 0);
+}
+
 // A stroke whose button is released outside the window ends there; a line given up with button 2
 // leaves the picture as it was; a line still being drawn when the program is closed lets it end.
 TEST_F(CanvasViewTest, ADrawingInProgressEndsCleanlyOutsideTheWindowOnButtonTwoAndOnClose) {
-    CanvasRecord* canvas = OpenPictureToPaintTheMask();
+    std::vector<uint8_t> before;
+    CanvasRecord* canvas = OpenPictureToPaintTheMask(before);
     ASSERT_NE(canvas, nullptr);
     shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
 
     block.currentTool = shell::kToolFreeDraw;
-    const std::vector<uint8_t> before = MaskBytes(*canvas);
     Pointer(display::InputKind::PointerMove, OnScreen(*canvas, {100, 100}));
     Pointer(display::InputKind::ButtonDown, OnScreen(*canvas, {100, 100}));
     MoveOver(*canvas, {150, 120});

@@ -16,6 +16,7 @@
 #include "canvas/canvas_undo_copy.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/operation_thread.h"
+#include "canvas/zoom_view.h"
 #include "engine/mask_planes.h"
 #include "platform/display/display.h"
 #include "platform/stddlg/font_dialog.h"
@@ -279,6 +280,78 @@ TEST_F(TextCurveToolsTest, TextIsDrawnInTheChosenFontAtTheClickedPlaceAndAngle) 
     std::strcpy(Text().font.faceName, "Tms Rmn");
     Text().font.match = 0;
     EXPECT_NE(drawn, DrawnDirectly(shell::kToolText));
+}
+
+TEST_F(TextCurveToolsTest, ArrowKeysSizeAndSpaceTheTextWhileItIsDrawn) {
+    SetText("Wide");
+    Text().direction = 1;
+    Text().pointWidth = Text().pointHeight = 20;
+    Text().font = shell::FontAttributes{};
+    Text().font.recordLength = 56;
+    std::strcpy(Text().font.faceName, "Helv");
+    // The frame shows the whole image: the arrows, passed on to the frame, scroll a larger view.
+    const RECTL whole = canvas::GetFullViewFrameRect(*Canvas(client));
+    SetWindowPos(QueryWindow(client, QW_PARENT), HWND_TOP, 560, 10, whole.xRight - whole.xLeft + 1,
+                 whole.yTop - whole.yBottom + 1, SWP_MOVE | SWP_SIZE);
+    FocusCanvas(client);
+    const std::vector<uint8_t> before = ClientScreen(client);
+    ChooseTool(shell::kToolText);
+    ClickAt(client, {10, 30});
+    MoveTo(client, {15, 30});
+    ClickAt(client, {15, 30});
+    MoveTo(client, {150, 30});
+    struct Case {
+        const char* name;
+        uint32_t key;
+        uint32_t modifiers;
+        int32_t width, height, spacing;  // after the key
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Up: both sizes", VK_UP, 0, 22, 22, 0},
+        {"Shift+Up: the height", VK_UP, display::kShift, 22, 24, 0},
+        {"Right: the spacing", VK_RIGHT, 0, 22, 24, 1},
+        {"Shift+Right: the width", VK_RIGHT, display::kShift, 24, 24, 1},
+        {"Down: both sizes", VK_DOWN, 0, 22, 22, 1},
+        {"Shift+Down: the height", VK_DOWN, display::kShift, 22, 20, 1},
+        {"Shift+Left: the width", VK_LEFT, display::kShift, 20, 20, 1},
+        {"Left: the spacing", VK_LEFT, 0, 20, 20, 0},
+        {"Up twice more", VK_UP, 0, 22, 22, 0},
+        {"", VK_UP, 0, 24, 24, 0},
+        {"Right twice more", VK_RIGHT, 0, 24, 24, 1},
+        {"", VK_RIGHT, 0, 24, 24, 2},
+    };
+    // clang-format on
+    std::vector<uint8_t> band = ClientScreen(client);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(wintest::PressKey(c.key, 0, c.modifiers));
+        EXPECT_EQ(Text().pointWidth, c.width);
+        EXPECT_EQ(Text().pointHeight, c.height);
+        EXPECT_EQ(Text().extraSpacing, c.spacing);
+        const std::vector<uint8_t> now = ClientScreen(client);
+        EXPECT_NE(now, band) << "the band shows the change";
+        band = now;
+    }
+    EXPECT_EQ(Canvas(client)->viewOriginX, 0.0f);
+    EXPECT_EQ(Canvas(client)->viewOriginY, 0.0f);
+    // The band drawn at every size is erased exactly.
+    ASSERT_TRUE(wintest::PressKey(VK_ESC));
+    EXPECT_EQ(ClientScreen(client), before);
+    // Drawn, the text has the size and spacing the keys gave it: larger than it started.
+    ClickAt(client, {10, 30});
+    MoveTo(client, {15, 30});
+    ClickAt(client, {15, 30});
+    MoveTo(client, {150, 30});
+    for (const uint32_t key : {VK_UP, VK_UP, VK_RIGHT, VK_RIGHT}) ASSERT_TRUE(wintest::PressKey(key));
+    ClickAt(client, {150, 30});
+    WaitForDrawing(client);
+    const std::vector<bool> drawn = MaskOf(client);
+    EXPECT_EQ(drawn, DrawnDirectly(shell::kToolText));
+    Text().pointWidth = Text().pointHeight = 20;
+    Text().extraSpacing = 0;
+    const std::vector<bool> smaller = DrawnDirectly(shell::kToolText);
+    EXPECT_GT(Count(drawn), Count(smaller) + 20);
 }
 
 TEST_F(TextCurveToolsTest, EmptyTextShowsItsMessageAndStartsNothing) {
