@@ -154,6 +154,29 @@ class FloatProgramTest : public ProgramTest {
         WaitForCanvas();
     }
 
+    // Whether the float is pasted at `at` now.
+    bool FloatIsAt(POINTL at) const {
+        POINTL paste{};
+        OnImage([&](engine::EngineContext* context) {
+            paste = {context->currentImage->floatingImage->pasteX,
+                     context->currentImage->floatingImage->pasteY};
+        });
+        return paste.x == at.x && paste.y == at.y;
+    }
+    // The image with the lifted float pasted at (px, py) over what `under` shows.
+    static std::function<Rgb(int32_t, int32_t)> FloatAt(
+        int32_t px, int32_t py, std::function<Rgb(int32_t, int32_t)> under = Original) {
+        return [=](int32_t x, int32_t y) {
+            const int32_t fx = kMaskLeft + x - px, fy = kMaskBottom + y - py;
+            return InRectangle(fx, fy) ? Original(fx, fy) : under(x, y);
+        };
+    }
+    void ExpectRegion(RECTL r, const std::function<Rgb(int32_t, int32_t)>& expected) const {
+        for (int32_t y = r.yBottom; y < r.yTop; ++y)
+            for (int32_t x = r.xLeft; x < r.xRight; ++x)
+                ASSERT_EQ(Pixel(x, y), expected(x, y)) << "at " << x << ", " << y;
+    }
+
     // The float's pixels as they are now.
     std::vector<uint8_t> FloatPixels() const {
         std::vector<uint8_t> pixels;
@@ -437,6 +460,95 @@ TEST_F(FloatProgramTest, TheWarpsWarpTheFloatAtOnce) {
               engine::kOk);
     EXPECT_EQ(FloatPixels(), expected);
     EXPECT_NE(expected, warped);
+}
+
+// The arrows move the float one image pixel each; Up raises it, as image rows count upward.
+TEST_F(FloatProgramTest, TheArrowKeysMoveTheFloatOnePixel) {
+    FloatThePaintedMask();
+    const struct {
+        uint32_t key;
+        int32_t dx, dy;
+    } steps[] = {{VK_RIGHT, 1, 0}, {VK_RIGHT, 2, 0}, {VK_UP, 2, 1},
+                 {VK_LEFT, 1, 1},  {VK_DOWN, 1, 0},  {VK_DOWN, 1, -1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        Key(step.key);
+        const POINTL at{kMaskLeft + step.dx, kMaskBottom + step.dy};
+        ASSERT_TRUE(WaitFor([&] { return FloatIsAt(at); }));
+        WaitForCanvas();
+        ExpectArea(FloatAt(at.x, at.y));
+    }
+}
+
+// F2 pressed while the float is held with button 1 leaves the zoom alone and the drag goes on;
+// once the float is put down F2 zooms in.
+TEST_F(FloatProgramTest, AZoomKeyDoesNothingWhileTheFloatIsDragged) {
+    FloatThePaintedMask();
+    const float zoom = canvas->zoom;
+    const POINTL from = DesktopPoint(kMaskLeft + 2, kMaskBottom + 2),
+                 to = DesktopPoint(kMaskLeft + 5, kMaskBottom + 4);
+    ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+    ASSERT_TRUE(wintest::PressButton(from.x, from.y));
+    ASSERT_TRUE(wintest::MovePointer(to.x, to.y));
+    Key(VK_F2);
+    ASSERT_TRUE(wintest::ReleaseButton(to.x, to.y));
+    ASSERT_TRUE(WaitFor([&] { return FloatIsAt(POINTL{kMaskLeft + 3, kMaskBottom + 2}); }));
+    WaitForCanvas();
+    EXPECT_EQ(canvas->zoom, zoom);
+    EXPECT_EQ(QueryCapture(), 0u);
+    ExpectArea(FloatAt(kMaskLeft + 3, kMaskBottom + 2));
+
+    Key(VK_F2);
+    EXPECT_TRUE(WaitFor([&] { return canvas->zoom > zoom; }));
+}
+
+// With panning on, every move of the dragged float past the client's right edge scrolls the view
+// a line and puts the pointer back on the edge; the float lands with the pixel it was grabbed by
+// under the pointer's image point.
+TEST_F(FloatProgramTest, AFloatDraggedPastTheRightEdgeScrollsTheViewAndLandsUnderThePointer) {
+    FloatThePaintedMask();
+    Key(VK_F4);
+    ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 1.0f; }));
+    SetWindowPos(frame, HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
+    WaitForCanvas();
+    gOperationParameterBlock.settings.panningEnabled = 1;
+    const int32_t step = gOperationParameterBlock.settings.panScrollSpeed;
+    const platform::SIZEL size = ClientSize(client);
+    ASSERT_GT(canvas->width, size.cx + 3 * step) << "room to scroll";
+    const auto startX = static_cast<int32_t>(canvas->viewOriginX);
+    const auto originY = static_cast<int32_t>(canvas->viewOriginY);
+    ASSERT_EQ(startX, 0);
+    const Rgb paper = Pixel(canvas->width - 1, kMaskBottom);
+    const auto before = [paper](int32_t x, int32_t y) {
+        return x < kArea && y < kArea ? Original(x, y) : paper;
+    };
+
+    const POINTL grab = DesktopPoint(kMaskLeft + 2, kMaskBottom + 2);
+    POINTL edge{size.cx - 1, 0};
+    MapWindowPoints(client, HWND_DESKTOP, &edge, 1);
+    edge.y = grab.y;
+    ASSERT_TRUE(wintest::MovePointer(grab.x, grab.y));
+    ASSERT_TRUE(wintest::PressButton(grab.x, grab.y));
+    for (int32_t i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(wintest::MovePointer(edge.x + 30, edge.y));
+        ASSERT_TRUE(WaitFor([&] {
+            POINTL pointer{};
+            QueryPointerPos(&pointer);
+            return static_cast<int32_t>(canvas->viewOriginX) == startX + i * step && pointer.x == edge.x;
+        })) << "move "
+            << i;
+    }
+    ASSERT_TRUE(wintest::ReleaseButton(edge.x, edge.y));
+    const int32_t scrolled = 3 * step;
+    // The grabbed pixel (column 2) goes to the image column under the client's last column.
+    const POINTL landed{size.cx - 1 + scrolled - 2, kMaskBottom};
+    ASSERT_TRUE(WaitFor([&] { return FloatIsAt(landed); }));
+    WaitForCanvas();
+    EXPECT_EQ(static_cast<int32_t>(canvas->viewOriginY), originY);
+    EXPECT_EQ(QueryCapture(), 0u);
+    ExpectRegion({landed.x - 1, landed.y - 1, landed.x + kMaskWidth + 1, landed.y + kMaskHeight + 1},
+                 FloatAt(landed.x, landed.y, before));
+    ExpectArea(before);
 }
 
 }  // namespace
