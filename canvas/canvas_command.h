@@ -29,7 +29,8 @@ CanvasOffset ComputeResizedCanvasOffset(int32_t oldWidth, int32_t oldHeight, int
 int RunCanvasCommand(CanvasRecord* canvas, int32_t command);
 // Deletes the warp records a dialog left in the canvas for an operation that did not start.
 void ReleaseWarpRecords(CanvasRecord* canvas);
-// Copies count packed rows of width pixels into the plain canvas's rows from row 0.
+// Copies count packed rows of width pixels into the plain canvas's rows from row 0, under its paint
+// mutex.
 void CopyRowsToCanvas(CanvasRecord* canvas, const uint8_t* buffer, int32_t width, int32_t count);
 // The work of operation kind 7.
 void InstallCanvasCommandOperation();

@@ -132,9 +132,11 @@ void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
         case platform::VK_F5:
             HandleZoomKey(canvas, key);
             break;
-        default:
-            // The keypad's Enter closing a curve comes with the shape tools.
+        default: {
+            const ToolHandlers* tool = CurrentTool();
+            if (tool != nullptr && tool->keyUp != nullptr) tool->keyUp(canvas, key);
             break;
+        }
     }
 }
 

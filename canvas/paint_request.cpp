@@ -1,5 +1,6 @@
 // Paint requests of a canvas client: each runs on a thread of its own (or on the window thread
 // while the client holds the pointer capture), one at a time under the canvas's paint mutex.
+#include <atomic>
 #include <new>
 
 #include "canvas/canvas_paint.h"
@@ -18,7 +19,9 @@ constexpr int32_t kOutOfMemory = -2;
 constexpr platform::MPARAM kLowerBusyCount = 65535;
 
 void PaintUpdate(CanvasRecord& canvas, const platform::RECTL& rect) {
-    const int32_t processors = shell::gOperationParameterBlock.settings.numberOfProcessors;
+    // Read whole: the settings change it from the main thread while canvases paint on their own.
+    const int32_t processors =
+        std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.settings.numberOfProcessors).load();
     if (canvas.compressedRows != nullptr && processors > 1 && !IsFrameMinimised(canvas.frameWindow)) {
         const int32_t result = PaintCanvasBands(canvas, rect, processors);
         if (result == 0) {

@@ -56,17 +56,18 @@ int32_t MapByte(const HistogramChannel& channel, int32_t value) {
     return channel.table[value] & 0xFF;
 }
 
-void AdjustHistogramPixel(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue) {
-    const HistogramChannel* channels = ValuesOf(record).channels;
-    if (channels[0].Changes())
-        for (int32_t* v : {red, green, blue}) *v = MapByte(channels[0], *v);
-    if (channels[1].Changes()) *red = MapByte(channels[1], *red);
-    if (channels[2].Changes()) *green = MapByte(channels[2], *green);
-    if (channels[3].Changes()) *blue = MapByte(channels[3], *blue);
+auto AdjustHistogramEffect(const LabDialogRecord& record) {
+    return [channels = ValuesOf(record).channels](int32_t* red, int32_t* green, int32_t* blue) {
+        if (channels[0].Changes())
+            for (int32_t* v : {red, green, blue}) *v = MapByte(channels[0], *v);
+        if (channels[1].Changes()) *red = MapByte(channels[1], *red);
+        if (channels[2].Changes()) *green = MapByte(channels[2], *green);
+        if (channels[3].Changes()) *blue = MapByte(channels[3], *blue);
+    };
 }
 
 int32_t AdjustHistogramRow(HWND previewClient, uint8_t* row, int32_t, int32_t count) {
-    return ApplyPointEffectToRow(previewClient, row, count, nullptr, AdjustHistogramPixel);
+    return ApplyPointEffectToRow(previewClient, row, count, nullptr, AdjustHistogramEffect);
 }
 
 void ShowLevels(HWND dialog, const HistogramView& histogram) {

@@ -1,6 +1,7 @@
 // Brightness/Contrast: a brightness offset, then the values stretched about the middle through the
 // contrast table, in the zones checked.
 #include <algorithm>
+#include <array>
 
 #include "effects/contrast_table.h"
 #include "effects/effect_dialogs.h"
@@ -27,18 +28,20 @@ int16_t* Saved() {
     return SavedLabValues().brightnessContrast;
 }
 
-void BrightnessContrastPixel(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue) {
+// The brightness and the block's contrast table made into one table for the row.
+auto BrightnessContrastEffect(const LabDialogRecord& record) {
     const BrightnessContrastValues& values = LabValues<BrightnessContrastValues>(record);
-    if (values.brightness != 0) engine::AddBrightness(values.brightness, red, green, blue);
-    if (values.contrast != 0) {
-        const uint8_t* table = MainEffects().brightnessContrast.contrastTable;
-        engine::MapThroughTables(table, table, table, red, green, blue);
-    }
+    std::array<uint8_t, 256> table;
+    BuildBrightnessContrastTable(values.brightness, values.contrast,
+                                 MainEffects().brightnessContrast.contrastTable, table.data());
+    return [table](int32_t* red, int32_t* green, int32_t* blue) {
+        engine::MapThroughTables(table.data(), table.data(), table.data(), red, green, blue);
+    };
 }
 
 int32_t BrightnessContrastRow(HWND previewClient, uint8_t* row, int32_t, int32_t count) {
     return ApplyPointEffectToRow(previewClient, row, count, &MainEffects().brightnessContrast.zones,
-                                 BrightnessContrastPixel);
+                                 BrightnessContrastEffect);
 }
 
 void StartBrightnessContrast(HWND dialog, LabDialogRecord& record) {

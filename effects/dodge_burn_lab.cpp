@@ -22,9 +22,11 @@ int16_t* Saved() {
     return SavedLabValues().dodgeBurn;
 }
 
-void DodgeBurnPixel(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue) {
-    const int32_t exposure = LabValues<DodgeBurnValues>(record).exposure;
-    if (exposure != 0) engine::ShiftLightness(exposure, red, green, blue);
+auto DodgeBurnEffect(const LabDialogRecord& record) {
+    return [exposure = LabValues<DodgeBurnValues>(record).exposure](int32_t* red, int32_t* green,
+                                                                    int32_t* blue) {
+        if (exposure != 0) engine::ShiftLightness(exposure, red, green, blue);
+    };
 }
 
 // The zones gate the pixel only while there is an exposure to apply.
@@ -32,7 +34,7 @@ int32_t DodgeBurnRow(HWND previewClient, uint8_t* row, int32_t, int32_t count) {
     const LabDialogRecord* record = LabRecordOfPreview(previewClient);
     const bool exposed = record != nullptr && LabValues<DodgeBurnValues>(*record).exposure != 0;
     return ApplyPointEffectToRow(previewClient, row, count,
-                                 exposed ? &MainEffects().dodgeBurn.zones : nullptr, DodgeBurnPixel);
+                                 exposed ? &MainEffects().dodgeBurn.zones : nullptr, DodgeBurnEffect);
 }
 
 void StartDodgeBurn(HWND dialog, LabDialogRecord& record) {

@@ -43,13 +43,14 @@ void WriteGammaText(HWND dialog, int channel, double gamma) {
     platform::SetDialogItemText(dialog, kTexts[channel], text);
 }
 
-void GammaPixel(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue) {
-    const GammaValues& values = LabValues<GammaValues>(record);
-    engine::MapThroughTables(values.tables[0], values.tables[1], values.tables[2], red, green, blue);
+auto GammaEffect(const LabDialogRecord& record) {
+    return [&tables = LabValues<GammaValues>(record).tables](int32_t* red, int32_t* green, int32_t* blue) {
+        engine::MapThroughTables(tables[0], tables[1], tables[2], red, green, blue);
+    };
 }
 
 int32_t GammaRow(HWND previewClient, uint8_t* row, int32_t, int32_t count) {
-    return ApplyPointEffectToRow(previewClient, row, count, nullptr, GammaPixel);
+    return ApplyPointEffectToRow(previewClient, row, count, nullptr, GammaEffect);
 }
 
 void StartGamma(HWND dialog, LabDialogRecord& record) {

@@ -24,12 +24,14 @@ int16_t& SavedTick() {
     return SavedLabValues().invert[1];
 }
 
-void InvertPixel(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue) {
-    engine::InvertTowardsAmount(LabValues<InvertValues>(record).amount, red, green, blue);
+auto InvertEffect(const LabDialogRecord& record) {
+    return [amount = LabValues<InvertValues>(record).amount](int32_t* red, int32_t* green, int32_t* blue) {
+        engine::InvertTowardsAmount(amount, red, green, blue);
+    };
 }
 
 int32_t InvertRow(HWND previewClient, uint8_t* row, int32_t, int32_t count) {
-    return ApplyPointEffectToRow(previewClient, row, count, &MainEffects().invert.zones, InvertPixel);
+    return ApplyPointEffectToRow(previewClient, row, count, &MainEffects().invert.zones, InvertEffect);
 }
 
 void StartInvert(HWND dialog, LabDialogRecord& record) {

@@ -9,9 +9,7 @@
 #include "canvas/operation_progress.h"
 #include "canvas/window_routines.h"
 #include "effects/lab_preview.h"
-#include "effects/merge_blend.h"
 #include "engine/floating_image.h"
-#include "engine/tone_zone_gate.h"
 #include "platform/sys/sys.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/slider.h"
@@ -29,8 +27,6 @@ namespace {
 
 using platform::MPARAM;
 using platform::MRESULT;
-
-constexpr uint8_t kKeyBlue = 250, kKeyGreen = 255, kKeyRed = 255;
 
 bool MergeChangesPixels() {
     const engine::DrawingMergeSettings& merge = MainEffects().merge;
@@ -88,7 +84,7 @@ void ApplyLabToFloatHere(const LabDialogRecord& record) {
     canvas::SaveFloatUndoSnapshot(record.canvas);
     const HWND client = PreviewClient(record);
     for (int32_t i = 0; i < h; ++i) {
-        canvas::ShowOperationProgress(static_cast<int32_t>(static_cast<int64_t>(i) * 100 / h), record.canvas);
+        canvas::ShowStepProgress(i, h, record.canvas);
         record.lab->row(client, floating->pixels + i * rowBytes, 0, w);
     }
     canvas::ShowOperationProgress(-1, record.canvas);
@@ -249,30 +245,20 @@ shell::RememberedDialogValues& SavedLabValues() {
     return shell::gOperationParameterBlock.dialogs;
 }
 
-int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
-                              const engine::ToneZoneSwitches* zones, LabPixelEffect effect) {
-    const LabDialogRecord* record = LabRecordOfPreview(previewClient);
-    if (record == nullptr) return count;
-    const bool floatMode = InFloatMode();
-    const bool merge = floatMode && MergeChangesPixels();
-    const uint8_t shadowLimit = record->canvas->toneShadowLimit;
-    const uint8_t highlightLimit = record->canvas->toneHighlightLimit;
-    for (int32_t x = 0; x < count; ++x) {
-        uint8_t* pixel = row + 3 * x;
-        if (floatMode && engine::IsKeyColourPixel(pixel)) continue;
-        int32_t blue = pixel[0], green = pixel[1], red = pixel[2];
-        if (zones != nullptr &&
-            !engine::PassesToneZoneGate(*zones, shadowLimit, highlightLimit, red, green, blue))
-            continue;
-        const int32_t redBefore = red, greenBefore = green, blueBefore = blue;
-        effect(*record, &red, &green, &blue);
-        pixel[0] = static_cast<uint8_t>(blue);
-        pixel[1] = static_cast<uint8_t>(green);
-        pixel[2] = static_cast<uint8_t>(red);
-        if (merge) BlendWithOriginal(redBefore, greenBefore, blueBefore, row, 3 * x);
-        if (pixel[0] == kKeyBlue) pixel[0] = kKeyBlue + 1;
+PointRowSettings QueryPointRowSettings(HWND previewClient, const engine::ToneZoneSwitches* zones) {
+    PointRowSettings settings{};
+    settings.record = LabRecordOfPreview(previewClient);
+    if (settings.record == nullptr) return settings;
+    settings.floatMode = InFloatMode();
+    settings.merge = settings.floatMode && MergeChangesPixels();
+    // With all three switches on the gate passes every pixel.
+    if (zones != nullptr) {
+        settings.zones = *zones;
+        settings.gate = zones->shadows != 1 || zones->midtones != 1 || zones->highlights != 1;
     }
-    return count;
+    settings.shadowLimit = settings.record->canvas->toneShadowLimit;
+    settings.highlightLimit = settings.record->canvas->toneHighlightLimit;
+    return settings;
 }
 
 void SizeFrameToClientArea(HWND frame, int32_t width, int32_t height) {

@@ -10,7 +10,10 @@
 
 #include "canvas/canvas_record.h"
 #include "canvas/window_routines.h"
+#include "effects/merge_blend.h"
 #include "engine/effect_settings.h"
+#include "engine/floating_image.h"
+#include "engine/tone_zone_gate.h"
 #include "platform/types.h"
 #include "shell/lab_memory.h"
 
@@ -79,13 +82,69 @@ platform::SIZEL FloatSize(const engine::FloatingImage& floating);
 engine::EffectSettings& MainEffects();
 shell::RememberedDialogValues& SavedLabValues();
 
-// A point effect on one pixel's channels, the record's working values at hand.
-using LabPixelEffect = void (*)(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue);
+// What the row contract of a point effect reads once a row: the record, the mode, whether the
+// merge changes pixels, whether the zone gate can refuse a pixel, the switches and the canvas's
+// tone limits.
+struct PointRowSettings {
+    const LabDialogRecord* record;  // null when the preview client belongs to no lab dialog
+    bool floatMode, merge, gate;
+    engine::ToneZoneSwitches zones;
+    uint8_t shadowLimit, highlightLimit;
+};
+PointRowSettings QueryPointRowSettings(HWND previewClient, const engine::ToneZoneSwitches* zones);
+
+namespace detail {
+
+// The row contract's loop over the pixels, the settings held in locals so that the stores to the
+// row do not make the loop read them again; the merge, rare, is a loop of its own.
+template <bool kMerge, typename Effect>
+void PointEffectLoop(const PointRowSettings& settings, uint8_t* row, int32_t count, const Effect& effect) {
+    const bool floatMode = settings.floatMode, gate = settings.gate;
+    const engine::ToneZoneSwitches zones = settings.zones;
+    const uint8_t shadowLimit = settings.shadowLimit, highlightLimit = settings.highlightLimit;
+    for (int32_t x = 0; x < count; ++x) {
+        uint8_t* pixel = row + 3 * x;
+        if (floatMode && engine::IsKeyColourPixel(pixel)) continue;
+        int32_t blue = pixel[0], green = pixel[1], red = pixel[2];
+        if (gate && !engine::PassesToneZoneGate(zones, shadowLimit, highlightLimit, red, green, blue))
+            continue;
+        const int32_t redBefore = red, greenBefore = green, blueBefore = blue;
+        effect(&red, &green, &blue);
+        pixel[0] = static_cast<uint8_t>(blue);
+        pixel[1] = static_cast<uint8_t>(green);
+        pixel[2] = static_cast<uint8_t>(red);
+        if constexpr (kMerge) BlendWithOriginal(redBefore, greenBefore, blueBefore, row, 3 * x);
+        // No result is the key colour.
+        if (pixel[0] == engine::kKeyBlue) pixel[0] = static_cast<uint8_t>(engine::kKeyBlue + 1);
+    }
+}
+
+}  // namespace detail
+
+// The pixels of a row through the point effect by the row's settings (the record is not read).
+template <typename Effect>
+void ApplyPointEffectToPixels(const PointRowSettings& settings, uint8_t* row, int32_t count,
+                              const Effect& effect) {
+    if (settings.merge) {
+        detail::PointEffectLoop<true>(settings, row, count, effect);
+    } else {
+        detail::PointEffectLoop<false>(settings, row, count, effect);
+    }
+}
+
 // The row contract of a point effect: key-colour pixels of a float are skipped, the zone gate
 // (zones null: none) with the canvas's tone limits, the effect, in float mode the merge with the
-// pixel before, and a first byte of 250 becomes 251.
+// pixel before, and a first byte of 250 becomes 251. makeEffect(record) is called once a row and
+// answers the effect on one pixel, effect(&red, &green, &blue), holding the values it needs; the
+// loop is written here so that the effect inlines into it.
+template <typename MakeEffect>
 int32_t ApplyPointEffectToRow(HWND previewClient, uint8_t* row, int32_t count,
-                              const engine::ToneZoneSwitches* zones, LabPixelEffect effect);
+                              const engine::ToneZoneSwitches* zones, MakeEffect makeEffect) {
+    const PointRowSettings settings = QueryPointRowSettings(previewClient, zones);
+    if (settings.record == nullptr) return count;
+    ApplyPointEffectToPixels(settings, row, count, makeEffect(*settings.record));
+    return count;
+}
 
 // ---- Controls shared by the labs ----------------------------------------------------------------
 

@@ -23,13 +23,15 @@ struct PosterizeValues {
     uint8_t tables[3][256];
 };
 
-void PosterizePixel(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue) {
-    const PosterizeValues& values = LabValues<PosterizeValues>(record);
-    engine::MapThroughTables(values.tables[0], values.tables[1], values.tables[2], red, green, blue);
+auto PosterizeEffect(const LabDialogRecord& record) {
+    return
+        [&tables = LabValues<PosterizeValues>(record).tables](int32_t* red, int32_t* green, int32_t* blue) {
+            engine::MapThroughTables(tables[0], tables[1], tables[2], red, green, blue);
+        };
 }
 
 int32_t PosterizeRow(HWND previewClient, uint8_t* row, int32_t, int32_t count) {
-    return ApplyPointEffectToRow(previewClient, row, count, &MainEffects().posterize.zones, PosterizePixel);
+    return ApplyPointEffectToRow(previewClient, row, count, &MainEffects().posterize.zones, PosterizeEffect);
 }
 
 // The spin values into the record and the saved levels, and the tables built from them.

@@ -13,12 +13,14 @@ namespace {
 
 namespace ids = dlg::Solarize;
 
-void SolarizePixel(const LabDialogRecord&, int32_t* red, int32_t* green, int32_t* blue) {
-    engine::SolarizeChannels(MainEffects().solarize.mode, red, green, blue);
+auto SolarizeEffect(const LabDialogRecord&) {
+    return [mode = MainEffects().solarize.mode](int32_t* red, int32_t* green, int32_t* blue) {
+        engine::SolarizeChannels(mode, red, green, blue);
+    };
 }
 
 int32_t SolarizeRow(HWND previewClient, uint8_t* row, int32_t, int32_t count) {
-    return ApplyPointEffectToRow(previewClient, row, count, nullptr, SolarizePixel);
+    return ApplyPointEffectToRow(previewClient, row, count, nullptr, SolarizeEffect);
 }
 
 void StoreSolarizeMode(HWND dialog) {

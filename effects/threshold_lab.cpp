@@ -20,13 +20,15 @@ struct ThresholdValues {
     HistogramView histogram;
 };
 
-void ThresholdPixel(const LabDialogRecord& record, int32_t* red, int32_t* green, int32_t* blue) {
+auto ThresholdEffect(const LabDialogRecord& record) {
     const ThresholdValues& values = LabValues<ThresholdValues>(record);
-    engine::ThresholdChannels(values.lower, values.upper, red, green, blue);
+    return [lower = values.lower, upper = values.upper](int32_t* red, int32_t* green, int32_t* blue) {
+        engine::ThresholdChannels(lower, upper, red, green, blue);
+    };
 }
 
 int32_t ThresholdRow(HWND previewClient, uint8_t* row, int32_t, int32_t count) {
-    return ApplyPointEffectToRow(previewClient, row, count, nullptr, ThresholdPixel);
+    return ApplyPointEffectToRow(previewClient, row, count, nullptr, ThresholdEffect);
 }
 
 void ShowLevels(HWND dialog, const HistogramView& histogram) {

@@ -46,9 +46,12 @@ bool IsMaskBitSet(const EngineContext* context, int32_t x, int32_t y) {
     return IsCurrentMaskBitSet(context, byte, bit) != 0;
 }
 
+bool ProtectionInForce(const EngineContext* context) {
+    return context->effects.protectionSwitch == 1 && context->currentImage->protectionMask != nullptr;
+}
+
 bool IsProtected(const EngineContext* context, int32_t x, int32_t y) {
-    if (context->effects.protectionSwitch != 1 || context->currentImage->protectionMask == nullptr)
-        return false;
+    if (!ProtectionInForce(context)) return false;
     size_t byte = 0;
     uint8_t bit = 0;
     LocateMaskBit(context, x, y, &byte, &bit);
@@ -106,6 +109,21 @@ void CopyRegionRows(EngineContext* context, FloatingImage& f) {
     for (int32_t j = 0; j < FloatHeight(f); ++j) {
         ReadImagePixels(context, f.left, f.top + j, FloatWidth(f), f.pixels + rowBytes * j);
         if (compressed) FlushRowCache(context);
+    }
+}
+
+// Copies the float pixels that are not holes, a run of them at a time.
+void CopyRunsBetweenHoles(uint8_t* image, const uint8_t* floatRow, int32_t count) {
+    int32_t j = 0;
+    while (j < count) {
+        if (IsKeyColourPixel(floatRow + 3 * j)) {
+            ++j;
+            continue;
+        }
+        int32_t end = j + 1;
+        while (end < count && !IsKeyColourPixel(floatRow + 3 * end)) ++end;
+        std::copy(floatRow + 3 * j, floatRow + 3 * end, image + 3 * j);
+        j = end;
     }
 }
 
@@ -298,6 +316,31 @@ void MergeFloatPixel(EngineContext* context, uint8_t* imagePixel, const uint8_t*
         BlendMergedPixelByOpacity(context, imagePixel, image[0], image[1], image[2]);
 }
 
+void MergeFloatRow(EngineContext* context, uint8_t* imageRow, const uint8_t* floatRow, int32_t x,
+                   int32_t count, int32_t y) {
+    uint8_t* image = imageRow + 3 * static_cast<size_t>(x);
+    if (context->floatMergeMode != 0 || context->floatMergeOpacity != 100 || ProtectionInForce(context)) {
+        for (int32_t j = 0; j < count; ++j) {
+            if (!IsKeyColourPixel(floatRow + 3 * j))
+                MergeFloatPixel(context, image + 3 * j, floatRow + 3 * j, x + j, y);
+        }
+        return;
+    }
+    // Mode 0 takes the float's channel where its switch is on: bytes are blue, green, red.
+    const bool on[3] = {ChannelOn(context, 2), ChannelOn(context, 1), ChannelOn(context, 0)};
+    if (on[0] && on[1] && on[2]) {
+        CopyRunsBetweenHoles(image, floatRow, count);
+        return;
+    }
+    for (int32_t j = 0; j < count; ++j) {
+        const uint8_t* source = floatRow + 3 * j;
+        if (IsKeyColourPixel(source)) continue;
+        for (int b = 0; b < 3; ++b) {
+            if (on[b]) image[3 * j + b] = source[b];
+        }
+    }
+}
+
 int PasteFloatIntoImage(EngineContext* context, void* canvas, int32_t progressDivisor) {
     EngineImage& image = *context->currentImage;
     FloatingImage& f = Float(context);
@@ -317,12 +360,12 @@ int PasteFloatIntoImage(EngineContext* context, void* canvas, int32_t progressDi
         } else {
             row = image.pixels + static_cast<size_t>(y) * image.bytesPerRow;
         }
-        const uint8_t* source = f.pixels + FloatRowBytes(f) * i;
-        for (int32_t j = 0; j < width; ++j) {
-            const int32_t x = f.pasteX + j;
-            if (IsKeyColourPixel(source + 3 * j) || x < 0 || x >= image.width) continue;
-            MergeFloatPixel(context, row + 3 * static_cast<size_t>(x), source + 3 * j, x, y);
-        }
+        // The float's columns that land inside the image.
+        const int32_t first = std::max(0, -f.pasteX);
+        const int32_t end = std::min(width, image.width - f.pasteX);
+        if (first < end)
+            MergeFloatRow(context, row, f.pixels + FloatRowBytes(f) * i + 3 * static_cast<size_t>(first),
+                          f.pasteX + first, end - first, y);
         if (compressed) WritePixels(context, 0, y, image.width, row);
         ReportOperationProgress(PassPercent(i, height, progressDivisor), canvas);
     }

@@ -51,6 +51,11 @@ int PasteFloatIntoImage(EngineContext* context, void* canvas, int32_t progressDi
 // by the context's float merge mode, opacity, channel switches and protection switch.
 void MergeFloatPixel(EngineContext* context, uint8_t* imagePixel, const uint8_t* floatPixel, int32_t x,
                      int32_t y);
+// MergeFloatPixel over `count` float pixels into the image row `imageRow` from column x on (image
+// row y, every column inside the image), key-coloured float pixels skipped. With merge mode 0,
+// opacity 100 and no protection in force the switched-on channels are copied along the row.
+void MergeFloatRow(EngineContext* context, uint8_t* imageRow, const uint8_t* floatRow, int32_t x,
+                   int32_t count, int32_t y);
 // Each switched-on channel := (merged x opacity + earlier x (100 - opacity)) / 100.
 void BlendMergedPixelByOpacity(EngineContext* context, uint8_t* imagePixel, int32_t earlierRed,
                                int32_t earlierGreen, int32_t earlierBlue);

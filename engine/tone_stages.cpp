@@ -11,15 +11,6 @@ namespace engine {
 
 namespace {
 
-// Table indexes: the values reaching a table are already bytes; the low 8 bits keep it so.
-uint8_t Index(int32_t channel) {
-    return static_cast<uint8_t>(channel);
-}
-
-int32_t ClampToByte(int32_t value) {
-    return value < 0 ? 0 : (value > 255 ? 255 : value);
-}
-
 int32_t NoiseAmount(int32_t strength) {
     const int32_t r = platform::NextRandom();
     int32_t n = strength * r;
@@ -35,35 +26,6 @@ int32_t AddNoise(int32_t channel, int32_t n, int32_t absolute) {
 }
 
 }  // namespace
-
-void MapThroughTables(const uint8_t* redTable, const uint8_t* greenTable, const uint8_t* blueTable,
-                      int32_t* red, int32_t* green, int32_t* blue) {
-    *red = redTable[Index(*red)];
-    *green = greenTable[Index(*green)];
-    *blue = blueTable[Index(*blue)];
-}
-
-void AddBrightness(int32_t brightness, int32_t* red, int32_t* green, int32_t* blue) {
-    for (int32_t* v : {red, green, blue}) *v = ClampToByte(*v + brightness);
-}
-
-void SolarizeChannels(uint8_t mode, int32_t* red, int32_t* green, int32_t* blue) {
-    const bool invertDark = mode == 1;
-    for (int32_t* v : {red, green, blue}) {
-        if ((*v < 128) == invertDark) *v = 255 - *v;
-    }
-}
-
-void InvertTowardsAmount(int32_t amount, int32_t* red, int32_t* green, int32_t* blue) {
-    const int32_t top = amount * 255 / 100;
-    for (int32_t* v : {red, green, blue}) *v = std::abs(top - *v);
-}
-
-int32_t MixPercent(uint32_t percent, int32_t value, int32_t before) {
-    const uint32_t mixed =
-        percent * static_cast<uint32_t>(value) + (100u - percent) * static_cast<uint32_t>(before);
-    return static_cast<int32_t>(mixed / 100u);
-}
 
 void MapToToneRange(int32_t* red, int32_t* green, int32_t* blue, uint8_t low, uint8_t high) {
     const float f = static_cast<float>(high - low) / 255.0f;
@@ -98,9 +60,9 @@ void ApplyColorBalance(const EngineContext* context, int32_t* red, int32_t* gree
 
 void ApplyColorOffsetTables(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     const AdvancedColorBalanceTables& tables = context->effects.advancedColorBalance;
-    *red += tables.red[Index(*red)];
-    *green += tables.green[Index(*green)];
-    *blue += tables.blue[Index(*blue)];
+    *red += tables.red[TableIndex(*red)];
+    *green += tables.green[TableIndex(*green)];
+    *blue += tables.blue[TableIndex(*blue)];
     ClampToChannelMaxima(red, green, blue, context);
 }
 
@@ -114,9 +76,9 @@ void ApplyHistogramTables(const EngineContext* context, int32_t* red, int32_t* g
     const HistogramSettings& settings = context->effects.histogram;
     if (settings.channels & 1)
         MapThroughTables(settings.greyTable, settings.greyTable, settings.greyTable, red, green, blue);
-    if (settings.channels & 2) *red = settings.redTable[Index(*red)];
-    if (settings.channels & 4) *green = settings.greenTable[Index(*green)];
-    if (settings.channels & 8) *blue = settings.blueTable[Index(*blue)];
+    if (settings.channels & 2) *red = settings.redTable[TableIndex(*red)];
+    if (settings.channels & 4) *green = settings.greenTable[TableIndex(*green)];
+    if (settings.channels & 8) *blue = settings.blueTable[TableIndex(*blue)];
 }
 
 void ApplyPosterizeTables(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
@@ -127,12 +89,6 @@ void ApplyPosterizeTables(const EngineContext* context, int32_t* red, int32_t* g
 
 void ApplySolarize(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
     SolarizeChannels(context->effects.solarize.mode, red, green, blue);
-}
-
-void ThresholdChannels(int32_t lower, int32_t upper, int32_t* red, int32_t* green, int32_t* blue) {
-    const int32_t grey = (*red + *green + *blue) / 3;
-    if (grey <= lower) *red = *green = *blue = 0;
-    if (grey >= upper) *red = *green = *blue = 255;
 }
 
 void ApplyThreshold(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue) {
@@ -151,7 +107,7 @@ void ConvertToGrey(const EngineContext* context, int32_t* red, int32_t* green, i
     int32_t grey = *green;
     if (settings.method == 0) grey = (*red + *green + *blue) / 3;
     if (settings.method == 1) grey = (30 * *red + 59 * *green + 11 * *blue) / 100;
-    *red = *green = *blue = settings.greyTable[Index(grey)];
+    *red = *green = *blue = settings.greyTable[TableIndex(grey)];
 }
 
 void BlendGreyscaleWithOriginal(const EngineContext* context, int32_t* red, int32_t* green, int32_t* blue,

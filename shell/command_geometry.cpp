@@ -223,6 +223,12 @@ void TransformWholeCanvas(canvas::CanvasRecord* canvas, uint16_t command) {
 
 void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas, uint16_t commandId) {
     if (canvas == nullptr) return;
+    // An operation of this canvas that has not taken its snapshot yet still reads the transform
+    // fields (the source a result canvas is to be filled from, say): they stay as they are.
+    if (canvas::StartingOperationsOf(*canvas).load() != 0) {
+        platform::Alarm(platform::WA_WARNING);
+        return;
+    }
     std::memset(TransformFields(canvas), 0, TransformFieldBytes(canvas));
     SelectWholeImage(canvas);
     if (IsQuarterTurn(commandId)) {

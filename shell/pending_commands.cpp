@@ -186,11 +186,6 @@ void ShowSeparationSetupDialog(platform::HWND, canvas::CanvasRecord*) {
 
 namespace canvas {
 
-int32_t SelectTextFont(platform::HWND) {
-    shell::ReportNotAvailable("SelectTextFont");
-    return 2;
-}
-
 void ShowRulerSettingsDialog(platform::HWND, CanvasRecord*) {
     shell::ReportNotAvailable("ShowRulerSettingsDialog");
 }

@@ -1,6 +1,7 @@
 #include "canvas/tools/shape_tool.h"
 
 #include "canvas/canvas_window.h"
+#include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
 #include "canvas/operation_thread.h"
 #include "canvas/tools/tool_table.h"
@@ -67,6 +68,7 @@ void CancelToolShape(CanvasRecord& canvas) {
     DrawToolOutline(canvas, LastPointer(), 0);
     platform::SetCapture(0);
     EnableMenuBar(true);
+    if (shell::gOperationParameterBlock.currentTool == shell::kToolText) ReleaseTextFont(canvas.clientPS);
 }
 
 void ShapeToolClick(const ToolEvent& event) {

@@ -17,6 +17,8 @@ const std::pair<int32_t, const ToolHandlers*> kTools[] = {
     {shell::kToolTriangle, &kTriangleTool},
     {shell::kToolParallelogram, &kParallelogramTool},
     {shell::kToolPolygon, &kPolygonTool},
+    {shell::kToolCurve, &kCurveTool},
+    {shell::kToolText, &kTextTool},
     {shell::kToolFill, &kFillTool},
     {shell::kToolFullCanvas, &kFullCanvasTool},
     {shell::kToolFreeDraw, &kFreeDrawTool},

@@ -45,8 +45,9 @@ struct ToolHandlers {
     // Button 1 or button 2 released while the canvas is not busy.
     void (*button1Up)(const ToolEvent& event) = nullptr;
     void (*button2Up)(const ToolEvent& event) = nullptr;
-    // A virtual key pressed; true when the tool took it.
+    // A virtual key pressed, or released; true when the tool took it.
     bool (*keyDown)(CanvasRecord& canvas, uint16_t key) = nullptr;
+    bool (*keyUp)(CanvasRecord& canvas, uint16_t key) = nullptr;
     // Null unless the tool draws a shape from clicks.
     const ShapeSteps* shape = nullptr;
 };

@@ -12,6 +12,8 @@ extern const ToolHandlers kEllipseTool;
 extern const ToolHandlers kTriangleTool;
 extern const ToolHandlers kParallelogramTool;
 extern const ToolHandlers kPolygonTool;
+extern const ToolHandlers kCurveTool;
+extern const ToolHandlers kTextTool;
 extern const ToolHandlers kFillTool;
 extern const ToolHandlers kFullCanvasTool;
 extern const ToolHandlers kFreeDrawTool;

@@ -245,8 +245,10 @@ int32_t PolyFillet(HPS ps, int32_t count, const POINTL* points);
 // with a sharpness (16.16): 1.0 a parabola, below an ellipse, above a hyperbola. count is even.
 int32_t PolyFilletSharp(HPS ps, int32_t count, const POINTL* points, const FIXED* sharpness);
 
-// Draws the marker symbol centred on point, in the marker cell of the device.
+// Draws the marker symbol centred on point, in the marker cell of the device; PolyMarker draws
+// one on each of count points. The current position moves to the (last) point.
 int32_t Marker(HPS ps, const POINTL* point);
+int32_t PolyMarker(HPS ps, int32_t count, const POINTL* points);
 int32_t SetPel(HPS ps, const POINTL* point);
 // Fills rect (right and top excluded) with color, overpainting, whatever the mix.
 bool FillRect(HPS ps, const RECTL* rect, int32_t color);

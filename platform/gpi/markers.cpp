@@ -36,19 +36,25 @@ bool InSymbol(int32_t symbol, int32_t dx, int32_t dy, int32_t h) {
 }  // namespace
 
 int32_t Marker(HPS ps, const POINTL* point) {
-    if (!point) return GPI_ERROR;
+    return PolyMarker(ps, 1, point);
+}
+
+int32_t PolyMarker(HPS ps, int32_t count, const POINTL* points) {
+    if (count < 1 || !points) return GPI_ERROR;
     return gpi::WithPS(ps, GPI_ERROR, [&](gpi::PresentationSpace& space) {
-        const POINTL centre =
-            gpi::RoundPoint(gpi::ApplyTransform(space.attrs.transform, gpi::ToDPoint(*point)));
-        gpi::MoveCurrent(space, *point);
         gpi::DrawTarget target(space);
         if (!target.ok()) return GPI_ERROR;
         const gpi::Pen pen = gpi::ForegroundPen(space.attrs, target);
         constexpr int32_t h = kMarkerCellSize / 2;
-        for (int32_t dy = -h; dy <= h; ++dy)
-            for (int32_t dx = -h; dx <= h; ++dx)
-                if (InSymbol(space.attrs.marker, dx, dy, h))
-                    target.FillSpan(centre.y + dy, centre.x + dx, centre.x + dx + 1, pen.value, pen.mix);
+        for (int32_t i = 0; i < count; ++i) {
+            const POINTL centre =
+                gpi::RoundPoint(gpi::ApplyTransform(space.attrs.transform, gpi::ToDPoint(points[i])));
+            for (int32_t dy = -h; dy <= h; ++dy)
+                for (int32_t dx = -h; dx <= h; ++dx)
+                    if (InSymbol(space.attrs.marker, dx, dy, h))
+                        target.FillSpan(centre.y + dy, centre.x + dx, centre.x + dx + 1, pen.value, pen.mix);
+        }
+        gpi::MoveCurrent(space, points[count - 1]);
         return GPI_OK;
     });
 }

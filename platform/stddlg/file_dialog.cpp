@@ -1,10 +1,9 @@
 // Running the file dialog: the built-in template, the registry of running dialogs and the
 // procedure that sets the standard items up before the program's procedure takes over.
 #include <filesystem>
-#include <map>
-#include <mutex>
 
 #include "platform/res/resources.h"
+#include "platform/stddlg/dialog_support.h"
 #include "platform/stddlg/file_dialog_internal.h"
 #include "platform/win/dialogs/dialog_internal.h"
 #include "platform/win/win.h"
@@ -13,23 +12,9 @@ namespace platform {
 namespace {
 
 using filedlg::FileDialogState;
+using stddlg::Control;
 
-std::mutex gRegistryLock;
-std::map<HWND, FileDialogState*> gRunning;
-
-ControlTemplate Control(const char* cls, uint16_t id, const char* text, int32_t x, int32_t y, int32_t cx,
-                        int32_t cy, std::vector<std::string> styles) {
-    ControlTemplate control;
-    control.className = cls;
-    control.id = id;
-    control.text = text;
-    control.x = x;
-    control.y = y;
-    control.cx = cx;
-    control.cy = cy;
-    control.styles = std::move(styles);
-    return control;
-}
+stddlg::DialogRegistry<FileDialogState> gRunning;
 
 // The template used without FDS_CUSTOM: the standard items and OK, Cancel and Help. The lists
 // and drop-down lists end on whole rows of the system font (9 units a row).
@@ -89,17 +74,11 @@ MRESULT FileDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     FileDialogState* state = filedlg::FindFileDialog(dialog);
     if (msg == WM_INITDLG) {
         state = reinterpret_cast<FileDialogState*>(mp2);
-        {
-            std::lock_guard<std::mutex> hold(gRegistryLock);
-            gRunning[dialog] = state;
-        }
+        gRunning.Add(dialog, state);
         filedlg::InitializeFileDialog(dialog, *state);
         mp2 = reinterpret_cast<MPARAM>(state->record);
     }
-    if (msg == WM_DESTROY) {
-        std::lock_guard<std::mutex> hold(gRegistryLock);
-        gRunning.erase(dialog);
-    }
+    if (msg == WM_DESTROY) gRunning.Remove(dialog);
     const WindowProc program = state != nullptr ? state->record->pfnDlgProc : nullptr;
     return program != nullptr ? program(dialog, msg, mp1, mp2) : DefaultFileDialogProc(dialog, msg, mp1, mp2);
 }
@@ -109,9 +88,7 @@ MRESULT FileDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 namespace filedlg {
 
 FileDialogState* FindFileDialog(HWND dialog) {
-    std::lock_guard<std::mutex> hold(gRegistryLock);
-    const auto found = gRunning.find(dialog);
-    return found != gRunning.end() ? found->second : nullptr;
+    return gRunning.Find(dialog);
 }
 
 }  // namespace filedlg

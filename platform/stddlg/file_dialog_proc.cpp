@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/stddlg/dialog_support.h"
 #include "platform/stddlg/file_dialog_internal.h"
 #include "platform/win/win.h"
 
@@ -14,14 +15,6 @@ using filedlg::FileDialogState;
 
 constexpr const char* kParentDirectory = "..";
 constexpr const char* kRootDrive = "/";
-
-void CenterOnDesktop(HWND dialog) {
-    SWP position{};
-    QueryWindowPos(dialog, &position);
-    const int32_t x = (QuerySystemValue(SV_CXSCREEN) - position.cx) / 2;
-    const int32_t y = (QuerySystemValue(SV_CYSCREEN) - position.cy) / 2;
-    SetWindowPos(dialog, 0, x, y, 0, 0, SWP_MOVE);
-}
 
 void InsertSorted(HWND dialog, uint16_t list, const char* text) {
     SendDialogItemMessage(dialog, list, LM_INSERTITEM,
@@ -178,7 +171,7 @@ void InitializeFileDialog(HWND dialog, FileDialogState& state) {
     if (record.pszOKButton != nullptr) SetDialogItemText(dialog, DID_OK, record.pszOKButton);
     if ((record.fl & FDS_HELPBUTTON) == 0) ShowDialogItem(dialog, DID_HELP_PB, false);
     if ((record.fl & FDS_CENTER) != 0) {
-        CenterOnDesktop(dialog);
+        stddlg::CenterOnDesktop(dialog);
     } else {
         SetWindowPos(dialog, 0, record.x, record.y, 0, 0, SWP_MOVE);
     }

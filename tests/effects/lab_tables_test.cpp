@@ -3,11 +3,14 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "effects/contrast_table.h"
 #include "effects/histogram_tables.h"
+#include "effects/lab_framework.h"
 #include "effects/merge_blend.h"
 #include "effects/posterize_tables.h"
+#include "engine/tone_stages.h"
 #include "engine_test_support.h"
 #include "shell/parameter_block.h"
 
@@ -47,6 +50,27 @@ TEST(ContrastTable, StretchesAboutTheMiddleAndTruncatesTowardZero) {
         effects::BuildContrastTable(c.parameter, table);
         for (const auto& [in, out] : c.mappings)
             EXPECT_EQ(table[in], out) << "contrast " << c.parameter << ", " << in;
+    }
+}
+
+// The lab's one table gives what the engine's Brightness/Contrast stage gives on every value.
+TEST(BrightnessContrastTable, MapsEveryValueAsTheEngineStage) {
+    engine_test::ContextHolder context;
+    engine::BrightnessContrastSettings& stage = context.get()->effects.brightnessContrast;
+    stage.zones = {1, 1, 1};
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0},     {20, 30},  {-100, 0}, {0, -100},
+                                                 {100, 100}, {-37, 64}, {55, -20}, {0, 45}};
+    for (const auto& [brightness, contrast] : cases) {
+        stage.brightness = brightness;
+        stage.contrast = contrast;
+        effects::BuildContrastTable(contrast, stage.contrastTable);
+        uint8_t table[256];
+        effects::BuildBrightnessContrastTable(brightness, contrast, stage.contrastTable, table);
+        for (int32_t v = 0; v < 256; ++v) {
+            int32_t red = v, green = v, blue = v;
+            engine::ApplyBrightnessContrast(context.get(), &red, &green, &blue);
+            EXPECT_EQ(table[v], red) << "brightness " << brightness << " contrast " << contrast << ", " << v;
+        }
     }
 }
 
@@ -108,6 +132,49 @@ TEST_F(MergeStep, ModeThenOpacityOnThePixelAtTheOffset) {
     for (const Case& c : cases)
         EXPECT_EQ(Merge(c.mode, c.opacity, c.a, c.b), c.merged)
             << "mode " << +c.mode << ", opacity " << +c.opacity;
+}
+
+// The point row contract on a fixture row, the effect full inversion (b, g, r a pixel): a hole,
+// a midtone grey 100, a shadow that inverts to the key colour, a highlight and a midtone colour.
+TEST_F(MergeStep, PointRowSkipsHolesGatesByZoneMergesAndNeverMakesTheKeyColour) {
+    struct Case {
+        const char* name;
+        bool floatMode, merge, gate;
+        uint8_t opacity;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<uint8_t> fixture = {250, 255, 255, 100, 100, 100, 5, 0, 0, 200, 200, 200, 150, 70, 40};
+    const Case cases[] = {
+        {"float, midtones off",
+         true,
+         false,
+         true,
+         100,
+         {250, 255, 255, 100, 100, 100, 251, 255, 255, 55, 55, 55, 150, 70, 40}},
+        {"canvas, no gate",
+         false,
+         false,
+         false,
+         100,
+         {5, 0, 0, 155, 155, 155, 251, 255, 255, 55, 55, 55, 105, 185, 215}},
+        {"float, 20% opacity",
+         true,
+         true,
+         false,
+         20,
+         {250, 255, 255, 111, 111, 111, 54, 51, 51, 171, 171, 171, 141, 93, 75}},
+    };
+    const auto invert = [](int32_t* red, int32_t* green, int32_t* blue) {
+        engine::InvertTowardsAmount(100, red, green, blue);
+    };
+    for (const Case& c : cases) {
+        context_.get()->effects.merge.blendMode = 0;
+        context_.get()->effects.merge.mergeOpacity = c.opacity;
+        const effects::PointRowSettings settings{nullptr, c.floatMode, c.merge, c.gate, {1, 1, 0}, 79, 176};
+        std::vector<uint8_t> row = fixture;
+        effects::ApplyPointEffectToPixels(settings, row.data(), 5, invert);
+        EXPECT_EQ(row, c.expected) << c.name;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -222,6 +223,53 @@ TEST(FloatProtectionTest, ProtectedPixelsKeepTheirValueInEveryMode) {
         EXPECT_EQ(std::vector<uint8_t>(guarded, guarded + 3), (std::vector<uint8_t>{1, 2, 3})) << int(mode);
         if (mode != 2) {  // a lighter float never merges "If Darker"
             EXPECT_NE(std::vector<uint8_t>(open, open + 3), (std::vector<uint8_t>{1, 2, 3})) << int(mode);
+        }
+    }
+}
+
+// The row form of the merge gives what MergeFloatPixel gives pixel by pixel, in every setting:
+// modes, opacities, channel switches and protection, holes and a near-key pixel among the values.
+TEST(FloatMergeRowTest, MatchesThePixelMergeInEverySetting) {
+    constexpr int32_t kWidth = 20, kFirst = 3, kCount = 14, kY = 1;
+    ContextHolder context;
+    ImageHolder holder{context.get(), {kWidth, 3, false, true, 0}};
+    ASSERT_EQ(holder.result(), 0);
+    engine::EngineContext* c = context.get();
+    for (const int32_t x : {4, 9, 16}) {
+        size_t byte;
+        uint8_t bit;
+        engine::LocateMaskBit(c, x, kY, &byte, &bit);
+        holder.image()->protectionMask[byte] |= bit;
+    }
+    std::vector<uint8_t> image(3 * kWidth), floating(3 * kCount);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 53 + 7);
+    for (size_t i = 0; i < floating.size(); ++i) floating[i] = static_cast<uint8_t>(i * 29 + 90);
+    const uint8_t key[3] = {250, 255, 255}, nearKey[3] = {250, 255, 254};
+    std::copy(key, key + 3, floating.begin() + 3 * 2);
+    std::copy(nearKey, nearKey + 3, floating.begin() + 3 * 5);
+    constexpr std::array<uint8_t, 3> kSwitches[] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 1}, {0, 0, 0}};
+    for (uint8_t mode = 0; mode <= 8; ++mode) {
+        for (const int32_t opacity : {100, 60, 0}) {
+            for (const auto& channels : kSwitches) {
+                for (const uint8_t protection : {0, 1}) {
+                    c->floatMergeMode = mode;
+                    c->floatMergeOpacity = opacity;
+                    c->floatChannelRed = channels[0], c->floatChannelGreen = channels[1],
+                    c->floatChannelBlue = channels[2];
+                    c->effects.protectionSwitch = protection;
+                    std::vector<uint8_t> byRow = image, byPixel = image;
+                    engine::MergeFloatRow(c, byRow.data(), floating.data(), kFirst, kCount, kY);
+                    for (int32_t j = 0; j < kCount; ++j) {
+                        const uint8_t* source = floating.data() + 3 * j;
+                        if (!engine::IsKeyColourPixel(source))
+                            engine::MergeFloatPixel(c, byPixel.data() + 3 * (kFirst + j), source, kFirst + j,
+                                                    kY);
+                    }
+                    EXPECT_EQ(byRow, byPixel)
+                        << "mode " << int(mode) << " opacity " << opacity << " switches " << int(channels[0])
+                        << int(channels[1]) << int(channels[2]) << " protection " << int(protection);
+                }
+            }
         }
     }
 }

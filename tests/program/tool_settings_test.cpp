@@ -18,6 +18,7 @@
 #include "engine/mask_planes.h"
 #include "engine/row_access.h"
 #include "engine/undo_copy.h"
+#include "platform/stddlg/font_dialog.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/notebook.h"
@@ -27,6 +28,7 @@
 #include "shell/pending_commands.h"
 #include "shell/running_operations.h"
 #include "shell/shell_state.h"
+#include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/input_driver.h"
 #include "tests/platform/win/screen_pixels.h"
 #include "tests/program/program_harness.h"
@@ -355,17 +357,35 @@ TEST_F(ToolSettingsTest, HelpShowsThePanelOfThePageOnTop) {
     Finish(dialog, "~Cancel");
 }
 
-// The font itself is the font dialog's; the page asks for it and shows the font it then has.
-TEST_F(ToolSettingsTest, TheTextPagesFontButtonAsksForAFont) {
-    static std::vector<std::string> reported;
-    reported.clear();
-    shell::SetNotAvailableReporter([](const char* handler) { reported.push_back(handler); });
+// "Select a font..." opens the font dialog: cancelled, font and size stay; chosen at 12 points,
+// the page shows the new face and size.
+TEST_F(ToolSettingsTest, TheTextPagesFontButtonChoosesAFont) {
     gOperationParameterBlock.currentTool = shell::kToolText;
     const HWND dialog = OpenFromMenu();
     ASSERT_NE(dialog, 0u);
-    ClickItem(TopPageWindow(dialog), dlg::TextPage::kSelectFont);
-    EXPECT_EQ(reported, std::vector<std::string>{"SelectTextFont"});
-    EXPECT_TRUE(IsWindowVisible(dialog));
+    const HWND page = TopPageWindow(dialog);
+    const std::string face = ItemText(page, dlg::TextPage::kFaceName);
+    ASSERT_NE(face, "Courier");
+    struct Answer {
+        const char* button;
+        const char* face;
+        const char* size;
+    };
+    for (const Answer& answer : {Answer{"~Cancel", face.c_str(), "36"}, Answer{"~OK", "Courier", "12"}}) {
+        SCOPED_TRACE(answer.button);
+        ClickItem(page, dlg::TextPage::kSelectFont);
+        const HWND fonts = WaitForTitledWindow("Font");
+        ASSERT_NE(fonts, 0u);
+        ASSERT_TRUE(wintest::ChooseListItem(fonts, DID_FONT_NAME_LB, "Courier"));
+        TypeInto(fonts, DID_FONT_SIZE_CB, "12");
+        PressButton(fonts, answer.button);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(fonts); }));
+        Idle();
+        EXPECT_EQ(ItemText(page, dlg::TextPage::kFaceName), answer.face);
+        EXPECT_EQ(ItemText(page, dlg::TextPage::kPointSize), answer.size);
+        EXPECT_STREQ(gOperationParameterBlock.tools.text.font.faceName, answer.face);
+        EXPECT_EQ(gOperationParameterBlock.tools.text.pointHeight, std::stoi(answer.size));
+    }
     Finish(dialog, "~Cancel");
 }
 

@@ -134,6 +134,17 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
         Run(id);
         EXPECT_TRUE(ToCanvas(4215).empty()) << id;
     }
+    // While an operation of the canvas is still taking its snapshot (and the fields the command
+    // left), a whole-canvas command only sounds the alarm.
+    canvas::StartingOperationsOf(plainCanvas).store(1);
+    plainCanvas.resultWidth = 77;
+    for (uint16_t id : {462, 489, 451, 490, 933}) {
+        const uint32_t alarms = QueryAlarmCount();
+        EXPECT_TRUE(Run(id).empty()) << id;
+        EXPECT_EQ(QueryAlarmCount(), alarms + 1) << id;
+        EXPECT_EQ(plainCanvas.resultWidth, 77) << id;
+    }
+    canvas::StartingOperationsOf(plainCanvas).store(0);
     for (uint16_t id : {451, 469}) {
         EXPECT_TRUE(Run(id).empty()) << id;
         EXPECT_TRUE(ToCanvas(4216).empty()) << id;

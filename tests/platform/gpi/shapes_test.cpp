@@ -258,6 +258,14 @@ TEST(GpiShapesTest, XorMarkerTwiceRestoresTheBackground) {
     EXPECT_EQ(canvas.Pixel(5, 6), 0x336699u ^ 0xFFFFFFu);
     Marker(ps, &p);
     for (uint32_t pixel : canvas.Pixels()) EXPECT_EQ(pixel, 0x336699u);
+    // Several at once, overlapping ones included, are erased the same way.
+    const POINTL several[3] = {{3, 3}, {5, 4}, {9, 8}};
+    ASSERT_EQ(PolyMarker(ps, 3, several), GPI_OK);
+    EXPECT_EQ(canvas.Pixel(9, 8), 0x336699u ^ 0xFFFFFFu);
+    EXPECT_EQ(canvas.Pixel(4, 4), 0x336699u) << "covered by two markers";
+    EXPECT_EQ(PolyMarker(ps, 0, several), GPI_ERROR);
+    ASSERT_EQ(PolyMarker(ps, 3, several), GPI_OK);
+    for (uint32_t pixel : canvas.Pixels()) EXPECT_EQ(pixel, 0x336699u);
 }
 
 TEST(GpiShapesTest, ColoursResolveOnEveryFormat) {

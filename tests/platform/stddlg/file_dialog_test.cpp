@@ -3,12 +3,10 @@
 #include "platform/stddlg/file_dialog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/win/win.h"
@@ -54,17 +52,8 @@ class FileDialogTest : public dialogs_test::DialogTest {
             ran = FileDialog(HWND_DESKTOP, owner, &record);
             return record.lReturn;
         });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            const HWND focus = QueryFocus();
-            const HWND parent = focus != 0 ? QueryWindow(focus, QW_PARENT) : 0;
-            if (parent != 0 && QueryFileDialogRecord(parent) == &record) {
-                Idle();
-                return parent;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return 0;
+        return wintest::WaitForFocusedDialog(
+            [this](HWND dialog) { return QueryFileDialogRecord(dialog) == &record; });
     }
     void Type(const std::string& text) {
         for (char c : text) Key(0, static_cast<uint8_t>(c));
