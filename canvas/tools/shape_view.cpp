@@ -83,12 +83,8 @@ void AutoScrollAtEdge(CanvasRecord& canvas, platform::POINTL pointer) {
     if (pointer.y > top) ScrollTowards(canvas, platform::WM_VSCROLL, platform::SB_LINEUP, 0, -1);
     if (pointer.x < 0) ScrollTowards(canvas, platform::WM_HSCROLL, platform::SB_LINELEFT, 1, 0);
     if (pointer.y < 0) ScrollTowards(canvas, platform::WM_VSCROLL, platform::SB_LINEDOWN, 0, 1);
-    if (floating) {
-        // The uncovered strip is painted before the outline comes back, so no later paint covers
-        // part of it.
-        platform::UpdateWindow(canvas.clientWindow);
-        RedrawFloatOutline(&canvas);
-    }
+    // The client paints what a scroll uncovers at once, so the outline comes back over it.
+    if (floating) RedrawFloatOutline(&canvas);
     platform::POINTL edge{std::clamp(pointer.x, 0, right), std::clamp(pointer.y, 0, top)};
     platform::MapWindowPoints(canvas.clientWindow, platform::HWND_DESKTOP, &edge, 1);
     platform::SetPointerPos(edge.x, edge.y);

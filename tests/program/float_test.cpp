@@ -24,6 +24,7 @@
 #include "shell/parameter_block.h"
 #include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/program/program_harness.h"
 
 namespace program_test {
@@ -502,53 +503,132 @@ TEST_F(FloatProgramTest, AZoomKeyDoesNothingWhileTheFloatIsDragged) {
     EXPECT_TRUE(WaitFor([&] { return canvas->zoom > zoom; }));
 }
 
-// With panning on, every move of the dragged float past the client's right edge scrolls the view
-// a line and puts the pointer back on the edge; the float lands with the pixel it was grabbed by
-// under the pointer's image point.
-TEST_F(FloatProgramTest, AFloatDraggedPastTheRightEdgeScrollsTheViewAndLandsUnderThePointer) {
-    FloatThePaintedMask();
-    Key(VK_F4);
-    ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 1.0f; }));
-    SetWindowPos(frame, HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
-    WaitForCanvas();
-    gOperationParameterBlock.settings.panningEnabled = 1;
-    const int32_t step = gOperationParameterBlock.settings.panScrollSpeed;
-    const platform::SIZEL size = ClientSize(client);
-    ASSERT_GT(canvas->width, size.cx + 3 * step) << "room to scroll";
-    const auto startX = static_cast<int32_t>(canvas->viewOriginX);
-    const auto originY = static_cast<int32_t>(canvas->viewOriginY);
-    ASSERT_EQ(startX, 0);
+// At zoom 1 in a frame narrower than the picture, with panning on.
+class FloatPanningTest : public FloatProgramTest {
+  protected:
+    void SetUp() override {
+        FloatProgramTest::SetUp();
+        FloatThePaintedMask();
+        Key(VK_F4);
+        ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 1.0f; }));
+        SetWindowPos(frame, HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
+        WaitForCanvas();
+        gOperationParameterBlock.settings.panningEnabled = 1;
+        size = ClientSize(client);
+        ASSERT_GT(canvas->width, size.cx + kScrolls * Step()) << "room to scroll";
+        ASSERT_EQ(static_cast<int32_t>(canvas->viewOriginX), 0);
+        originY = static_cast<int32_t>(canvas->viewOriginY);
+    }
+    static int32_t Step() { return gOperationParameterBlock.settings.panScrollSpeed; }
+
+    // Button 1 pressed at the desktop point `grab`, then every move past the client's right edge
+    // waited on until the view has scrolled a line and the pointer is back on the edge; released
+    // there, after `whileHeld` has run.
+    void DragPastTheRightEdge(
+        POINTL grab, const std::function<void()>& whileHeld = [] {}) const {
+        POINTL edge{size.cx - 1, 0};
+        MapWindowPoints(client, HWND_DESKTOP, &edge, 1);
+        edge.y = grab.y;
+        ASSERT_TRUE(wintest::MovePointer(grab.x, grab.y));
+        ASSERT_TRUE(wintest::PressButton(grab.x, grab.y));
+        for (int32_t i = 1; i <= kScrolls; ++i) {
+            ASSERT_TRUE(wintest::MovePointer(edge.x + 3, edge.y));
+            ASSERT_TRUE(WaitFor([&] {
+                POINTL pointer{};
+                QueryPointerPos(&pointer);
+                return static_cast<int32_t>(canvas->viewOriginX) == i * Step() && pointer.x == edge.x;
+            })) << "move "
+                << i;
+        }
+        whileHeld();
+        ASSERT_TRUE(wintest::ReleaseButton(edge.x, edge.y));
+    }
+    // The image column under the client's last column once the drag has scrolled.
+    int32_t EdgeColumn() const { return size.cx - 1 + kScrolls * Step(); }
+    void ExpectDragEnded() const {
+        WaitForCanvas();
+        EXPECT_EQ(static_cast<int32_t>(canvas->viewOriginY), originY);
+        EXPECT_EQ(QueryCapture(), 0u);
+    }
+
+    static constexpr int32_t kScrolls = 3;
+    platform::SIZEL size{};
+    int32_t originY = 0;
+};
+
+// Every move of the dragged float past the client's right edge scrolls the view a line and puts
+// the pointer back on the edge; the float lands with the pixel it was grabbed by under the
+// pointer's image point.
+TEST_F(FloatPanningTest, AFloatDraggedPastTheRightEdgeScrollsTheViewAndLandsUnderThePointer) {
     const Rgb paper = Pixel(canvas->width - 1, kMaskBottom);
     const auto before = [paper](int32_t x, int32_t y) {
         return x < kArea && y < kArea ? Original(x, y) : paper;
     };
-
-    const POINTL grab = DesktopPoint(kMaskLeft + 2, kMaskBottom + 2);
-    POINTL edge{size.cx - 1, 0};
-    MapWindowPoints(client, HWND_DESKTOP, &edge, 1);
-    edge.y = grab.y;
-    ASSERT_TRUE(wintest::MovePointer(grab.x, grab.y));
-    ASSERT_TRUE(wintest::PressButton(grab.x, grab.y));
-    for (int32_t i = 1; i <= 3; ++i) {
-        ASSERT_TRUE(wintest::MovePointer(edge.x + 30, edge.y));
-        ASSERT_TRUE(WaitFor([&] {
-            POINTL pointer{};
-            QueryPointerPos(&pointer);
-            return static_cast<int32_t>(canvas->viewOriginX) == startX + i * step && pointer.x == edge.x;
-        })) << "move "
-            << i;
-    }
-    ASSERT_TRUE(wintest::ReleaseButton(edge.x, edge.y));
-    const int32_t scrolled = 3 * step;
-    // The grabbed pixel (column 2) goes to the image column under the client's last column.
-    const POINTL landed{size.cx - 1 + scrolled - 2, kMaskBottom};
+    ASSERT_EQ(paper, (Rgb{255, 255, 255}));
+    constexpr int32_t kGrabbed = kMaskWidth - 1;  // the float's column held
+    // The view has scrolled past the float's first place: the client shows white paper with the
+    // float's box outlined once at the pointer, no trace of the boxes before the scrolls.
+    const auto onlyTheBoxShows = [&] {
+        WaitForCanvas();
+        const shell::FloatMaskState& box = gOperationParameterBlock.floatMask;
+        const auto onBox = [&](int32_t x, int32_t y) {
+            return x >= box.boxFirstX && x <= box.boxSecondX && y >= box.boxFirstY && y <= box.boxSecondY &&
+                   (x == box.boxFirstX || x == box.boxSecondX || y == box.boxFirstY || y == box.boxSecondY);
+        };
+        POINTL corner{0, 0};
+        MapWindowPoints(client, HWND_DESKTOP, &corner, 1);
+        const std::vector<uint8_t> shown =
+            wintest::ScreenBytes({corner.x, corner.y, corner.x + size.cx, corner.y + size.cy});
+        int32_t wrong = 0, outlined = 0;
+        for (int32_t y = 0; y < size.cy; ++y)
+            for (int32_t x = 0; x < size.cx; ++x) {
+                const uint8_t* p = &shown[(static_cast<size_t>(y) * size.cx + x) * 3];
+                const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                outlined += onBox(x, y) ? 1 : 0;
+                wrong += white == onBox(x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0);
+        // The box keeps the grabbed pixel (the float's last column) under the pointer on the
+        // client's last column; its left side and most of its top and bottom reach into the
+        // client, over the strip each scroll uncovered.
+        EXPECT_EQ(box.boxFirstX, size.cx - 1 - kGrabbed);
+        EXPECT_EQ(outlined, kMaskHeight + 1 + 2 * kGrabbed);
+    };
+    DragPastTheRightEdge(DesktopPoint(kMaskLeft + kGrabbed, kMaskBottom + 2), onlyTheBoxShows);
+    const POINTL landed{EdgeColumn() - kGrabbed, kMaskBottom};
     ASSERT_TRUE(WaitFor([&] { return FloatIsAt(landed); }));
-    WaitForCanvas();
-    EXPECT_EQ(static_cast<int32_t>(canvas->viewOriginY), originY);
-    EXPECT_EQ(QueryCapture(), 0u);
+    ExpectDragEnded();
     ExpectRegion({landed.x - 1, landed.y - 1, landed.x + kMaskWidth + 1, landed.y + kMaskHeight + 1},
                  FloatAt(landed.x, landed.y, before));
     ExpectArea(before);
+}
+
+// In float-resize mode the top-right handle dragged past the right edge scrolls the view as well;
+// the float is stretched to the image column under the pointer, one past its last pixel.
+TEST_F(FloatPanningTest, AResizeHandleDraggedPastTheRightEdgeStretchesTheFloatToThePointer) {
+    constexpr uint16_t kFloatingResizeMenu = 527, kResizeModeCommand = 488;
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    OpenMenu(bar, kImageMenu);
+    for (const uint16_t id : {kFloatingImageMenu, kFloatingResizeMenu, kResizeModeCommand}) {
+        const RECTL r = MenuItemRect(bar, id);
+        Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    }
+    ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.floatResize == 1; }));
+    WaitForCanvas();
+    const shell::FloatMaskState& s = gOperationParameterBlock.floatMask;
+    const POINTL handle = DesktopPoint(s.marqueeRight, s.marqueeTop);
+    ASSERT_TRUE(wintest::MovePointer(handle.x, handle.y));
+    ASSERT_TRUE(WaitFor([&] { return s.handleUnderPointer == 4; }));
+    DragPastTheRightEdge(handle);
+    engine::FloatingImage f{};
+    ASSERT_TRUE(WaitFor([&] {
+        OnImage([&](engine::EngineContext* context) { f = *context->currentImage->floatingImage; });
+        return f.right - f.left + 1 == EdgeColumn() - kMaskLeft;
+    }));
+    ExpectDragEnded();
+    EXPECT_EQ(f.pasteX, kMaskLeft);
+    EXPECT_EQ(f.pasteY, kMaskBottom);
+    EXPECT_EQ(f.bottom - f.top + 1, kMaskHeight);
 }
 
 }  // namespace
