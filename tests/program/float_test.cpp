@@ -519,11 +519,15 @@ class FloatPanningTest : public FloatProgramTest {
         ASSERT_EQ(static_cast<int32_t>(canvas->viewOriginX), 0);
         originY = static_cast<int32_t>(canvas->viewOriginY);
     }
-    static int32_t Step() { return gOperationParameterBlock.settings.panScrollSpeed; }
+    // What one scroll at the edge moves the view: a line, none with panning off.
+    static int32_t Step() {
+        const auto& settings = gOperationParameterBlock.settings;
+        return settings.panningEnabled != 0 ? settings.panScrollSpeed : 0;
+    }
 
     // Button 1 pressed at the desktop point `grab`, then every move past the client's right edge
-    // waited on until the view has scrolled a line and the pointer is back on the edge; released
-    // there, after `whileHeld` has run.
+    // waited on until the view has scrolled its step and the pointer is back on the edge;
+    // released there, after `whileHeld` has run.
     void DragPastTheRightEdge(
         POINTL grab, const std::function<void()>& whileHeld = [] {}) const {
         POINTL edge{size.cx - 1, 0};
@@ -601,6 +605,19 @@ TEST_F(FloatPanningTest, AFloatDraggedPastTheRightEdgeScrollsTheViewAndLandsUnde
     ExpectRegion({landed.x - 1, landed.y - 1, landed.x + kMaskWidth + 1, landed.y + kMaskHeight + 1},
                  FloatAt(landed.x, landed.y, before));
     ExpectArea(before);
+}
+
+// With panning off the pointer is held on the client's edge and the view stays: the float lands
+// with its grabbed pixel on the last column shown.
+TEST_F(FloatPanningTest, WithPanningOffTheDraggedFloatStopsAtTheEdge) {
+    gOperationParameterBlock.settings.panningEnabled = 0;
+    DragPastTheRightEdge(DesktopPoint(kMaskLeft + 2, kMaskBottom + 2));
+    const POINTL landed{size.cx - 1 - 2, kMaskBottom};
+    ASSERT_TRUE(WaitFor([&] { return FloatIsAt(landed); }));
+    ExpectDragEnded();
+    EXPECT_EQ(static_cast<int32_t>(canvas->viewOriginX), 0);
+    ExpectRegion({landed.x, landed.y, landed.x + kMaskWidth, landed.y + kMaskHeight},
+                 FloatAt(landed.x, landed.y));
 }
 
 // In float-resize mode the top-right handle dragged past the right edge scrolls the view as well;
