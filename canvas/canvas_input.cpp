@@ -16,6 +16,7 @@
 #include "canvas/tools/shape_tool.h"
 #include "canvas/tools/shape_view.h"
 #include "canvas/tools/tool_table.h"
+#include "canvas/tools_window.h"
 #include "canvas/window_routines.h"
 #include "canvas/zoom_view.h"
 #include "platform/win/frames.h"
@@ -48,6 +49,11 @@ bool IsActiveCanvas(const CanvasRecord& canvas) {
 // In float mode with the floating image on this canvas.
 bool HoldsFloat(const CanvasRecord& canvas) {
     return Block().floatMask.InFloatMode() && Block().floatMask.floatCanvas == &canvas;
+}
+
+// Button 1 went down on the float and its canvas holds the capture until it is released.
+bool IsFloatDragged(const CanvasRecord& canvas) {
+    return HoldsFloat(canvas) && platform::QueryCapture() == canvas.clientWindow;
 }
 
 platform::POINTL KeepLastPointer(platform::MPARAM mp1) {
@@ -86,7 +92,7 @@ ToolEvent ToolEventOf(CanvasRecord& canvas, uint32_t message, platform::MPARAM m
 // F2 zooms in and F3 out by the keyboard zoom speed, F4 shows the image at 1 and F5 at the zoom that
 // fits the workspace; the frame is then centred in the workspace.
 void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
-    // Nothing while the floating image is being dragged (that comes with the floating image).
+    if (IsFloatDragged(canvas)) return;
     if (IsFrameMinimised(canvas.frameWindow)) {
         platform::Alarm(platform::WA_NOTE);
         return;
@@ -108,6 +114,11 @@ void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
     DrawToolOutline(canvas, at, 0);
     CentreFrameInWorkspace(canvas.frameWindow, shell::gShell.workspace);
     DrawToolOutline(canvas, at, 1);
+}
+
+bool IsArrowKey(uint16_t key) {
+    return key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_UP ||
+           key == platform::VK_DOWN;
 }
 
 void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
@@ -222,10 +233,11 @@ void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARA
         HandleKeyUp(canvas, key);
         return;
     }
+    if (IsArrowKey(key) && HoldsFloat(canvas) && !IsFloatDragged(canvas)) NudgeFloat(&canvas, key);
+    if (key == platform::VK_INSERT && Block().floatMask.maskMode != 0)
+        SetMaskErasing(Block().engineContext->eraseMask == 0);
     const ToolHandlers* tool = CurrentTool();
     if (tool != nullptr && tool->keyDown != nullptr) tool->keyDown(canvas, key);
-    // The arrows nudging the floating image and Insert switching mask drawing and erasing come
-    // with the floating image and the mask tools.
 }
 
 void HandleChainedClick(CanvasRecord& canvas, platform::MPARAM mp1) {

@@ -226,17 +226,35 @@ void RefreshCanvasAfterChange(CanvasRecord* canvas, bool invalidateViews, bool k
     if (!keepMarqueeOff) DrawMarqueeAtFloat(canvas);
 }
 
-void MoveFloatToPointer(CanvasRecord* canvas) {
-    const float x = static_cast<float>(FloatState().boxFirstX),
-                y = static_cast<float>(FloatState().boxFirstY);
-    const auto pasteX = static_cast<int32_t>(x / canvas->zoom + LoadViewOrigin(canvas->viewOriginX));
-    const auto pasteY = static_cast<int32_t>(y / canvas->zoom + LoadViewOrigin(canvas->viewOriginY));
+namespace {
+
+// The float pasted at (pasteX, pasteY) in place of where it was, and shown there.
+void PlaceFloatAt(CanvasRecord* canvas, int32_t pasteX, int32_t pasteY, bool keepMarqueeOff) {
     OnCanvasImage(canvas, [pasteX, pasteY](engine::EngineContext* context) {
         context->currentImage->floatingImage->pasteX = pasteX;
         context->currentImage->floatingImage->pasteY = pasteY;
         return engine::RestoreImageFromUndo(context);
     });
-    RefreshCanvasAfterChange(canvas, true, false);
+    RefreshCanvasAfterChange(canvas, true, keepMarqueeOff);
+}
+
+}  // namespace
+
+void MoveFloatToPointer(CanvasRecord* canvas) {
+    const float x = static_cast<float>(FloatState().boxFirstX),
+                y = static_cast<float>(FloatState().boxFirstY);
+    PlaceFloatAt(canvas, static_cast<int32_t>(x / canvas->zoom + LoadViewOrigin(canvas->viewOriginX)),
+                 static_cast<int32_t>(y / canvas->zoom + LoadViewOrigin(canvas->viewOriginY)), false);
+}
+
+void NudgeFloat(CanvasRecord* canvas, uint16_t key) {
+    const int32_t dx = key == platform::VK_LEFT ? -1 : key == platform::VK_RIGHT ? 1 : 0;
+    // Image rows count upward: Up raises the float.
+    const int32_t dy = key == platform::VK_UP ? 1 : key == platform::VK_DOWN ? -1 : 0;
+    if (dx == 0 && dy == 0) return;
+    FloatCommandFrame frame(canvas);
+    const engine::FloatingImage f = FloatOfCanvas(canvas);
+    PlaceFloatAt(canvas, f.pasteX + dx, f.pasteY + dy, FloatState().floatResize != 0);
 }
 
 void EndFloatResizeMode(CanvasRecord* canvas) {

@@ -70,6 +70,9 @@ void WarpFloat(CanvasRecord* canvas, FloatWarp warp);
 void RefreshCanvasAfterChange(CanvasRecord* canvas, bool invalidateViews, bool keepMarqueeOff);
 // Moves the float to the first corner of the marquee box last drawn and shows it there.
 void MoveFloatToPointer(CanvasRecord* canvas);
+// Moves the float one image pixel by an arrow key (Left, Right, Up, Down) and shows it there;
+// any other key does nothing.
+void NudgeFloat(CanvasRecord* canvas, uint16_t key);
 // Leaves float-resize mode when it is on: the handles erased, the marquee box drawn again.
 void EndFloatResizeMode(CanvasRecord* canvas);
 

@@ -128,6 +128,14 @@ void NormaliseResizeRectangle() {
     if (s.marqueeTop < s.marqueeBottom) std::swap(s.marqueeBottom, s.marqueeTop);
 }
 
+void RedrawFloatOutline(CanvasRecord* canvas) {
+    if (FloatState().floatResize != 0) {
+        SetResizeCorner(canvas, 0, 0, 2, true);
+    } else {
+        DrawMarqueeBox(canvas, 0, 0, MarqueeMode::Erase, true, canvas->clientPS, false);
+    }
+}
+
 void BeginFloatResize(CanvasRecord* canvas) {
     FloatCommandFrame frame(canvas);
     DrawMarqueeBox(canvas, 0, 0, MarqueeMode::Erase, true, canvas->clientPS, false);

@@ -29,6 +29,10 @@ void DrawFloatMarquee(CanvasRecord* canvas, platform::POINTL p, platform::POINTL
 void SetResizeCorner(CanvasRecord* canvas, int32_t x, int32_t y, int32_t which, bool inImage);
 // Orders the resize rectangle's corners so that the first is the smaller in x and in y.
 void NormaliseResizeRectangle();
+// Draws the float's outline as it stands once more: in float-resize mode the resize rectangle
+// with its handles, else the last marquee box. Under XOR the first call hides it, the second
+// shows it again.
+void RedrawFloatOutline(CanvasRecord* canvas);
 // Enters float-resize mode: the marquee box gives way to the float's rectangle with handles.
 void BeginFloatResize(CanvasRecord* canvas);
 // Sets the pointer for what a click on the canvas would do with the floating image.

@@ -245,4 +245,9 @@ void ShowMaskEditingTitle() {
     platform::SetWindowText(gTools.dialog, title);
 }
 
+void SetMaskErasing(bool erasing) {
+    shell::gOperationParameterBlock.engineContext->eraseMask = erasing ? 1 : 0;
+    ShowMaskEditingTitle();
+}
+
 }  // namespace canvas

@@ -47,6 +47,9 @@ void PressToolButton(int32_t toolId, uint32_t message);
 void RepaintCurrentColorButton();
 // In mask mode the title "Draw" or "Erase" by the main engine context's erase flag, else none.
 void ShowMaskEditingTitle();
+// Mask editing draws into the mask or erases it (the main engine context's erase flag); the
+// title follows.
+void SetMaskErasing(bool erasing);
 
 // Applies style 0 to 3: nothing when it is the current style, else hides the window, lays it out
 // and stores the style; the caller shows the window again.

@@ -62,8 +62,7 @@ void CutFloat(const CommandCall& call) {
 }
 
 void SetMaskEditing(const CommandCall& call) {
-    gOperationParameterBlock.engineContext->eraseMask = call.id == kEraseMaskCommand ? 1 : 0;
-    canvas::ShowMaskEditingTitle();
+    canvas::SetMaskErasing(call.id == kEraseMaskCommand);
 }
 
 void TurnFloatUndoOff(const CommandCall& call) {

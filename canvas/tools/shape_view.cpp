@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "canvas/float_marquee.h"
 #include "canvas/tools/shape_tool.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
@@ -39,6 +40,14 @@ void ScrollTowards(CanvasRecord& canvas, uint32_t message, uint16_t command, int
     ShiftShapeForScroll(canvas, sx * distance, sy * distance);
 }
 
+// The client holds the capture for a shape in progress, or in float mode for the float dragged
+// on its canvas.
+bool ScrollsAtEdge(const CanvasRecord& canvas) {
+    if (platform::QueryCapture() != canvas.clientWindow) return false;
+    if (Block().floatMask.InFloatMode()) return Block().floatMask.floatCanvas == &canvas;
+    return CurrentShape() != nullptr;
+}
+
 }  // namespace
 
 void ShiftShapeForScroll(const CanvasRecord& canvas, int32_t dx, int32_t dy) {
@@ -66,17 +75,18 @@ int32_t ScrollOneStep(CanvasRecord& canvas, uint32_t message, uint16_t command) 
 }
 
 void AutoScrollAtEdge(CanvasRecord& canvas, platform::POINTL pointer) {
-    if (platform::QueryCapture() != canvas.clientWindow || CurrentShape() == nullptr ||
-        Block().floatMask.InFloatMode()) {
-        return;
-    }
+    if (!ScrollsAtEdge(canvas)) return;
     const platform::RECTL client = QueryClientRect(canvas);
     const int32_t right = client.xRight - 1, top = client.yTop - 1;
     if (pointer.x >= 0 && pointer.x <= right && pointer.y >= 0 && pointer.y <= top) return;
+    const bool floating = Block().floatMask.InFloatMode();
+    if (floating) RedrawFloatOutline(&canvas);
     if (pointer.x > right) ScrollTowards(canvas, platform::WM_HSCROLL, platform::SB_LINERIGHT, -1, 0);
     if (pointer.y > top) ScrollTowards(canvas, platform::WM_VSCROLL, platform::SB_LINEUP, 0, -1);
     if (pointer.x < 0) ScrollTowards(canvas, platform::WM_HSCROLL, platform::SB_LINELEFT, 1, 0);
     if (pointer.y < 0) ScrollTowards(canvas, platform::WM_VSCROLL, platform::SB_LINEDOWN, 0, 1);
+    // The client paints what a scroll uncovers at once, so the outline comes back over it.
+    if (floating) RedrawFloatOutline(&canvas);
     platform::POINTL edge{std::clamp(pointer.x, 0, right), std::clamp(pointer.y, 0, top)};
     platform::MapWindowPoints(canvas.clientWindow, platform::HWND_DESKTOP, &edge, 1);
     platform::SetPointerPos(edge.x, edge.y);

@@ -21,8 +21,9 @@ void RescaleToolShapeForZoom(const CanvasRecord& canvas, float dx, float dy, flo
 // would; the distance the bar's position moved, 0 when panning is off.
 int32_t ScrollOneStep(CanvasRecord& canvas, uint32_t message, uint16_t command);
 // A pointer move to `pointer` (client pels, unclamped) while the client holds the capture for a
-// shape: when the pointer is outside the client, the view scrolls one line toward each side it
-// passed, the shape follows, and the pointer is put back on the client's edge.
+// shape or for the float dragged on its canvas: when the pointer is outside the client, the view
+// scrolls one line toward each side it passed, the shape follows (the float's outline stays at the
+// pointer), and the pointer is put back on the client's edge.
 void AutoScrollAtEdge(CanvasRecord& canvas, platform::POINTL pointer);
 
 }  // namespace canvas

@@ -24,6 +24,7 @@
 #include "shell/parameter_block.h"
 #include "tests/platform/win/dialog_items.h"
 #include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 #include "tests/program/program_harness.h"
 
 namespace program_test {
@@ -152,6 +153,29 @@ class FloatProgramTest : public ProgramTest {
         ASSERT_NE(created, canvas);
         canvas = created;
         WaitForCanvas();
+    }
+
+    // Whether the float is pasted at `at` now.
+    bool FloatIsAt(POINTL at) const {
+        POINTL paste{};
+        OnImage([&](engine::EngineContext* context) {
+            paste = {context->currentImage->floatingImage->pasteX,
+                     context->currentImage->floatingImage->pasteY};
+        });
+        return paste.x == at.x && paste.y == at.y;
+    }
+    // The image with the lifted float pasted at (px, py) over what `under` shows.
+    static std::function<Rgb(int32_t, int32_t)> FloatAt(
+        int32_t px, int32_t py, std::function<Rgb(int32_t, int32_t)> under = Original) {
+        return [=](int32_t x, int32_t y) {
+            const int32_t fx = kMaskLeft + x - px, fy = kMaskBottom + y - py;
+            return InRectangle(fx, fy) ? Original(fx, fy) : under(x, y);
+        };
+    }
+    void ExpectRegion(RECTL r, const std::function<Rgb(int32_t, int32_t)>& expected) const {
+        for (int32_t y = r.yBottom; y < r.yTop; ++y)
+            for (int32_t x = r.xLeft; x < r.xRight; ++x)
+                ASSERT_EQ(Pixel(x, y), expected(x, y)) << "at " << x << ", " << y;
     }
 
     // The float's pixels as they are now.
@@ -437,6 +461,191 @@ TEST_F(FloatProgramTest, TheWarpsWarpTheFloatAtOnce) {
               engine::kOk);
     EXPECT_EQ(FloatPixels(), expected);
     EXPECT_NE(expected, warped);
+}
+
+// The arrows move the float one image pixel each; Up raises it, as image rows count upward.
+TEST_F(FloatProgramTest, TheArrowKeysMoveTheFloatOnePixel) {
+    FloatThePaintedMask();
+    const struct {
+        uint32_t key;
+        int32_t dx, dy;
+    } steps[] = {{VK_RIGHT, 1, 0}, {VK_RIGHT, 2, 0}, {VK_UP, 2, 1},
+                 {VK_LEFT, 1, 1},  {VK_DOWN, 1, 0},  {VK_DOWN, 1, -1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        Key(step.key);
+        const POINTL at{kMaskLeft + step.dx, kMaskBottom + step.dy};
+        ASSERT_TRUE(WaitFor([&] { return FloatIsAt(at); }));
+        WaitForCanvas();
+        ExpectArea(FloatAt(at.x, at.y));
+    }
+}
+
+// F2 pressed while the float is held with button 1 leaves the zoom alone and the drag goes on;
+// once the float is put down F2 zooms in.
+TEST_F(FloatProgramTest, AZoomKeyDoesNothingWhileTheFloatIsDragged) {
+    FloatThePaintedMask();
+    const float zoom = canvas->zoom;
+    const POINTL from = DesktopPoint(kMaskLeft + 2, kMaskBottom + 2),
+                 to = DesktopPoint(kMaskLeft + 5, kMaskBottom + 4);
+    ASSERT_TRUE(wintest::MovePointer(from.x, from.y));
+    ASSERT_TRUE(wintest::PressButton(from.x, from.y));
+    ASSERT_TRUE(wintest::MovePointer(to.x, to.y));
+    Key(VK_F2);
+    ASSERT_TRUE(wintest::ReleaseButton(to.x, to.y));
+    ASSERT_TRUE(WaitFor([&] { return FloatIsAt(POINTL{kMaskLeft + 3, kMaskBottom + 2}); }));
+    WaitForCanvas();
+    EXPECT_EQ(canvas->zoom, zoom);
+    EXPECT_EQ(QueryCapture(), 0u);
+    ExpectArea(FloatAt(kMaskLeft + 3, kMaskBottom + 2));
+
+    Key(VK_F2);
+    EXPECT_TRUE(WaitFor([&] { return canvas->zoom > zoom; }));
+}
+
+// At zoom 1 in a frame narrower than the picture, with panning on.
+class FloatPanningTest : public FloatProgramTest {
+  protected:
+    void SetUp() override {
+        FloatProgramTest::SetUp();
+        FloatThePaintedMask();
+        Key(VK_F4);
+        ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 1.0f; }));
+        SetWindowPos(frame, HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
+        WaitForCanvas();
+        gOperationParameterBlock.settings.panningEnabled = 1;
+        size = ClientSize(client);
+        ASSERT_GT(canvas->width, size.cx + kScrolls * Step()) << "room to scroll";
+        ASSERT_EQ(static_cast<int32_t>(canvas->viewOriginX), 0);
+        originY = static_cast<int32_t>(canvas->viewOriginY);
+    }
+    // What one scroll at the edge moves the view: a line, none with panning off.
+    static int32_t Step() {
+        const auto& settings = gOperationParameterBlock.settings;
+        return settings.panningEnabled != 0 ? settings.panScrollSpeed : 0;
+    }
+
+    // Button 1 pressed at the desktop point `grab`, then every move past the client's right edge
+    // waited on until the view has scrolled its step and the pointer is back on the edge;
+    // released there, after `whileHeld` has run.
+    void DragPastTheRightEdge(
+        POINTL grab, const std::function<void()>& whileHeld = [] {}) const {
+        POINTL edge{size.cx - 1, 0};
+        MapWindowPoints(client, HWND_DESKTOP, &edge, 1);
+        edge.y = grab.y;
+        ASSERT_TRUE(wintest::MovePointer(grab.x, grab.y));
+        ASSERT_TRUE(wintest::PressButton(grab.x, grab.y));
+        for (int32_t i = 1; i <= kScrolls; ++i) {
+            ASSERT_TRUE(wintest::MovePointer(edge.x + 3, edge.y));
+            ASSERT_TRUE(WaitFor([&] {
+                POINTL pointer{};
+                QueryPointerPos(&pointer);
+                return static_cast<int32_t>(canvas->viewOriginX) == i * Step() && pointer.x == edge.x;
+            })) << "move "
+                << i;
+        }
+        whileHeld();
+        ASSERT_TRUE(wintest::ReleaseButton(edge.x, edge.y));
+    }
+    // The image column under the client's last column once the drag has scrolled.
+    int32_t EdgeColumn() const { return size.cx - 1 + kScrolls * Step(); }
+    void ExpectDragEnded() const {
+        WaitForCanvas();
+        EXPECT_EQ(static_cast<int32_t>(canvas->viewOriginY), originY);
+        EXPECT_EQ(QueryCapture(), 0u);
+    }
+
+    static constexpr int32_t kScrolls = 3;
+    platform::SIZEL size{};
+    int32_t originY = 0;
+};
+
+// Every move of the dragged float past the client's right edge scrolls the view a line and puts
+// the pointer back on the edge; the float lands with the pixel it was grabbed by under the
+// pointer's image point.
+TEST_F(FloatPanningTest, AFloatDraggedPastTheRightEdgeScrollsTheViewAndLandsUnderThePointer) {
+    const Rgb paper = Pixel(canvas->width - 1, kMaskBottom);
+    const auto before = [paper](int32_t x, int32_t y) {
+        return x < kArea && y < kArea ? Original(x, y) : paper;
+    };
+    ASSERT_EQ(paper, (Rgb{255, 255, 255}));
+    constexpr int32_t kGrabbed = kMaskWidth - 1;  // the float's column held
+    // The view has scrolled past the float's first place: the client shows white paper with the
+    // float's box outlined once at the pointer, no trace of the boxes before the scrolls.
+    const auto onlyTheBoxShows = [&] {
+        WaitForCanvas();
+        const shell::FloatMaskState& box = gOperationParameterBlock.floatMask;
+        const auto onBox = [&](int32_t x, int32_t y) {
+            return x >= box.boxFirstX && x <= box.boxSecondX && y >= box.boxFirstY && y <= box.boxSecondY &&
+                   (x == box.boxFirstX || x == box.boxSecondX || y == box.boxFirstY || y == box.boxSecondY);
+        };
+        POINTL corner{0, 0};
+        MapWindowPoints(client, HWND_DESKTOP, &corner, 1);
+        const std::vector<uint8_t> shown =
+            wintest::ScreenBytes({corner.x, corner.y, corner.x + size.cx, corner.y + size.cy});
+        int32_t wrong = 0, outlined = 0;
+        for (int32_t y = 0; y < size.cy; ++y)
+            for (int32_t x = 0; x < size.cx; ++x) {
+                const uint8_t* p = &shown[(static_cast<size_t>(y) * size.cx + x) * 3];
+                const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                outlined += onBox(x, y) ? 1 : 0;
+                wrong += white == onBox(x, y) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0);
+        // The box keeps the grabbed pixel (the float's last column) under the pointer on the
+        // client's last column; its left side and most of its top and bottom reach into the
+        // client, over the strip each scroll uncovered.
+        EXPECT_EQ(box.boxFirstX, size.cx - 1 - kGrabbed);
+        EXPECT_EQ(outlined, kMaskHeight + 1 + 2 * kGrabbed);
+    };
+    DragPastTheRightEdge(DesktopPoint(kMaskLeft + kGrabbed, kMaskBottom + 2), onlyTheBoxShows);
+    const POINTL landed{EdgeColumn() - kGrabbed, kMaskBottom};
+    ASSERT_TRUE(WaitFor([&] { return FloatIsAt(landed); }));
+    ExpectDragEnded();
+    ExpectRegion({landed.x - 1, landed.y - 1, landed.x + kMaskWidth + 1, landed.y + kMaskHeight + 1},
+                 FloatAt(landed.x, landed.y, before));
+    ExpectArea(before);
+}
+
+// With panning off the pointer is held on the client's edge and the view stays: the float lands
+// with its grabbed pixel on the last column shown.
+TEST_F(FloatPanningTest, WithPanningOffTheDraggedFloatStopsAtTheEdge) {
+    gOperationParameterBlock.settings.panningEnabled = 0;
+    DragPastTheRightEdge(DesktopPoint(kMaskLeft + 2, kMaskBottom + 2));
+    const POINTL landed{size.cx - 1 - 2, kMaskBottom};
+    ASSERT_TRUE(WaitFor([&] { return FloatIsAt(landed); }));
+    ExpectDragEnded();
+    EXPECT_EQ(static_cast<int32_t>(canvas->viewOriginX), 0);
+    ExpectRegion({landed.x, landed.y, landed.x + kMaskWidth, landed.y + kMaskHeight},
+                 FloatAt(landed.x, landed.y));
+}
+
+// In float-resize mode the top-right handle dragged past the right edge scrolls the view as well;
+// the float is stretched to the image column under the pointer, one past its last pixel.
+TEST_F(FloatPanningTest, AResizeHandleDraggedPastTheRightEdgeStretchesTheFloatToThePointer) {
+    constexpr uint16_t kFloatingResizeMenu = 527, kResizeModeCommand = 488;
+    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+    OpenMenu(bar, kImageMenu);
+    for (const uint16_t id : {kFloatingImageMenu, kFloatingResizeMenu, kResizeModeCommand}) {
+        const RECTL r = MenuItemRect(bar, id);
+        Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    }
+    ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.floatResize == 1; }));
+    WaitForCanvas();
+    const shell::FloatMaskState& s = gOperationParameterBlock.floatMask;
+    const POINTL handle = DesktopPoint(s.marqueeRight, s.marqueeTop);
+    ASSERT_TRUE(wintest::MovePointer(handle.x, handle.y));
+    ASSERT_TRUE(WaitFor([&] { return s.handleUnderPointer == 4; }));
+    DragPastTheRightEdge(handle);
+    engine::FloatingImage f{};
+    ASSERT_TRUE(WaitFor([&] {
+        OnImage([&](engine::EngineContext* context) { f = *context->currentImage->floatingImage; });
+        return f.right - f.left + 1 == EdgeColumn() - kMaskLeft;
+    }));
+    ExpectDragEnded();
+    EXPECT_EQ(f.pasteX, kMaskLeft);
+    EXPECT_EQ(f.pasteY, kMaskBottom);
+    EXPECT_EQ(f.bottom - f.top + 1, kMaskHeight);
 }
 
 }  // namespace

@@ -142,6 +142,20 @@ class ToolsWindowTest : public ProgramTest {
         const POINTL p = ImagePointOnDesktop(*canvas, at.x, at.y);
         ASSERT_TRUE(wintest::MovePointer(p.x, p.y));
     }
+    // A free-hand stroke with button 1 along the image points of path. Each move waits for the
+    // canvas to be idle again: a move that comes while it paints draws nothing.
+    static void Stroke(canvas::CanvasRecord* canvas, const std::vector<POINTL>& path) {
+        MoveOnCanvas(canvas, path[0]);
+        const POINTL start = ImagePointOnDesktop(*canvas, path[0].x, path[0].y);
+        ASSERT_TRUE(wintest::PressButton(start.x, start.y));
+        for (const POINTL& at : path) {
+            MoveOnCanvas(canvas, at);
+            ASSERT_TRUE(WaitForCanvas(canvas));
+        }
+        const POINTL end = ImagePointOnDesktop(*canvas, path.back().x, path.back().y);
+        ASSERT_TRUE(wintest::ReleaseButton(end.x, end.y));
+        ASSERT_TRUE(WaitForCanvas(canvas));
+    }
     static void ClickOnCanvas(const canvas::CanvasRecord* canvas, POINTL at) {
         const POINTL p = ImagePointOnDesktop(*canvas, at.x, at.y);
         Click(p.x, p.y);
@@ -362,13 +376,7 @@ TEST_F(ToolsWindowTest, AFreeDrawingInMaskModePaintsTheMask) {
     ClickButton(shell::kToolMasking);
     ASSERT_EQ(gOperationParameterBlock.floatMask.maskMode, 1);
     const std::vector<POINTL> path = {{20, 20}, {40, 25}, {60, 50}};
-    MoveOnCanvas(canvas, path[0]);
-    const POINTL start = ImagePointOnDesktop(*canvas, path[0].x, path[0].y);
-    ASSERT_TRUE(wintest::PressButton(start.x, start.y));
-    for (const POINTL& at : path) MoveOnCanvas(canvas, at);
-    const POINTL end = ImagePointOnDesktop(*canvas, path.back().x, path.back().y);
-    ASSERT_TRUE(wintest::ReleaseButton(end.x, end.y));
-    ASSERT_TRUE(WaitForCanvas(canvas));
+    Stroke(canvas, path);
     const std::vector<bool> mask = MaskBits(canvas);
     auto set = [&](int32_t x, int32_t y) { return mask[static_cast<size_t>(y) * canvas->width + x]; };
     for (const POINTL& at : path) EXPECT_TRUE(set(at.x, at.y)) << at.x << "," << at.y;
@@ -386,6 +394,37 @@ TEST_F(ToolsWindowTest, AFreeDrawingInMaskModePaintsTheMask) {
     OnCanvasImage(canvas, [](engine::EngineContext* context) {
         EXPECT_EQ(context->currentImage->currentMask, nullptr) << "the work buffers are freed";
     });
+}
+
+// Insert on a canvas switches mask editing between drawing and erasing, and the tools window's
+// title follows; a stroke then erases the mask along its path. Outside mask mode Insert does
+// nothing.
+TEST_F(ToolsWindowTest, InsertSwitchesMaskEditingBetweenDrawingAndErasing) {
+    StartProgram();
+    canvas::CanvasRecord* canvas = NewCanvas(20, 20);
+    ASSERT_NE(canvas, nullptr);
+    const uint8_t& erasing = gOperationParameterBlock.engineContext->eraseMask;
+    Key(VK_INSERT);
+    ClickButton(shell::kToolMasking);
+    ASSERT_EQ(gOperationParameterBlock.floatMask.maskMode, 1);
+    EXPECT_EQ(erasing, 0) << "Insert outside mask mode";
+    EXPECT_EQ(Title(), "Draw");
+
+    const std::vector<POINTL> path = {{20, 20}, {40, 25}, {60, 50}};
+    Stroke(canvas, path);
+    const auto set = [&](const std::vector<bool>& mask, POINTL at) {
+        return mask[static_cast<size_t>(at.y) * canvas->width + at.x];
+    };
+    ASSERT_TRUE(set(MaskBits(canvas), path[1]));
+
+    Key(VK_INSERT);
+    ASSERT_TRUE(WaitFor([&] { return erasing == 1 && Title() == "Erase"; }));
+    Stroke(canvas, path);
+    const std::vector<bool> erased = MaskBits(canvas);
+    for (const POINTL& at : path) EXPECT_FALSE(set(erased, at)) << at.x << "," << at.y;
+
+    Key(VK_INSERT);
+    EXPECT_TRUE(WaitFor([&] { return erasing == 0 && Title() == "Draw"; }));
 }
 
 // The style, position and visibility at exit go to TN.INI.
