@@ -225,19 +225,26 @@ void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1) {
     if (Block().floatMask.InFloatMode()) LeaveFloatResizeMode(&canvas);
 }
 
-void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
+bool HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2) {
     const uint16_t flags = platform::LowWord(mp1);
-    if ((flags & platform::KC_VIRTUALKEY) == 0) return;
+    if ((flags & platform::KC_VIRTUALKEY) == 0) return false;
     const uint16_t key = platform::HighWord(mp2);
     if ((flags & platform::KC_KEYUP) != 0) {
         HandleKeyUp(canvas, key);
-        return;
+        return false;
     }
-    if (IsArrowKey(key) && HoldsFloat(canvas) && !IsFloatDragged(canvas)) NudgeFloat(&canvas, key);
+    bool taken = false;
+    if (IsArrowKey(key) && HoldsFloat(canvas) && !IsFloatDragged(canvas)) {
+        NudgeFloat(&canvas, key);
+        taken = true;
+    }
     if (key == platform::VK_INSERT && Block().floatMask.maskMode != 0)
         SetMaskErasing(Block().engineContext->eraseMask == 0);
     const ToolHandlers* tool = CurrentTool();
-    if (tool != nullptr && tool->keyDown != nullptr) tool->keyDown(canvas, key);
+    if (tool != nullptr && tool->keyDown != nullptr && tool->keyDown(canvas, key)) taken = true;
+    // An arrow that moved the float or changed a shape goes no further: the frame would scroll the
+    // view under the float or the shape's rubber band.
+    return taken && IsArrowKey(key);
 }
 
 void HandleChainedClick(CanvasRecord& canvas, platform::MPARAM mp1) {

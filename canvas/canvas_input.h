@@ -18,7 +18,8 @@ void HandleCanvasButtonDown(CanvasRecord& canvas, uint32_t message, platform::MP
                             platform::MPARAM mp2);
 void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1);
 void HandleCanvasButton2Up(CanvasRecord& canvas, platform::MPARAM mp1);
-void HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);
+// True for an arrow key the float or the current tool took, which then goes no further.
+bool HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);
 // The posted first click of a linked shape (mp1 its point): a button-1 release once no paint of
 // the canvas is pending, so that the new rubber band is not drawn under a paint.
 void HandleChainedClick(CanvasRecord& canvas, platform::MPARAM mp1);

@@ -273,7 +273,7 @@ platform::MRESULT CanvasWindowProcedure(platform::HWND window, uint32_t msg, pla
                 ShowColorEditorDialog(shell::gShell.mainFrame, ApplyColorAsCurrent, 0);
             break;
         case platform::WM_CHAR:
-            HandleCanvasKey(*canvas, mp1, mp2);
+            if (HandleCanvasKey(*canvas, mp1, mp2)) return 1;
             break;
         case platform::WM_BEGINDRAG:
             if (shell::gOperationParameterBlock.floatMask.InFloatMode()) DragFloat(canvas);

@@ -246,7 +246,11 @@ void ShowMaskEditingTitle() {
 }
 
 void SetMaskErasing(bool erasing) {
-    shell::gOperationParameterBlock.engineContext->eraseMask = erasing ? 1 : 0;
+    // Under the engine lock: an operation starting meanwhile copies the main context whole.
+    shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
+    platform::RequestMutexSem(block.engineMutex, platform::SEM_INDEFINITE_WAIT);
+    block.engineContext->eraseMask = erasing ? 1 : 0;
+    platform::ReleaseMutexSem(block.engineMutex);
     ShowMaskEditingTitle();
 }
 

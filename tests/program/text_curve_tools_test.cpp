@@ -289,10 +289,12 @@ TEST_F(TextCurveToolsTest, ArrowKeysSizeAndSpaceTheTextWhileItIsDrawn) {
     Text().font = shell::FontAttributes{};
     Text().font.recordLength = 56;
     std::strcpy(Text().font.faceName, "Helv");
-    // The frame shows the whole image: the arrows, passed on to the frame, scroll a larger view.
+    // The frame shows part of the image (its full view needs a larger frame): the arrows the text
+    // takes do not scroll the view as well.
+    RECTL frame{};
+    QueryWindowRect(QueryWindow(client, QW_PARENT), &frame);
     const RECTL whole = canvas::GetFullViewFrameRect(*Canvas(client));
-    SetWindowPos(QueryWindow(client, QW_PARENT), HWND_TOP, 560, 10, whole.xRight - whole.xLeft + 1,
-                 whole.yTop - whole.yBottom + 1, SWP_MOVE | SWP_SIZE);
+    ASSERT_LT(frame.xRight - frame.xLeft, whole.xRight - whole.xLeft);
     FocusCanvas(client);
     const std::vector<uint8_t> before = ClientScreen(client);
     ChooseTool(shell::kToolText);
