@@ -7,6 +7,8 @@
 
 namespace canvas {
 
+namespace {
+
 void PickCloneSource(const ToolEvent& event) {
     const CanvasRecord& canvas = *event.canvas;
     int16_t x = event.x, y = event.y;
@@ -19,6 +21,8 @@ void PickCloneSource(const ToolEvent& event) {
     block.engineContext->effects.clone.sourceOffsetY = y;
     platform::ReleaseMutexSem(block.engineMutex);
 }
+
+}  // namespace
 
 const ToolHandlers kCloneSourceTool = {.button1Up = PickCloneSource};
 

@@ -21,7 +21,4 @@ extern const ToolHandlers kZoomTool;
 extern const ToolHandlers kColorPickerTool;
 extern const ToolHandlers kCloneSourceTool;
 
-// The clone-source tool's click: the image pixel under it becomes the clone source point.
-void PickCloneSource(const ToolEvent& event);
-
 }  // namespace canvas
