@@ -116,11 +116,6 @@ void HandleZoomKey(CanvasRecord& canvas, uint16_t key) {
     DrawToolOutline(canvas, at, 1);
 }
 
-bool IsArrowKey(uint16_t key) {
-    return key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_UP ||
-           key == platform::VK_DOWN;
-}
-
 void HandleKeyUp(CanvasRecord& canvas, uint16_t key) {
     switch (key) {
         case platform::VK_TAB:
@@ -159,6 +154,11 @@ void FollowPointer(CanvasRecord& canvas, platform::POINTL pointer, platform::POI
 }
 
 }  // namespace
+
+bool IsArrowKey(uint16_t key) {
+    return key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_UP ||
+           key == platform::VK_DOWN;
+}
 
 platform::POINTL LastPointer() {
     const uint32_t packed = gLastPointer.load();

@@ -11,6 +11,8 @@ namespace canvas {
 // The last pointer position over any canvas client in client pels, negative coordinates kept as 0.
 // Written on canvas threads by pointer moves; paints and overlays draw there.
 platform::POINTL LastPointer();
+// Whether the virtual key is one of the four arrows.
+bool IsArrowKey(uint16_t key);
 
 // The window procedure's pointer and keyboard messages; mp1 and mp2 are the message's parameters.
 void HandleCanvasPointerMove(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARAM mp2);

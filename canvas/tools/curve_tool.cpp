@@ -37,10 +37,6 @@ shell::ToolSettings& Tools() {
     return shell::gOperationParameterBlock.tools;
 }
 
-bool HoldsCapture(const CanvasRecord& canvas) {
-    return platform::QueryCapture() == canvas.clientWindow;
-}
-
 // Arrays for capacity points, down to kFewestPoints when memory is short; false when none.
 bool AllocateCurveArrays() {
     for (int32_t capacity = kCapacityStep; capacity >= kFewestPoints; --capacity) {

@@ -24,10 +24,6 @@ int StartEllipse(CanvasRecord&, platform::POINTL at) {
     return 0;
 }
 
-int CompleteEllipse(CanvasRecord&, platform::POINTL) {
-    return 2;
-}
-
 void FollowPointer(platform::POINTL at, bool circle) {
     engine::EllipseShape& ellipse = Tools().ellipse.shape;
     const platform::POINTL first{Tools().ellipse.firstClickX, Tools().ellipse.firstClickY};
@@ -70,12 +66,12 @@ void ForEachEllipsePoint(const ViewPointVisitor& visit) {
 }
 
 const ShapeSteps kCircleSteps = {.start = StartEllipse,
-                                 .advance = CompleteEllipse,
+                                 .advance = CompleteOnSecondClick,
                                  .band = DrawCircleBand,
                                  .singleClick = false,
                                  .forEachViewPoint = ForEachEllipsePoint};
 const ShapeSteps kEllipseSteps = {.start = StartEllipse,
-                                  .advance = CompleteEllipse,
+                                  .advance = CompleteOnSecondClick,
                                   .band = DrawEllipseBand,
                                   .singleClick = false,
                                   .forEachViewPoint = ForEachEllipsePoint};

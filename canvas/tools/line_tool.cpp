@@ -18,10 +18,6 @@ int StartLine(CanvasRecord&, platform::POINTL at) {
     return 0;
 }
 
-int CompleteLine(CanvasRecord&, platform::POINTL) {
-    return 2;
-}
-
 }  // namespace
 
 void StartLineBand(platform::POINTL at) {
@@ -61,7 +57,7 @@ void ForEachLinePoint(const ViewPointVisitor& visit) {
 namespace {
 
 const ShapeSteps kLineSteps = {.start = StartLine,
-                               .advance = CompleteLine,
+                               .advance = CompleteOnSecondClick,
                                .band = DrawLineBand,
                                .singleClick = false,
                                .forEachViewPoint = ForEachLinePoint};

@@ -25,10 +25,6 @@ int StartPolygon(CanvasRecord&, platform::POINTL at) {
     return 0;
 }
 
-int CompletePolygon(CanvasRecord&, platform::POINTL) {
-    return 2;
-}
-
 // The sides + 1 vertices of the band (the last closes it near the first); the shape keeps the
 // first `sides` of them, the drawing closing the outline itself.
 void DrawPolygonBand(platform::HPS ps, platform::POINTL at, bool recompute) {
@@ -41,12 +37,10 @@ void DrawPolygonBand(platform::HPS ps, platform::POINTL at, bool recompute) {
         const platform::POINTL centre = centred ? first : at;
         const platform::POINTL rim = centred ? at : first;
         RegularPolygonVertices(centre.x, centre.y, rim.x, rim.y, sides, vertices);
-        for (int32_t i = 0; i < sides; ++i) {
+        for (int32_t i = 0; i <= sides; ++i) {
             polygon.shape.x[i] = vertices[i].x;
             polygon.shape.y[i] = vertices[i].y;
         }
-        polygon.shape.x[sides] = vertices[sides].x;
-        polygon.shape.y[sides] = vertices[sides].y;
         polygon.shape.count = sides;
     }
     if (polygon.shape.count == 0) return;
@@ -66,7 +60,7 @@ void ForEachPolygonPoint(const ViewPointVisitor& visit) {
 }
 
 const ShapeSteps kPolygonSteps = {.start = StartPolygon,
-                                  .advance = CompletePolygon,
+                                  .advance = CompleteOnSecondClick,
                                   .band = DrawPolygonBand,
                                   .singleClick = false,
                                   .forEachViewPoint = ForEachPolygonPoint};

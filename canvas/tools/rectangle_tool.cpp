@@ -21,10 +21,6 @@ int StartRectangle(CanvasRecord&, platform::POINTL at) {
     return 0;
 }
 
-int CompleteRectangle(CanvasRecord&, platform::POINTL) {
-    return 2;
-}
-
 void DrawRectangleBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     engine::RectangleShape& box = Rectangle().shape;
     if (recompute) {
@@ -50,7 +46,7 @@ void ForEachRectanglePoint(const ViewPointVisitor& visit) {
 }
 
 const ShapeSteps kRectangleSteps = {.start = StartRectangle,
-                                    .advance = CompleteRectangle,
+                                    .advance = CompleteOnSecondClick,
                                     .band = DrawRectangleBand,
                                     .singleClick = false,
                                     .forEachViewPoint = ForEachRectanglePoint};

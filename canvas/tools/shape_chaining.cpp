@@ -36,6 +36,16 @@ ChainPoints CornerChain(const int32_t* x, const int32_t* y, const shell::ShapeTo
                        settings.linking};
 }
 
+// The line's end made level with its start, or plumb when the line is steeper than 45 degrees.
+void SnapToTSquare(shell::OperationParameterBlock* block) {
+    engine::LineSegmentShape& line = block->tools.current.line.shape;
+    if (std::abs(line.x0 - line.x1) < std::abs(line.y0 - line.y1)) {
+        line.x1 = line.x0;
+    } else {
+        line.y1 = line.y0;
+    }
+}
+
 std::optional<ChainPoints> ChainPointsOf(shell::OperationParameterBlock* block) {
     shell::ToolGroups& t = block->tools.current;
     switch (block->currentTool) {
@@ -83,15 +93,6 @@ std::optional<ChainPoints> ChainPointsOf(shell::OperationParameterBlock* block) 
 }
 
 }  // namespace
-
-void SnapToTSquare(shell::OperationParameterBlock* block) {
-    engine::LineSegmentShape& line = block->tools.current.line.shape;
-    if (std::abs(line.x0 - line.x1) < std::abs(line.y0 - line.y1)) {
-        line.x1 = line.x0;
-    } else {
-        line.y1 = line.y0;
-    }
-}
 
 void ChainNextShape(shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas) {
     if (block->operationKind != kOperationDraw) return;

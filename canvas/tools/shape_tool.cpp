@@ -17,10 +17,6 @@ namespace canvas {
 
 namespace {
 
-bool HoldsCapture(const CanvasRecord& canvas) {
-    return platform::QueryCapture() == canvas.clientWindow;
-}
-
 // The main window's menu bar is disabled while a shape is being drawn.
 void EnableMenuBar(bool enable) {
     const platform::HWND menu = platform::WindowFromID(shell::gShell.mainFrame, platform::FID_MENU);
@@ -40,6 +36,10 @@ void CompleteShape(CanvasRecord& canvas, platform::POINTL at) {
 
 }  // namespace
 
+bool HoldsCapture(const CanvasRecord& canvas) {
+    return platform::QueryCapture() == canvas.clientWindow;
+}
+
 const ShapeSteps* CurrentShape() {
     const ToolHandlers* tool = CurrentTool();
     return tool == nullptr ? nullptr : tool->shape;
@@ -47,6 +47,10 @@ const ShapeSteps* CurrentShape() {
 
 bool IsKeyDown(uint32_t key) {
     return (platform::QueryKeyState(key) & 0x8000) != 0;
+}
+
+int CompleteOnSecondClick(CanvasRecord&, platform::POINTL) {
+    return 2;
 }
 
 platform::POINTL MirrorAbout(platform::POINTL anchor, platform::POINTL at) {

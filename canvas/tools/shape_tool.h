@@ -23,6 +23,11 @@ void CancelToolShape(CanvasRecord& canvas);
 const ShapeSteps* CurrentShape();
 // Whether the key or pointer button (a VK_ value) is down now.
 bool IsKeyDown(uint32_t key);
+// Whether the canvas's client holds the pointer capture, as it does while a shape is drawn.
+bool HoldsCapture(const CanvasRecord& canvas);
+
+// The advance step of the two-click shapes: the second click completes the shape.
+int CompleteOnSecondClick(CanvasRecord& canvas, platform::POINTL at);
 
 // Drawing method 1: the shape is centred on the first click (for circles: "Diameter").
 constexpr int32_t kMethodCenter = 1;
@@ -39,8 +44,6 @@ void ForEachLinePoint(const ViewPointVisitor& visit);
 // On the operation thread, before a drawing with the private block: snaps a T-Square line and
 // posts the click that starts the next linked shape at the end (Chained) or start (Same Start).
 void ChainNextShape(shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas);
-// The line's end made level with its start, or plumb when the line is steeper than 45 degrees.
-void SnapToTSquare(shell::OperationParameterBlock* block);
 
 // The shape tools' handlers in the tool table; the band follows pointer moves through
 // DrawToolOutline.

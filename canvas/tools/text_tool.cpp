@@ -125,10 +125,8 @@ void AdjustTextWithArrows(CanvasRecord& canvas, uint16_t key) {
 }
 
 bool TextKeyDown(CanvasRecord& canvas, uint16_t key) {
-    const bool arrow = key == platform::VK_LEFT || key == platform::VK_RIGHT || key == platform::VK_UP ||
-                       key == platform::VK_DOWN;
-    if (!arrow) return ShapeToolKey(canvas, key);
-    if (platform::QueryCapture() != canvas.clientWindow) return false;
+    if (!IsArrowKey(key)) return ShapeToolKey(canvas, key);
+    if (!HoldsCapture(canvas)) return false;
     AdjustTextWithArrows(canvas, key);
     return true;
 }
