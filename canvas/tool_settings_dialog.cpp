@@ -79,7 +79,7 @@ void ResetGroup(void*) {
 
 constexpr int32_t kMethodOne = 1, kMethodTwo = 2;  // "Center" or "Diameter"; "End Points" or "Radius"
 constexpr int32_t kUnlinked = 0, kSameStart = 1, kChained = 2;
-constexpr int32_t kFewestSides = 2, kMostSides = 17, kSidesChars = 2;
+constexpr int32_t kSidesChars = 2;
 
 // The settings a shape page edits in a group: the drawing method, the linking, the one check box
 // (filled, or the line's T-Square) and the polygon's sides.
@@ -121,7 +121,9 @@ void ShowShapePage(HWND page, void* data) {
     ShowChoice(page, MethodChoices(p.ids), *f.method);
     ShowChoice(page, LinkingChoices(p.ids), *f.linking);
     Check(page, p.ids.option, *f.option != 0);
-    if (f.sides != nullptr) SetUpSpinButton(page, p.sides, kFewestSides, kMostSides, *f.sides, kSidesChars);
+    if (f.sides != nullptr)
+        SetUpSpinButton(page, p.sides, shell::kFewestPolygonSides, shell::kMostPolygonSides, *f.sides,
+                        kSidesChars);
 }
 
 void ApplyShapePage(HWND page, void* data) {

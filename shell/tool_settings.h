@@ -82,11 +82,12 @@ struct ParallelogramToolSettings {
     engine::ParallelogramShape shape;
     int32_t anchorX, anchorY;
 };
+constexpr int32_t kFewestPolygonSides = 2, kMostPolygonSides = 17;
 struct PolygonToolSettings {
     int32_t drawingMethod;
     int32_t linking;
     int32_t filled;
-    int32_t sides;  // 2 to 17
+    int32_t sides;  // kFewestPolygonSides to kMostPolygonSides
     engine::PolygonShape shape;
     int32_t firstClickX, firstClickY;  // window coordinates
 };

@@ -12,7 +12,8 @@ namespace canvas {
 
 namespace {
 
-constexpr int32_t kFewestSides = 2, kMostSides = 17;
+using shell::kFewestPolygonSides;
+using shell::kMostPolygonSides;
 
 shell::PolygonToolSettings& Polygon() {
     return shell::gOperationParameterBlock.tools.current.polygon;
@@ -29,8 +30,8 @@ int StartPolygon(CanvasRecord&, platform::POINTL at) {
 // first `sides` of them, the drawing closing the outline itself.
 void DrawPolygonBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     shell::PolygonToolSettings& polygon = Polygon();
-    const int32_t sides = std::clamp(polygon.sides, kFewestSides, kMostSides);
-    platform::POINTL vertices[kMostSides + 1];
+    const int32_t sides = std::clamp(polygon.sides, kFewestPolygonSides, kMostPolygonSides);
+    platform::POINTL vertices[kMostPolygonSides + 1];
     if (recompute) {
         const bool centred = polygon.drawingMethod == kMethodCenter;
         const platform::POINTL first{polygon.firstClickX, polygon.firstClickY};
@@ -47,7 +48,7 @@ void DrawPolygonBand(platform::HPS ps, platform::POINTL at, bool recompute) {
     for (int32_t i = 0; i <= sides; ++i)
         vertices[i] = platform::POINTL{polygon.shape.x[i], polygon.shape.y[i]};
     platform::Move(ps, &vertices[0]);
-    platform::PolyLine(ps, sides == kFewestSides ? 1 : sides, &vertices[1]);
+    platform::PolyLine(ps, sides == kFewestPolygonSides ? 1 : sides, &vertices[1]);
 }
 
 // The band's vertices, the closing one among them, and the first click.
