@@ -1,5 +1,5 @@
-#include "canvas/tools/free_draw_tool.h"
-
+// The Free Draw tool: while button 1 is held every pointer move draws one step of the stroke with
+// the brush, synchronously on the canvas's window thread.
 #include <memory>
 
 #include "canvas/canvas_input.h"
@@ -21,6 +21,42 @@ namespace {
 
 shell::OperationParameterBlock& Block() {
     return shell::gOperationParameterBlock;
+}
+
+struct StepFrame {
+    shell::OperationParameterBlock block;
+    CanvasRecord canvas;
+};
+
+// 1 when the next stroke must save an undo record of its own, 0 when it may extend the canvas's
+// last one (a free-draw record on a plain canvas, a whole-image record on a compressed one).
+uint8_t NeedsNewStrokeUndo(const CanvasRecord& canvas) {
+    const UndoRecord* last = FindLastUndoRecord(&canvas);
+    if (last == nullptr) return 1;
+    if (canvas.compressed == 0) return last->reservation != nullptr ? 0 : 1;
+    const bool wholeImage =
+        last->x0 == 0 && last->y0 == 0 && last->x1 == canvas.width - 1 && last->y1 == canvas.height - 1;
+    return wholeImage ? 0 : 1;
+}
+
+// One drawing operation run on this thread under the canvas's operation mutex; when another
+// thread holds the mutex the step is skipped with the note alarm.
+void RunFreeDrawStepSync(CanvasRecord& canvas) {
+    const platform::HSEM mutex = canvas.operationMutex;
+    const int taken = platform::RequestMutexSem(mutex, 0);
+    if (taken != platform::NO_ERROR && taken != platform::ERROR_SEM_OWNER_DIED) {
+        platform::Alarm(platform::WA_NOTE);
+        return;
+    }
+    auto frame = std::make_unique<StepFrame>();
+    if (PrepareOperationSnapshot(&frame->block, &canvas, &frame->canvas) != 0) {
+        platform::ReleaseMutexSem(mutex);
+        return;
+    }
+    RunOperationByKind(&frame->block, &frame->canvas, &canvas);
+    platform::ReleaseMutexSem(mutex);
+    CleanUpAfterOperation(&frame->block, &canvas, true);
+    ReleaseOperationContext(&frame->block);
 }
 
 // The stroke starts at the pointer; Shift held lets it extend the last free-draw undo record.
@@ -52,39 +88,7 @@ void EndStroke(CanvasRecord& canvas) {
     if (platform::QueryCapture() == canvas.clientWindow) platform::SetCapture(0);
 }
 
-struct StepFrame {
-    shell::OperationParameterBlock block;
-    CanvasRecord canvas;
-};
-
 }  // namespace
-
-uint8_t NeedsNewStrokeUndo(const CanvasRecord& canvas) {
-    const UndoRecord* last = FindLastUndoRecord(&canvas);
-    if (last == nullptr) return 1;
-    if (canvas.compressed == 0) return last->reservation != nullptr ? 0 : 1;
-    const bool wholeImage =
-        last->x0 == 0 && last->y0 == 0 && last->x1 == canvas.width - 1 && last->y1 == canvas.height - 1;
-    return wholeImage ? 0 : 1;
-}
-
-void RunFreeDrawStepSync(CanvasRecord& canvas) {
-    const platform::HSEM mutex = canvas.operationMutex;
-    const int taken = platform::RequestMutexSem(mutex, 0);
-    if (taken != platform::NO_ERROR && taken != platform::ERROR_SEM_OWNER_DIED) {
-        platform::Alarm(platform::WA_NOTE);
-        return;
-    }
-    auto frame = std::make_unique<StepFrame>();
-    if (PrepareOperationSnapshot(&frame->block, &canvas, &frame->canvas) != 0) {
-        platform::ReleaseMutexSem(mutex);
-        return;
-    }
-    RunOperationByKind(&frame->block, &frame->canvas, &canvas);
-    platform::ReleaseMutexSem(mutex);
-    CleanUpAfterOperation(&frame->block, &canvas, true);
-    ReleaseOperationContext(&frame->block);
-}
 
 const ToolHandlers kFreeDrawTool = {
     .buttonDown = BeginStroke, .move = DrawStrokeStep, .strokeEnd = EndStroke};

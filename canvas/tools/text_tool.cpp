@@ -2,8 +2,6 @@
 // following the pointer; the second places it, after which the baseline turns towards the
 // pointer (drawn as the string along it and a line from its start to the pointer); the third
 // draws the text along that baseline.
-#include "canvas/tools/text_tool.h"
-
 #include <cstring>
 
 #include "canvas/drawing_operation.h"
@@ -39,6 +37,21 @@ platform::POINTL Position() {
 // The pointer the baseline was last turned to.
 platform::POINTL AngleEnd() {
     return platform::POINTL{Text().positionX + Text().angleX, Text().positionY + Text().angleY};
+}
+
+// Sets the character box of the client's presentation space to the text tool's point size at
+// the client's font resolution and the canvas's zoom.
+void SetTextCharBoxForZoom(const CanvasRecord& canvas) {
+    int32_t resolution[2] = {72, 72};
+    platform::QueryDeviceCaps(canvas.clientDC, platform::CAPS_HORIZONTAL_FONT_RES, 2, resolution);
+    // Whole pels at the resolution, as the drawing sizes the text in the image, then zoomed.
+    const auto scaled = [&](int32_t points, int32_t perInch) {
+        return static_cast<platform::FIXED>(static_cast<double>(points * perInch / 72) * canvas.zoom *
+                                            65536.0);
+    };
+    const platform::SIZEF box{scaled(Text().pointWidth, resolution[0]),
+                              scaled(Text().pointHeight, resolution[1])};
+    platform::SetCharBox(canvas.clientPS, &box);
 }
 
 int StartText(CanvasRecord& canvas, platform::POINTL at) {
@@ -146,19 +159,6 @@ constexpr ToolHandlers TextToolHandlers() {
 }
 
 }  // namespace
-
-void SetTextCharBoxForZoom(const CanvasRecord& canvas) {
-    int32_t resolution[2] = {72, 72};
-    platform::QueryDeviceCaps(canvas.clientDC, platform::CAPS_HORIZONTAL_FONT_RES, 2, resolution);
-    // Whole pels at the resolution, as the drawing sizes the text in the image, then zoomed.
-    const auto scaled = [&](int32_t points, int32_t perInch) {
-        return static_cast<platform::FIXED>(static_cast<double>(points * perInch / 72) * canvas.zoom *
-                                            65536.0);
-    };
-    const platform::SIZEF box{scaled(Text().pointWidth, resolution[0]),
-                              scaled(Text().pointHeight, resolution[1])};
-    platform::SetCharBox(canvas.clientPS, &box);
-}
 
 const ToolHandlers kTextTool = TextToolHandlers();
 
