@@ -53,7 +53,7 @@ bool HoldsFloat(const CanvasRecord& canvas) {
 
 // Button 1 went down on the float and its canvas holds the capture until it is released.
 bool IsFloatDragged(const CanvasRecord& canvas) {
-    return HoldsFloat(canvas) && platform::QueryCapture() == canvas.clientWindow;
+    return HoldsFloat(canvas) && HoldsCapture(canvas);
 }
 
 platform::POINTL KeepLastPointer(platform::MPARAM mp1) {

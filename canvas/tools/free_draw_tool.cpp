@@ -7,6 +7,7 @@
 #include "canvas/operation_snapshot.h"
 #include "canvas/operation_thread.h"
 #include "canvas/stroke_row_cache.h"
+#include "canvas/tools/shape_tool.h"
 #include "canvas/tools/tools.h"
 #include "canvas/undo_redo.h"
 #include "platform/sys/sys.h"
@@ -85,7 +86,7 @@ void DrawStrokeStep(CanvasRecord& canvas, platform::POINTL at, uint16_t flags) {
 void EndStroke(CanvasRecord& canvas) {
     ReleaseHeldStroke(&canvas);
     ResetCloneAnchorAfterStroke(&canvas);
-    if (platform::QueryCapture() == canvas.clientWindow) platform::SetCapture(0);
+    if (HoldsCapture(canvas)) platform::SetCapture(0);
 }
 
 }  // namespace

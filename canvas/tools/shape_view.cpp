@@ -43,7 +43,7 @@ void ScrollTowards(CanvasRecord& canvas, uint32_t message, uint16_t command, int
 // The client holds the capture for a shape in progress, or in float mode for the float dragged
 // on its canvas.
 bool ScrollsAtEdge(const CanvasRecord& canvas) {
-    if (platform::QueryCapture() != canvas.clientWindow) return false;
+    if (!HoldsCapture(canvas)) return false;
     if (Block().floatMask.InFloatMode()) return Block().floatMask.floatCanvas == &canvas;
     return CurrentShape() != nullptr;
 }
