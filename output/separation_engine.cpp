@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -282,10 +281,6 @@ const CallTables& TablesFor(const SeparationSetup* setup, const canvas::CanvasRe
 void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const CallTables& call, Conversion kind) {
     const SetupTables& tables = call.steps;
     const MonitorGamma& gamma = call.gamma;
-    if (count <= 0) return;
-    // The saturation each pixel keeps for the boost; no boost when the buffer cannot be had.
-    std::unique_ptr<uint8_t, decltype(&std::free)> kept(static_cast<uint8_t*>(std::malloc(count)),
-                                                        &std::free);
     const int32_t boost = tables.setup->colorBoost;
     uint8_t previous[3] = {};
     for (int32_t i = 0; i < count; ++i) {
@@ -298,11 +293,12 @@ void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const CallTables&
             continue;
         }
         std::memcpy(previous, pixel, 3);
-        if (kept) kept.get()[i] = static_cast<uint8_t>(SaturationOf(pixel) * boost / 100);
+        // The saturation the pixel keeps for the boost.
+        const auto kept = static_cast<uint8_t>(SaturationOf(pixel) * boost / 100);
         AverageXyzConversions(pixel);
         if (gamma.active) ApplyMonitorGamma(pixel, gamma);
         StoreInks(PixelInks(pixel, tables, kind), out);
-        if (kept) BoostSaturation(out, kept.get()[i]);
+        BoostSaturation(out, kept);
     }
 }
 
