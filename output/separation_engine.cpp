@@ -102,6 +102,25 @@ int32_t GcrDarkness(const Inks& inks) {
     return 255 - WeightedDarkness(255 - inks.c, 255 - inks.m, 255 - inks.y);
 }
 
+// UCR and GCR, with generate(inks, percent) making the black: the shared steps of the per-pixel
+// functions and of the tables of a call.
+template <typename Generate>
+void UcrBlack(Inks* inks, const SeparationSetup* setup, Generate generate) {
+    const int32_t darkness = WeightedDarkness(inks->c, inks->m, inks->y);
+    if (darkness <= 127) {
+        inks->k = 0;
+        return;
+    }
+    generate(inks, UcrPercent(darkness, setup));
+}
+
+template <typename Generate>
+void GcrBlack(Inks* inks, const SeparationSetup* setup, Generate generate) {
+    const int32_t darkness = GcrDarkness(*inks);
+    generate(inks, Entry(setup->blackRampTable, darkness));
+    UnderColorAddition(inks, darkness, setup);
+}
+
 // The total limit: C + M + Y lowered to (total - black) percent of 255, each ink by its share.
 void LimitTotalInk(Inks* inks, const SeparationSetup* setup) {
     const auto share = static_cast<float>((setup->totalInkLimit - setup->blackInkLimit) / 100.0);
@@ -197,20 +216,13 @@ void GenerateBlackWith(Inks* inks, int32_t percent, const SetupTables& t) {
 
 void BlackByModeWith(Inks* inks, const SetupTables& t) {
     const SeparationSetup* setup = t.setup;
-    if (setup->blackGeneration == kBlackUcr) {
-        const int32_t darkness = WeightedDarkness(inks->c, inks->m, inks->y);
-        if (darkness <= 127) {
-            inks->k = 0;
-            return;
-        }
-        GenerateBlackWith(inks, UcrPercent(darkness, setup), t);
-    } else if (setup->blackGeneration == kBlackGcr) {
-        const int32_t darkness = GcrDarkness(*inks);
-        GenerateBlackWith(inks, Entry(setup->blackRampTable, darkness), t);
-        UnderColorAddition(inks, darkness, setup);
-    } else {
+    const auto generate = [&t](Inks* i, int32_t percent) { GenerateBlackWith(i, percent, t); };
+    if (setup->blackGeneration == kBlackUcr)
+        UcrBlack(inks, setup, generate);
+    else if (setup->blackGeneration == kBlackGcr)
+        GcrBlack(inks, setup, generate);
+    else
         inks->k = 0;
-    }
 }
 
 // One pixel, already averaged and gamma-mapped, to its inks.
@@ -409,18 +421,11 @@ void ApplyGreyBalance(Inks* inks, const SeparationSetup* setup) {
 }
 
 void ApplyUcr(Inks* inks, const SeparationSetup* setup) {
-    const int32_t darkness = WeightedDarkness(inks->c, inks->m, inks->y);
-    if (darkness <= 127) {
-        inks->k = 0;
-        return;
-    }
-    GenerateBlack(inks, UcrPercent(darkness, setup));
+    UcrBlack(inks, setup, GenerateBlack);
 }
 
 void ApplyGcr(Inks* inks, const SeparationSetup* setup) {
-    const int32_t darkness = GcrDarkness(*inks);
-    GenerateBlack(inks, Entry(setup->blackRampTable, darkness));
-    UnderColorAddition(inks, darkness, setup);
+    GcrBlack(inks, setup, GenerateBlack);
 }
 
 void GenerateBlack(Inks* inks, int32_t percent) {
