@@ -27,13 +27,6 @@ namespace output {
 
 namespace {
 
-constexpr double kPointsPerMillimetre = 2.8125;  // 72 points to 25.6 mm
-
-// Millimetres to whole points; a size that is no number or beyond 32 bits gives 0 or the largest.
-int32_t PointsOf(float millimetres) {
-    return std::max(0, TruncateToInt32(millimetres * kPointsPerMillimetre));
-}
-
 std::string TranslateText(const PostScriptOptions& options) {
     return options.translateOn == 1 ? FormatText("%d %d translate\n", options.translateX, options.translateY)
                                     : "";
@@ -73,6 +66,10 @@ bool PostScriptFile::Send(const char* text, size_t length) {
     return !failed_;
 }
 
+int32_t MillimetresToPoints(float millimetres) {
+    return TruncateToInt32(millimetres * kPointsPerMillimetre);
+}
+
 std::string WithoutControlCharacters(const std::string& text) {
     std::string kept;
     for (const char c : text)
@@ -82,8 +79,8 @@ std::string WithoutControlCharacters(const std::string& text) {
 
 void ComputeEpsScale(const canvas::CanvasRecord& canvas, int32_t* scaleX, int32_t* scaleY) {
     const canvas::PrintedSize size = canvas::NaturalPrintedSize(canvas);
-    *scaleX = PointsOf(size.width);
-    *scaleY = PointsOf(size.height);
+    *scaleX = std::max(0, MillimetresToPoints(size.width));
+    *scaleY = std::max(0, MillimetresToPoints(size.height));
 }
 
 std::string DscHeaderText(const char* path, const PostScriptOptions& options) {

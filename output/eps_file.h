@@ -68,6 +68,12 @@ int32_t WriteImageDataHex(canvas::CanvasRecord* canvas, PostScriptOutput& out,
 // the default's.
 std::string SpotProcedure(const char* name, size_t size);
 
+// 72 points to the program's 25.6 mm inch.
+constexpr double kPointsPerMillimetre = 2.8125;
+
+// Millimetres to whole points, in 32 bits.
+int32_t MillimetresToPoints(float millimetres);
+
 // The canvas's printed size in points (72 to the program's 25.6 mm inch), in 32-bit integers.
 void ComputeEpsScale(const canvas::CanvasRecord& canvas, int32_t* scaleX, int32_t* scaleY);
 // The text with its control characters removed, for comments and job names.

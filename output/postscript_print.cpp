@@ -10,7 +10,6 @@ namespace output {
 
 namespace {
 
-constexpr double kPointsPerMillimetre = 2.8125;  // 72 points to the program's 25.6 mm inch
 constexpr float kUncentredMillimetres = 32.0f;
 constexpr size_t kLabelLine = 260;
 constexpr const char* kLabelShow = ") show\n";
@@ -157,10 +156,6 @@ bool PostScriptJobSet::Separations() const {
 
 void WriteToPostScriptJobs(const PostScriptJobSet& set, const std::string& text) {
     SendToEach(set, [&](int32_t) { return text; });
-}
-
-int32_t MillimetresToPoints(float millimetres) {
-    return TruncateToInt32(millimetres * kPointsPerMillimetre);
 }
 
 void PrintSizeInPoints(const canvas::CanvasRecord& canvas, int32_t* width, int32_t* height) {

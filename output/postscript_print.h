@@ -36,7 +36,6 @@ struct PrinterMetrics {
     int32_t pageWidth, pageHeight;  // pels
 };
 
-int32_t MillimetresToPoints(float millimetres);
 // The canvas's printed size in whole points (its millimetres truncated first).
 void PrintSizeInPoints(const canvas::CanvasRecord& canvas, int32_t* width, int32_t* height);
 // The image's lower-left corner in points: 32 mm in from each edge, or centred on the printer's page

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -103,6 +102,25 @@ int32_t GcrDarkness(const Inks& inks) {
     return 255 - WeightedDarkness(255 - inks.c, 255 - inks.m, 255 - inks.y);
 }
 
+// UCR and GCR, with generate(inks, percent) making the black: the shared steps of the per-pixel
+// functions and of the tables of a call.
+template <typename Generate>
+void UcrBlack(Inks* inks, const SeparationSetup* setup, Generate generate) {
+    const int32_t darkness = WeightedDarkness(inks->c, inks->m, inks->y);
+    if (darkness <= 127) {
+        inks->k = 0;
+        return;
+    }
+    generate(inks, UcrPercent(darkness, setup));
+}
+
+template <typename Generate>
+void GcrBlack(Inks* inks, const SeparationSetup* setup, Generate generate) {
+    const int32_t darkness = GcrDarkness(*inks);
+    generate(inks, Entry(setup->blackRampTable, darkness));
+    UnderColorAddition(inks, darkness, setup);
+}
+
 // The total limit: C + M + Y lowered to (total - black) percent of 255, each ink by its share.
 void LimitTotalInk(Inks* inks, const SeparationSetup* setup) {
     const auto share = static_cast<float>((setup->totalInkLimit - setup->blackInkLimit) / 100.0);
@@ -198,20 +216,13 @@ void GenerateBlackWith(Inks* inks, int32_t percent, const SetupTables& t) {
 
 void BlackByModeWith(Inks* inks, const SetupTables& t) {
     const SeparationSetup* setup = t.setup;
-    if (setup->blackGeneration == kBlackUcr) {
-        const int32_t darkness = WeightedDarkness(inks->c, inks->m, inks->y);
-        if (darkness <= 127) {
-            inks->k = 0;
-            return;
-        }
-        GenerateBlackWith(inks, UcrPercent(darkness, setup), t);
-    } else if (setup->blackGeneration == kBlackGcr) {
-        const int32_t darkness = GcrDarkness(*inks);
-        GenerateBlackWith(inks, Entry(setup->blackRampTable, darkness), t);
-        UnderColorAddition(inks, darkness, setup);
-    } else {
+    const auto generate = [&t](Inks* i, int32_t percent) { GenerateBlackWith(i, percent, t); };
+    if (setup->blackGeneration == kBlackUcr)
+        UcrBlack(inks, setup, generate);
+    else if (setup->blackGeneration == kBlackGcr)
+        GcrBlack(inks, setup, generate);
+    else
         inks->k = 0;
-    }
 }
 
 // One pixel, already averaged and gamma-mapped, to its inks.
@@ -282,10 +293,6 @@ const CallTables& TablesFor(const SeparationSetup* setup, const canvas::CanvasRe
 void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const CallTables& call, Conversion kind) {
     const SetupTables& tables = call.steps;
     const MonitorGamma& gamma = call.gamma;
-    if (count <= 0) return;
-    // The saturation each pixel keeps for the boost; no boost when the buffer cannot be had.
-    std::unique_ptr<uint8_t, decltype(&std::free)> kept(static_cast<uint8_t*>(std::malloc(count)),
-                                                        &std::free);
     const int32_t boost = tables.setup->colorBoost;
     uint8_t previous[3] = {};
     for (int32_t i = 0; i < count; ++i) {
@@ -298,11 +305,12 @@ void ConvertPixels(uint8_t* rgb, uint8_t* cmyk, int32_t count, const CallTables&
             continue;
         }
         std::memcpy(previous, pixel, 3);
-        if (kept) kept.get()[i] = static_cast<uint8_t>(SaturationOf(pixel) * boost / 100);
+        // The saturation the pixel keeps for the boost.
+        const auto kept = static_cast<uint8_t>(SaturationOf(pixel) * boost / 100);
         AverageXyzConversions(pixel);
         if (gamma.active) ApplyMonitorGamma(pixel, gamma);
         StoreInks(PixelInks(pixel, tables, kind), out);
-        if (kept) BoostSaturation(out, kept.get()[i]);
+        BoostSaturation(out, kept);
     }
 }
 
@@ -413,18 +421,11 @@ void ApplyGreyBalance(Inks* inks, const SeparationSetup* setup) {
 }
 
 void ApplyUcr(Inks* inks, const SeparationSetup* setup) {
-    const int32_t darkness = WeightedDarkness(inks->c, inks->m, inks->y);
-    if (darkness <= 127) {
-        inks->k = 0;
-        return;
-    }
-    GenerateBlack(inks, UcrPercent(darkness, setup));
+    UcrBlack(inks, setup, GenerateBlack);
 }
 
 void ApplyGcr(Inks* inks, const SeparationSetup* setup) {
-    const int32_t darkness = GcrDarkness(*inks);
-    GenerateBlack(inks, Entry(setup->blackRampTable, darkness));
-    UnderColorAddition(inks, darkness, setup);
+    GcrBlack(inks, setup, GenerateBlack);
 }
 
 void GenerateBlack(Inks* inks, int32_t percent) {

@@ -1,14 +1,13 @@
 #include "output/separation_setup_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "platform/little_endian_writer.h"
+#include "platform/prf/file_io.h"
 #include "platform/res/resources.h"
-#include "platform/sys/files.h"
 #include "shell/stored_records.h"
 
 namespace output {
@@ -22,17 +21,6 @@ int32_t ReadLength(const uint8_t* bytes) {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | bytes[i];
     return static_cast<int32_t>(value);
-}
-
-// The whole file, or false when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-    const int fd = platform::OpenFileForReading(path);
-    if (fd < 0) return false;
-    uint8_t chunk[8192];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-    close(fd);
-    return got == 0;
 }
 
 }  // namespace
@@ -50,16 +38,13 @@ int32_t SaveSeparationSetupFile(const char* path, const char* description, int32
     stored.colorBalancePreviewFrame = 0;
     out.PutBytes(&stored, sizeof stored);
 
-    platform::FileReplacement file;
-    if (!file.Open(path) || !platform::WriteAll(file.handle(), out.bytes().data(), out.bytes().size()) ||
-        !file.Commit())
-        return kSetupFileCannotOpen;
-    return kSetupFileOk;
+    return platform::prf::ReplaceFile(path, out.bytes()) ? kSetupFileOk : kSetupFileCannotOpen;
 }
 
 int32_t LoadSeparationSetupFile(const char* path, shell::SeparationSetup* setup, char* description) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes)) return kSetupFileCannotOpen;
+    if (platform::prf::ReadFileBytes(path, SIZE_MAX, &bytes) != platform::prf::ReadResult::Read)
+        return kSetupFileCannotOpen;
     if (bytes.size() < kLengthBytes) return kSetupFileDamaged;
     const int32_t length = ReadLength(bytes.data());
     const size_t body = kLengthBytes + static_cast<size_t>(length) + kVersionTextBytes;

@@ -75,7 +75,7 @@ RGBColor DefaultIndexColor(int32_t index) {
     return kIndexTable[index & 15];
 }
 
-uint32_t NearestIndex(RGBColor rgb, const std::vector<RGBColor>& table) {
+uint32_t NearestIndex(RGBColor rgb, std::span<const RGBColor> table) {
     uint32_t best = 0;
     int bestDistance = 1 << 30;
     for (uint32_t i = 0; i < table.size(); ++i) {

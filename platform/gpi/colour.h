@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/gpi/objects.h"
@@ -21,7 +22,8 @@ RGBColor DefaultIndexColor(int32_t index);
 // The pixel value of a colour on a target of this format; indexed formats take the nearest
 // entry of their colour table.
 uint32_t ToDeviceValue(const ResolvedColor& color, PixelFormat format, const std::vector<RGBColor>& table);
-uint32_t NearestIndex(RGBColor rgb, const std::vector<RGBColor>& table);
+// The index of the first entry of table nearest to rgb (0 for an empty table).
+uint32_t NearestIndex(RGBColor rgb, std::span<const RGBColor> table);
 // The table a fresh bitmap of this many bits gets: black and white; the 16 standard colours;
 // a 6 x 6 x 6 cube followed by 40 greys. Empty for 24 bits.
 const std::vector<RGBColor>& StandardTable(int bitCount);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/gpi/colour.h"
 #include "platform/gpi/gpi.h"
 #include "platform/gpi/objects.h"
 
@@ -63,20 +64,10 @@ uint32_t SetDynamicEntries(SystemPalette& system, const RGBColor* entries) {
     return changed;
 }
 
-int32_t SquaredDistance(RGBColor a, RGBColor b) {
-    const int32_t dr = static_cast<int32_t>(a >> 16 & 0xFF) - static_cast<int32_t>(b >> 16 & 0xFF);
-    const int32_t dg = static_cast<int32_t>(a >> 8 & 0xFF) - static_cast<int32_t>(b >> 8 & 0xFF);
-    const int32_t db = static_cast<int32_t>(a & 0xFF) - static_cast<int32_t>(b & 0xFF);
-    return dr * dr + dg * dg + db * db;
-}
-
 RGBColor Nearest(SystemPalette& system, RGBColor color) {
     const auto found = system.nearest.find(color);
     if (found != system.nearest.end()) return found->second;
-    RGBColor best = system.entries[0];
-    for (const RGBColor entry : system.entries) {
-        if (SquaredDistance(entry, color) < SquaredDistance(best, color)) best = entry;
-    }
+    const RGBColor best = system.entries[gpi::NearestIndex(color, system.entries)];
     system.nearest.emplace(color, best);
     return best;
 }

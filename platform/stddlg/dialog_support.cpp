@@ -18,11 +18,18 @@ ControlTemplate Control(const char* cls, uint16_t id, const char* text, int32_t 
     return control;
 }
 
-void CenterOnDesktop(HWND dialog) {
-    SWP position{};
-    QueryWindowPos(dialog, &position);
-    const int32_t x = (QuerySystemValue(SV_CXSCREEN) - position.cx) / 2;
-    const int32_t y = (QuerySystemValue(SV_CYSCREEN) - position.cy) / 2;
+void InsertListItem(HWND dialog, uint16_t list, int16_t where, const char* text) {
+    SendDialogItemMessage(dialog, list, LM_INSERTITEM, static_cast<MPARAM>(static_cast<uint16_t>(where)),
+                          reinterpret_cast<MPARAM>(text));
+}
+
+void PlaceDialog(HWND dialog, bool centre, int32_t x, int32_t y) {
+    if (centre) {
+        SWP position{};
+        QueryWindowPos(dialog, &position);
+        x = (QuerySystemValue(SV_CXSCREEN) - position.cx) / 2;
+        y = (QuerySystemValue(SV_CYSCREEN) - position.cy) / 2;
+    }
     SetWindowPos(dialog, 0, x, y, 0, 0, SWP_MOVE);
 }
 

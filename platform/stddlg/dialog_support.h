@@ -15,7 +15,10 @@ namespace platform::stddlg {
 // One line of a built-in template; x, y, cx and cy in dialog units from the lower left.
 ControlTemplate Control(const char* cls, uint16_t id, const char* text, int32_t x, int32_t y, int32_t cx,
                         int32_t cy, std::vector<std::string> styles);
-void CenterOnDesktop(HWND dialog);
+// Inserts text into the list or combination box item list at where (an index or LIT_ value).
+void InsertListItem(HWND dialog, uint16_t list, int16_t where, const char* text);
+// Centred on the desktop, or with its lower left corner at x, y.
+void PlaceDialog(HWND dialog, bool centre, int32_t x, int32_t y);
 
 // The running dialogs of one kind with their states, which their procedures look up by window.
 template <typename State>

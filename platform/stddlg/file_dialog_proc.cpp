@@ -12,27 +12,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using filedlg::FileDialogState;
+using stddlg::InsertListItem;
 
 constexpr const char* kParentDirectory = "..";
 constexpr const char* kRootDrive = "/";
 
-void InsertSorted(HWND dialog, uint16_t list, const char* text) {
-    SendDialogItemMessage(dialog, list, LM_INSERTITEM,
-                          static_cast<MPARAM>(static_cast<uint16_t>(LIT_SORTASCENDING)),
-                          reinterpret_cast<MPARAM>(text));
-}
-
 void FillDirectoryList(HWND dialog, const FileDialogState& state) {
     SendDialogItemMessage(dialog, DID_DIRECTORY_LB, LM_DELETEALL, 0, 0);
     if (state.directory != "/") {
-        SendDialogItemMessage(dialog, DID_DIRECTORY_LB, LM_INSERTITEM, static_cast<MPARAM>(0),
-                              reinterpret_cast<MPARAM>(kParentDirectory));
+        InsertListItem(dialog, DID_DIRECTORY_LB, 0, kParentDirectory);
     }
     std::error_code error;
     for (fs::directory_iterator it(state.directory, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.' || !it->is_directory(error)) continue;
-        InsertSorted(dialog, DID_DIRECTORY_LB, name.c_str());
+        InsertListItem(dialog, DID_DIRECTORY_LB, LIT_SORTASCENDING, name.c_str());
     }
 }
 
@@ -43,16 +37,14 @@ void FillFileList(HWND dialog, const FileDialogState& state) {
     FoundFile found{};
     if (FindFirstFile(pattern.c_str(), &search, &found) != NO_ERROR) return;
     do {
-        InsertSorted(dialog, DID_FILES_LB, found.name);
+        InsertListItem(dialog, DID_FILES_LB, LIT_SORTASCENDING, found.name);
     } while (FindNextFile(search, &found) == NO_ERROR);
     FindClose(search);
 }
 
 void FillFilterList(HWND dialog, const FileDialogState& state) {
     for (const char* const* filters = filedlg::FiltersOf(*state.record); *filters != nullptr; ++filters) {
-        SendDialogItemMessage(dialog, DID_FILTER_CB, LM_INSERTITEM,
-                              static_cast<MPARAM>(static_cast<uint16_t>(LIT_END)),
-                              reinterpret_cast<MPARAM>(*filters));
+        InsertListItem(dialog, DID_FILTER_CB, LIT_END, *filters);
     }
     SetWindowText(QueryDialogItem(dialog, DID_FILTER_CB), state.pattern.c_str());
 }
@@ -170,14 +162,8 @@ void InitializeFileDialog(HWND dialog, FileDialogState& state) {
     SetWindowText(dialog, record.pszTitle != nullptr ? record.pszTitle : save ? "Save As" : "Open");
     if (record.pszOKButton != nullptr) SetDialogItemText(dialog, DID_OK, record.pszOKButton);
     if ((record.fl & FDS_HELPBUTTON) == 0) ShowDialogItem(dialog, DID_HELP_PB, false);
-    if ((record.fl & FDS_CENTER) != 0) {
-        stddlg::CenterOnDesktop(dialog);
-    } else {
-        SetWindowPos(dialog, 0, record.x, record.y, 0, 0, SWP_MOVE);
-    }
-    SendDialogItemMessage(dialog, DID_DRIVE_CB, LM_INSERTITEM,
-                          static_cast<MPARAM>(static_cast<uint16_t>(LIT_END)),
-                          reinterpret_cast<MPARAM>(kRootDrive));
+    stddlg::PlaceDialog(dialog, (record.fl & FDS_CENTER) != 0, record.x, record.y);
+    InsertListItem(dialog, DID_DRIVE_CB, LIT_END, kRootDrive);
     SetWindowText(QueryDialogItem(dialog, DID_DRIVE_CB), kRootDrive);
     FillFilterList(dialog, state);
     char label[kFileDialogPathBytes] = {};

@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 
 using stddlg::Control;
+using stddlg::InsertListItem;
 
 constexpr const char* kSampleClass = "FontDialogSample";
 constexpr const char* kDefaultPreview = "abcdABCD";
@@ -169,11 +170,6 @@ MRESULT SampleProcedure(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     return 0;
 }
 
-void InsertItem(HWND dialog, uint16_t list, int16_t where, const char* text) {
-    SendDialogItemMessage(dialog, list, LM_INSERTITEM, static_cast<MPARAM>(static_cast<uint16_t>(where)),
-                          reinterpret_cast<MPARAM>(text));
-}
-
 void ListFaces(HWND dialog, FontDialogState& state) {
     const HPS ps = GetPS(dialog);
     int32_t count = 0;
@@ -186,7 +182,7 @@ void ListFaces(HWND dialog, FontDialogState& state) {
     for (const FONTMETRICS& font : fonts) {
         if (outlineOnly && (font.fsDefn & FM_DEFN_OUTLINE) == 0) continue;
         state.faces.push_back(font);
-        InsertItem(dialog, DID_FONT_NAME_LB, LIT_SORTASCENDING, FaceName(font).c_str());
+        InsertListItem(dialog, DID_FONT_NAME_LB, LIT_SORTASCENDING, FaceName(font).c_str());
     }
 }
 
@@ -227,7 +223,7 @@ void ListSizes(HWND dialog, const FONTDLG& record) {
     std::string size, first;
     while (sizes >> size) {
         if (first.empty()) first = size;
-        InsertItem(dialog, DID_FONT_SIZE_CB, LIT_END, size.c_str());
+        InsertListItem(dialog, DID_FONT_SIZE_CB, LIT_END, size.c_str());
     }
     const int32_t given = record.fxPointSize >> 16;
     SetDialogItemText(dialog, DID_FONT_SIZE_CB, given > 0 ? std::to_string(given).c_str() : first.c_str());
@@ -237,11 +233,7 @@ void InitializeFontDialog(HWND dialog, FontDialogState& state) {
     const FONTDLG& record = *state.record;
     SetWindowText(dialog, record.pszTitle != nullptr ? record.pszTitle : "Font");
     if ((record.fl & FNTS_HELPBUTTON) == 0) ShowDialogItem(dialog, DID_FONT_HELP_PB, false);
-    if ((record.fl & FNTS_CENTER) != 0) {
-        stddlg::CenterOnDesktop(dialog);
-    } else {
-        SetWindowPos(dialog, 0, record.x, record.y, 0, 0, SWP_MOVE);
-    }
+    stddlg::PlaceDialog(dialog, (record.fl & FNTS_CENTER) != 0, record.x, record.y);
     const HDC screen = OpenMemoryDC("*", "Display");
     QueryDeviceCaps(screen, CAPS_VERTICAL_FONT_RES, 1, &state.resolution);
     CloseDC(screen);

@@ -25,6 +25,7 @@
 #include "tests/platform/win/top_windows.h"
 #include "tests/program/program_harness.h"
 #include "tests/support/pwg_page.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_printers.h"
 
 namespace program_test {

@@ -42,6 +42,15 @@ void Inject(display::InputKind kind, int32_t x, int32_t y, int32_t button) {
     display::InjectInput(e);
 }
 
+POINTL CentreOf(const RECTL& r) {
+    return {(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+}
+
+void ClickCentreOf(const RECTL& r) {
+    const POINTL centre = CentreOf(r);
+    ProgramTest::Click(centre.x, centre.y);
+}
+
 // The tools window and the floating palette windows stay on the desktop beside the main frame and
 // are never the window a command brings up.
 bool IsPaletteWindow(HWND w) {
@@ -185,13 +194,11 @@ void ProgramTest::Drag(HWND window, POINTL from, POINTL to) {
 }
 
 HWND ProgramTest::WindowOverItem(HWND dialog, uint16_t id) {
-    const RECTL r = DesktopRect(QueryDialogItem(dialog, id));
-    return WindowFromPoint({(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2});
+    return WindowFromPoint(CentreOf(DesktopRect(QueryDialogItem(dialog, id))));
 }
 
 void ProgramTest::ClickWindow(HWND window) {
-    const RECTL r = DesktopRect(window);
-    Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    ClickCentreOf(DesktopRect(window));
 }
 
 void ProgramTest::Key(uint32_t virtualKey, uint32_t character, uint32_t modifiers) {
@@ -225,22 +232,17 @@ RECTL ProgramTest::MenuItemRect(HWND bar, uint16_t itemId) {
 }
 
 void ProgramTest::OpenMenu(HWND bar, uint16_t barItemId) {
-    const RECTL r = MenuItemRect(bar, barItemId);
-    Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    ClickCentreOf(MenuItemRect(bar, barItemId));
 }
 
 void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t itemId) {
     OpenMenu(bar, barItemId);
-    const RECTL r = MenuItemRect(bar, itemId);
-    Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+    ClickCentreOf(MenuItemRect(bar, itemId));
 }
 
 void ProgramTest::ChooseMenuItem(HWND bar, uint16_t barItemId, uint16_t cascadeId, uint16_t itemId) {
     OpenMenu(bar, barItemId);
-    for (const uint16_t id : {cascadeId, itemId}) {
-        const RECTL r = MenuItemRect(bar, id);
-        Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
-    }
+    for (const uint16_t id : {cascadeId, itemId}) ClickCentreOf(MenuItemRect(bar, id));
 }
 
 RGBColor ProgramTest::ScreenPixel(int32_t x, int32_t y) {

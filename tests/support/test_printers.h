@@ -2,8 +2,6 @@
 // configured to reach exactly them as destinations (the system's left out).
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/spl/spl.h"
@@ -23,12 +21,5 @@ struct TestPrinters {
         platform::ConfigureSpooler(configuration);
     }
 };
-
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace testsupport

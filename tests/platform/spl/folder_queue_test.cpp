@@ -8,7 +8,7 @@
 #include "platform/gpi/gpi.h"
 #include "platform/spl/spl.h"
 #include "tests/support/pwg_page.h"
-#include "tests/support/test_printers.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "tests/support/ipp_printer.h"
 #include "tests/support/pwg_page.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_printers.h"
 
 namespace {
