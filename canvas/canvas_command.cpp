@@ -41,13 +41,8 @@ bool MakesNewCanvas(int32_t command) {
            command == engine::kResizeCommand;
 }
 
-bool IsWarp(int32_t command) {
-    return command == engine::kCoonsWarpCommand || command == engine::kPointWarpCommand ||
-           command == engine::kElasticImageCommand;
-}
-
 bool IsInPlace(int32_t command) {
-    return command == engine::kMirrorCommand || command == engine::kFlipCommand || IsWarp(command);
+    return command == engine::kMirrorCommand || command == engine::kFlipCommand || IsWarpCommand(command);
 }
 
 bool RunsOnOperationThread(int32_t command) {
@@ -237,7 +232,7 @@ void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* priva
     if (result == engine::kOk) {
         const PaintLock painting(canvas);
         engine::WriteBackWorkBuffer(context, buffer);
-    } else if (result == engine::kOutOfMemory && IsWarp(privateCanvas->transformCommand)) {
+    } else if (result == engine::kOutOfMemory && IsWarpCommand(privateCanvas->transformCommand)) {
         shell::ShowErrorFromWorker(engine::kOutOfMemory);
     }
     engine::FreeMemory(&buffer);
@@ -288,6 +283,11 @@ void RunGeometricTransform(shell::OperationParameterBlock* block, CanvasRecord* 
 }
 
 }  // namespace
+
+bool IsWarpCommand(int32_t command) {
+    return command == engine::kCoonsWarpCommand || command == engine::kPointWarpCommand ||
+           command == engine::kElasticImageCommand;
+}
 
 CanvasOffset ComputeResizedCanvasOffset(int32_t oldWidth, int32_t oldHeight, int32_t newWidth,
                                         int32_t newHeight, uint16_t anchor) {

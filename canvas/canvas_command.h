@@ -13,6 +13,9 @@ constexpr int32_t kCopyCommand = 451;
 constexpr int32_t kResizeCanvasCommand = 933;
 constexpr int32_t kMapToDistortionMaskCommand = 4216;
 
+// The Coons, point-to-point and elastic warps of the whole canvas.
+bool IsWarpCommand(int32_t command);
+
 // Where Resize Canvas puts the old image in the new canvas, counted in image rows from row 0 (the
 // bottom of the canvas) and in columns from the left: by the anchor's column and row of the 3 x 3
 // grid of position boxes, wherever the new side is longer; 0 where it is not.

@@ -3,6 +3,7 @@
 // view, the display strip, the shape mask, the mutexes and the client presentation space.
 #include "canvas/canvas_creation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -331,6 +332,16 @@ int32_t CreateCanvasWindow(float widthInUnits, float heightInUnits, uint8_t* pix
     SubclassCanvasFrame(canvas);
     if (source != nullptr) shell::SelectPaletteWithRetry(canvas->clientPS, sourcePalette);
     return 0;
+}
+
+int32_t CreateUntitledCanvas(int32_t width, int32_t height, uint8_t compressed, uint8_t customPalette,
+                             uint8_t dither) {
+    constexpr int32_t kSmallestSide = 100;
+    constexpr int16_t kResolution = 133;
+    return CreateCanvasWindow(static_cast<float>(std::max(width, kSmallestSide)),
+                              static_cast<float>(std::max(height, kSmallestSide)), nullptr, kResolution,
+                              kResolution, kUnitPixels, nullptr, "Untitled", compressed, customPalette,
+                              dither);
 }
 
 }  // namespace canvas

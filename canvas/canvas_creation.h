@@ -16,6 +16,10 @@ namespace canvas {
 int32_t CreateCanvasWindow(float widthInUnits, float heightInUnits, uint8_t* pixels, int16_t resolutionX,
                            int16_t resolutionY, int16_t unit, CanvasRecord* source, const char* name,
                            uint8_t compressed, uint8_t customPalette, uint8_t dither);
+// An "Untitled" canvas of width x height pixels (each side at least 100) at 133 pels an inch, for
+// an image that comes from the floating image or the clipboard; as CreateCanvasWindow.
+int32_t CreateUntitledCanvas(int32_t width, int32_t height, uint8_t compressed, uint8_t customPalette,
+                             uint8_t dither);
 
 // Creates the canvas's engine image under the engine mutex; 0, -2 or -4.
 int32_t CreateCanvasImage(platform::HWND client);

@@ -66,8 +66,7 @@ uint32_t SampleCanvasColor(const PickRequest& request, bool select) {
 
 void ShowPickedColor(const CanvasRecord& canvas, int16_t x, int16_t y) {
     const uint32_t color = SampleCanvasColor({canvas.clientWindow, &canvas, x, y}, false);
-    ShowColorReadout(canvas.clientWindow, static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
-                     static_cast<uint8_t>(color));
+    ShowPackedColorReadout(canvas.clientWindow, color);
     ShowPickerSwatch(color);
 }
 

@@ -158,8 +158,7 @@ void PointerMoved(HWND dialog, MPARAM mp1) {
     }
     FillTitleBar(dialog, color);
     ShowToolButtonHint(kHintPaletteCell, dialog);
-    ShowColorReadout(dialog, static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
-                     static_cast<uint8_t>(color));
+    ShowPackedColorReadout(dialog, color);
 }
 
 void Clicked(HWND dialog, MPARAM mp1) {

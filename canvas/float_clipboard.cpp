@@ -22,8 +22,6 @@ namespace canvas {
 
 namespace {
 
-constexpr int32_t kSmallestSide = 100;
-constexpr int16_t kPastedResolution = 133;
 constexpr uint32_t kClipboardResolution = 70;
 
 // 24-bit rows are padded to 4 bytes.
@@ -102,10 +100,7 @@ platform::HBITMAP FloatBitmap(const MemoryPS& memory, const CanvasRecord* canvas
 
 int NewCanvasFromRows(int32_t width, int32_t height, const uint8_t* rows, int32_t rowBytes) {
     shell::SetSystemPointer(platform::SPTR_WAIT);
-    const int32_t rc =
-        CreateCanvasWindow(static_cast<float>(std::max(width, kSmallestSide)),
-                           static_cast<float>(std::max(height, kSmallestSide)), nullptr, kPastedResolution,
-                           kPastedResolution, kUnitPixels, nullptr, "Untitled", 0, 0, 0);
+    const int32_t rc = CreateUntitledCanvas(width, height, 0, 0, 0);
     CanvasRecord* canvas = shell::GetActiveCanvas();
     if (rc != 0 || canvas == nullptr) return rc != 0 ? rc : -1;
     OnCanvasImage(canvas, [&](engine::EngineContext* context) {

@@ -1,6 +1,5 @@
 #include "canvas/float_drag_drop.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "canvas/canvas_close.h"
@@ -30,8 +29,6 @@ namespace {
 
 constexpr uint32_t kDragPointer = 455;
 constexpr int kDropOutOfMemory = -15;
-constexpr int32_t kSmallestSide = 100;
-constexpr int16_t kNewCanvasResolution = 133;
 constexpr int32_t kMostPaletteEntries = 256;
 
 void CopyText(char (&to)[platform::kDragTextBytes], const char* text) {
@@ -153,10 +150,7 @@ void CopyFloatToNewCanvas() {
     const int32_t w = kept.right - kept.left + 1, h = kept.bottom - kept.top + 1;
     FloatBlock().floatMask.noFloat = 1;
     if (kept.pixels == nullptr ||
-        CreateCanvasWindow(static_cast<float>(std::max(w, kSmallestSide)),
-                           static_cast<float>(std::max(h, kSmallestSide)), nullptr, kNewCanvasResolution,
-                           kNewCanvasResolution, kUnitPixels, nullptr, "Untitled", active->compressed,
-                           active->customPalette, active->dither) != 0) {
+        CreateUntitledCanvas(w, h, active->compressed, active->customPalette, active->dither) != 0) {
         FreeFloatPixels(kept);
         if (palette != 0) platform::DeletePalette(palette);
         return;

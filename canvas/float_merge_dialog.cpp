@@ -8,7 +8,6 @@
 #include "canvas/canvas_window.h"
 #include "canvas/window_routines.h"
 #include "engine/engine.h"
-#include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
 #include "platform/win/controls/list_box.h"
 #include "platform/win/controls/slider.h"
@@ -19,6 +18,7 @@
 #include "resources/dialog_ids.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
+#include "shell/window_services.h"
 
 namespace canvas {
 
@@ -60,12 +60,6 @@ MergeSettings CurrentSettings() {
             c.floatChannelGreen, c.floatChannelBlue,  c.floatMergeMode};
 }
 
-std::string StringText(uint32_t id) {
-    char text[256] = {};
-    platform::LoadStringResource(0, id, text, sizeof text);
-    return text;
-}
-
 void ShowEdgeSoftness(HWND dialog, int32_t softness) {
     platform::SetDialogItemText(dialog, ids::kEdgesText, std::to_string(softness).c_str());
 }
@@ -89,7 +83,7 @@ void OpenDialog(HWND dialog, FloatMergeRecord& record) {
     platform::SendDialogItemMessage(dialog, ids::kOpacity, platform::SPBM_SETCURRENTVALUE,
                                     static_cast<MPARAM>(s.opacity), 0);
     for (uint32_t id : kModeStrings) {
-        const std::string name = StringText(id);
+        const std::string name = shell::LoadResourceText(id);
         platform::SendDialogItemMessage(dialog, ids::kModes, platform::LM_INSERTITEM,
                                         static_cast<MPARAM>(static_cast<uint16_t>(platform::LIT_END)),
                                         reinterpret_cast<MPARAM>(name.c_str()));
@@ -127,7 +121,8 @@ void AcceptMerge(HWND dialog) {
     const FloatMergeRecord& record = *platform::DialogDataOf<FloatMergeRecord>(dialog);
     const MergeSettings s = ReadDialogSettings(dialog);
     if (s.red == 0 && s.green == 0 && s.blue == 0) {
-        const std::string text = StringText(kNoChannelString), title = StringText(kErrorTitleString);
+        const std::string text = shell::LoadResourceText(kNoChannelString),
+                          title = shell::LoadResourceText(kErrorTitleString);
         platform::MessageBox(platform::HWND_DESKTOP, dialog, text.c_str(), title.c_str(), 0,
                              platform::MB_OK | platform::MB_ERROR | platform::MB_MOVEABLE);
         return;

@@ -182,6 +182,11 @@ void ShowColorReadout(HWND window, uint8_t red, uint8_t green, uint8_t blue) {
     gReadoutBlank = false;
 }
 
+void ShowPackedColorReadout(HWND window, uint32_t color) {
+    ShowColorReadout(window, static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
+                     static_cast<uint8_t>(color));
+}
+
 void ShowPickerSwatch(uint32_t color) {
     const HWND pane = gHint.load();
     platform::POINTL box[platform::TXTBOX_COUNT]{};

@@ -24,6 +24,8 @@ void DrawTextInWindow(platform::HWND window, const char* text, int32_t foregroun
 
 // The colour under the pointer in the readout model; window 0 blanks the pane.
 void ShowColorReadout(platform::HWND window, uint8_t red, uint8_t green, uint8_t blue);
+// The same for color given as 0x00RRGGBB.
+void ShowPackedColorReadout(platform::HWND window, uint32_t color);
 // The Color Picker's swatch of color (0x00RRGGBB) at the start of the hint pane.
 void ShowPickerSwatch(uint32_t color);
 // The pointer's window position over a canvas, in the canvas's unit.

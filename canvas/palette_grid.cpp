@@ -151,8 +151,7 @@ void ShowCellUnderPointer(HWND window, const PaletteGridParams& params, int32_t 
     if (params.type == kColorPaletteGrid || params.type == kPaletteEditorGrid) {
         if (cell < 0) return;
         const uint32_t color = shell::gDrawingPalette.entries[cell];
-        ShowColorReadout(window, static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
-                         static_cast<uint8_t>(color));
+        ShowPackedColorReadout(window, color);
         if (params.type == kColorPaletteGrid) ShowToolButtonHint(kHintPaletteCell, window);
         return;
     }

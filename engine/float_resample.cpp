@@ -22,13 +22,6 @@ void MixPixels(const uint8_t* pixel, const uint8_t* next, float fraction, uint8_
     for (int b = 0; b < 3; ++b) out[b] = static_cast<uint8_t>((f * next[b] + g * pixel[b]) / 100);
 }
 
-bool IsCurrentMaskSetAt(const EngineContext* context, int32_t x, int32_t y) {
-    size_t byte = 0;
-    uint8_t bit = 0;
-    LocateMaskBit(context, x, y, &byte, &bit);
-    return IsCurrentMaskBitSet(context, byte, bit) != 0;
-}
-
 // Puts count resampled pixels into target row k: whole, or into the mask's set columns.
 void StoreResampledRow(const EngineContext* context, const uint8_t* row, uint8_t* targetRow,
                        int32_t targetWidth, int32_t count, const FloatingImage& geometry, int32_t k,

@@ -39,13 +39,6 @@ int32_t PassPercent(int32_t row, int32_t rows, int32_t divisor) {
     return static_cast<int32_t>(int64_t{row} * 100 / rows) / std::max(divisor, 1);
 }
 
-bool IsMaskBitSet(const EngineContext* context, int32_t x, int32_t y) {
-    size_t byte = 0;
-    uint8_t bit = 0;
-    LocateMaskBit(context, x, y, &byte, &bit);
-    return IsCurrentMaskBitSet(context, byte, bit) != 0;
-}
-
 bool ProtectionInForce(const EngineContext* context) {
     return context->effects.protectionSwitch == 1 && context->currentImage->protectionMask != nullptr;
 }
@@ -184,7 +177,7 @@ void KeyOutUnmaskedFloatPixels(EngineContext* context) {
     for (int32_t j = 0; j < FloatHeight(f); ++j) {
         uint8_t* row = f.pixels + FloatRowBytes(f) * j;
         for (int32_t i = 0; i < FloatWidth(f); ++i) {
-            if (!IsMaskBitSet(context, f.left + i, f.top + j)) SetKeyColour(row + 3 * i);
+            if (!IsCurrentMaskSetAt(context, f.left + i, f.top + j)) SetKeyColour(row + 3 * i);
         }
     }
 }

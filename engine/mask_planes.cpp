@@ -96,6 +96,13 @@ int IsCurrentMaskBitSet(const EngineContext* context, size_t byteIndex, uint8_t 
     return (Image(context).currentMask[byteIndex] & bitMask) != 0 ? 1 : 0;
 }
 
+bool IsCurrentMaskSetAt(const EngineContext* context, int32_t x, int32_t y) {
+    size_t byte = 0;
+    uint8_t bit = 0;
+    LocateMaskBit(context, x, y, &byte, &bit);
+    return IsCurrentMaskBitSet(context, byte, bit) != 0;
+}
+
 int IsProtectionBitSet(const EngineContext* context, size_t byteIndex, uint8_t bitMask) {
     return (Image(context).protectionMask[byteIndex] & bitMask) != 0 ? 1 : 0;
 }

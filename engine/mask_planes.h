@@ -33,6 +33,8 @@ void LoadDistortionMask(EngineContext* context);
 // The place of pixel (x, y) in a plane of the current image.
 void LocateMaskBit(const EngineContext* context, int32_t x, int32_t y, size_t* byteIndex, uint8_t* bitMask);
 int IsCurrentMaskBitSet(const EngineContext* context, size_t byteIndex, uint8_t bitMask);
+// Whether pixel (x, y) is set in the current mask.
+bool IsCurrentMaskSetAt(const EngineContext* context, int32_t x, int32_t y);
 int IsProtectionBitSet(const EngineContext* context, size_t byteIndex, uint8_t bitMask);
 
 void SetMaskEditMode(EngineContext* context, uint8_t mode);

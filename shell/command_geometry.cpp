@@ -157,11 +157,6 @@ int FreeFloatPixels(engine::EngineContext* context) {
     return 0;
 }
 
-bool IsWarp(uint16_t command) {
-    return command == engine::kCoonsWarpCommand || command == engine::kPointWarpCommand ||
-           command == engine::kElasticImageCommand;
-}
-
 int32_t ShowWarpDialog(platform::HWND window, canvas::CanvasRecord* c, uint16_t command) {
     if (command == engine::kCoonsWarpCommand) return effects::ShowCoonsWarpDialog(window, c);
     if (command == engine::kPointWarpCommand) return effects::ShowPointWarpDialog(window, c);
@@ -244,7 +239,7 @@ void TransformIntoNewCanvas(platform::HWND window, canvas::CanvasRecord* canvas,
         MapIntoNewCanvas(canvas);
     } else if (commandId == canvas::kCopyCommand) {
         CopyWholeImage(canvas);
-    } else if (IsWarp(commandId)) {
+    } else if (canvas::IsWarpCommand(commandId)) {
         WarpWholeCanvas(window, canvas, commandId);
     } else if (commandId == engine::kMirrorCommand || commandId == engine::kFlipCommand) {
         if (canvas::RunCanvasCommand(canvas, commandId) == 0) CountChange(canvas);

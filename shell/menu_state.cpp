@@ -9,6 +9,7 @@
 #include "canvas/canvas_record.h"
 #include "canvas/colour_selection.h"
 #include "canvas/continuous_palette.h"
+#include "canvas/display_palette.h"
 #include "canvas/info_area.h"
 #include "canvas/initial_zoom.h"
 #include "canvas/menu_refresh.h"
@@ -18,7 +19,6 @@
 #include "canvas/window_routines.h"
 #include "engine/engine.h"
 #include "engine/mask_planes.h"
-#include "platform/res/resources.h"
 #include "shell/builtin_defaults.h"
 #include "shell/command_handlers.h"
 #include "shell/effect_items.h"
@@ -76,12 +76,6 @@ bool HasUndoRecords(const canvas::CanvasRecord* canvas) {
     return canvas != nullptr && canvas::CountUndoRecords(canvas) > 0;
 }
 
-std::string LoadText(uint32_t id) {
-    char text[256] = {};
-    platform::LoadStringResource(0, id, text, sizeof text);
-    return text;
-}
-
 bool IsShown(HWND window) {
     return window != 0 && platform::IsWindowVisible(window);
 }
@@ -95,16 +89,6 @@ bool ClipboardHoldsBitmap() {
     const bool holds = platform::QueryClipboardData(gShell.anchor, platform::CF_BITMAP) != 0;
     platform::CloseClipboard(gShell.anchor);
     return holds;
-}
-
-bool DisplayHasPaletteManager() {
-    platform::HDC dc = 0;
-    OpenDisplayMemoryDC(&dc);
-    if (dc == 0) return false;
-    int32_t graphics = 0;
-    platform::QueryDeviceCaps(dc, platform::CAPS_ADDITIONAL_GRAPHICS, 1, &graphics);
-    platform::CloseDC(dc);
-    return (graphics & platform::CAPS_PALETTE_MANAGER) != 0;
 }
 
 // ---- Items of the menu being brought up to date --------------------------------------------------
@@ -136,7 +120,8 @@ class MenuItems {
     }
     // The text of the first string id, or of the second when the condition holds, then the keys.
     void SetToggleText(uint16_t id, uint32_t offText, uint32_t onText, bool on, uint32_t keys = 0) const {
-        SetText(id, LoadText(on ? onText : offText) + (keys != 0 ? LoadText(keys) : std::string()));
+        SetText(id, LoadResourceText(on ? onText : offText) +
+                        (keys != 0 ? LoadResourceText(keys) : std::string()));
     }
 
   private:
@@ -207,8 +192,9 @@ constexpr uint32_t kReapplyText = 276, kReapplyKeys = 396;
 constexpr size_t kReapplyTextLimit = 65;
 
 std::string ReapplyText(bool enabled, const canvas::CanvasRecord* active) {
-    std::string text = LoadText(kReapplyText);
-    if (enabled) text += LoadText(ToolLabelString(active->lastDrawTool)) + LoadText(kReapplyKeys);
+    std::string text = LoadResourceText(kReapplyText);
+    if (enabled)
+        text += LoadResourceText(ToolLabelString(active->lastDrawTool)) + LoadResourceText(kReapplyKeys);
     if (text.size() > kReapplyTextLimit) text.resize(kReapplyTextLimit);
     return text;
 }
@@ -321,7 +307,7 @@ void UpdateShowMaskItems() {
     const bool open = CanvasOpen();
     for (const MaskItem& mask : masks) {
         const bool empty = open && mask.inUse(&Context()) == 0;
-        items.SetText(mask.id, LoadText(mask.text) + (empty ? LoadText(281) : std::string()));
+        items.SetText(mask.id, LoadResourceText(mask.text) + (empty ? LoadResourceText(281) : std::string()));
     }
 }
 
@@ -347,7 +333,7 @@ bool FloatHoldsBackup() {
 
 std::string FloatOperationLabel(uint8_t code) {
     const uint32_t label = code < kFloatOperationLabels.size() ? kFloatOperationLabels[code] : 0;
-    return label != 0 ? LoadText(label) : std::string();
+    return label != 0 ? LoadResourceText(label) : std::string();
 }
 
 void UpdateFloatUndoItems() {
@@ -356,7 +342,7 @@ void UpdateFloatUndoItems() {
     items.Check(486, mask.floatUndo != 0);
     items.Check(487, mask.floatUndo == 0);
     const bool enabled = CanvasOpen() && mask.floatUndo != 0 && FloatHoldsBackup();
-    std::string text = LoadText(enabled && mask.floatState != 0 ? kRedoLabel : kUndoLabel);
+    std::string text = LoadResourceText(enabled && mask.floatState != 0 ? kRedoLabel : kUndoLabel);
     if (enabled) text += FloatOperationLabel(mask.floatOperation);
     items.SetText(kFloatUndoItem, text);
     items.Enable(kFloatUndoItem, enabled);
@@ -464,7 +450,7 @@ void UpdateViewMenuItems() {
     items.Check(kActualSizeItem, open && active->zoom == 1.0f);
     for (uint16_t id : {169, 185, 105, 126, 148, 186}) items.Enable(id, open);
     items.Enable(kFitToWindowItem, open && !canvas::IsFrameMaximised(active->frameWindow));
-    items.Enable(kRecalibrateItem, open && DisplayHasPaletteManager());
+    items.Enable(kRecalibrateItem, open && canvas::DisplayHasPaletteManager());
 
     items.SetToggleText(226, 83, 82, IsShown(canvas::InfoArea().area), 399);
     items.SetToggleText(230, 87, 86, gWindowLayout.infoAreaHelpStatus != 0);
@@ -485,7 +471,7 @@ void UpdateCanvasViewItems(canvas::CanvasRecord* canvas) {
     for (uint16_t id : {kActualSizeItem, kZoomInMenu, kZoomOutMenu, kZoomOutWithinMenu, kRulersItem})
         items.Enable(id, true);
     items.Enable(kFitToWindowItem, !canvas::IsFrameMinimised(canvas->frameWindow));
-    items.Enable(kRecalibrateItem, DisplayHasPaletteManager());
+    items.Enable(kRecalibrateItem, canvas::DisplayHasPaletteManager());
     items.Check(kActualSizeItem, canvas->zoom == 1.0f);
     UpdateZoomItems(kZoomInMenu, kEveryZoomItem);
     UpdateZoomItems(kZoomOutMenu, 1);

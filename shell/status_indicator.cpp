@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "canvas/canvas_frame.h"
-#include "canvas/operation_progress.h"
 #include "canvas/display_palette.h"
+#include "canvas/operation_progress.h"
 #include "engine/memory.h"
 #include "platform/hlp/help.h"
 #include "platform/res/resources.h"
@@ -22,6 +22,7 @@
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/thread_wrappers.h"
+#include "shell/window_services.h"
 
 namespace shell {
 
@@ -63,12 +64,6 @@ uint32_t LookUpLabel(const LabelEntry (&table)[N], int32_t key) {
         if (entry.key == key) return entry.stringId;
     }
     return 0;
-}
-
-std::string LoadText(uint32_t id) {
-    char text[256] = {};
-    if (id != 0) platform::LoadStringResource(0, id, text, sizeof text);
-    return text;
 }
 
 uint32_t LabelString(const RunningOperationRecord& record) {
@@ -145,10 +140,10 @@ void CentreOnTop(HWND dialog) {
 
 void InitStatusIndicator(HWND dialog, canvas::CanvasRecord* canvas) {
     SetFonts(dialog);
-    platform::SetDialogItemText(dialog, ids::kHeader, LoadText(kHeaderString).c_str());
+    platform::SetDialogItemText(dialog, ids::kHeader, LoadResourceText(kHeaderString).c_str());
     StoreStatusDialog(canvas, dialog);
     FillStatusIndicator(dialog, canvas);
-    platform::SetWindowText(dialog, (LoadText(kTitleString) + canvas->name).c_str());
+    platform::SetWindowText(dialog, (LoadResourceText(kTitleString) + canvas->name).c_str());
     CentreOnTop(dialog);
     PostHandshake();
 }
@@ -251,9 +246,9 @@ uint32_t ToolLabelString(int32_t tool) {
 }
 
 std::string FormatOperationLine(const RunningOperationRecord& record) {
-    std::string line = LoadText(LabelString(record));
+    std::string line = LoadResourceText(LabelString(record));
     if (line.size() < kLabelColumns) line.resize(kLabelColumns, ' ');
-    return line + LoadText(StateString(record.state));
+    return line + LoadResourceText(StateString(record.state));
 }
 
 void ShowStatusIndicator(canvas::CanvasRecord* canvas) {

@@ -41,6 +41,12 @@ void PlaceWindowOverItem(platform::HWND window, platform::HWND dialog, uint16_t 
                            platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER);
 }
 
+std::string LoadResourceText(uint32_t id) {
+    char text[256] = {};
+    platform::LoadStringResource(0, id, text, sizeof text);
+    return text;
+}
+
 void OpenDisplayMemoryDC(platform::HDC* dc) {
     char token[16] = {}, driver[16] = {};
     platform::LoadStringResource(0, kDisplayTokenString, token, sizeof token);

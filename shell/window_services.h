@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win/win.h"
 
@@ -12,6 +13,8 @@ constexpr uint16_t kFirstPaletteItem = 235;
 constexpr uint16_t kLastPaletteItem = 434;
 constexpr uint16_t kCurrentColorItem = 217;
 
+// The text of string resource id of the program; empty when there is none.
+std::string LoadResourceText(uint32_t id);
 // Moves and sizes window to the dialog item's position and size, on top.
 void PlaceWindowOverItem(platform::HWND window, platform::HWND dialog, uint16_t itemId);
 // A memory device context compatible with the display, or 0 in *dc when it cannot be opened.
