@@ -33,16 +33,6 @@ bool MergeChangesPixels() {
     return merge.blendMode != 0 || merge.mergeOpacity != 100;
 }
 
-// Writes to the main context are made under the engine lock, so an operation thread copying the
-// effect settings never sees half a block.
-template <typename Write>
-void UnderEngineLock(Write write) {
-    const platform::HSEM mutex = shell::gOperationParameterBlock.engineMutex;
-    platform::RequestMutexSem(mutex, platform::SEM_INDEFINITE_WAIT);
-    write();
-    platform::ReleaseMutexSem(mutex);
-}
-
 void StoreAndArm(HWND dialog, LabDialogRecord& record) {
     UnderEngineLock([&] {
         record.lab->activeByte() = 1;
