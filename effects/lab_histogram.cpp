@@ -37,12 +37,6 @@ int32_t Half() {
     return (HistogramMarkerWidth() + 1) / 2;
 }
 
-platform::SIZEL ClientSize(HWND client) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(client, &rect);
-    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
-}
-
 HistogramView* ViewOf(HWND client) {
     return static_cast<HistogramView*>(platform::QueryWindowPtr(client, 0));
 }
@@ -68,7 +62,7 @@ void DrawMarkers(HPS ps, const HistogramView& view, int32_t height) {
 }
 
 void PaintHistogram(HWND client, const HistogramView& view) {
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const int32_t half = Half(), base = MarkerHeight() + kLineBase;
     const HPS ps = platform::GetPS(client);
     const platform::RECTL all{0, 0, size.cx, size.cy};
@@ -96,7 +90,7 @@ int32_t* PickMarker(const HistogramView& view, int32_t x, int32_t y) {
 
 void DragMarker(HWND client, HistogramView& view, int32_t x) {
     const HPS ps = platform::GetPS(client);
-    const int32_t height = ClientSize(client).cy;
+    const int32_t height = WindowClientSize(client).cy;
     DrawMarkers(ps, view, height);
     if (view.picked == view.lower)
         *view.lower = std::clamp(x, 0, std::max(0, *view.upper - view.markerGap));
@@ -196,7 +190,7 @@ HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId) {
     WidenItem(dialog, itemId, HistogramMarkerWidth() + 257);
     if (CreateLabPreview(dialog, &view.frame, itemId, "histogram", HistogramWindowProcedure) == 0) return 0;
     const HWND client = platform::WindowFromID(view.frame, platform::FID_CLIENT);
-    view.scaleDivisor = ScaleDivisor(view.counts, ClientSize(client).cy);
+    view.scaleDivisor = ScaleDivisor(view.counts, WindowClientSize(client).cy);
     platform::SetWindowPtr(client, 0, &view);
     return view.frame;
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "effects/lab_framework.h"
-#include "effects/lab_histogram.h"
 #include "effects/lab_preview.h"
 #include "platform/gpi/gpi.h"
 #include "platform/keys.h"
@@ -27,12 +25,6 @@ constexpr int32_t kShadowMarker = 1, kHighlightMarker = 2;
 
 int32_t Half() {
     return (DisplayMarkerSize().cx + 1) / 2;
-}
-
-int32_t ClientHeight(HWND client) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(client, &rect);
-    return rect.yTop - rect.yBottom;
 }
 
 HWND HostOf(HWND client) {
@@ -65,7 +57,7 @@ void ShowValues(const ToneRangeRecord& record) {
 }
 
 void PaintToneRange(HWND client, const ToneRangeRecord& record) {
-    const int32_t height = ClientHeight(client), half = Half();
+    const int32_t height = WindowClientSize(client).cy, half = Half();
     const int32_t base = DisplayMarkerSize().cy + kRampBase;
     const HPS ps = platform::GetPS(client);
     platform::RECTL all{};
@@ -91,7 +83,7 @@ void ConstrainToneRange(ToneRangeRecord& record, int32_t x) {
 
 // Moves the marker the record names (the shadow's when none) to x and tells the host.
 void MoveMarker(HWND client, ToneRangeRecord& record, int32_t x) {
-    const int32_t height = ClientHeight(client);
+    const int32_t height = WindowClientSize(client).cy;
     const HPS ps = platform::GetPS(client);
     DrawMarkers(ps, record, height);
     ConstrainToneRange(record, x);
