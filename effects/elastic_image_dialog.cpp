@@ -135,10 +135,7 @@ void WarpElasticPreview(ElasticDialog& d) {
 void ShowElasticPreview(const ElasticDialog& d) {
     const platform::SIZEL size = WindowClientSize(d.client);
     if (d.result.empty() || size.cx != d.space.cx || size.cy != d.space.cy) return;
-    const size_t rowBytes = engine::PackedBytes(size.cx, 1);
-    PaintPreviewImage(d.client, [&](int32_t y, uint8_t* row) {
-        std::memcpy(row, d.result.data() + rowBytes * static_cast<size_t>(y), rowBytes);
-    });
+    ShowPreviewPixels(d.client, d.result.data());
 }
 
 void PaintElasticWindow(ElasticDialog& d) {

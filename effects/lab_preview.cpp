@@ -144,10 +144,6 @@ platform::SIZEL WindowClientSize(HWND client) {
     return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
 }
 
-bool PaintPreviewImage(HWND client, const PreviewRowFill& fill) {
-    return PaintPreviewRows(client, WindowClientSize(client), fill);
-}
-
 platform::SIZEL DisplayMarkerSize() {
     platform::HDC dc = 0;
     shell::OpenDisplayMemoryDC(&dc);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "canvas/canvas_record.h"
 #include "effects/lab_framework.h"
@@ -42,10 +41,6 @@ void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM 
 
 // Paints the client from a packed picture of the client's own size, row 0 at its lower edge.
 void ShowPreviewPixels(HWND client, const uint8_t* pixels);
-// Paints the client row by row, each row of client width pixels made by fill(y, row), y from the
-// window's lower edge; false (error -2 reported) when the row bitmap cannot be made.
-using PreviewRowFill = std::function<void(int32_t y, uint8_t* row)>;
-bool PaintPreviewImage(HWND client, const PreviewRowFill& fill);
 // The width and height of a marker symbol on the display.
 platform::SIZEL DisplayMarkerSize();
 // Paints the client from the floating image, each row through rowFunction when given.

@@ -238,10 +238,7 @@ void RenderPointWarpPreview(PointWarpDialog& d, HWND client) {
                                       d.canvas};
     engine::WarpPointToPoint(d.lines->sources, d.lines->destinations, settings, SamplePointWarpPreview,
                              buffers);
-    const size_t rowBytes = engine::PackedBytes(p.cx, 1);
-    PaintPreviewImage(client, [&](int32_t y, uint8_t* row) {
-        std::memcpy(row, pixels.data() + rowBytes * static_cast<size_t>(y), rowBytes);
-    });
+    ShowPreviewPixels(client, pixels.data());
 }
 
 void PaintPointWarpWindow(PointWarpDialog& d, HWND client, HWND frame) {
