@@ -74,10 +74,6 @@ int32_t gFlashedEdge = -1;
 // The preview's row length, which the preview sampler writes by (set before each walk).
 int32_t gPreviewWidth = 0;
 
-HWND ClientOf(HWND frame) {
-    return frame != 0 ? platform::WindowFromID(frame, platform::FID_CLIENT) : 0;
-}
-
 platform::SIZEL FrameSize(HWND frame) {
     platform::SWP position{};
     platform::QueryWindowPos(frame, &position);
@@ -85,9 +81,7 @@ platform::SIZEL FrameSize(HWND frame) {
 }
 
 CoonsDialogRecord* RecordOfWindow(HWND client) {
-    const HWND dialog =
-        platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
-    return platform::DialogDataOf<CoonsDialogRecord>(dialog);
+    return platform::DialogDataOf<CoonsDialogRecord>(PreviewDialogOf(client));
 }
 
 // The floating image's size, 0 x 0 when it has no pixels.

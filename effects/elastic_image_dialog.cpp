@@ -78,8 +78,7 @@ void ClearElasticControls(canvas::ElasticImageRecord& record) {
 }
 
 ElasticDialog* DialogOfClient(HWND client) {
-    const HWND frame = platform::QueryWindow(client, platform::QW_PARENT);
-    return platform::DialogDataOf<ElasticDialog>(platform::QueryWindow(frame, platform::QW_OWNER));
+    return platform::DialogDataOf<ElasticDialog>(PreviewDialogOf(client));
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------
@@ -334,7 +333,7 @@ ElasticDialog& DataOf(HWND dialog) {
 void CreateElasticPreview(HWND dialog, ElasticDialog& d) {
     if (CreateLabPreview(dialog, &d.frame, ids::kPictureArea, kWindowClass, ElasticImageWindowProcedure) == 0)
         return;
-    d.client = platform::WindowFromID(d.frame, platform::FID_CLIENT);
+    d.client = ClientOf(d.frame);
     d.space = WindowClientSize(d.client);
     try {
         d.source.resize(engine::PackedBytes(d.space.cx, d.space.cy));

@@ -45,7 +45,7 @@ void Disarm(const LabDialogRecord& record) {
 }
 
 HWND PreviewClient(const LabDialogRecord& record) {
-    return record.previewFrame != 0 ? platform::WindowFromID(record.previewFrame, platform::FID_CLIENT) : 0;
+    return ClientOf(record.previewFrame);
 }
 
 void RepaintPreview(const LabDialogRecord& record) {
@@ -122,10 +122,7 @@ MRESULT PreviewWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2
             if (InFloatMode()) {
                 RenderFloatPreview(client, record->canvas, record->lab->row);
             } else {
-                platform::SendMessage(
-                    platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT),
-                                          platform::QW_OWNER),
-                    WM_LAB_STORE_AND_ARM, 0, 0);
+                platform::SendMessage(PreviewDialogOf(client), WM_LAB_STORE_AND_ARM, 0, 0);
                 RenderCanvasPreview(client, record->canvas, record->lab->row,
                                     shell::gOperationParameterBlock.stackPreviews);
             }
@@ -208,8 +205,7 @@ uint32_t RunLabDialog(HWND owner, CanvasRecord* canvas, const LabDefinition& lab
 }
 
 LabDialogRecord* LabRecordOfPreview(HWND previewClient) {
-    const HWND frame = platform::QueryWindow(previewClient, platform::QW_PARENT);
-    const HWND dialog = platform::QueryWindow(frame, platform::QW_OWNER);
+    const HWND dialog = PreviewDialogOf(previewClient);
     return dialog != 0 ? platform::DialogDataOf<LabDialogRecord>(dialog) : nullptr;
 }
 

@@ -41,10 +41,6 @@ HistogramView* ViewOf(HWND client) {
     return static_cast<HistogramView*>(platform::QueryWindowPtr(client, 0));
 }
 
-HWND DialogOf(HWND client) {
-    return platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
-}
-
 // Drawn with XOR, so drawing them again erases them.
 void DrawMarkers(HPS ps, const HistogramView& view, int32_t height) {
     const int32_t half = Half(), mh = MarkerHeight();
@@ -98,7 +94,7 @@ void DragMarker(HWND client, HistogramView& view, int32_t x) {
         *view.upper = std::clamp(x, std::min(255, *view.lower + view.markerGap), 255);
     DrawMarkers(ps, view, height);
     platform::ReleasePS(ps);
-    if (view.moved != nullptr) view.moved(DialogOf(client), view);
+    if (view.moved != nullptr) view.moved(PreviewDialogOf(client), view);
 }
 
 MRESULT HistogramWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -189,7 +185,7 @@ int32_t HistogramMarkerWidth() {
 HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId) {
     WidenItem(dialog, itemId, HistogramMarkerWidth() + 257);
     if (CreateLabPreview(dialog, &view.frame, itemId, "histogram", HistogramWindowProcedure) == 0) return 0;
-    const HWND client = platform::WindowFromID(view.frame, platform::FID_CLIENT);
+    const HWND client = ClientOf(view.frame);
     view.scaleDivisor = ScaleDivisor(view.counts, WindowClientSize(client).cy);
     platform::SetWindowPtr(client, 0, &view);
     return view.frame;
@@ -212,7 +208,7 @@ bool ZoomHistogramOnCommand(HWND dialog, HistogramView& view, uint16_t id, uint1
     *view.zoom = std::clamp(*view.zoom + (id == zoomInId ? 1 : -1), 1, kMaxZoom);
     platform::EnableDialogItem(dialog, zoomInId, *view.zoom < kMaxZoom);
     platform::EnableDialogItem(dialog, zoomOutId, *view.zoom > 1);
-    platform::InvalidateRect(platform::WindowFromID(view.frame, platform::FID_CLIENT), nullptr, false);
+    platform::InvalidateRect(ClientOf(view.frame), nullptr, false);
     return true;
 }
 

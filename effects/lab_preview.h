@@ -16,6 +16,10 @@ platform::SIZEL WindowClientSize(HWND client);
 // Moves and sizes the placeholder item to the image's aspect ratio: an image as wide for its height
 // as the item or wider keeps the item's width, any other its height, centred on the other side.
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height);
+// The frame's client window, 0 without a frame.
+HWND ClientOf(HWND frame);
+// The dialog that owns the preview frame whose client this is.
+HWND PreviewDialogOf(HWND client);
 // Registers the class with `procedure` and makes the invisible border frame over the item, owned
 // by the dialog. The frame, also stored in *frame; 0 on failure.
 HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,

@@ -60,10 +60,6 @@ struct PointWarpDialog {
 // The pair last blinked under the pointer, -1 while the pointer is over no line end.
 int32_t gFlashedWarpLine = -1;
 
-HWND ClientOf(HWND frame) {
-    return platform::WindowFromID(frame, platform::FID_CLIENT);
-}
-
 engine::LinePairList& ListOf(PointWarpDialog& d, HWND frame) {
     return frame == d.sourceFrame ? d.lines->sources : d.lines->destinations;
 }
@@ -300,7 +296,7 @@ void HandleControlMouse(PointWarpDialog& d, HWND client, HWND frame, uint32_t ms
 
 MRESULT PointWarpWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     const HWND frame = platform::QueryWindow(client, platform::QW_PARENT);
-    auto* d = platform::DialogDataOf<PointWarpDialog>(platform::QueryWindow(frame, platform::QW_OWNER));
+    auto* d = platform::DialogDataOf<PointWarpDialog>(PreviewDialogOf(client));
     if (d != nullptr) {
         switch (msg) {
             case platform::WM_PAINT:

@@ -27,12 +27,8 @@ int32_t Half() {
     return (DisplayMarkerSize().cx + 1) / 2;
 }
 
-HWND HostOf(HWND client) {
-    return platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
-}
-
 ToneRangeRecord* RecordOf(HWND client) {
-    const HWND host = HostOf(client);
+    const HWND host = PreviewDialogOf(client);
     return host != 0 ? static_cast<ToneRangeRecord*>(platform::QueryWindowPtr(host, 0)) : nullptr;
 }
 
@@ -90,7 +86,7 @@ void MoveMarker(HWND client, ToneRangeRecord& record, int32_t x) {
     DrawMarkers(ps, record, height);
     platform::ReleasePS(ps);
     ShowValues(record);
-    platform::SendMessage(HostOf(client), WM_TONE_RANGE_CHANGED, static_cast<MPARAM>(record.shadow),
+    platform::SendMessage(PreviewDialogOf(client), WM_TONE_RANGE_CHANGED, static_cast<MPARAM>(record.shadow),
                           static_cast<MPARAM>(record.highlight));
 }
 
