@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "canvas/operation_progress.h"
@@ -41,20 +40,9 @@ HistogramView* ViewOf(HWND client) {
     return static_cast<HistogramView*>(platform::QueryWindowPtr(client, 0));
 }
 
-// Drawn with XOR, so drawing them again erases them.
 void DrawMarkers(HPS ps, const HistogramView& view, int32_t height) {
-    const int32_t half = Half(), mh = MarkerHeight();
-    platform::SetMix(ps, platform::FM_XOR);
-    platform::SetColor(ps, platform::CLR_TRUE);
-    platform::SetLineType(ps, platform::LINETYPE_SHORTDASH);
-    for (const auto& [value, symbol] : {std::pair{*view.lower, platform::MARKSYM_SOLIDDIAMOND},
-                                        std::pair{*view.upper, platform::MARKSYM_DIAMOND}}) {
-        const platform::POINTL at{value + half, 0}, bottom{value + half, mh}, top{value + half, height};
-        platform::SetMarker(ps, symbol);
-        platform::Marker(ps, &at);
-        platform::Move(ps, &bottom);
-        platform::Line(ps, &top);
-    }
+    DrawLevelMarkers(ps, platform::LINETYPE_SHORTDASH, {*view.lower, platform::MARKSYM_SOLIDDIAMOND},
+                     {*view.upper, platform::MARKSYM_DIAMOND}, height);
 }
 
 void PaintHistogram(HWND client, const HistogramView& view) {
@@ -180,6 +168,22 @@ void BuildFloatHistograms(CanvasRecord* canvas, HistogramCounts& counts) {
 
 int32_t HistogramMarkerWidth() {
     return DisplayMarkerSize().cx;
+}
+
+void DrawLevelMarkers(HPS ps, int32_t lineType, LevelMarker first, LevelMarker second, int32_t height) {
+    const platform::SIZEL marker = DisplayMarkerSize();
+    const int32_t half = (marker.cx + 1) / 2;
+    platform::SetMix(ps, platform::FM_XOR);
+    platform::SetColor(ps, platform::CLR_TRUE);
+    platform::SetLineType(ps, lineType);
+    for (const LevelMarker& level : {first, second}) {
+        const int32_t x = level.value + half;
+        const platform::POINTL at{x, 0}, bottom{x, marker.cy}, top{x, height};
+        platform::SetMarker(ps, level.symbol);
+        platform::Marker(ps, &at);
+        platform::Move(ps, &bottom);
+        platform::Line(ps, &top);
+    }
 }
 
 HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "effects/lab_histogram.h"
 #include "effects/lab_preview.h"
 #include "platform/gpi/gpi.h"
 #include "platform/keys.h"
@@ -32,19 +33,9 @@ ToneRangeRecord* RecordOf(HWND client) {
     return host != 0 ? static_cast<ToneRangeRecord*>(platform::QueryWindowPtr(host, 0)) : nullptr;
 }
 
-// Drawn with XOR, so drawing them again erases them.
 void DrawMarkers(HPS ps, const ToneRangeRecord& record, int32_t height) {
-    const int32_t half = Half(), mh = DisplayMarkerSize().cy;
-    platform::SetMix(ps, platform::FM_XOR);
-    platform::SetColor(ps, platform::CLR_TRUE);
-    platform::SetLineType(ps, platform::LINETYPE_SOLID);
-    platform::SetMarker(ps, platform::MARKSYM_SOLIDDIAMOND);
-    for (const int32_t value : {record.shadow, record.highlight}) {
-        const platform::POINTL at{value + half, 0}, bottom{value + half, mh}, top{value + half, height};
-        platform::Marker(ps, &at);
-        platform::Move(ps, &bottom);
-        platform::Line(ps, &top);
-    }
+    DrawLevelMarkers(ps, platform::LINETYPE_SOLID, {record.shadow, platform::MARKSYM_SOLIDDIAMOND},
+                     {record.highlight, platform::MARKSYM_SOLIDDIAMOND}, height);
 }
 
 void ShowValues(const ToneRangeRecord& record) {
