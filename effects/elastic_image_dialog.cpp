@@ -70,11 +70,13 @@ int32_t ControlsInUse(const ElasticDialog& d) {
     return count;
 }
 
+void ClearControl(ElasticControl& c) {
+    c.inUse = 0;
+    c.centreX = c.centreY = -1;
+}
+
 void ClearElasticControls(canvas::ElasticImageRecord& record) {
-    for (ElasticControl& c : record.controls) {
-        c.inUse = 0;
-        c.centreX = c.centreY = -1;
-    }
+    for (ElasticControl& c : record.controls) ClearControl(c);
 }
 
 ElasticDialog* DialogOfClient(HWND client) {
@@ -247,8 +249,7 @@ void DeleteSelectedControl(ElasticDialog& d) {
     const int32_t count = ControlsInUse(d);
     DrawPointMarker(d.client, controls[d.selected]);
     std::copy(controls + d.selected + 1, controls + count, controls + d.selected);
-    controls[count - 1].inUse = 0;
-    controls[count - 1].centreX = controls[count - 1].centreY = -1;
+    ClearControl(controls[count - 1]);
 }
 
 void Repaint(const ElasticDialog& d) {
