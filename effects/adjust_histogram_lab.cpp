@@ -9,6 +9,7 @@
 #include "effects/histogram_tables.h"
 #include "effects/lab_framework.h"
 #include "effects/lab_histogram.h"
+#include "effects/lab_preview.h"
 #include "platform/gpi/gpi.h"
 #include "platform/res/resources.h"
 #include "platform/win/controls/button.h"
@@ -99,8 +100,7 @@ void SelectHistogramChannel(HWND dialog, AdjustHistogramValues& values, int32_t 
     ShowLevels(dialog, values.histogram);
     platform::EnableDialogItem(dialog, ids::kZoomOut, channel.zoom != 1);
     if (values.histogram.frame != 0)
-        platform::InvalidateRect(platform::WindowFromID(values.histogram.frame, platform::FID_CLIENT),
-                                 nullptr, false);
+        platform::InvalidateRect(ClientOf(values.histogram.frame), nullptr, false);
 }
 
 void LoadHistogramSettings(AdjustHistogramValues& values) {

@@ -23,6 +23,7 @@
 #include "effects/lab_framework.h"
 #include "effects/lab_preview.h"
 #include "effects/warp_controls_file.h"
+#include "effects/warp_dialog_kit.h"
 #include "engine/coons_warp.h"
 #include "engine/floating_image.h"
 #include "platform/gpi/gpi.h"
@@ -73,10 +74,6 @@ int32_t gFlashedEdge = -1;
 // The preview's row length, which the preview sampler writes by (set before each walk).
 int32_t gPreviewWidth = 0;
 
-HWND ClientOf(HWND frame) {
-    return frame != 0 ? platform::WindowFromID(frame, platform::FID_CLIENT) : 0;
-}
-
 platform::SIZEL FrameSize(HWND frame) {
     platform::SWP position{};
     platform::QueryWindowPos(frame, &position);
@@ -84,9 +81,7 @@ platform::SIZEL FrameSize(HWND frame) {
 }
 
 CoonsDialogRecord* RecordOfWindow(HWND client) {
-    const HWND dialog =
-        platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
-    return platform::DialogDataOf<CoonsDialogRecord>(dialog);
+    return platform::DialogDataOf<CoonsDialogRecord>(PreviewDialogOf(client));
 }
 
 // The floating image's size, 0 x 0 when it has no pixels.
@@ -320,10 +315,9 @@ MRESULT CoonsWarpWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM m
             return 0;
         }
         case platform::WM_MOUSEMOVE: {
-            const POINTL p{static_cast<int16_t>(platform::LowWord(mp1)),
-                           static_cast<int16_t>(platform::HighWord(mp1))};
-            TrackCoonsPointer(*record, client,
-                              ConfinePointerWhileDragging(client, p, platform::LowWord(mp2)));
+            TrackCoonsPointer(
+                *record, client,
+                ConfinePointerWhileDragging(client, platform::ParamPoint(mp1), PointerFlags(mp2)));
             return 1;
         }
         case platform::WM_BUTTON1DOWN:
@@ -528,9 +522,6 @@ MRESULT CoonsWarpDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM m
         case platform::WM_INITDLG:
             InitCoonsWarpDialog(dialog, mp2);
             return 1;
-        case platform::WM_CLOSE:
-            shell::PostMessageWithRetry(dialog, platform::WM_COMMAND, platform::DID_CANCEL, 0);
-            return 1;
         case platform::WM_CONTROL: {
             const uint16_t id = platform::LowWord(mp1);
             if (id != ids::kControlsList && id != ids::kCurve && id != ids::kLine) break;
@@ -541,11 +532,11 @@ MRESULT CoonsWarpDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM m
         default:
             break;
     }
-    return platform::HandleDialogCommands(dialog, msg, mp1, mp2,
-                                          {{platform::DID_OK, ApplyCoonsWarp},
-                                           {platform::DID_CANCEL, CancelCoonsWarp},
-                                           {ids::kPreview, PreviewCoonsWarp},
-                                           {ids::kSaveControls, SaveControlsCommand}});
+    return HandleWarpDialogMessage(dialog, msg, mp1, mp2,
+                                   {{platform::DID_OK, ApplyCoonsWarp},
+                                    {platform::DID_CANCEL, CancelCoonsWarp},
+                                    {ids::kPreview, PreviewCoonsWarp},
+                                    {ids::kSaveControls, SaveControlsCommand}});
 }
 
 }  // namespace
@@ -553,14 +544,8 @@ MRESULT CoonsWarpDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM m
 int32_t ShowCoonsWarpDialog(HWND mainWindow, canvas::CanvasRecord* canvas) {
     CoonsDialogRecord record{
         canvas, std::unique_ptr<canvas::CoonsWarpRecord>(new (std::nothrow) canvas::CoonsWarpRecord{}), 0, 0};
-    if (!record.warp) {
-        shell::ShowErrorMessage(engine::kOutOfMemory);
-        return -1;
-    }
-    record.warp->edgeType = engine::kCurvedEdges;
-    const uint32_t answer =
-        platform::RunModalDialog(mainWindow, CoonsWarpDialogProcedure, ids::kDialog, &record);
-    return answer == platform::DID_OK ? 1 : 2;
+    if (record.warp) record.warp->edgeType = engine::kCurvedEdges;
+    return RunWarpDialog(mainWindow, CoonsWarpDialogProcedure, ids::kDialog, &record, record.warp != nullptr);
 }
 
 }  // namespace effects

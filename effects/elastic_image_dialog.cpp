@@ -70,16 +70,17 @@ int32_t ControlsInUse(const ElasticDialog& d) {
     return count;
 }
 
+void ClearControl(ElasticControl& c) {
+    c.inUse = 0;
+    c.centreX = c.centreY = -1;
+}
+
 void ClearElasticControls(canvas::ElasticImageRecord& record) {
-    for (ElasticControl& c : record.controls) {
-        c.inUse = 0;
-        c.centreX = c.centreY = -1;
-    }
+    for (ElasticControl& c : record.controls) ClearControl(c);
 }
 
 ElasticDialog* DialogOfClient(HWND client) {
-    const HWND frame = platform::QueryWindow(client, platform::QW_PARENT);
-    return platform::DialogDataOf<ElasticDialog>(platform::QueryWindow(frame, platform::QW_OWNER));
+    return platform::DialogDataOf<ElasticDialog>(PreviewDialogOf(client));
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------
@@ -135,10 +136,7 @@ void WarpElasticPreview(ElasticDialog& d) {
 void ShowElasticPreview(const ElasticDialog& d) {
     const platform::SIZEL size = WindowClientSize(d.client);
     if (d.result.empty() || size.cx != d.space.cx || size.cy != d.space.cy) return;
-    const size_t rowBytes = engine::PackedBytes(size.cx, 1);
-    PaintPreviewImage(d.client, [&](int32_t y, uint8_t* row) {
-        std::memcpy(row, d.result.data() + rowBytes * static_cast<size_t>(y), rowBytes);
-    });
+    ShowPreviewPixels(d.client, d.result.data());
 }
 
 void PaintElasticWindow(ElasticDialog& d) {
@@ -251,8 +249,7 @@ void DeleteSelectedControl(ElasticDialog& d) {
     const int32_t count = ControlsInUse(d);
     DrawPointMarker(d.client, controls[d.selected]);
     std::copy(controls + d.selected + 1, controls + count, controls + d.selected);
-    controls[count - 1].inUse = 0;
-    controls[count - 1].centreX = controls[count - 1].centreY = -1;
+    ClearControl(controls[count - 1]);
 }
 
 void Repaint(const ElasticDialog& d) {
@@ -337,7 +334,7 @@ ElasticDialog& DataOf(HWND dialog) {
 void CreateElasticPreview(HWND dialog, ElasticDialog& d) {
     if (CreateLabPreview(dialog, &d.frame, ids::kPictureArea, kWindowClass, ElasticImageWindowProcedure) == 0)
         return;
-    d.client = platform::WindowFromID(d.frame, platform::FID_CLIENT);
+    d.client = ClientOf(d.frame);
     d.space = WindowClientSize(d.client);
     try {
         d.source.resize(engine::PackedBytes(d.space.cx, d.space.cy));

@@ -33,16 +33,6 @@ bool MergeChangesPixels() {
     return merge.blendMode != 0 || merge.mergeOpacity != 100;
 }
 
-// Writes to the main context are made under the engine lock, so an operation thread copying the
-// effect settings never sees half a block.
-template <typename Write>
-void UnderEngineLock(Write write) {
-    const platform::HSEM mutex = shell::gOperationParameterBlock.engineMutex;
-    platform::RequestMutexSem(mutex, platform::SEM_INDEFINITE_WAIT);
-    write();
-    platform::ReleaseMutexSem(mutex);
-}
-
 void StoreAndArm(HWND dialog, LabDialogRecord& record) {
     UnderEngineLock([&] {
         record.lab->activeByte() = 1;
@@ -55,7 +45,7 @@ void Disarm(const LabDialogRecord& record) {
 }
 
 HWND PreviewClient(const LabDialogRecord& record) {
-    return record.previewFrame != 0 ? platform::WindowFromID(record.previewFrame, platform::FID_CLIENT) : 0;
+    return ClientOf(record.previewFrame);
 }
 
 void RepaintPreview(const LabDialogRecord& record) {
@@ -132,10 +122,7 @@ MRESULT PreviewWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2
             if (InFloatMode()) {
                 RenderFloatPreview(client, record->canvas, record->lab->row);
             } else {
-                platform::SendMessage(
-                    platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT),
-                                          platform::QW_OWNER),
-                    WM_LAB_STORE_AND_ARM, 0, 0);
+                platform::SendMessage(PreviewDialogOf(client), WM_LAB_STORE_AND_ARM, 0, 0);
                 RenderCanvasPreview(client, record->canvas, record->lab->row,
                                     shell::gOperationParameterBlock.stackPreviews);
             }
@@ -218,8 +205,7 @@ uint32_t RunLabDialog(HWND owner, CanvasRecord* canvas, const LabDefinition& lab
 }
 
 LabDialogRecord* LabRecordOfPreview(HWND previewClient) {
-    const HWND frame = platform::QueryWindow(previewClient, platform::QW_PARENT);
-    const HWND dialog = platform::QueryWindow(frame, platform::QW_OWNER);
+    const HWND dialog = PreviewDialogOf(previewClient);
     return dialog != 0 ? platform::DialogDataOf<LabDialogRecord>(dialog) : nullptr;
 }
 

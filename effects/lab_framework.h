@@ -14,8 +14,10 @@
 #include "engine/effect_settings.h"
 #include "engine/floating_image.h"
 #include "engine/tone_zone_gate.h"
+#include "platform/sys/sys.h"
 #include "platform/types.h"
 #include "shell/lab_memory.h"
+#include "shell/parameter_block.h"
 
 namespace effects {
 
@@ -80,6 +82,16 @@ engine::EngineContext* MainContext();
 // The floating image's width and height, from its inclusive rectangle.
 platform::SIZEL FloatSize(const engine::FloatingImage& floating);
 engine::EffectSettings& MainEffects();
+
+// Writes to the main context are made under the engine lock, so an operation thread copying the
+// effect settings never sees half a block.
+template <typename Write>
+void UnderEngineLock(Write write) {
+    const platform::HSEM mutex = shell::gOperationParameterBlock.engineMutex;
+    platform::RequestMutexSem(mutex, platform::SEM_INDEFINITE_WAIT);
+    write();
+    platform::ReleaseMutexSem(mutex);
+}
 shell::RememberedDialogValues& SavedLabValues();
 
 // What the row contract of a point effect reads once a row: the record, the mode, whether the

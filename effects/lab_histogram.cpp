@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "canvas/operation_progress.h"
@@ -37,38 +36,17 @@ int32_t Half() {
     return (HistogramMarkerWidth() + 1) / 2;
 }
 
-platform::SIZEL ClientSize(HWND client) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(client, &rect);
-    return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
-}
-
 HistogramView* ViewOf(HWND client) {
     return static_cast<HistogramView*>(platform::QueryWindowPtr(client, 0));
 }
 
-HWND DialogOf(HWND client) {
-    return platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
-}
-
-// Drawn with XOR, so drawing them again erases them.
 void DrawMarkers(HPS ps, const HistogramView& view, int32_t height) {
-    const int32_t half = Half(), mh = MarkerHeight();
-    platform::SetMix(ps, platform::FM_XOR);
-    platform::SetColor(ps, platform::CLR_TRUE);
-    platform::SetLineType(ps, platform::LINETYPE_SHORTDASH);
-    for (const auto& [value, symbol] : {std::pair{*view.lower, platform::MARKSYM_SOLIDDIAMOND},
-                                        std::pair{*view.upper, platform::MARKSYM_DIAMOND}}) {
-        const platform::POINTL at{value + half, 0}, bottom{value + half, mh}, top{value + half, height};
-        platform::SetMarker(ps, symbol);
-        platform::Marker(ps, &at);
-        platform::Move(ps, &bottom);
-        platform::Line(ps, &top);
-    }
+    DrawLevelMarkers(ps, platform::LINETYPE_SHORTDASH, {*view.lower, platform::MARKSYM_SOLIDDIAMOND},
+                     {*view.upper, platform::MARKSYM_DIAMOND}, height);
 }
 
 void PaintHistogram(HWND client, const HistogramView& view) {
-    const platform::SIZEL size = ClientSize(client);
+    const platform::SIZEL size = WindowClientSize(client);
     const int32_t half = Half(), base = MarkerHeight() + kLineBase;
     const HPS ps = platform::GetPS(client);
     const platform::RECTL all{0, 0, size.cx, size.cy};
@@ -96,7 +74,7 @@ int32_t* PickMarker(const HistogramView& view, int32_t x, int32_t y) {
 
 void DragMarker(HWND client, HistogramView& view, int32_t x) {
     const HPS ps = platform::GetPS(client);
-    const int32_t height = ClientSize(client).cy;
+    const int32_t height = WindowClientSize(client).cy;
     DrawMarkers(ps, view, height);
     if (view.picked == view.lower)
         *view.lower = std::clamp(x, 0, std::max(0, *view.upper - view.markerGap));
@@ -104,7 +82,7 @@ void DragMarker(HWND client, HistogramView& view, int32_t x) {
         *view.upper = std::clamp(x, std::min(255, *view.lower + view.markerGap), 255);
     DrawMarkers(ps, view, height);
     platform::ReleasePS(ps);
-    if (view.moved != nullptr) view.moved(DialogOf(client), view);
+    if (view.moved != nullptr) view.moved(PreviewDialogOf(client), view);
 }
 
 MRESULT HistogramWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -192,11 +170,27 @@ int32_t HistogramMarkerWidth() {
     return DisplayMarkerSize().cx;
 }
 
+void DrawLevelMarkers(HPS ps, int32_t lineType, LevelMarker first, LevelMarker second, int32_t height) {
+    const platform::SIZEL marker = DisplayMarkerSize();
+    const int32_t half = (marker.cx + 1) / 2;
+    platform::SetMix(ps, platform::FM_XOR);
+    platform::SetColor(ps, platform::CLR_TRUE);
+    platform::SetLineType(ps, lineType);
+    for (const LevelMarker& level : {first, second}) {
+        const int32_t x = level.value + half;
+        const platform::POINTL at{x, 0}, bottom{x, marker.cy}, top{x, height};
+        platform::SetMarker(ps, level.symbol);
+        platform::Marker(ps, &at);
+        platform::Move(ps, &bottom);
+        platform::Line(ps, &top);
+    }
+}
+
 HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId) {
     WidenItem(dialog, itemId, HistogramMarkerWidth() + 257);
     if (CreateLabPreview(dialog, &view.frame, itemId, "histogram", HistogramWindowProcedure) == 0) return 0;
-    const HWND client = platform::WindowFromID(view.frame, platform::FID_CLIENT);
-    view.scaleDivisor = ScaleDivisor(view.counts, ClientSize(client).cy);
+    const HWND client = ClientOf(view.frame);
+    view.scaleDivisor = ScaleDivisor(view.counts, WindowClientSize(client).cy);
     platform::SetWindowPtr(client, 0, &view);
     return view.frame;
 }
@@ -218,7 +212,7 @@ bool ZoomHistogramOnCommand(HWND dialog, HistogramView& view, uint16_t id, uint1
     *view.zoom = std::clamp(*view.zoom + (id == zoomInId ? 1 : -1), 1, kMaxZoom);
     platform::EnableDialogItem(dialog, zoomInId, *view.zoom < kMaxZoom);
     platform::EnableDialogItem(dialog, zoomOutId, *view.zoom > 1);
-    platform::InvalidateRect(platform::WindowFromID(view.frame, platform::FID_CLIENT), nullptr, false);
+    platform::InvalidateRect(ClientOf(view.frame), nullptr, false);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "canvas/canvas_record.h"
+#include "platform/gpi/gpi.h"
 #include "platform/types.h"
 
 namespace effects {
@@ -39,6 +40,15 @@ struct HistogramView {
 
 // The device's marker cell width.
 int32_t HistogramMarkerWidth();
+// A level's marker symbol on the bottom edge of a window whose level 0 stands half a marker in,
+// with a line of lineType from the marker's top up to height. Drawn with XOR, so that drawing the
+// markers again erases them.
+struct LevelMarker {
+    int32_t value;
+    int32_t symbol;
+};
+void DrawLevelMarkers(platform::HPS ps, int32_t lineType, LevelMarker first, LevelMarker second,
+                      int32_t height);
 // Widens the dialog item to the 256 columns and the markers' margins, keeping its centre, makes
 // the histogram frame over it and computes the scale from the shown counts. The frame, or 0.
 HWND CreateHistogramWindow(HWND dialog, HistogramView& view, uint16_t itemId);

@@ -144,10 +144,6 @@ platform::SIZEL WindowClientSize(HWND client) {
     return {rect.xRight - rect.xLeft, rect.yTop - rect.yBottom};
 }
 
-bool PaintPreviewImage(HWND client, const PreviewRowFill& fill) {
-    return PaintPreviewRows(client, WindowClientSize(client), fill);
-}
-
 platform::SIZEL DisplayMarkerSize() {
     platform::HDC dc = 0;
     shell::OpenDisplayMemoryDC(&dc);
@@ -178,6 +174,14 @@ void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t 
     }
     platform::SetWindowPos(platform::QueryDialogItem(dialog, itemId), platform::HWND_TOP, item.x, item.y,
                            item.cx, item.cy, platform::SWP_MOVE | platform::SWP_SIZE | platform::SWP_ZORDER);
+}
+
+HWND ClientOf(HWND frame) {
+    return frame != 0 ? platform::WindowFromID(frame, platform::FID_CLIENT) : 0;
+}
+
+HWND PreviewDialogOf(HWND client) {
+    return platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
 }
 
 HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,
@@ -225,8 +229,7 @@ int32_t PreviewPointGrey(HWND client, CanvasRecord* canvas, int32_t x, int32_t y
 }
 
 void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM mp1, uint16_t itemId) {
-    const HWND dialog =
-        platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
+    const HWND dialog = PreviewDialogOf(client);
     const int32_t grey = PreviewPointGrey(client, canvas, static_cast<int16_t>(platform::LowWord(mp1)),
                                           static_cast<int16_t>(platform::HighWord(mp1)));
     platform::SetDialogItemText(dialog, itemId, grey < 0 ? "" : std::to_string(grey).c_str());

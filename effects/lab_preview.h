@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "canvas/canvas_record.h"
 #include "effects/lab_framework.h"
@@ -17,6 +16,10 @@ platform::SIZEL WindowClientSize(HWND client);
 // Moves and sizes the placeholder item to the image's aspect ratio: an image as wide for its height
 // as the item or wider keeps the item's width, any other its height, centred on the other side.
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height);
+// The frame's client window, 0 without a frame.
+HWND ClientOf(HWND frame);
+// The dialog that owns the preview frame whose client this is.
+HWND PreviewDialogOf(HWND client);
 // Registers the class with `procedure` and makes the invisible border frame over the item, owned
 // by the dialog. The frame, also stored in *frame; 0 on failure.
 HWND CreateLabPreview(HWND dialog, HWND* frame, uint16_t itemId, const char* className,
@@ -42,10 +45,6 @@ void ShowPreviewGreyReadout(HWND client, CanvasRecord* canvas, platform::MPARAM 
 
 // Paints the client from a packed picture of the client's own size, row 0 at its lower edge.
 void ShowPreviewPixels(HWND client, const uint8_t* pixels);
-// Paints the client row by row, each row of client width pixels made by fill(y, row), y from the
-// window's lower edge; false (error -2 reported) when the row bitmap cannot be made.
-using PreviewRowFill = std::function<void(int32_t y, uint8_t* row)>;
-bool PaintPreviewImage(HWND client, const PreviewRowFill& fill);
 // The width and height of a marker symbol on the display.
 platform::SIZEL DisplayMarkerSize();
 // Paints the client from the floating image, each row through rowFunction when given.

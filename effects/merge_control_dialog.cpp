@@ -65,12 +65,11 @@ void AcceptMergeControl(HWND dialog) {
     const auto opacity = static_cast<uint8_t>(QuerySpinButtonValue(dialog, ids::kOpacity));
     const uint8_t antiAlias = canvas::IsButtonChecked(dialog, ids::kAntiAlias) ? 1 : 0;
     engine::DrawingMergeSettings& merge = MainEffects().merge;
-    const platform::HSEM mutex = shell::gOperationParameterBlock.engineMutex;
-    platform::RequestMutexSem(mutex, platform::SEM_INDEFINITE_WAIT);
-    if (selected >= 0 && selected < 9) merge.blendMode = static_cast<uint8_t>(selected);
-    merge.antiAliasEdges = antiAlias;
-    merge.mergeOpacity = opacity;
-    platform::ReleaseMutexSem(mutex);
+    UnderEngineLock([&] {
+        if (selected >= 0 && selected < 9) merge.blendMode = static_cast<uint8_t>(selected);
+        merge.antiAliasEdges = antiAlias;
+        merge.mergeOpacity = opacity;
+    });
     shell::gOperationParameterBlock.savedDrawing.drawingOpacity = opacity;
     platform::DismissDialog(dialog, 0);
 }

@@ -60,10 +60,6 @@ struct PointWarpDialog {
 // The pair last blinked under the pointer, -1 while the pointer is over no line end.
 int32_t gFlashedWarpLine = -1;
 
-HWND ClientOf(HWND frame) {
-    return platform::WindowFromID(frame, platform::FID_CLIENT);
-}
-
 engine::LinePairList& ListOf(PointWarpDialog& d, HWND frame) {
     return frame == d.sourceFrame ? d.lines->sources : d.lines->destinations;
 }
@@ -238,10 +234,7 @@ void RenderPointWarpPreview(PointWarpDialog& d, HWND client) {
                                       d.canvas};
     engine::WarpPointToPoint(d.lines->sources, d.lines->destinations, settings, SamplePointWarpPreview,
                              buffers);
-    const size_t rowBytes = engine::PackedBytes(p.cx, 1);
-    PaintPreviewImage(client, [&](int32_t y, uint8_t* row) {
-        std::memcpy(row, pixels.data() + rowBytes * static_cast<size_t>(y), rowBytes);
-    });
+    ShowPreviewPixels(client, pixels.data());
 }
 
 void PaintPointWarpWindow(PointWarpDialog& d, HWND client, HWND frame) {
@@ -303,7 +296,7 @@ void HandleControlMouse(PointWarpDialog& d, HWND client, HWND frame, uint32_t ms
 
 MRESULT PointWarpWindowProcedure(HWND client, uint32_t msg, MPARAM mp1, MPARAM mp2) {
     const HWND frame = platform::QueryWindow(client, platform::QW_PARENT);
-    auto* d = platform::DialogDataOf<PointWarpDialog>(platform::QueryWindow(frame, platform::QW_OWNER));
+    auto* d = platform::DialogDataOf<PointWarpDialog>(PreviewDialogOf(client));
     if (d != nullptr) {
         switch (msg) {
             case platform::WM_PAINT:

@@ -42,8 +42,7 @@ struct TonalRangeRecord {
 };
 
 const TonalRangeRecord* RecordOfPreview(HWND client) {
-    const HWND dialog =
-        platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
+    const HWND dialog = PreviewDialogOf(client);
     return dialog != 0 ? platform::DialogDataOf<TonalRangeRecord>(dialog) : nullptr;
 }
 
@@ -151,9 +150,7 @@ void AcceptTonalRange(HWND dialog) {
 
 void MarkZone(HWND dialog, uint32_t msg) {
     const TonalRangeRecord& record = *platform::DialogDataOf<TonalRangeRecord>(dialog);
-    if (record.previewFrame != 0)
-        shell::PostMessageWithRetry(platform::WindowFromID(record.previewFrame, platform::FID_CLIENT), msg, 0,
-                                    0);
+    if (record.previewFrame != 0) shell::PostMessageWithRetry(ClientOf(record.previewFrame), msg, 0, 0);
 }
 
 MRESULT SetTonalRangeDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {

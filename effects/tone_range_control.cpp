@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "effects/lab_framework.h"
 #include "effects/lab_histogram.h"
 #include "effects/lab_preview.h"
 #include "platform/gpi/gpi.h"
@@ -29,34 +28,14 @@ int32_t Half() {
     return (DisplayMarkerSize().cx + 1) / 2;
 }
 
-int32_t ClientHeight(HWND client) {
-    platform::RECTL rect{};
-    platform::QueryWindowRect(client, &rect);
-    return rect.yTop - rect.yBottom;
-}
-
-HWND HostOf(HWND client) {
-    return platform::QueryWindow(platform::QueryWindow(client, platform::QW_PARENT), platform::QW_OWNER);
-}
-
 ToneRangeRecord* RecordOf(HWND client) {
-    const HWND host = HostOf(client);
+    const HWND host = PreviewDialogOf(client);
     return host != 0 ? static_cast<ToneRangeRecord*>(platform::QueryWindowPtr(host, 0)) : nullptr;
 }
 
-// Drawn with XOR, so drawing them again erases them.
 void DrawMarkers(HPS ps, const ToneRangeRecord& record, int32_t height) {
-    const int32_t half = Half(), mh = DisplayMarkerSize().cy;
-    platform::SetMix(ps, platform::FM_XOR);
-    platform::SetColor(ps, platform::CLR_TRUE);
-    platform::SetLineType(ps, platform::LINETYPE_SOLID);
-    platform::SetMarker(ps, platform::MARKSYM_SOLIDDIAMOND);
-    for (const int32_t value : {record.shadow, record.highlight}) {
-        const platform::POINTL at{value + half, 0}, bottom{value + half, mh}, top{value + half, height};
-        platform::Marker(ps, &at);
-        platform::Move(ps, &bottom);
-        platform::Line(ps, &top);
-    }
+    DrawLevelMarkers(ps, platform::LINETYPE_SOLID, {record.shadow, platform::MARKSYM_SOLIDDIAMOND},
+                     {record.highlight, platform::MARKSYM_SOLIDDIAMOND}, height);
 }
 
 void ShowValues(const ToneRangeRecord& record) {
@@ -65,7 +44,7 @@ void ShowValues(const ToneRangeRecord& record) {
 }
 
 void PaintToneRange(HWND client, const ToneRangeRecord& record) {
-    const int32_t height = ClientHeight(client), half = Half();
+    const int32_t height = WindowClientSize(client).cy, half = Half();
     const int32_t base = DisplayMarkerSize().cy + kRampBase;
     const HPS ps = platform::GetPS(client);
     platform::RECTL all{};
@@ -91,14 +70,14 @@ void ConstrainToneRange(ToneRangeRecord& record, int32_t x) {
 
 // Moves the marker the record names (the shadow's when none) to x and tells the host.
 void MoveMarker(HWND client, ToneRangeRecord& record, int32_t x) {
-    const int32_t height = ClientHeight(client);
+    const int32_t height = WindowClientSize(client).cy;
     const HPS ps = platform::GetPS(client);
     DrawMarkers(ps, record, height);
     ConstrainToneRange(record, x);
     DrawMarkers(ps, record, height);
     platform::ReleasePS(ps);
     ShowValues(record);
-    platform::SendMessage(HostOf(client), WM_TONE_RANGE_CHANGED, static_cast<MPARAM>(record.shadow),
+    platform::SendMessage(PreviewDialogOf(client), WM_TONE_RANGE_CHANGED, static_cast<MPARAM>(record.shadow),
                           static_cast<MPARAM>(record.highlight));
 }
 
