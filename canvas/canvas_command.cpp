@@ -58,21 +58,6 @@ uint8_t* TakeWorkBuffer(CanvasRecord* privateCanvas, CanvasRecord* canvas) {
     return buffer;
 }
 
-// Holds the canvas's paint mutex for a write-back, so that a paint (of what a closing dialog
-// uncovers, say) never reads rows half written.
-class PaintLock {
-  public:
-    explicit PaintLock(const CanvasRecord* canvas) : mutex_(canvas->paintMutex) {
-        platform::RequestMutexSem(mutex_, platform::SEM_INDEFINITE_WAIT);
-    }
-    ~PaintLock() { platform::ReleaseMutexSem(mutex_); }
-    PaintLock(const PaintLock&) = delete;
-    PaintLock& operator=(const PaintLock&) = delete;
-
-  private:
-    platform::HSEM mutex_;
-};
-
 // The anchor's place in the grid along one side: 0 the left column or bottom row, 1 the middle,
 // 2 the right column or top row.
 int32_t AnchorColumn(uint16_t anchor) {
@@ -125,7 +110,9 @@ void CopyIntoResizedCanvas(shell::OperationParameterBlock* block, CanvasRecord* 
                              canvas)) {
         SaveUndoBeforeOperation(context->effects, canvas, UndoRect{0, 0, target.width - 1, target.height - 1},
                                 block->currentTool);
-        const PaintLock painting(canvas);
+        // Under the paint mutex, so that a paint (of what a closing dialog uncovers, say) never reads
+        // rows half written.
+        const platform::MutexHold painting(canvas->paintMutex);
         engine::WriteBackWorkBuffer(context, target.pixels);
     }
     engine::FreeMemory(&source.pixels);
@@ -230,7 +217,7 @@ void TransformInPlace(shell::OperationParameterBlock* block, CanvasRecord* priva
                             block->currentTool);
     const int result = ChangeInPlace(block, privateCanvas, records, {buffer, width, height}, canvas);
     if (result == engine::kOk) {
-        const PaintLock painting(canvas);
+        const platform::MutexHold painting(canvas->paintMutex);
         engine::WriteBackWorkBuffer(context, buffer);
     } else if (result == engine::kOutOfMemory && IsWarpCommand(privateCanvas->transformCommand)) {
         shell::ShowErrorFromWorker(engine::kOutOfMemory);
@@ -315,7 +302,7 @@ void ReleaseWarpRecords(CanvasRecord* canvas) {
 }
 
 void CopyRowsToCanvas(CanvasRecord* canvas, const uint8_t* buffer, int32_t width, int32_t count) {
-    const PaintLock painting(canvas);
+    const platform::MutexHold painting(canvas->paintMutex);
     const size_t rowBytes = engine::PackedBytes(width, 1);
     for (int32_t row = 0; row < count; ++row)
         std::memcpy(canvas->pixelRows + static_cast<size_t>(row) * canvas->rowBytes, buffer + rowBytes * row,

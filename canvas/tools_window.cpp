@@ -247,10 +247,10 @@ void ShowMaskEditingTitle() {
 
 void SetMaskErasing(bool erasing) {
     // Under the engine lock: an operation starting meanwhile copies the main context whole.
-    shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
-    platform::RequestMutexSem(block.engineMutex, platform::SEM_INDEFINITE_WAIT);
-    block.engineContext->eraseMask = erasing ? 1 : 0;
-    platform::ReleaseMutexSem(block.engineMutex);
+    {
+        const platform::MutexHold engine(shell::gOperationParameterBlock.engineMutex);
+        shell::gOperationParameterBlock.engineContext->eraseMask = erasing ? 1 : 0;
+    }
     ShowMaskEditingTitle();
 }
 

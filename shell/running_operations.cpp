@@ -26,12 +26,9 @@ platform::HSEM ListMutex() {
 }
 
 // Holds the running-operations mutex for a scope; the mutex is recursive.
-class ListLock {
+class ListLock : public platform::MutexHold {
   public:
-    ListLock() { platform::RequestMutexSem(ListMutex(), platform::SEM_INDEFINITE_WAIT); }
-    ~ListLock() { platform::ReleaseMutexSem(ListMutex()); }
-    ListLock(const ListLock&) = delete;
-    ListLock& operator=(const ListLock&) = delete;
+    ListLock() : MutexHold(ListMutex()) {}
 };
 
 platform::HWND StatusDialogOf(const canvas::CanvasRecord* canvas) {

@@ -108,6 +108,17 @@ int RequestMutexSem(HSEM sem, uint32_t timeoutMs);  // NO_ERROR, ERROR_TIMEOUT, 
                                                     // ERROR_INVALID_HANDLE
 int ReleaseMutexSem(HSEM sem);                      // NO_ERROR, ERROR_NOT_OWNER, ERROR_INVALID_HANDLE
 int CloseMutexSem(HSEM sem);
+// Holds a mutex for a scope, waiting as long as it takes.
+class MutexHold {
+  public:
+    explicit MutexHold(HSEM sem) : sem_(sem) { RequestMutexSem(sem_, SEM_INDEFINITE_WAIT); }
+    ~MutexHold() { ReleaseMutexSem(sem_); }
+    MutexHold(const MutexHold&) = delete;
+    MutexHold& operator=(const MutexHold&) = delete;
+
+  private:
+    HSEM sem_;
+};
 // The owner (0 when free) and how many requests it holds, read without taking the mutex.
 int QueryMutexSem(HSEM sem, ThreadId* owner, uint32_t* requestCount);  // ERROR_INVALID_HANDLE
 
