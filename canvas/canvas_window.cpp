@@ -90,6 +90,7 @@ bool PassesWhileBusy(uint32_t msg) {
         case kRedrawOverlaysMessage:
         case kBusyCountMessage:
         case kChainedClickMessage:
+        case kHoldGuidelinesMessage:
             return true;
         case platform::WM_BUTTON1UP:
             return shell::gOperationParameterBlock.currentTool == shell::kToolFreeDraw;
@@ -146,6 +147,9 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
         case kChainedClickMessage:
             HandleChainedClick(*canvas, mp1);
             return 1;
+        case kHoldGuidelinesMessage:
+            if (!IsPointerOver(canvas->clientWindow)) HoldCursorGuidelines(*canvas);
+            return 1;
         default:
             if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage)
                 return HandleFloatCommand(canvas, msg, mp1);
@@ -169,7 +173,7 @@ platform::MRESULT OnDestroyRequest(CanvasRecord* canvas) {
 bool IsPrivateMessage(uint32_t msg) {
     return msg == kRedrawOverlaysMessage || msg == kToggleRulersMessage || msg == kRebuildRulersMessage ||
            msg == kZoomMessage || msg == kBusyCountMessage || msg == kChainedClickMessage ||
-           msg == kFloatChangeMessage ||
+           msg == kFloatChangeMessage || msg == kHoldGuidelinesMessage ||
            (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage);
 }
 

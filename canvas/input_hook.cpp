@@ -25,16 +25,22 @@ bool IsTabKeyUp(const platform::QMSG& message) {
 
 }  // namespace
 
+bool IsPointerOver(platform::HWND window) {
+    return gLastUnderPointer.load() == window;
+}
+
 void InputHook(const platform::QMSG& message) {
     if (message.msg == platform::WM_MOUSEMOVE) {
         const platform::HWND last = gLastUnderPointer.exchange(message.hwnd);
         if (last != message.hwnd) {
             // Tidying the active canvas up: its cursor guidelines are held off until the pointer
-            // is back. Restoring the drawing settings the pen changed (pen tablet), blanking the
-            // readout pane (info area) and moving every ruler's tracking marks to 0 (rulers) come
-            // here too.
-            CanvasRecord* active = shell::GetActiveCanvas();
-            if (active != nullptr) HoldCursorGuidelines(*active);
+            // is back. The canvas's own thread draws them, so the hold goes to it as a message.
+            // Restoring the drawing settings the pen changed (pen tablet), blanking the readout
+            // pane (info area) and moving every ruler's tracking marks to 0 (rulers) come here too.
+            const platform::HWND active = shell::QueryActiveCanvasClient(shell::gShell.workspace);
+            if (active != 0 && active != message.hwnd) {
+                shell::PostMessageWithRetry(active, kHoldGuidelinesMessage, 0, 0);
+            }
             if (last != 0) {
                 shell::PostMessageWithRetry(last, kPointerLeftMessage, 0, 0);
             }
