@@ -46,11 +46,6 @@ bool IsActiveCanvas(const CanvasRecord& canvas) {
     return shell::GetActiveCanvas() == &canvas;
 }
 
-// In float mode with the floating image on this canvas.
-bool HoldsFloat(const CanvasRecord& canvas) {
-    return Block().floatMask.InFloatMode() && Block().floatMask.floatCanvas == &canvas;
-}
-
 // Button 1 went down on the float and its canvas holds the capture until it is released.
 bool IsFloatDragged(const CanvasRecord& canvas) {
     return HoldsFloat(canvas) && HoldsCapture(canvas);

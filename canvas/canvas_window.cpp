@@ -14,6 +14,7 @@
 #include "canvas/cursor_guidelines.h"
 #include "canvas/float_commands.h"
 #include "canvas/float_drag_drop.h"
+#include "canvas/float_marquee.h"
 #include "canvas/input_hook.h"
 #include "canvas/menu_refresh.h"
 #include "canvas/scroll_bars.h"
@@ -116,8 +117,8 @@ platform::MRESULT OnActivation(platform::HWND window, uint32_t msg, platform::MP
 
 platform::MRESULT OnScroll(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp2) {
     if (IsScrollCommandTracking(mp2)) return 1;
-    // Erasing the float's resize marquee or marquee box in float mode comes with the tool pointer
-    // and float marquee.
+    // The float's outline is taken off before the pixels move; the scroll puts it back.
+    if (ShowsFloatOutline(*canvas)) RedrawFloatOutline(canvas);
     const uint16_t command = platform::HighWord(mp2);
     const auto slider = static_cast<int16_t>(platform::LowWord(mp2));
     const ScrollAxis axis = msg == platform::WM_VSCROLL ? ScrollAxis::Vertical : ScrollAxis::Horizontal;

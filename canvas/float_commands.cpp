@@ -271,12 +271,7 @@ void GrabFloat(CanvasRecord* canvas, int32_t x, int32_t y) {
     platform::SetCapture(canvas->clientWindow);
     if (FloatState().floatResize != 0) return;
     DrawMarqueeBox(canvas, x, y, MarqueeMode::Erase, true, canvas->clientPS, false);
-    const engine::FloatingImage f = FloatOfCanvas(canvas);
-    canvas->floatOffsetX =
-        static_cast<int32_t>(static_cast<float>(f.pasteX - x) - LoadViewOrigin(canvas->viewOriginX));
-    canvas->floatOffsetY =
-        static_cast<int32_t>(static_cast<float>(f.pasteY - y) - LoadViewOrigin(canvas->viewOriginY));
-    DrawMarqueeBox(canvas, x, y, MarqueeMode::Draw, true, canvas->clientPS, false);
+    DrawMarqueeFromPointer(canvas, x, y);
 }
 
 void ShowFloatDragFeedback(CanvasRecord* canvas, int32_t x, int32_t y) {
@@ -412,12 +407,12 @@ engine::PackedImage FloatPixels(engine::EngineContext* context) {
 void WarpFloatOnCanvasThread(CanvasRecord* canvas, const FloatWarp& warp) {
     const FloatCommandFrame frame(canvas);
     shell::FloatMaskState& s = FloatState();
-    // A resize in progress makes the snapshot copy the float whatever the undo setting.
+    // A resize in progress makes the snapshot copy the float whatever the undo setting; the mode
+    // ends with the snapshot, so that the paint after the warp draws the marquee box.
     s.floatResize = 2;
-    if (SaveFloatUndoSnapshot(canvas) != 0) {
-        s.floatResize = 0;
-        return;
-    }
+    const int snapshot = SaveFloatUndoSnapshot(canvas);
+    s.floatResize = 0;
+    if (snapshot != 0) return;
     const uint8_t interpolation = FloatBlock().settings.interpolation;
     const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {
         engine::FloatingImage& f = *context->currentImage->floatingImage;
@@ -437,7 +432,6 @@ void WarpFloatOnCanvasThread(CanvasRecord* canvas, const FloatWarp& warp) {
             return 0;
         });
     }
-    s.floatResize = 0;
     ShowOperationProgress(-1, canvas);
 }
 

@@ -1,11 +1,14 @@
 #include "canvas/float_marquee.h"
 
+#include <atomic>
+
 #include "canvas/float_commands.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
 #include "canvas/view_transform.h"
 #include "canvas/window_routines.h"
 #include "engine/floating_image.h"
+#include "engine/image_list.h"
 #include "platform/gpi/gpi.h"
 #include "platform/keys.h"
 #include "platform/win/input.h"
@@ -50,6 +53,20 @@ void DrawStoredBox(CanvasRecord* canvas, bool inImage) {
     DrawOutline(canvas->clientPS, p, q);
 }
 
+// The resize rectangle from the float's paste position to one past its last pixel. Only what
+// differs is written: a paint thread sets it while the window thread reads it for the pointer.
+void SetResizeRectangleFromFloat(const CanvasRecord* canvas) {
+    const engine::FloatingImage f = FloatOfCanvas(canvas);
+    shell::FloatMaskState& s = FloatState();
+    const auto store = [](int32_t& field, int32_t value) {
+        if (field != value) field = value;
+    };
+    store(s.marqueeLeft, f.pasteX);
+    store(s.marqueeBottom, f.pasteY);
+    store(s.marqueeRight, f.pasteX + engine::FloatWidth(f));
+    store(s.marqueeTop, f.pasteY + engine::FloatHeight(f));
+}
+
 bool Near(int32_t value, int32_t target, int32_t tolerance) {
     const int32_t d = value - target;
     return d > -tolerance && d < tolerance;
@@ -59,11 +76,21 @@ bool Near(int32_t value, int32_t target, int32_t tolerance) {
 
 engine::FloatingImage FloatOfCanvas(const CanvasRecord* canvas) {
     engine::FloatingImage f{};
-    OnCanvasImage(canvas, [&](engine::EngineContext* context) {
-        f = *context->currentImage->floatingImage;
-        return 0;
-    });
+    const shell::OperationParameterBlock& block = FloatBlock();
+    if (block.engineContext == nullptr) return f;
+    const platform::MutexHold engine(block.engineMutex);
+    engine::EngineImage* image = nullptr;
+    if (engine::FindImageByBuffer(block.engineContext, canvas->pixelRows, &image) == engine::kOk)
+        f = *image->floatingImage;
     return f;
+}
+
+bool HoldsFloat(const CanvasRecord& canvas) {
+    return InFloatModeNow() && std::atomic_ref(FloatState().floatCanvas).load() == &canvas;
+}
+
+bool ShowsFloatOutline(const CanvasRecord& canvas) {
+    return HoldsFloat(canvas) && (InFloatResizeModeNow() || platform::QueryCapture() != canvas.clientWindow);
 }
 
 void DrawMarqueeBox(CanvasRecord* canvas, int32_t x, int32_t y, MarqueeMode mode, bool ignoreButton,
@@ -136,17 +163,31 @@ void RedrawFloatOutline(CanvasRecord* canvas) {
     }
 }
 
+void DrawMarqueeFromPointer(CanvasRecord* canvas, int32_t x, int32_t y) {
+    const engine::FloatingImage f = FloatOfCanvas(canvas);
+    StoreLiveField(canvas->floatOffsetX, static_cast<int32_t>(static_cast<float>(f.pasteX - x) -
+                                                              LoadViewOrigin(canvas->viewOriginX)));
+    StoreLiveField(canvas->floatOffsetY, static_cast<int32_t>(static_cast<float>(f.pasteY - y) -
+                                                              LoadViewOrigin(canvas->viewOriginY)));
+    DrawMarqueeBox(canvas, x, y, MarqueeMode::Draw, true, canvas->clientPS, false);
+}
+
+void RedrawFloatAfterPaint(CanvasRecord* canvas, int16_t x, int16_t y) {
+    if (!InFloatResizeModeNow()) {
+        DrawMarqueeFromPointer(canvas, x, y);
+        return;
+    }
+    SetResizeRectangleFromFloat(canvas);
+    SetResizeCorner(canvas, 0, 0, 2, true);
+}
+
 void BeginFloatResize(CanvasRecord* canvas) {
     FloatCommandFrame frame(canvas);
     DrawMarqueeBox(canvas, 0, 0, MarqueeMode::Erase, true, canvas->clientPS, false);
     InvalidateCanvasViews(canvas, nullptr);
-    const engine::FloatingImage f = FloatOfCanvas(canvas);
+    SetResizeRectangleFromFloat(canvas);
     shell::FloatMaskState& s = FloatState();
-    s.marqueeLeft = f.pasteX;
-    s.marqueeBottom = f.pasteY;
-    s.marqueeRight = f.pasteX + engine::FloatWidth(f);
-    s.marqueeTop = f.pasteY + engine::FloatHeight(f);
-    s.floatResize = 1;
+    std::atomic_ref(s.floatResize).store(1);
     SetResizeCorner(canvas, 0, 0, 2, true);
     SaveFloatUndoSnapshot(canvas);
     s.floatOperation = kFloatResized;

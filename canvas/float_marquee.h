@@ -12,8 +12,15 @@ namespace canvas {
 // What DrawMarqueeBox does with the box: erase the last one, draw a new one, or both.
 enum class MarqueeMode : int32_t { Erase = 0, Draw = 1, Move = 2 };
 
-// The floating image of the canvas's image, as a copy of its record.
+// The floating image of the canvas's image, as a copy of its record. The engine's current image
+// stays as it was, so that any thread (a paint's too) may ask.
 engine::FloatingImage FloatOfCanvas(const CanvasRecord* canvas);
+// In float mode with the floating image on this canvas.
+bool HoldsFloat(const CanvasRecord& canvas);
+// Whether the float's outline stands on this canvas between paints and scrolls: on the float's
+// canvas in float-resize mode, or outside it while the client does not hold the pointer capture
+// (a drag moves its own box).
+bool ShowsFloatOutline(const CanvasRecord& canvas);
 
 // Draws the XOR box of the float's size with its first corner at (x, y) moved by the canvas's float
 // offset, or, when relative, at the last box moved by the pointer's movement since the last call.
@@ -33,6 +40,13 @@ void NormaliseResizeRectangle();
 // with its handles, else the last marquee box. Under XOR the first call hides it, the second
 // shows it again.
 void RedrawFloatOutline(CanvasRecord* canvas);
+// The float's offset from the pointer at (x, y) kept, and the marquee box drawn at the float's
+// place measured from there.
+void DrawMarqueeFromPointer(CanvasRecord* canvas, int32_t x, int32_t y);
+// After a paint of the float's canvas, which covered the old outline: in float-resize mode the
+// resize rectangle set from the float's place and size and drawn with its handles, else the
+// marquee box drawn from the pointer position (x, y) at which the paint was asked for.
+void RedrawFloatAfterPaint(CanvasRecord* canvas, int16_t x, int16_t y);
 // Enters float-resize mode: the marquee box gives way to the float's rectangle with handles.
 void BeginFloatResize(CanvasRecord* canvas);
 // Sets the pointer for what a click on the canvas would do with the floating image.

@@ -5,6 +5,8 @@
 
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_window.h"
+#include "canvas/float_marquee.h"
+#include "canvas/float_state.h"
 #include "canvas/window_routines.h"
 #include "platform/win/frames.h"
 #include "shell/error_reporter.h"
@@ -73,16 +75,17 @@ void StartCanvasPaint(CanvasRecord* canvas, platform::POINTL pointer) {
 void RepaintCanvasThread(void* argument) {
     auto* request = static_cast<PaintRequest*>(argument);
     CanvasRecord& canvas = *request->canvas;
-    const platform::RECTL rect = request->update;
     platform::RequestMutexSem(canvas.paintMutex, platform::SEM_INDEFINITE_WAIT);
-    // In float mode the whole client is painted instead (floating image and mask commands).
+    // In float mode the whole client is painted, so that no trace of the float's outline is left
+    // where it is drawn again below.
+    const platform::RECTL rect = InFloatModeNow() ? QueryClientRect(canvas) : request->update;
     if (canvas.paintedOnce == 0) {
         canvas.paintedOnce = 1;
     } else {
         PaintUpdate(canvas, rect);
     }
-    // Setting the global wait-pointer flag comes with the tool pointer; in float mode the float's
-    // marquee or resize handles are drawn again here (RedrawFloatAfterPaint, float marquee).
+    // Setting the global wait-pointer flag comes with the tool pointer.
+    if (ShowsFloatOutline(canvas)) RedrawFloatAfterPaint(&canvas, request->pointerX, request->pointerY);
     // Lowering the busy count may let the window destroy the canvas at once, so nothing of the
     // canvas or of a request embedded in it is touched after the post.
     const platform::HWND client = canvas.clientWindow;

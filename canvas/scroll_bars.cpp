@@ -1,5 +1,6 @@
 #include "canvas/scroll_bars.h"
 
+#include "canvas/float_marquee.h"
 #include "canvas/scrolling.h"
 #include "canvas/window_routines.h"
 #include "platform/win/controls/scroll_bar.h"
@@ -66,7 +67,11 @@ void UpdateCanvasScrollBars(CanvasRecord& canvas) {
     StoreScrollPosition(canvas.horzScrollPos, HorizontalBarPosition(canvas.viewOriginX));
 }
 
-void HandleScroll(CanvasRecord& canvas, ScrollAxis axis, uint16_t command, int16_t sliderPosition) {
+namespace {
+
+// Moves the view along the axis, sets its bar and scrolls the client; the window shift, 0 when the
+// view did not move.
+int32_t ScrollAlong(CanvasRecord& canvas, ScrollAxis axis, uint16_t command, int16_t sliderPosition) {
     const bool vertical = axis == ScrollAxis::Vertical;
     const platform::RECTL client = QueryClientRect(canvas);
     int32_t size = vertical ? client.yTop : client.xRight;
@@ -76,7 +81,7 @@ void HandleScroll(CanvasRecord& canvas, ScrollAxis axis, uint16_t command, int16
     const bool scrolls = vertical ? VerticalScrollStep(input, canvas.zoom, step)
                                   : HorizontalScrollStep(input, canvas.zoom, step);
     if (!scrolls) {
-        return;
+        return 0;
     }
     const ViewAxis view = vertical ? ViewAxis{canvas.height, canvas.zoom, canvas.viewOriginY}
                                    : ViewAxis{canvas.width, canvas.zoom, canvas.viewOriginX};
@@ -87,8 +92,16 @@ void HandleScroll(CanvasRecord& canvas, ScrollAxis axis, uint16_t command, int16
     SetBarPosition(vertical ? canvas.vertScrollBar : canvas.horzScrollBar, barPosition);
     // Moving the ruler along the axis comes with the rulers.
     platform::ScrollWindow(canvas.clientWindow, vertical ? 0 : -shift, vertical ? -shift : 0);
-    // In float mode an unshifted view draws the float's marquee or resize handles again here
-    // (float marquee).
+    return shift;
+}
+
+}  // namespace
+
+void HandleScroll(CanvasRecord& canvas, ScrollAxis axis, uint16_t command, int16_t sliderPosition) {
+    // The window procedure took the float's outline off first. A shifted view is painted whole,
+    // which draws it again; an unshifted one gets it back here.
+    if (ScrollAlong(canvas, axis, command, sliderPosition) == 0 && ShowsFloatOutline(canvas))
+        RedrawFloatOutline(&canvas);
 }
 
 }  // namespace canvas

@@ -61,6 +61,8 @@ void DestroyPreview(LabDialogRecord& record) {
 // Every row of the float through the lab's row function, in place, after its undo snapshot (a
 // failed snapshot has shown its message and the apply goes on), then the float written back.
 void ApplyLabToFloatHere(const LabDialogRecord& record) {
+    // As every float change: the repaint runs here under the capture, before the marquee is drawn.
+    const canvas::FloatCommandFrame frame(record.canvas);
     engine::FloatingImage* floating = nullptr;
     int64_t bytesPerPixel = 0;
     canvas::OnCanvasImage(record.canvas, [&](engine::EngineContext* context) {

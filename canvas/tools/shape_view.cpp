@@ -79,7 +79,9 @@ void AutoScrollAtEdge(CanvasRecord& canvas, platform::POINTL pointer) {
     const platform::RECTL client = QueryClientRect(canvas);
     const int32_t right = client.xRight - 1, top = client.yTop - 1;
     if (pointer.x >= 0 && pointer.x <= right && pointer.y >= 0 && pointer.y <= top) return;
-    const bool floating = Block().floatMask.InFloatMode();
+    // The dragged marquee box is hidden over the scrolls; in float-resize mode the scroll itself
+    // takes the resize rectangle off and the paint of the moved view draws it again.
+    const bool floating = Block().floatMask.InFloatMode() && Block().floatMask.floatResize == 0;
     if (floating) RedrawFloatOutline(&canvas);
     if (pointer.x > right) ScrollTowards(canvas, platform::WM_HSCROLL, platform::SB_LINERIGHT, -1, 0);
     if (pointer.y > top) ScrollTowards(canvas, platform::WM_VSCROLL, platform::SB_LINEUP, 0, -1);
