@@ -4,23 +4,31 @@
 // the canvas's pixels compared with results worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "canvas/canvas_paint.h"
 #include "canvas/canvas_record.h"
 #include "canvas/canvas_window.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/undo_redo.h"
 #include "canvas/view_transform.h"
+#include "canvas/zoom_request.h"
 #include "engine/image_list.h"
 #include "engine/mask_painting.h"
 #include "engine/mask_planes.h"
 #include "engine/undo_copy.h"
 #include "platform/win/clipboard.h"
+#include "platform/win/controls/scroll_bar.h"
 #include "shell/parameter_block.h"
 #include "shell/shell_state.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/platform/win/input_driver.h"
+#include "tests/platform/win/screen_pixels.h"
 
 namespace canvas_test {
 namespace {
@@ -105,8 +113,8 @@ class MaskCanvas : public CanvasTest {
         work(Main());
     }
 
-    void Post(uint32_t msg, MPARAM mp1 = 0) const {
-        PostMessage(client, msg, mp1, 0);
+    void Post(uint32_t msg, MPARAM mp1 = 0, MPARAM mp2 = 0) const {
+        PostMessage(client, msg, mp1, mp2);
         WaitForPaints(client);
     }
 
@@ -448,6 +456,125 @@ TEST_F(FloatCanvas, DiscardDropsTheFloatAndTintsTheMaskAgain) {
     // The image without the float, and the mask tinted on it again.
     ExpectCanvas(kMaskLeft, kMaskBottom, kMaskWidth, kMaskHeight,
                  [](int32_t i, int32_t j) { return Tinted(Original(kMaskLeft + i, kMaskBottom + j)); });
+}
+
+// The float's XOR outline on the screen at zoom 8, in a client narrower and lower than the image,
+// two image pixels a scroll line; the float lies across the client's right edge.
+class FloatOutlineOnScreen : public FloatCanvas {
+  protected:
+    static constexpr float kZoom = 8;
+    static constexpr int32_t kLine = 2;
+    static constexpr int32_t kFloatY = 2;  // the float's bottom row once dragged
+
+    void SetUp() override {
+        FloatCanvas::SetUp();
+        gOperationParameterBlock.settings.panScrollSpeed = kLine;
+        Post(canvas::kZoomMessage, reinterpret_cast<MPARAM>(new canvas::ZoomRequest{kZoom, 0, 0}));
+        SetWindowPos(FrameOf(client), HWND_TOP, 10, 10, 220, 160, SWP_SIZE | SWP_MOVE);
+        WaitForPaints(client);
+        // Scrolled to the lower-left corner of the image.
+        Scroll(WM_HSCROLL, SB_PAGELEFT);
+        Scroll(WM_HSCROLL, SB_PAGELEFT);
+        Scroll(WM_VSCROLL, SB_PAGEDOWN);
+        Scroll(WM_VSCROLL, SB_PAGEDOWN);
+        ASSERT_EQ(canvas->viewOriginX, 0.0f);
+        ASSERT_EQ(canvas->viewOriginY, 0.0f);
+        QueryWindowRect(client, &area);
+        const int32_t columns = area.xRight / static_cast<int32_t>(kZoom);
+        ASSERT_LT(columns + kLine, kWidth) << "room to scroll right";
+        ASSERT_GT(area.yTop, (kFloatY + kMaskHeight + kLine) * static_cast<int32_t>(kZoom)) << "in view";
+        // The float's middle column on the client's last column: its right half lies beyond.
+        floatX = columns - 1 - kMaskWidth / 2;
+        Drag(kMaskLeft + kMaskWidth / 2, kMaskBottom + 2, columns - 1, kFloatY + 2);
+    }
+
+    void Scroll(uint32_t msg, uint16_t command) const {
+        const uint16_t bar = msg == WM_HSCROLL ? FID_HORZSCROLL : FID_VERTSCROLL;
+        Post(msg, MakeParam(bar, 0), MakeParam(0, command));
+    }
+    std::vector<uint8_t> Screen() const {
+        RECTL r = area;
+        MapWindowPoints(client, HWND_DESKTOP, reinterpret_cast<POINTL*>(&r), 2);
+        return wintest::ScreenBytes(r);
+    }
+    // The client points (y upward from the bottom row) where the screen differs from a plain paint
+    // of the image. The client is then invalidated: the paints must bring back the screen as it was.
+    std::set<std::pair<int32_t, int32_t>> Outline() const {
+        const std::vector<uint8_t> shown = Screen();
+        {
+            const MutexHold painting(canvas->paintMutex);
+            EXPECT_EQ(canvas::PaintCanvasRect(*canvas, area), 0);
+        }
+        const std::vector<uint8_t> plain = Screen();
+        InvalidateRect(client, nullptr, false);
+        WaitForPaints(client);
+        EXPECT_TRUE(Screen() == shown) << "a paint of the whole client shows the outline as before";
+        std::set<std::pair<int32_t, int32_t>> points;
+        for (int32_t y = 0; y < area.yTop; ++y)
+            for (int32_t x = 0; x < area.xRight; ++x) {
+                const size_t i = (static_cast<size_t>(y) * area.xRight + x) * 3;
+                if (!std::equal(&shown[i], &shown[i] + 3, &plain[i])) points.insert({x, y});
+            }
+        EXPECT_FALSE(points.empty()) << "the outline is on the screen";
+        return points;
+    }
+
+    // Each scroll moves the outline with the view: where the client showed it before, it is
+    // shifted by the scroll; the strip the scroll uncovered shows it as a fresh paint does.
+    void ExpectOutlineFollowsScrolls() const {
+        struct Step {
+            const char* name;
+            uint32_t msg;
+            uint16_t command;
+        };
+        const Step steps[] = {{"a line right", WM_HSCROLL, SB_LINERIGHT},
+                              {"a line up", WM_VSCROLL, SB_LINEUP},
+                              {"a line down", WM_VSCROLL, SB_LINEDOWN},
+                              {"a line left", WM_HSCROLL, SB_LINELEFT},
+                              {"left at the edge: no shift", WM_HSCROLL, SB_LINELEFT},
+                              {"down at the edge: no shift", WM_VSCROLL, SB_LINEDOWN}};
+        std::set<std::pair<int32_t, int32_t>> before = Outline();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            const float originX = canvas->viewOriginX, originY = canvas->viewOriginY;
+            Scroll(step.msg, step.command);
+            const auto dx = static_cast<int32_t>((originX - canvas->viewOriginX) * kZoom);
+            const auto dy = static_cast<int32_t>((originY - canvas->viewOriginY) * kZoom);
+            const std::set<std::pair<int32_t, int32_t>> after = Outline();
+            for (int32_t y = 0; y < area.yTop; ++y)
+                for (int32_t x = 0; x < area.xRight; ++x) {
+                    const int32_t fromX = x - dx, fromY = y - dy;
+                    if (fromX < 0 || fromX >= area.xRight || fromY < 0 || fromY >= area.yTop) continue;
+                    ASSERT_EQ(after.count({x, y}), before.count({fromX, fromY})) << "at " << x << ", " << y;
+                }
+            before = after;
+        }
+        EXPECT_EQ(canvas->viewOriginX, 0.0f);
+        EXPECT_EQ(canvas->viewOriginY, 0.0f);
+    }
+
+    RECTL area{};
+    int32_t floatX = 0;
+};
+
+// The marquee box is the outline of the float's window rectangle, one pixel past its last
+// pixel, inside the client; paints and scrolls keep it so.
+TEST_F(FloatOutlineOnScreen, TheMarqueeBoxOutlinesTheFloatThroughPaintsAndScrolls) {
+    const auto z = static_cast<int32_t>(kZoom);
+    const int32_t left = floatX * z, bottom = kFloatY * z;
+    const int32_t right = left + kMaskWidth * z, top = bottom + kMaskHeight * z;
+    std::set<std::pair<int32_t, int32_t>> box;
+    for (int32_t y = bottom; y <= top; ++y)
+        for (int32_t x = left; x <= std::min(right, area.xRight - 1); ++x)
+            if (x == left || x == right || y == bottom || y == top) box.insert({x, y});
+    EXPECT_EQ(Outline(), box);
+    ExpectOutlineFollowsScrolls();
+}
+
+TEST_F(FloatOutlineOnScreen, TheResizeRectangleAndItsHandlesStayThroughPaintsAndScrolls) {
+    Post(kResizeMode);
+    ASSERT_EQ(gOperationParameterBlock.floatMask.floatResize, 1);
+    ExpectOutlineFollowsScrolls();
 }
 
 }  // namespace
