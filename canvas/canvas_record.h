@@ -25,15 +25,21 @@ struct ElasticImageRecord;
 struct PointWarpRecord;
 struct CoonsWarpRecord;
 
+// What a paint does for the floating image, decided on the window thread when the paint is asked
+// for: nothing outside float mode; in float mode the whole client is painted, and on the float's
+// canvas the marquee box or the resize rectangle is drawn again after.
+enum class FloatRepaint : uint8_t { None, WholeClient, MarqueeBox, ResizeRectangle };
+
 // One paint of a canvas view: the update rectangle (window coordinates, right and top
-// exclusive), the canvas, whether it is the record's own request (never freed) and the last
-// pointer position when the paint was asked for.
+// exclusive), the canvas, whether it is the record's own request (never freed), the last
+// pointer position when the paint was asked for and what it does for the floating image.
 struct PaintRequest {
     platform::RECTL update;
     CanvasRecord* canvas;
     uint8_t embedded;
     int16_t pointerX;
     int16_t pointerY;
+    FloatRepaint floatRepaint;
 };
 
 // Units of a canvas: the ids of the unit radio buttons.

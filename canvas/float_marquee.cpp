@@ -1,7 +1,5 @@
 #include "canvas/float_marquee.h"
 
-#include <atomic>
-
 #include "canvas/float_commands.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
@@ -86,11 +84,18 @@ engine::FloatingImage FloatOfCanvas(const CanvasRecord* canvas) {
 }
 
 bool HoldsFloat(const CanvasRecord& canvas) {
-    return InFloatModeNow() && std::atomic_ref(FloatState().floatCanvas).load() == &canvas;
+    return FloatState().InFloatMode() && FloatState().floatCanvas == &canvas;
 }
 
 bool ShowsFloatOutline(const CanvasRecord& canvas) {
-    return HoldsFloat(canvas) && (InFloatResizeModeNow() || platform::QueryCapture() != canvas.clientWindow);
+    return HoldsFloat(canvas) &&
+           (FloatState().floatResize != 0 || platform::QueryCapture() != canvas.clientWindow);
+}
+
+FloatRepaint FloatRepaintOf(const CanvasRecord& canvas) {
+    if (!FloatState().InFloatMode()) return FloatRepaint::None;
+    if (!ShowsFloatOutline(canvas)) return FloatRepaint::WholeClient;
+    return FloatState().floatResize != 0 ? FloatRepaint::ResizeRectangle : FloatRepaint::MarqueeBox;
 }
 
 void DrawMarqueeBox(CanvasRecord* canvas, int32_t x, int32_t y, MarqueeMode mode, bool ignoreButton,
@@ -172,8 +177,8 @@ void DrawMarqueeFromPointer(CanvasRecord* canvas, int32_t x, int32_t y) {
     DrawMarqueeBox(canvas, x, y, MarqueeMode::Draw, true, canvas->clientPS, false);
 }
 
-void RedrawFloatAfterPaint(CanvasRecord* canvas, int16_t x, int16_t y) {
-    if (!InFloatResizeModeNow()) {
+void RedrawFloatAfterPaint(CanvasRecord* canvas, FloatRepaint outline, int16_t x, int16_t y) {
+    if (outline == FloatRepaint::MarqueeBox) {
         DrawMarqueeFromPointer(canvas, x, y);
         return;
     }
@@ -187,7 +192,7 @@ void BeginFloatResize(CanvasRecord* canvas) {
     InvalidateCanvasViews(canvas, nullptr);
     SetResizeRectangleFromFloat(canvas);
     shell::FloatMaskState& s = FloatState();
-    std::atomic_ref(s.floatResize).store(1);
+    s.floatResize = 1;
     SetResizeCorner(canvas, 0, 0, 2, true);
     SaveFloatUndoSnapshot(canvas);
     s.floatOperation = kFloatResized;

@@ -21,6 +21,8 @@ bool HoldsFloat(const CanvasRecord& canvas);
 // canvas in float-resize mode, or outside it while the client does not hold the pointer capture
 // (a drag moves its own box).
 bool ShowsFloatOutline(const CanvasRecord& canvas);
+// What a paint of the canvas asked for now does for the floating image.
+FloatRepaint FloatRepaintOf(const CanvasRecord& canvas);
 
 // Draws the XOR box of the float's size with its first corner at (x, y) moved by the canvas's float
 // offset, or, when relative, at the last box moved by the pointer's movement since the last call.
@@ -43,10 +45,10 @@ void RedrawFloatOutline(CanvasRecord* canvas);
 // The float's offset from the pointer at (x, y) kept, and the marquee box drawn at the float's
 // place measured from there.
 void DrawMarqueeFromPointer(CanvasRecord* canvas, int32_t x, int32_t y);
-// After a paint of the float's canvas, which covered the old outline: in float-resize mode the
-// resize rectangle set from the float's place and size and drawn with its handles, else the
-// marquee box drawn from the pointer position (x, y) at which the paint was asked for.
-void RedrawFloatAfterPaint(CanvasRecord* canvas, int16_t x, int16_t y);
+// After a paint of the float's canvas, which covered the old outline: the resize rectangle set
+// from the float's place and size and drawn with its handles, or the marquee box drawn from the
+// pointer position (x, y) at which the paint was asked for.
+void RedrawFloatAfterPaint(CanvasRecord* canvas, FloatRepaint outline, int16_t x, int16_t y);
 // Enters float-resize mode: the marquee box gives way to the float's rectangle with handles.
 void BeginFloatResize(CanvasRecord* canvas);
 // Sets the pointer for what a click on the canvas would do with the floating image.

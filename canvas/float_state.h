@@ -2,7 +2,6 @@
 // canvas's image in the main engine context.
 #pragma once
 
-#include <atomic>
 #include <functional>
 
 #include "canvas/canvas_undo_copy.h"
@@ -15,15 +14,6 @@ inline shell::OperationParameterBlock& FloatBlock() {
 }
 inline shell::FloatMaskState& FloatState() {
     return shell::gOperationParameterBlock.floatMask;
-}
-// Float mode (mask mode with a floating image) read whole bytes at a time, as paint threads look
-// at it while window threads change it.
-inline bool InFloatModeNow() {
-    shell::FloatMaskState& s = FloatState();
-    return std::atomic_ref(s.maskMode).load() != 0 && std::atomic_ref(s.noFloat).load() == 0;
-}
-inline bool InFloatResizeModeNow() {
-    return std::atomic_ref(FloatState().floatResize).load() != 0;
 }
 // Runs work on the canvas's image under the engine mutex; its result, or -1 without the image.
 inline int OnCanvasImage(const CanvasRecord* canvas, const std::function<int(engine::EngineContext*)>& work) {

@@ -6,7 +6,6 @@
 #include "canvas/canvas_paint.h"
 #include "canvas/canvas_window.h"
 #include "canvas/float_marquee.h"
-#include "canvas/float_state.h"
 #include "canvas/window_routines.h"
 #include "platform/win/frames.h"
 #include "shell/error_reporter.h"
@@ -54,7 +53,7 @@ void StartCanvasPaint(CanvasRecord* canvas, platform::POINTL pointer) {
     const auto y = static_cast<int16_t>(pointer.y);
     PaintRequest* request = nullptr;
     if (platform::QueryCapture() != canvas->clientWindow) {
-        request = new (std::nothrow) PaintRequest{{}, canvas, 0, x, y};
+        request = new (std::nothrow) PaintRequest{{}, canvas, 0, x, y, FloatRepaintOf(*canvas)};
     }
     if (request != nullptr) {
         TakeUpdateRect(*canvas, *request);
@@ -67,7 +66,7 @@ void StartCanvasPaint(CanvasRecord* canvas, platform::POINTL pointer) {
         return;
     }
     PaintRequest& embedded = canvas->paintRequest;
-    embedded = {{}, canvas, 1, x, y};
+    embedded = {{}, canvas, 1, x, y, FloatRepaintOf(*canvas)};
     TakeUpdateRect(*canvas, embedded);
     RepaintCanvasThread(&embedded);
 }
@@ -78,14 +77,17 @@ void RepaintCanvasThread(void* argument) {
     platform::RequestMutexSem(canvas.paintMutex, platform::SEM_INDEFINITE_WAIT);
     // In float mode the whole client is painted, so that no trace of the float's outline is left
     // where it is drawn again below.
-    const platform::RECTL rect = InFloatModeNow() ? QueryClientRect(canvas) : request->update;
+    const FloatRepaint floatRepaint = request->floatRepaint;
+    const platform::RECTL rect =
+        floatRepaint != FloatRepaint::None ? QueryClientRect(canvas) : request->update;
     if (canvas.paintedOnce == 0) {
         canvas.paintedOnce = 1;
     } else {
         PaintUpdate(canvas, rect);
     }
     // Setting the global wait-pointer flag comes with the tool pointer.
-    if (ShowsFloatOutline(canvas)) RedrawFloatAfterPaint(&canvas, request->pointerX, request->pointerY);
+    if (floatRepaint == FloatRepaint::MarqueeBox || floatRepaint == FloatRepaint::ResizeRectangle)
+        RedrawFloatAfterPaint(&canvas, floatRepaint, request->pointerX, request->pointerY);
     // Lowering the busy count may let the window destroy the canvas at once, so nothing of the
     // canvas or of a request embedded in it is touched after the post.
     const platform::HWND client = canvas.clientWindow;
