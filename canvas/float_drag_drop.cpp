@@ -1,5 +1,6 @@
 #include "canvas/float_drag_drop.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "canvas/canvas_close.h"
@@ -148,7 +149,8 @@ void CopyFloatToNewCanvas() {
     engine::FloatingImage kept = TakeFloat(active);
     engine::FreeMemory(&kept.backupPixels);
     const int32_t w = kept.right - kept.left + 1, h = kept.bottom - kept.top + 1;
-    FloatBlock().floatMask.noFloat = 1;
+    // Whole: the canvases' threads read it for the paints the removed overlays started.
+    std::atomic_ref(FloatBlock().floatMask.noFloat).store(1);
     if (kept.pixels == nullptr ||
         CreateUntitledCanvas(w, h, active->compressed, active->customPalette, active->dither) != 0) {
         FreeFloatPixels(kept);

@@ -1,5 +1,7 @@
 #include "canvas/float_marquee.h"
 
+#include <atomic>
+
 #include "canvas/float_commands.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
@@ -93,7 +95,10 @@ bool ShowsFloatOutline(const CanvasRecord& canvas) {
 }
 
 FloatRepaint FloatRepaintOf(const CanvasRecord& canvas) {
-    if (!FloatState().InFloatMode()) return FloatRepaint::None;
+    // Read whole: the main thread changes the mode while other canvases' paints are asked for.
+    shell::FloatMaskState& s = FloatState();
+    if (std::atomic_ref(s.maskMode).load() == 0 || std::atomic_ref(s.noFloat).load() != 0)
+        return FloatRepaint::None;
     if (!ShowsFloatOutline(canvas)) return FloatRepaint::WholeClient;
     return FloatState().floatResize != 0 ? FloatRepaint::ResizeRectangle : FloatRepaint::MarqueeBox;
 }

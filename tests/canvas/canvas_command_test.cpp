@@ -74,8 +74,9 @@ class CanvasCommandTest : public canvas_test::CanvasTest {
     void TearDown() override {
         canvas::ReplaceOperationBody(canvas::kOperationCanvasCommand, nullptr);
         engine::SetUndoCopyAllocator(nullptr);
-        gOperationParameterBlock.floatMask.maskMode = 0;
+        // Once the canvases are gone: their paints read the mode.
         CanvasTest::TearDown();
+        gOperationParameterBlock.floatMask.maskMode = 0;
         gOperationParameterBlock.settings.numberOfProcessors = 1;
     }
     static bool OperationsEnded(CanvasRecord* canvas) {

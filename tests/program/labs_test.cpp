@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas/canvas_record.h"
+#include "canvas/canvas_undo_copy.h"
 #include "canvas/canvas_window.h"
 #include "effects/contrast_table.h"
 #include "effects/histogram_tables.h"
@@ -435,7 +436,6 @@ TEST_F(LabsTest, BrightnessContrastAndDodgeBurnSlidersReachThePreviewAndTheBlock
 }
 
 TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
-    engine::EngineContext* context = shell::gOperationParameterBlock.engineContext;
     engine::FloatingImage* floating = FloatWholeCanvas();
     ASSERT_NE(floating, nullptr);
     uint8_t* pixels = floating->pixels;
@@ -469,9 +469,13 @@ TEST_F(LabsTest, OkInFloatModeAppliesTheRowFunctionToTheFloatAndKeepsItsHoles) {
 
     // Edit > Undo/Redo Float > Undo - Invert puts the float's pixels back.
     ChooseMenuItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
+    // Read under the engine lock: the canvas's thread selects the image while it undoes.
     ASSERT_TRUE(WaitFor([&] {
-        const engine::FloatingImage* now = context->currentImage->floatingImage;
-        return now != nullptr && std::equal(before.begin(), before.end(), now->pixels);
+        return canvas::RunOnCanvasImage(
+                   shell::gOperationParameterBlock, canvas_, [&](engine::EngineContext* c) {
+                       const engine::FloatingImage* now = c->currentImage->floatingImage;
+                       return now != nullptr && std::equal(before.begin(), before.end(), now->pixels) ? 1 : 0;
+                   }) == 1;
     }));
     LeaveFloatMode();
 }
