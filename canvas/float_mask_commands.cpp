@@ -203,7 +203,10 @@ void ShowSavedDistortionMask(CanvasRecord*) {
 }
 
 void LeaveFloatResizeMode(CanvasRecord* canvas) {
-    if (FloatState().floatResize != 0) EndFloatResizeMode(canvas);
+    // The resize marquee is drawn on the canvas's client, so its own thread takes it away; a
+    // caller on another thread (a menu command, the Masking button) waits until it has.
+    if (FloatState().floatResize != 0)
+        RunFloatChangeAndWait(canvas, [canvas] { EndFloatResizeMode(canvas); });
 }
 
 int SaveFloatUndoSnapshot(CanvasRecord* canvas) {

@@ -124,7 +124,9 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     EXPECT_TRUE(Run(469).empty());
     EXPECT_EQ(ToCanvas(4216).size(), 1u) << "the float is mapped to the Distortion Mask";
     EXPECT_TRUE(Run(490).empty()) << "the Coons Warp dialog on the float";
-    // The warps leave float-resize mode first, then open their dialogs.
+    // The warps leave float-resize mode first, then open their dialogs. Float resize mode ends on
+    // the canvas's own thread, which this thread stands in for.
+    plainCanvas.windowThreadId = QueryCurrentThreadId();
     for (uint16_t id : {491, 929}) {
         shell::gOperationParameterBlock.floatMask.floatResize = 1;
         EXPECT_TRUE(Run(id).empty()) << id;
