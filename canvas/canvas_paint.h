@@ -55,6 +55,9 @@ int32_t PaintCanvasBands(CanvasRecord& canvas, const platform::RECTL& rect, int3
 void StartCanvasPaint(CanvasRecord* canvas, platform::POINTL pointer);
 // Thread entry of a paint: argument the PaintRequest, freed at the end unless embedded.
 void RepaintCanvasThread(void* request);
+// Waits until no paint of any canvas is running: the program's shared tables must outlive the
+// paint threads, which the windows torn down at its end can still start.
+void WaitForCanvasPaints();
 
 // The row loops of plain and compressed canvases; PaintRowBandThread is also a band's thread entry.
 void PaintPlainRows(PaintJob& job);

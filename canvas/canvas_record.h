@@ -220,6 +220,12 @@ template <typename T>
 inline void StoreLiveField(T& field, T value) {
     std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
 }
+// Such a field read on a thread other than the one that changes it (a menu update on the main
+// thread reading the active canvas).
+template <typename T>
+inline T LoadLiveField(const T& field) {
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
 
 // The display-palette choices (customPalette, dither), which Calibrate Palette Settings sets on the
 // main thread while paint and operation threads read them.

@@ -92,6 +92,7 @@ bool PassesWhileBusy(uint32_t msg) {
         case kBusyCountMessage:
         case kChainedClickMessage:
         case kHoldGuidelinesMessage:
+        case kToggleGuidelinesMessage:
             return true;
         case platform::WM_BUTTON1UP:
             return shell::gOperationParameterBlock.currentTool == shell::kToolFreeDraw;
@@ -151,6 +152,9 @@ platform::MRESULT OnPrivateMessage(CanvasRecord* canvas, uint32_t msg, platform:
         case kHoldGuidelinesMessage:
             if (!IsPointerOver(canvas->clientWindow)) HoldCursorGuidelines(*canvas);
             return 1;
+        case kToggleGuidelinesMessage:
+            ToggleCursorGuidelines(*canvas);
+            return 1;
         default:
             if (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage)
                 return HandleFloatCommand(canvas, msg, mp1);
@@ -174,7 +178,7 @@ platform::MRESULT OnDestroyRequest(CanvasRecord* canvas) {
 bool IsPrivateMessage(uint32_t msg) {
     return msg == kRedrawOverlaysMessage || msg == kToggleRulersMessage || msg == kRebuildRulersMessage ||
            msg == kZoomMessage || msg == kBusyCountMessage || msg == kChainedClickMessage ||
-           msg == kFloatChangeMessage || msg == kHoldGuidelinesMessage ||
+           msg == kFloatChangeMessage || msg == kHoldGuidelinesMessage || msg == kToggleGuidelinesMessage ||
            (msg >= kFirstFloatCommandMessage && msg <= kLastFloatCommandMessage);
 }
 

@@ -11,6 +11,9 @@ namespace canvas {
 
 // guidelinesHeld while the pointer is away from the canvas.
 constexpr uint8_t kGuidelinesHeld = 255;
+// Posted to a canvas client from other threads (the menu command): the canvas's own thread runs
+// ToggleCursorGuidelines, since it alone draws on its client.
+constexpr uint32_t kToggleGuidelinesMessage = platform::WM_USER + 162;
 
 // Draws the guidelines through (x, y) (draw) or erases the last ones, and stores hold as the
 // canvas's guidelinesHeld. Nothing when the canvas has them off or they are already in that state.

@@ -60,7 +60,7 @@ void UndoRedoFloat(CanvasRecord* canvas) {
 
 void FloatSavedImageMask(CanvasRecord* canvas) {
     FloatState().maskKind = 0;
-    if (canvas->maskOverlayShown == 0) ShowSavedMask();
+    if (LoadLiveField(canvas->maskOverlayShown) == 0) ShowSavedMask();
     FloatState().floatCanvas = canvas;
     FloatState().noFloat = 0;
     OnCanvasImage(canvas, [](engine::EngineContext* context) {

@@ -47,7 +47,7 @@ engine::FloatingImage TakeFloat(CanvasRecord* canvas) {
         engine::FreeUndoAndMaskBuffers(context);
         return 0;
     });
-    canvas->maskOverlayShown = 0;
+    StoreLiveField<uint8_t>(canvas->maskOverlayShown, 0);
     return kept;
 }
 
@@ -126,7 +126,7 @@ void DropFloatOnCanvas(CanvasRecord* canvas) {
         return;
     }
     FloatCommandFrame frame(canvas);
-    canvas->maskOverlayShown = 1;
+    StoreLiveField<uint8_t>(canvas->maskOverlayShown, 1);
     FloatBlock().floatMask.floatCanvas = canvas;
     kept.pasteX =
         static_cast<int32_t>(static_cast<float>(at.x) / canvas->zoom + LoadViewOrigin(canvas->viewOriginX));

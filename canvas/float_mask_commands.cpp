@@ -41,20 +41,20 @@ void SelectActiveImage() {
 
 void RemoveOverlays(uint8_t newFlag, const std::function<bool(const CanvasRecord*)>& invalidate) {
     ForEachCanvas([&](CanvasRecord* canvas) {
-        if (canvas->maskOverlayShown != 1) return;
+        if (LoadLiveField(canvas->maskOverlayShown) != 1) return;
         OnCanvasImage(canvas, engine::RestoreImageFromUndo);
         if (invalidate(canvas)) InvalidateCanvasViews(canvas, nullptr);
-        canvas->maskOverlayShown = newFlag;
+        StoreLiveField<uint8_t>(canvas->maskOverlayShown, newFlag);
     });
     SelectActiveImage();
 }
 
 // The canvas's image gets a current mask and an undo copy when it has none, and shows its overlay.
 int EnsureOverlayShown(CanvasRecord* canvas) {
-    if (canvas->maskOverlayShown != 0) return 0;
+    if (LoadLiveField(canvas->maskOverlayShown) != 0) return 0;
     const int rc = OnCanvasImage(canvas, engine::AllocateMaskAndUndoBuffers);
     if (rc != engine::kOk) return rc;
-    canvas->maskOverlayShown = 1;
+    StoreLiveField<uint8_t>(canvas->maskOverlayShown, 1);
     return 0;
 }
 
@@ -140,7 +140,7 @@ int ShowSavedMask() {
     const SavedMaskKind kind = SavedMaskOf(FloatState().maskKind);
     const bool inUse = OnCanvasImage(canvas, kind.inUse) == 1;
     if (!inUse) {
-        if (canvas->maskOverlayShown != 0) {
+        if (LoadLiveField(canvas->maskOverlayShown) != 0) {
             RemoveMaskOverlays(1, true);
             OnCanvasImage(canvas, [](engine::EngineContext* context) {
                 engine::ClearMaskPlane(context);
@@ -161,7 +161,7 @@ int ShowSavedMask() {
 }
 
 void ClearImageMask(CanvasRecord* canvas) {
-    if (canvas->maskOverlayShown == 0) return;
+    if (LoadLiveField(canvas->maskOverlayShown) == 0) return;
     shell::SetSystemPointer(platform::SPTR_WAIT);
     OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::ClearMaskPlane(context);
@@ -173,7 +173,7 @@ void ClearImageMask(CanvasRecord* canvas) {
 
 void InvertImageMask(CanvasRecord* canvas) {
     shell::SetSystemPointer(platform::SPTR_WAIT);
-    if (canvas->maskOverlayShown != 0) {
+    if (LoadLiveField(canvas->maskOverlayShown) != 0) {
         RemoveMaskOverlays(1, false);
     } else if (const int rc = EnsureOverlayShown(canvas); rc != 0) {
         shell::ShowErrorMessage(rc);
@@ -203,7 +203,10 @@ void ShowSavedDistortionMask(CanvasRecord*) {
 }
 
 void LeaveFloatResizeMode(CanvasRecord* canvas) {
-    if (FloatState().floatResize != 0) EndFloatResizeMode(canvas);
+    // The resize marquee is drawn on the canvas's client, so its own thread takes it away; a
+    // caller on another thread (a menu command, the Masking button) waits until it has.
+    if (FloatState().floatResize != 0)
+        RunFloatChangeAndWait(canvas, [canvas] { EndFloatResizeMode(canvas); });
 }
 
 int SaveFloatUndoSnapshot(CanvasRecord* canvas) {

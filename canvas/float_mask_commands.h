@@ -14,6 +14,7 @@ void ShowSavedProtectionMask(CanvasRecord* canvas);
 void ShowSavedDistortionMask(CanvasRecord* canvas);
 void CopyFloatToClipboard(CanvasRecord* canvas);
 void PasteClipboardAsCanvas();
+// Float resize mode ended on the canvas's window thread; returns once it has.
 void LeaveFloatResizeMode(CanvasRecord* canvas);
 
 // Tints every pixel of the current mask in the canvas's image and invalidates its views.

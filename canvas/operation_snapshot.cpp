@@ -77,10 +77,10 @@ void CopyCurveArrays(shell::OperationParameterBlock* block) {
 int PrepareMaskPlane(const shell::OperationParameterBlock* block, CanvasRecord* canvas) {
     const int32_t kind = block->operationKind;
     if (block->floatMask.maskMode == 0 || kind == kOperationLoad || kind == kOperationSave ||
-        canvas->maskOverlayShown != 0)
+        LoadLiveField(canvas->maskOverlayShown) != 0)
         return engine::kOk;
     const int rc = engine::AllocateMaskAndUndoBuffers(shell::gOperationParameterBlock.engineContext);
-    if (rc == engine::kOk) canvas->maskOverlayShown = 1;
+    if (rc == engine::kOk) StoreLiveField<uint8_t>(canvas->maskOverlayShown, 1);
     return rc;
 }
 

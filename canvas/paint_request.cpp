@@ -19,6 +19,9 @@ namespace {
 constexpr int32_t kOutOfMemory = -2;
 constexpr platform::MPARAM kLowerBusyCount = 65535;
 
+// Paint requests started and not yet finished, of every canvas.
+std::atomic<int32_t> gPaintsRunning{0};
+
 void PaintUpdate(CanvasRecord& canvas, const platform::RECTL& rect) {
     // Read whole: the settings change it from the main thread while canvases paint on their own.
     const int32_t processors =
@@ -49,6 +52,7 @@ void TakeUpdateRect(CanvasRecord& canvas, PaintRequest& request) {
 
 void StartCanvasPaint(CanvasRecord* canvas, platform::POINTL pointer) {
     ChangeBusyCount(canvas, 1, pointer);
+    gPaintsRunning.fetch_add(1);
     const auto x = static_cast<int16_t>(pointer.x);
     const auto y = static_cast<int16_t>(pointer.y);
     PaintRequest* request = nullptr;
@@ -94,6 +98,12 @@ void RepaintCanvasThread(void* argument) {
     platform::ReleaseMutexSem(canvas.paintMutex);
     if (request->embedded == 0) delete request;
     shell::PostMessageWithRetry(client, kBusyCountMessage, kLowerBusyCount, 0);
+    if (gPaintsRunning.fetch_sub(1) == 1) gPaintsRunning.notify_all();
+}
+
+void WaitForCanvasPaints() {
+    for (int32_t running = gPaintsRunning.load(); running != 0; running = gPaintsRunning.load())
+        gPaintsRunning.wait(running);
 }
 
 }  // namespace canvas

@@ -88,7 +88,7 @@ void SetCanvasZoom(float newZoom, int32_t x, int32_t y, CanvasRecord& canvas) {
     const RECTL client = QueryClientRect(canvas);
     CentreZoomPoint(newZoom, x, y, Width(client), Height(client), oldZoom, canvas.viewOriginX,
                     canvas.viewOriginY);
-    canvas.zoom = newZoom;
+    StoreLiveField(canvas.zoom, newZoom);
     SetCanvasTitle(canvas);
     const platform::MPARAM size =
         platform::MakeParam(static_cast<uint16_t>(Width(client)), static_cast<uint16_t>(Height(client)));

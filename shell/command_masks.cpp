@@ -30,7 +30,7 @@ void OnCanvasImage(const canvas::CanvasRecord* canvas, void (*work)(engine::Engi
 
 void SaveAndFloatImageMask(const CommandCall& call) {
     SetSystemPointer(platform::SPTR_WAIT);
-    if (call.canvas->maskOverlayShown == 0) return;
+    if (canvas::LoadLiveField(call.canvas->maskOverlayShown) == 0) return;
     OnCanvasImage(call.canvas, engine::StoreImageMask);
     PostToActiveCanvas(call, kFloatSavedMaskMessage);
 }
@@ -39,7 +39,7 @@ void SaveAndFloatImageMask(const CommandCall& call) {
 // while the canvas shows its overlay, else that saved mask cleared.
 void SaveCurrentMask(const CommandCall& call) {
     SetSystemPointer(platform::SPTR_WAIT);
-    const bool shown = call.canvas->maskOverlayShown != 0;
+    const bool shown = canvas::LoadLiveField(call.canvas->maskOverlayShown) != 0;
     switch (call.id) {
         case 482:
             return OnCanvasImage(call.canvas, shown ? engine::StoreImageMask : engine::ClearSavedImageMask);

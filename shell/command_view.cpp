@@ -42,7 +42,7 @@ void FitCanvasToWindow(const CommandCall& call) {
 }
 
 void ToggleCursorGuidelines(const CommandCall& call) {
-    canvas::ToggleCursorGuidelines(*call.canvas);
+    PostToActiveCanvas(call, canvas::kToggleGuidelinesMessage);
 }
 
 void PostToActiveCanvas(const CommandCall& call, uint32_t msg, platform::MPARAM mp1) {

@@ -69,7 +69,7 @@ bool IsBusy(canvas::CanvasRecord* canvas) {
 }
 
 bool ShowsMaskOverlay(const canvas::CanvasRecord* canvas) {
-    return canvas != nullptr && canvas->maskOverlayShown != 0;
+    return canvas != nullptr && canvas::LoadLiveField(canvas->maskOverlayShown) != 0;
 }
 
 bool HasUndoRecords(const canvas::CanvasRecord* canvas) {
@@ -238,7 +238,7 @@ void UpdateZoomItems(uint16_t menuId, int mode) {
         const bool enabled =
             usable && (mode == kEveryZoomItem || GetZoomItemState(workspace, factor, mode) == 0);
         items.Enable(id, enabled);
-        items.Check(id, usable && active->zoom == factor);
+        items.Check(id, usable && canvas::LoadLiveField(active->zoom) == factor);
     }
 }
 
@@ -399,8 +399,8 @@ void UpdateFileMenuItems() {
     items.Enable(kSaveAsItem, savable);
     items.Enable(kExportItem, savable && gOperationParameterBlock.exportItemsPresent != 0);
     items.Enable(kAcquireItem, gOperationParameterBlock.acquireItemsPresent != 0);
-    items.Enable(kSaveItem,
-                 savable && active->fileFormat != canvas::kNeverSavedFormat && active->changeCount != 0);
+    items.Enable(kSaveItem, savable && active->fileFormat != canvas::kNeverSavedFormat &&
+                                canvas::LoadLiveField(active->changeCount) != 0);
     for (uint16_t id = kFirstRecentItem; id <= kLastRecentItem; ++id) items.Enable(id, !loading);
 }
 
@@ -447,7 +447,7 @@ void UpdateViewMenuItems() {
     canvas::CanvasRecord* active = GetActiveCanvas();
     const bool open = CanvasOpen() && active != nullptr;
     items.Enable(kActualSizeItem, open && canvas::BusyCountOf(*active).load() == 0);
-    items.Check(kActualSizeItem, open && active->zoom == 1.0f);
+    items.Check(kActualSizeItem, open && canvas::LoadLiveField(active->zoom) == 1.0f);
     for (uint16_t id : {169, 185, 105, 126, 148, 186}) items.Enable(id, open);
     items.Enable(kFitToWindowItem, open && !canvas::IsFrameMaximised(active->frameWindow));
     items.Enable(kRecalibrateItem, open && canvas::DisplayHasPaletteManager());
@@ -460,7 +460,7 @@ void UpdateViewMenuItems() {
     items.SetToggleText(183, 211, 212, FrameControlShown(platform::FID_TITLEBAR), 397);
     items.SetToggleText(189, 221, 222, FrameControlShown(platform::FID_MENU), 398);
     items.SetToggleText(231, 223, 224, gOperationParameterBlock.settings.popupLocked != 0);
-    items.SetToggleText(kGuidelinesItem, 217, 218, open && active->guidelinesOn != 0);
+    items.SetToggleText(kGuidelinesItem, 217, 218, open && canvas::LoadLiveField(active->guidelinesOn) != 0);
     items.SetToggleText(kRulersItem, 219, 220, open && ShowsRulers(active));
 }
 
@@ -472,7 +472,7 @@ void UpdateCanvasViewItems(canvas::CanvasRecord* canvas) {
         items.Enable(id, true);
     items.Enable(kFitToWindowItem, !canvas::IsFrameMinimised(canvas->frameWindow));
     items.Enable(kRecalibrateItem, canvas::DisplayHasPaletteManager());
-    items.Check(kActualSizeItem, canvas->zoom == 1.0f);
+    items.Check(kActualSizeItem, canvas::LoadLiveField(canvas->zoom) == 1.0f);
     UpdateZoomItems(kZoomInMenu, kEveryZoomItem);
     UpdateZoomItems(kZoomOutMenu, 1);
     UpdateZoomItems(kZoomOutWithinMenu, 0);

@@ -9,6 +9,7 @@
 
 #include "canvas/brushes.h"
 #include "canvas/canvas_close.h"
+#include "canvas/canvas_paint.h"
 #include "canvas/colour_selection.h"
 #include "canvas/continuous_palette.h"
 #include "canvas/drawing_operation.h"
@@ -299,6 +300,7 @@ int RunTintora(int argc, char** argv) {
     RunMessageLoop();
     StopExitOnSignals();
     CleanUp();
+    canvas::WaitForCanvasPaints();
     return ReleaseProgram() == 1 ? 0 : kStartupFailed;
 }
 

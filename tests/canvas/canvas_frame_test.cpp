@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas_window.h"
+#include "canvas/cursor_guidelines.h"
+#include "canvas/input_hook.h"
 #include "canvas/zoom_view.h"
 #include "platform/win/controls.h"
 #include "platform/win/frames.h"
@@ -125,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Filtered{canvas::kBusyCountMessage, kBrush, 1}, Filtered{WM_BUTTON1UP, kFreeDraw, 1},
                       Filtered{WM_BUTTON1UP, kBrush, 0}, Filtered{WM_BUTTON1DOWN, kFreeDraw, 0},
                       Filtered{WM_CHAR, kBrush, 0}, Filtered{WM_VSCROLL, kBrush, 0},
+                      Filtered{canvas::kHoldGuidelinesMessage, kBrush, 1},
+                      Filtered{canvas::kToggleGuidelinesMessage, kBrush, 1},
                       Filtered{canvas::kZoomMessage, kBrush, 0},
                       Filtered{canvas::kDestroyCanvasMessage, kBrush, 0}));
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <vector>
 
+#include "canvas/canvas_window.h"
 #include "canvas/cursor_guidelines.h"
 #include "canvas/drawing_operation.h"
 #include "canvas/operation_snapshot.h"
@@ -64,6 +65,8 @@ class ToolsTest : public CanvasTest {
         CanvasTest::TearDown();
     }
 
+    // As the menu command does it, but waiting until the canvas's thread has switched them.
+    static void ToggleGuidelines(HWND client) { SendMessage(client, canvas::kToggleGuidelinesMessage, 0, 0); }
     static POINTL OnDesktop(HWND client, POINTL at) {
         MapWindowPoints(client, HWND_DESKTOP, &at, 1);
         return at;
@@ -627,7 +630,10 @@ TEST_F(ToolsTest, CursorGuidelinesFollowThePointerOutlastPaintsAndGoWhenThePoint
     ASSERT_TRUE(WaitFor([&] { return shell::GetActiveCanvas() == Canvas(client); }));
     WaitForPaints(client);
     const std::vector<uint8_t> plain = ClientScreen(client);
-    canvas::ToggleCursorGuidelines(*Canvas(client));
+    // Switched on while a paint is pending: the switch is not lost to the busy canvas.
+    SendMessage(client, canvas::kBusyCountMessage, 1, 0);
+    ToggleGuidelines(client);
+    SendMessage(client, canvas::kBusyCountMessage, 65535, 0);
     MoveTo(client, {40, 30});
     const std::vector<uint8_t> first = ClientScreen(client);
     EXPECT_NE(first, plain);
@@ -652,7 +658,8 @@ TEST_F(ToolsTest, CursorGuidelinesFollowThePointerOutlastPaintsAndGoWhenThePoint
     // The zoom may have moved and resized the frame: a fresh paint is the reference.
     MoveTo(client, {40, 30});
     const std::vector<uint8_t> shown = ClientScreen(client);
-    canvas::ToggleCursorGuidelines(*Canvas(client));
+    ToggleGuidelines(client);
+    EXPECT_EQ(canvas::LoadLiveField(Canvas(client)->guidelinesOn), 0);
     EXPECT_NE(ClientScreen(client), shown);
     EXPECT_TRUE(ShowsOnlyTheImage(client));
 }

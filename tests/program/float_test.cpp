@@ -123,6 +123,18 @@ class FloatProgramTest : public ProgramTest {
         ASSERT_TRUE(wintest::ReleaseButton(to.x, to.y));
         WaitForCanvas();
     }
+    // Float resize mode chosen from the Image menu, its handles drawn.
+    void EnterFloatResizeMode() const {
+        constexpr uint16_t kFloatingResizeMenu = 527, kResizeModeCommand = 488;
+        const HWND bar = WindowFromID(MainFrame(), FID_MENU);
+        OpenMenu(bar, kImageMenu);
+        for (const uint16_t id : {kFloatingImageMenu, kFloatingResizeMenu, kResizeModeCommand}) {
+            const RECTL r = MenuItemRect(bar, id);
+            Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
+        }
+        ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.floatResize == 1; }));
+        WaitForCanvas();
+    }
     static void ChooseFloatingImageItem(uint16_t itemId) {
         ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, kFloatingImageMenu, itemId);
     }
@@ -463,6 +475,20 @@ TEST_F(FloatProgramTest, TheWarpsWarpTheFloatAtOnce) {
     EXPECT_NE(expected, warped);
 }
 
+// A warp chosen in float resize mode has the canvas's own thread end the mode before the warp's
+// dialog opens.
+TEST_F(FloatProgramTest, AWarpChosenInFloatResizeModeEndsTheModeBeforeItsDialogOpens) {
+    FloatThePaintedMask();
+    EnterFloatResizeMode();
+    ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, kPointWarpCommand);
+    const HWND dialog = WaitForTitledWindow("Point to Point Warp ");
+    ASSERT_NE(dialog, 0u);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.floatResize, 0);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 0) << "the float stays for the warp";
+    SendMessage(dialog, WM_COMMAND, DID_CANCEL, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
+}
+
 // The arrows move the float one image pixel each; Up raises it, as image rows count upward.
 TEST_F(FloatProgramTest, TheArrowKeysMoveTheFloatOnePixel) {
     FloatThePaintedMask();
@@ -623,15 +649,7 @@ TEST_F(FloatPanningTest, WithPanningOffTheDraggedFloatStopsAtTheEdge) {
 // In float-resize mode the top-right handle dragged past the right edge scrolls the view as well;
 // the float is stretched to the image column under the pointer, one past its last pixel.
 TEST_F(FloatPanningTest, AResizeHandleDraggedPastTheRightEdgeStretchesTheFloatToThePointer) {
-    constexpr uint16_t kFloatingResizeMenu = 527, kResizeModeCommand = 488;
-    const HWND bar = WindowFromID(MainFrame(), FID_MENU);
-    OpenMenu(bar, kImageMenu);
-    for (const uint16_t id : {kFloatingImageMenu, kFloatingResizeMenu, kResizeModeCommand}) {
-        const RECTL r = MenuItemRect(bar, id);
-        Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
-    }
-    ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.floatResize == 1; }));
-    WaitForCanvas();
+    EnterFloatResizeMode();
     const shell::FloatMaskState& s = gOperationParameterBlock.floatMask;
     const POINTL handle = DesktopPoint(s.marqueeRight, s.marqueeTop);
     ASSERT_TRUE(wintest::MovePointer(handle.x, handle.y));

@@ -256,9 +256,7 @@ class GeometryProgramTest : public ProgramTest {
     }
 
     static void WaitForCanvas(canvas::CanvasRecord* canvas) {
-        Idle();
-        ASSERT_TRUE(WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; }));
-        Idle();
+        ASSERT_TRUE(ProgramTest::WaitForCanvas(canvas));
     }
     // Image > Floating Image > item: without mask mode the command is the whole canvas's.
     static void ChooseImageItem(uint16_t itemId) {

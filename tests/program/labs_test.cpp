@@ -74,7 +74,7 @@ class LabsTest : public ProgramTest {
         ASSERT_NE(canvas_, nullptr);
         ASSERT_EQ(canvas_->compressed, 0);
         // The rows are written while no paint of the new canvas reads them.
-        ASSERT_TRUE(WaitFor([this] { return canvas::BusyCountOf(*canvas_).load() == 0; }));
+        ASSERT_TRUE(WaitForCanvas(canvas_));
         FillWithPhotograph();
     }
 

@@ -110,12 +110,14 @@ class PrintDialogsTest : public ProgramTest {
         ASSERT_TRUE(Closed(dialog));
     }
     // Waits until the print started by the dialog has ended.
+    // A separation renders four whole pages at the printer's resolution: slow under the thread
+    // checker on a loaded machine.
     static bool PrintEnded() {
         return WaitFor(
             [] {
                 return std::atomic_ref<uint8_t>(shell::gOperationParameterBlock.print.printing).load() == 0;
             },
-            60000);
+            180000);
     }
     // The names of the printer's jobs after its first `from`, once there are `count` of them.
     static Items NewJobNames(const testsupport::IppPrinter& printer, size_t from, size_t count) {

@@ -20,6 +20,7 @@
 #include "platform/win/input.h"
 #include "shell/main_window.h"
 #include "shell/program_profiles.h"
+#include "shell/running_operations.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "tests/platform/win/screen_pixels.h"
@@ -378,10 +379,18 @@ void ProgramTest::OnCanvasImage(const canvas::CanvasRecord* canvas,
 }
 
 bool ProgramTest::WaitForCanvas(canvas::CanvasRecord* canvas) {
-    Idle();
-    const bool done = WaitFor([&] { return canvas::BusyCountOf(*canvas).load() == 0; });
-    Idle();
-    return done;
+    return WaitFor([&] {
+        Idle();
+        return canvas::BusyCountOf(*canvas).load() == 0;
+    });
+}
+
+bool ProgramTest::WaitForDrawing(canvas::CanvasRecord* canvas) {
+    return WaitFor([&] {
+        Idle();
+        return canvas::StartingOperationsOf(*canvas).load() == 0 &&
+               shell::IsCanvasUsedByOperation(canvas) == 0 && canvas::BusyCountOf(*canvas).load() == 0;
+    });
 }
 
 HWND ProgramTest::NewCanvasFrame() {

@@ -103,8 +103,11 @@ class ProgramTest : public ::testing::Test {
     // Runs work on the canvas's image in the main engine context, as the canvas's own routines do.
     static void OnCanvasImage(const canvas::CanvasRecord* canvas,
                               const std::function<void(engine::EngineContext*)>& work);
-    // Waits until the canvas has no operation running and its paints are done.
+    // Waits until every queue is idle with no paint of the canvas running: a paint the idle
+    // queues started last is waited for too.
     static bool WaitForCanvas(canvas::CanvasRecord* canvas);
+    // The same, and no operation is starting on the canvas or working on it.
+    static bool WaitForDrawing(canvas::CanvasRecord* canvas);
 
   private:
     std::string folder_;

@@ -83,14 +83,7 @@ class TextCurveToolsTest : public ProgramTest {
     }
     static canvas::CanvasRecord* Canvas(HWND window) { return canvas::GetCanvasOfWindow(window); }
     // Waits until no drawing of the canvas is starting or running and its paints are done.
-    static void WaitForDrawing(HWND window) {
-        canvas::CanvasRecord* record = Canvas(window);
-        ASSERT_TRUE(WaitFor([&] {
-            return canvas::StartingOperationsOf(*record).load() == 0 &&
-                   shell::IsCanvasUsedByOperation(record) == 0 && canvas::BusyCountOf(*record).load() == 0;
-        }));
-        Idle();
-    }
+    static void WaitForDrawing(HWND window) { ASSERT_TRUE(ProgramTest::WaitForDrawing(Canvas(window))); }
     static POINTL OnDesktop(HWND window, POINTL at) {
         MapWindowPoints(window, HWND_DESKTOP, &at, 1);
         return at;

@@ -413,15 +413,7 @@ class ToolSettingsDrawingTest : public ToolSettingsTest {
         canvas_->maskOverlayShown = 1;
     }
 
-    void WaitForCanvas() const {
-        Idle();
-        ASSERT_TRUE(WaitFor([&] {
-            return canvas::BusyCountOf(*canvas_).load() == 0 &&
-                   canvas::StartingOperationsOf(*canvas_).load() == 0 &&
-                   shell::IsCanvasUsedByOperation(canvas_) == 0;
-        }));
-        Idle();
-    }
+    void WaitForCanvas() const { ASSERT_TRUE(WaitForDrawing(canvas_)); }
     // The image's pixels, blue, green, red, row 0 first.
     std::vector<uint8_t> Image() const {
         std::vector<uint8_t> bytes(static_cast<size_t>(canvas_->width) * canvas_->height * 3);

@@ -131,13 +131,6 @@ class ToolsWindowTest : public ProgramTest {
         return bits;
     }
     // Until the drawings started on the canvas have ended and its paints are done.
-    static bool WaitForDrawing(canvas::CanvasRecord* canvas) {
-        return WaitFor([&] {
-                   return canvas::StartingOperationsOf(*canvas).load() == 0 &&
-                          shell::IsCanvasUsedByOperation(canvas) == 0;
-               }) &&
-               WaitForCanvas(canvas);
-    }
     static void MoveOnCanvas(const canvas::CanvasRecord* canvas, POINTL at) {
         const POINTL p = ImagePointOnDesktop(*canvas, at.x, at.y);
         ASSERT_TRUE(wintest::MovePointer(p.x, p.y));

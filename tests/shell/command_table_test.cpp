@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "canvas/cursor_guidelines.h"
 #include "canvas/zoom_request.h"
 #include "shell/parameter_block.h"
 #include "tests/shell/command_fixture.h"
@@ -83,15 +84,18 @@ TEST_F(CommandTest, IdsOutsideTheTableAreNotCommands) {
 }
 
 TEST_F(CommandTest, CanvasCommandsPostTheirMessagesToTheActiveCanvas) {
+    activeCanvas = &plainCanvas;
     struct Post {
         uint16_t id;
         uint32_t msg;
-    } posts[] = {{826, WM_CLOSE}, {186, 4202}, {450, 4212}, {454, 4211}, {457, 4217},
-                 {488, 4219},     {485, 4210}, {460, 4213}, {461, 4214}};
+    } posts[] = {
+        {826, WM_CLOSE}, {186, 4202}, {450, 4212}, {454, 4211}, {457, 4217},
+        {488, 4219},     {485, 4210}, {460, 4213}, {461, 4214}, {185, canvas::kToggleGuidelinesMessage}};
     for (const Post& p : posts) {
         EXPECT_TRUE(Run(p.id).empty()) << p.id;
         EXPECT_EQ(ToCanvas(p.msg).size(), 1u) << p.id;
     }
+    EXPECT_EQ(plainCanvas.guidelinesOn, 0) << "the guidelines are switched by the canvas's own thread";
 }
 
 TEST_F(CommandTest, CanvasCommandsDoNothingWithoutAnActiveCanvas) {
@@ -120,7 +124,9 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     EXPECT_TRUE(Run(469).empty());
     EXPECT_EQ(ToCanvas(4216).size(), 1u) << "the float is mapped to the Distortion Mask";
     EXPECT_TRUE(Run(490).empty()) << "the Coons Warp dialog on the float";
-    // The warps leave float-resize mode first, then open their dialogs.
+    // The warps leave float-resize mode first, then open their dialogs. Float resize mode ends on
+    // the canvas's own thread, which this thread stands in for.
+    plainCanvas.windowThreadId = QueryCurrentThreadId();
     for (uint16_t id : {491, 929}) {
         shell::gOperationParameterBlock.floatMask.floatResize = 1;
         EXPECT_TRUE(Run(id).empty()) << id;
@@ -197,12 +203,6 @@ TEST_F(CommandTest, SwitchCommandsFlipTheirBytes) {
     EXPECT_EQ(context.holdUndo, 1) << "hold undo";
     Run(522);
     EXPECT_EQ(context.holdUndo, 0);
-    activeCanvas = &plainCanvas;
-    plainCanvas.lastGuideX = plainCanvas.lastGuideY = -1;
-    Run(185);
-    EXPECT_EQ(plainCanvas.guidelinesOn, 1) << "cursor guidelines";
-    Run(185);
-    EXPECT_EQ(plainCanvas.guidelinesOn, 0);
 }
 
 }  // namespace
