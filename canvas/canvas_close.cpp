@@ -208,7 +208,7 @@ void WaitForCanvasIdleThread(void* argument) {
 
 void ReleaseFloatOnClose(CanvasRecord* canvas) {
     if (CountCanvasViews(canvas->canvasId) == 0 || !Block().floatMask.InFloatMode()) return;
-    if (Block().floatMask.floatCanvas != canvas) return;
+    if (Block().floatMask.FloatCanvas() != canvas) return;
     // The undo copy holds the image without the composited floating pixels.
     RestoreCanvasImageFromUndo(Block(), canvas);
     InvalidateCanvasViews(canvas, nullptr);
@@ -242,13 +242,12 @@ void DestroyCanvasWindow(CanvasRecord* canvas) {
     // Counted among all views not yet destroyed: two views closed at once must not both take
     // themselves for the last one.
     const bool lastView = RemoveCanvasView(canvas->canvasId) == 0;
-    // Views of other canvases close on their own threads at the same time: the float state they
-    // look at is read and changed whole bytes at a time.
+    // Views of other canvases close on their own threads at the same time, each through the
+    // float state's whole-value reads and writes.
     shell::FloatMaskState& state = Block().floatMask;
-    if (std::atomic_ref(state.maskMode).load() != 0 && std::atomic_ref(state.noFloat).load() == 0 &&
-        std::atomic_ref(state.floatCanvas).load() == canvas) {
-        std::atomic_ref(state.noFloat).store(1);
-        std::atomic_ref(state.floatResize).store(0);
+    if (state.InFloatMode() && state.FloatCanvas() == canvas) {
+        state.SetNoFloat(1);
+        state.SetFloatResize(0);
     }
     const platform::HPAL palette = shell::SelectPaletteWithRetry(canvas->clientPS, 0);
     if (lastView) FreeImageParts(canvas, palette);

@@ -203,7 +203,7 @@ void HandleCanvasButton1Up(CanvasRecord& canvas, platform::MPARAM mp1) {
         return;
     }
     const ToolHandlers* tool = CurrentTool();
-    if (tool != nullptr && tool->strokeEnd != nullptr && Block().floatMask.noFloat != 0) {
+    if (tool != nullptr && tool->strokeEnd != nullptr && Block().floatMask.NoFloat() != 0) {
         tool->strokeEnd(canvas);
         return;
     }
@@ -233,7 +233,7 @@ bool HandleCanvasKey(CanvasRecord& canvas, platform::MPARAM mp1, platform::MPARA
         NudgeFloat(&canvas, key);
         taken = true;
     }
-    if (key == platform::VK_INSERT && Block().floatMask.maskMode != 0)
+    if (key == platform::VK_INSERT && Block().floatMask.MaskMode() != 0)
         SetMaskErasing(Block().engineContext->eraseMask == 0);
     const ToolHandlers* tool = CurrentTool();
     if (tool != nullptr && tool->keyDown != nullptr && tool->keyDown(canvas, key)) taken = true;

@@ -411,7 +411,7 @@ void DrawFreeDrawSegment(OperationParameterBlock* block, CanvasRecord* canvas) {
 // ---- The steps of the operation ----------------------------------------------------------------
 
 bool SavesUndo(const OperationParameterBlock* block) {
-    return block->floatMask.maskMode == 0 && block->engineContext->holdUndo == 0;
+    return block->floatMask.MaskMode() == 0 && block->engineContext->holdUndo == 0;
 }
 
 // Saves the change area as the real canvas's newest undo record; false (after the error was shown)
@@ -489,7 +489,7 @@ void RunDrawingOperation(OperationParameterBlock* privateBlock, CanvasRecord* pr
                          CanvasRecord* canvas) {
     engine::EngineContext* context = privateBlock->engineContext;
     if (context == nullptr || context->currentImage == nullptr) return;
-    if (privateBlock->floatMask.maskMode == 0) std::atomic_ref<int32_t>(canvas->changeCount).fetch_add(1);
+    if (privateBlock->floatMask.MaskMode() == 0) std::atomic_ref<int32_t>(canvas->changeCount).fetch_add(1);
     const int32_t tool = privateBlock->currentTool;
     // Only the next step of a stroke goes on with the stroke's cache; all else reads the pairs.
     if (tool != shell::kToolFreeDraw || privateBlock->newStroke == 1) ReleaseHeldStroke(privateCanvas);

@@ -45,7 +45,7 @@ void DrawMarqueeAtFloat(CanvasRecord* canvas) {
 }
 
 void LeaveResizeBeforeReshaping(CanvasRecord* canvas) {
-    if (FloatState().floatResize != 0) EndFloatResizeMode(canvas);
+    if (FloatState().FloatResize() != 0) EndFloatResizeMode(canvas);
 }
 
 void UndoRedoFloat(CanvasRecord* canvas) {
@@ -55,14 +55,14 @@ void UndoRedoFloat(CanvasRecord* canvas) {
     });
     FloatState().floatState ^= 1;
     RemoveMaskOverlays(1, false);
-    RefreshCanvasAfterChange(canvas, true, FloatState().floatResize != 0);
+    RefreshCanvasAfterChange(canvas, true, FloatState().FloatResize() != 0);
 }
 
 void FloatSavedImageMask(CanvasRecord* canvas) {
     FloatState().maskKind = 0;
     if (LoadLiveField(canvas->maskOverlayShown) == 0) ShowSavedMask();
-    FloatState().floatCanvas = canvas;
-    FloatState().noFloat = 0;
+    FloatState().SetFloatCanvas(canvas);
+    FloatState().SetNoFloat(0);
     OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::LoadImageMask(context);
         return 0;
@@ -70,7 +70,7 @@ void FloatSavedImageMask(CanvasRecord* canvas) {
     RemoveMaskOverlaysKeepFloatCanvas(1);
     if (OnCanvasImage(canvas, engine::FloatMaskedArea) != engine::kOk) {
         // Nothing is masked: no float after all, and the mask tinted again.
-        FloatState().noFloat = 1;
+        FloatState().SetNoFloat(1);
         PaintMaskOverlay(canvas);
         return;
     }
@@ -78,9 +78,9 @@ void FloatSavedImageMask(CanvasRecord* canvas) {
 }
 
 void DiscardFloat(CanvasRecord* canvas) {
-    FloatState().floatResize = 0;
+    FloatState().SetFloatResize(0);
     RemoveMaskOverlays(1, false);
-    FloatState().noFloat = 1;
+    FloatState().SetNoFloat(1);
     FloatBlock().engineContext->eraseMask = 0;
     PaintMaskOverlay(canvas);
     OnCanvasImage(canvas, [](engine::EngineContext* context) {
@@ -137,7 +137,7 @@ void MergeFloatIntoImage(CanvasRecord* canvas) {
 
 void RecompositeFloat(CanvasRecord* canvas) {
     RestoreImage(canvas);
-    RefreshCanvasAfterChange(canvas, true, FloatState().floatResize != 0);
+    RefreshCanvasAfterChange(canvas, true, FloatState().FloatResize() != 0);
 }
 
 void RunFloatCommand(CanvasRecord* canvas, uint32_t index, platform::MPARAM mp1) {
@@ -200,11 +200,11 @@ FloatCommandFrame::~FloatCommandFrame() {
 platform::MRESULT HandleFloatCommand(CanvasRecord* canvas, uint32_t msg, platform::MPARAM mp1) {
     const uint32_t index = msg - kFirstFloatCommandMessage;
     // Outside mask mode mirror, flip and map belong to the whole canvas, not to a float.
-    if (NeedsMaskMode(index) && FloatState().maskMode == 0) {
+    if (NeedsMaskMode(index) && FloatState().MaskMode() == 0) {
         if (index != 6) RunWholeCanvasCommand(canvas, static_cast<uint16_t>(msg));
         return 1;
     }
-    if (index == 9 && FloatState().floatResize == 0) {
+    if (index == 9 && FloatState().FloatResize() == 0) {
         BeginFloatResize(canvas);
         return 1;
     }
@@ -254,12 +254,12 @@ void NudgeFloat(CanvasRecord* canvas, uint16_t key) {
     if (dx == 0 && dy == 0) return;
     FloatCommandFrame frame(canvas);
     const engine::FloatingImage f = FloatOfCanvas(canvas);
-    PlaceFloatAt(canvas, f.pasteX + dx, f.pasteY + dy, FloatState().floatResize != 0);
+    PlaceFloatAt(canvas, f.pasteX + dx, f.pasteY + dy, FloatState().FloatResize() != 0);
 }
 
 void EndFloatResizeMode(CanvasRecord* canvas) {
-    if (FloatState().floatResize == 0) return;
-    FloatState().floatResize = 0;
+    if (FloatState().FloatResize() == 0) return;
+    FloatState().SetFloatResize(0);
     SetResizeCorner(canvas, 0, 0, 2, true);
     canvas->floatOffsetX = 0;
     canvas->floatOffsetY = 0;
@@ -269,13 +269,13 @@ void EndFloatResizeMode(CanvasRecord* canvas) {
 
 void GrabFloat(CanvasRecord* canvas, int32_t x, int32_t y) {
     platform::SetCapture(canvas->clientWindow);
-    if (FloatState().floatResize != 0) return;
+    if (FloatState().FloatResize() != 0) return;
     DrawMarqueeBox(canvas, x, y, MarqueeMode::Erase, true, canvas->clientPS, false);
     DrawMarqueeFromPointer(canvas, x, y);
 }
 
 void ShowFloatDragFeedback(CanvasRecord* canvas, int32_t x, int32_t y) {
-    if (FloatState().floatResize == 0) {
+    if (FloatState().FloatResize() == 0) {
         DrawMarqueeBox(canvas, x, y, MarqueeMode::Move, false, canvas->clientPS, true);
         return;
     }
@@ -320,12 +320,12 @@ void ResampleFloatInto(CanvasRecord* canvas, int32_t x0, int32_t y0, int32_t x1,
 
 void EndFloatDrag(CanvasRecord* canvas) {
     shell::FloatMaskState& s = FloatState();
-    if (s.floatResize != 0 && s.handleUnderPointer == 0) {
+    if (s.FloatResize() != 0 && s.handleUnderPointer == 0) {
         platform::SetCapture(0);
         return;
     }
     FloatCommandFrame frame(canvas);
-    if (s.floatResize == 0) {
+    if (s.FloatResize() == 0) {
         MoveFloatToPointer(canvas);
         return;
     }
@@ -409,9 +409,9 @@ void WarpFloatOnCanvasThread(CanvasRecord* canvas, const FloatWarp& warp) {
     shell::FloatMaskState& s = FloatState();
     // A resize in progress makes the snapshot copy the float whatever the undo setting; the mode
     // ends with the snapshot, so that the paint after the warp draws the marquee box.
-    s.floatResize = 2;
+    s.SetFloatResize(2);
     const int snapshot = SaveFloatUndoSnapshot(canvas);
-    s.floatResize = 0;
+    s.SetFloatResize(0);
     if (snapshot != 0) return;
     const uint8_t interpolation = FloatBlock().settings.interpolation;
     const int rc = OnCanvasImage(canvas, [&](engine::EngineContext* context) {

@@ -108,7 +108,7 @@ platform::MRESULT AnswerFloatDragOver(platform::HWND window, platform::DRAGINFO*
 }
 
 void DropFloatOnCanvas(CanvasRecord* canvas) {
-    CanvasRecord* source = FloatBlock().floatMask.floatCanvas;
+    CanvasRecord* source = FloatBlock().floatMask.FloatCanvas();
     if (source == nullptr || source == canvas) return;
     shell::SetSystemPointer(platform::SPTR_WAIT);
     platform::POINTL at{};
@@ -122,12 +122,12 @@ void DropFloatOnCanvas(CanvasRecord* canvas) {
     if (OnCanvasImage(canvas, engine::AllocateMaskAndUndoBuffers) != engine::kOk) {
         FreeFloatPixels(kept);
         shell::ShowErrorMessage(kDropOutOfMemory);
-        FloatBlock().floatMask.noFloat = 1;
+        FloatBlock().floatMask.SetNoFloat(1);
         return;
     }
     FloatCommandFrame frame(canvas);
     StoreLiveField<uint8_t>(canvas->maskOverlayShown, 1);
-    FloatBlock().floatMask.floatCanvas = canvas;
+    FloatBlock().floatMask.SetFloatCanvas(canvas);
     kept.pasteX =
         static_cast<int32_t>(static_cast<float>(at.x) / canvas->zoom + LoadViewOrigin(canvas->viewOriginX));
     kept.pasteY =
@@ -136,7 +136,7 @@ void DropFloatOnCanvas(CanvasRecord* canvas) {
         *context->currentImage->floatingImage = kept;
         return 0;
     });
-    RefreshCanvasAfterChange(canvas, true, FloatBlock().floatMask.floatResize != 0);
+    RefreshCanvasAfterChange(canvas, true, FloatBlock().floatMask.FloatResize() != 0);
 }
 
 void CopyFloatToNewCanvas() {
@@ -149,8 +149,7 @@ void CopyFloatToNewCanvas() {
     engine::FloatingImage kept = TakeFloat(active);
     engine::FreeMemory(&kept.backupPixels);
     const int32_t w = kept.right - kept.left + 1, h = kept.bottom - kept.top + 1;
-    // Whole: the canvases' threads read it for the paints the removed overlays started.
-    std::atomic_ref(FloatBlock().floatMask.noFloat).store(1);
+    FloatBlock().floatMask.SetNoFloat(1);
     if (kept.pixels == nullptr ||
         CreateUntitledCanvas(w, h, active->compressed, active->customPalette, active->dither) != 0) {
         FreeFloatPixels(kept);
@@ -159,7 +158,7 @@ void CopyFloatToNewCanvas() {
     }
     CanvasRecord* created = shell::GetActiveCanvas();
     std::atomic_ref<int32_t>(created->changeCount).fetch_add(1);
-    FloatBlock().floatMask.floatCanvas = created;
+    FloatBlock().floatMask.SetFloatCanvas(created);
     WriteFloatRows(created, kept);
     FreeFloatPixels(kept);
     if (palette != 0) {

@@ -1,7 +1,5 @@
 #include "canvas/float_marquee.h"
 
-#include <atomic>
-
 #include "canvas/float_commands.h"
 #include "canvas/float_mask_commands.h"
 #include "canvas/float_state.h"
@@ -86,21 +84,18 @@ engine::FloatingImage FloatOfCanvas(const CanvasRecord* canvas) {
 }
 
 bool HoldsFloat(const CanvasRecord& canvas) {
-    return FloatState().InFloatMode() && FloatState().floatCanvas == &canvas;
+    return FloatState().InFloatMode() && FloatState().FloatCanvas() == &canvas;
 }
 
 bool ShowsFloatOutline(const CanvasRecord& canvas) {
     return HoldsFloat(canvas) &&
-           (FloatState().floatResize != 0 || platform::QueryCapture() != canvas.clientWindow);
+           (FloatState().FloatResize() != 0 || platform::QueryCapture() != canvas.clientWindow);
 }
 
 FloatRepaint FloatRepaintOf(const CanvasRecord& canvas) {
-    // Read whole: the main thread changes the mode while other canvases' paints are asked for.
-    shell::FloatMaskState& s = FloatState();
-    if (std::atomic_ref(s.maskMode).load() == 0 || std::atomic_ref(s.noFloat).load() != 0)
-        return FloatRepaint::None;
+    if (!FloatState().InFloatMode()) return FloatRepaint::None;
     if (!ShowsFloatOutline(canvas)) return FloatRepaint::WholeClient;
-    return FloatState().floatResize != 0 ? FloatRepaint::ResizeRectangle : FloatRepaint::MarqueeBox;
+    return FloatState().FloatResize() != 0 ? FloatRepaint::ResizeRectangle : FloatRepaint::MarqueeBox;
 }
 
 void DrawMarqueeBox(CanvasRecord* canvas, int32_t x, int32_t y, MarqueeMode mode, bool ignoreButton,
@@ -166,7 +161,7 @@ void NormaliseResizeRectangle() {
 }
 
 void RedrawFloatOutline(CanvasRecord* canvas) {
-    if (FloatState().floatResize != 0) {
+    if (FloatState().FloatResize() != 0) {
         SetResizeCorner(canvas, 0, 0, 2, true);
     } else {
         DrawMarqueeBox(canvas, 0, 0, MarqueeMode::Erase, true, canvas->clientPS, false);
@@ -197,7 +192,7 @@ void BeginFloatResize(CanvasRecord* canvas) {
     InvalidateCanvasViews(canvas, nullptr);
     SetResizeRectangleFromFloat(canvas);
     shell::FloatMaskState& s = FloatState();
-    s.floatResize = 1;
+    s.SetFloatResize(1);
     SetResizeCorner(canvas, 0, 0, 2, true);
     SaveFloatUndoSnapshot(canvas);
     s.floatOperation = kFloatResized;
@@ -206,11 +201,11 @@ void BeginFloatResize(CanvasRecord* canvas) {
 
 void SetFloatHandlePointer(CanvasRecord* canvas) {
     shell::FloatMaskState& s = FloatState();
-    if (canvas != s.floatCanvas) {
+    if (canvas != s.FloatCanvas()) {
         shell::SetSystemPointer(platform::SPTR_NOTALLOWED);
         return;
     }
-    if (s.floatResize == 0) {
+    if (s.FloatResize() == 0) {
         shell::SetSystemPointer(platform::SPTR_MOVE);
         return;
     }

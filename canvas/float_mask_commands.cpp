@@ -130,7 +130,7 @@ void RemoveMaskOverlays(uint8_t newFlag, bool invalidate) {
 }
 
 void RemoveMaskOverlaysKeepFloatCanvas(uint8_t newFlag) {
-    RemoveOverlays(newFlag, [](const CanvasRecord* canvas) { return canvas != FloatState().floatCanvas; });
+    RemoveOverlays(newFlag, [](const CanvasRecord* canvas) { return canvas != FloatState().FloatCanvas(); });
 }
 
 int ShowSavedMask() {
@@ -205,12 +205,12 @@ void ShowSavedDistortionMask(CanvasRecord*) {
 void LeaveFloatResizeMode(CanvasRecord* canvas) {
     // The resize marquee is drawn on the canvas's client, so its own thread takes it away; a
     // caller on another thread (a menu command, the Masking button) waits until it has.
-    if (FloatState().floatResize != 0)
+    if (FloatState().FloatResize() != 0)
         RunFloatChangeAndWait(canvas, [canvas] { EndFloatResizeMode(canvas); });
 }
 
 int SaveFloatUndoSnapshot(CanvasRecord* canvas) {
-    if (FloatState().floatUndo == 0 && FloatState().floatResize == 0) return 0;
+    if (FloatState().floatUndo == 0 && FloatState().FloatResize() == 0) return 0;
     const int rc = OnCanvasImage(canvas, [](engine::EngineContext* context) {
         engine::FloatingImage& f = *context->currentImage->floatingImage;
         engine::FreeMemory(&f.backupPixels);

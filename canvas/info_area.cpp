@@ -122,7 +122,7 @@ void DrawCanvasHint(HWND pane, const std::string& text, int32_t state, bool blan
 }
 
 void ShowFloatModeHint(HWND pane) {
-    const bool resizing = shell::gOperationParameterBlock.floatMask.floatResize != 0;
+    const bool resizing = shell::gOperationParameterBlock.floatMask.FloatResize() != 0;
     const int32_t state = resizing ? kFloatResizeState : kFloatMoveState;
     if (state != gCanvasHintState.load() || gCanvasHintBlank.load()) {
         DrawCanvasHint(pane, FloatModeHintText(resizing), state, true, kHintDx);
@@ -232,7 +232,7 @@ void ShowToolButtonHint(int32_t toolId, HWND window) {
     if (toolId != gHintTool.load()) {
         BlankPane(pane, gHintBlank);
     }
-    DrawPaneText(pane, ToolButtonHintText(toolId, shell::gOperationParameterBlock.floatMask.maskMode != 0),
+    DrawPaneText(pane, ToolButtonHintText(toolId, shell::gOperationParameterBlock.floatMask.MaskMode() != 0),
                  kHintDx);
     gHintTool = toolId;
     gHintBlank = false;

@@ -35,7 +35,7 @@ void ApplyReapply(shell::OperationParameterBlock* block, const CanvasRecord* can
 // A drawing outside mask mode is remembered on the real canvas for a later Reapply.
 void RecordLastDrawing(const shell::OperationParameterBlock* block, CanvasRecord* canvas,
                        const CanvasRecord* privateCanvas) {
-    if (block->operationKind != kOperationDraw || block->floatMask.maskMode != 0) return;
+    if (block->operationKind != kOperationDraw || block->floatMask.MaskMode() != 0) return;
     canvas->lastDrawTool = block->currentTool;
     canvas->lastDrawZoom = privateCanvas->zoom;
     canvas->lastDrawOriginX = privateCanvas->viewOriginX;
@@ -45,7 +45,7 @@ void RecordLastDrawing(const shell::OperationParameterBlock* block, CanvasRecord
 // Mask painting is never feathered.
 void ClearFeatherInMaskPainting(shell::OperationParameterBlock* block) {
     const shell::FloatMaskState& mask = block->floatMask;
-    if (mask.maskMode == 1 && mask.noFloat == 1) block->floatMask.blendFilledEdges = 0;
+    if (mask.MaskMode() == 1 && mask.NoFloat() == 1) block->floatMask.blendFilledEdges = 0;
 }
 
 // The curve tool draws from copies of the global point and sharpness arrays, which the operation
@@ -76,7 +76,7 @@ void CopyCurveArrays(shell::OperationParameterBlock* block) {
 // gets its mask plane and undo copy, and the canvas then shows its mask overlay.
 int PrepareMaskPlane(const shell::OperationParameterBlock* block, CanvasRecord* canvas) {
     const int32_t kind = block->operationKind;
-    if (block->floatMask.maskMode == 0 || kind == kOperationLoad || kind == kOperationSave ||
+    if (block->floatMask.MaskMode() == 0 || kind == kOperationLoad || kind == kOperationSave ||
         LoadLiveField(canvas->maskOverlayShown) != 0)
         return engine::kOk;
     const int rc = engine::AllocateMaskAndUndoBuffers(shell::gOperationParameterBlock.engineContext);

@@ -56,7 +56,7 @@ int32_t IdOf(HWND button) {
 }
 
 bool ShowsPressed(int32_t id) {
-    return id == Block().currentTool || (id == shell::kToolMasking && Block().floatMask.maskMode != 0);
+    return id == Block().currentTool || (id == shell::kToolMasking && Block().floatMask.MaskMode() != 0);
 }
 
 // The face less one pel right and top in pale grey (dark grey pressed) with its bevel; then the
@@ -107,8 +107,8 @@ void SwitchMaskModeOn(HWND button) {
     DrawButton(button, true);
     engine::SetMaskEditMode(context, 1);
     shell::FloatMaskState& state = Block().floatMask;
-    if (state.noFloat == 0 && state.floatCanvas != nullptr) LeaveFloatResizeMode(state.floatCanvas);
-    state.maskMode = 1;
+    if (state.NoFloat() == 0 && state.FloatCanvas() != nullptr) LeaveFloatResizeMode(state.FloatCanvas());
+    state.SetMaskMode(1);
     RefreshDrawingOptions();
     ShowMaskEditingTitle();
 }
@@ -116,7 +116,8 @@ void SwitchMaskModeOn(HWND button) {
 void SwitchMaskModeOff(HWND button) {
     shell::FloatMaskState& state = Block().floatMask;
     // A modal dialog may be working on the float: it stays.
-    if (state.noFloat == 0 && state.maskMode != 0 && !platform::IsWindowEnabled(shell::gShell.mainFrame)) {
+    if (state.NoFloat() == 0 && state.MaskMode() != 0 &&
+        !platform::IsWindowEnabled(shell::gShell.mainFrame)) {
         platform::Alarm(platform::WA_NOTE);
         return;
     }
@@ -133,8 +134,8 @@ void SwitchMaskModeOff(HWND button) {
     platform::ReleaseMutexSem(Block().engineMutex);
     DrawButton(button, false);
     engine::SetMaskEditMode(context, 0);
-    state.maskMode = 0;
-    state.noFloat = 1;
+    state.SetMaskMode(0);
+    state.SetNoFloat(1);
     ShowMaskEditingTitle();
     shell::SetSystemPointer(platform::SPTR_ARROW);
     RefreshDrawingOptions();

@@ -238,7 +238,7 @@ void RepaintCurrentColorButton() {
 void ShowMaskEditingTitle() {
     if (gTools.dialog == 0) return;
     char title[16] = {};
-    if (shell::gOperationParameterBlock.floatMask.maskMode != 0) {
+    if (shell::gOperationParameterBlock.floatMask.MaskMode() != 0) {
         const bool erasing = shell::gOperationParameterBlock.engineContext->eraseMask != 0;
         platform::LoadStringResource(0, erasing ? kEraseTitle : kDrawTitle, title, sizeof title);
     }

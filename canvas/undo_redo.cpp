@@ -294,7 +294,7 @@ int ExchangeUndoRecordByLevel(CanvasRecord* canvas, uint8_t level,
     UndoRecord* record = FindUndoRecordByLevel(canvas, level);
     if (!record) return -1;
     const int rc = ExchangeUndoRecord(canvas, record);
-    if (rc == 0 && block.floatMask.maskMode) SaveCanvasImageForUndo(block, canvas);
+    if (rc == 0 && block.floatMask.MaskMode()) SaveCanvasImageForUndo(block, canvas);
     return rc;
 }
 

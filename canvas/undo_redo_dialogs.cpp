@@ -39,7 +39,7 @@ shell::OperationParameterBlock& Block() {
 }
 
 bool InMaskMode() {
-    return Block().floatMask.maskMode != 0;
+    return Block().floatMask.MaskMode() != 0;
 }
 
 void SetNumberText(HWND dialog, uint16_t id, int32_t value) {

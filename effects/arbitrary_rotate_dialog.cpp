@@ -84,7 +84,7 @@ void ApplyRotation(HWND dialog) {
     canvas::CanvasRecord* canvas = platform::DialogDataOf<canvas::CanvasRecord>(dialog);
     platform::DismissDialog(dialog, platform::DID_OK);
     const int32_t degrees = QuerySpinButtonValue(dialog, ids::kAngle);
-    if (shell::gOperationParameterBlock.floatMask.maskMode == 0) {
+    if (shell::gOperationParameterBlock.floatMask.MaskMode() == 0) {
         canvas->rotationAngle = degrees;
     } else {
         ApplyToFloat(canvas, degrees);

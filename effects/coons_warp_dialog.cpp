@@ -459,7 +459,7 @@ void ApplyCoonsWarp(HWND dialog) {
     const HWND control = ClientOf(record.controlFrame);
     const engine::CoonsWarpControls controls = CurrentControls(dialog, record, WindowClientSize(control));
     CanvasRecord* canvas = record.canvas;
-    if (shell::gOperationParameterBlock.floatMask.maskMode != 0) {
+    if (shell::gOperationParameterBlock.floatMask.MaskMode() != 0) {
         canvas::WarpFloat(canvas, [controls](const engine::WarpBuffers& buffers) {
             return engine::RunCoonsWarp(controls, engine::SampleWarpSource, buffers);
         });

@@ -370,7 +370,7 @@ void ApplyElastic(HWND dialog) {
     platform::ShowWindow(dialog, false);
     d.record->pictureWidth = d.space.cx;
     d.record->pictureHeight = d.space.cy;
-    if (shell::gOperationParameterBlock.floatMask.maskMode != 0) {
+    if (shell::gOperationParameterBlock.floatMask.MaskMode() != 0) {
         canvas::WarpFloatElastically(d.canvas, *d.record);
     } else {
         d.canvas->elasticRecord = d.record.release();

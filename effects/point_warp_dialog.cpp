@@ -360,7 +360,7 @@ void ApplyPointWarp(HWND dialog) {
     platform::ShowWindow(dialog, false);
     const HWND sourceClient = ClientOf(d.sourceFrame);
     const int32_t anchor = AnchorBorder(d) ? 1 : 0;
-    if (shell::gOperationParameterBlock.floatMask.maskMode != 0) {
+    if (shell::gOperationParameterBlock.floatMask.MaskMode() != 0) {
         canvas::WarpFloatByLinePairs(d.canvas, *d.lines, WindowClientSize(sourceClient), anchor);
     } else {
         d.canvas->anchorBorder = anchor;

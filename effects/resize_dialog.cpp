@@ -38,7 +38,7 @@ ResizeDialogData& DataOf(HWND dialog) {
 // The size starts at the floating image's, which outside mask mode is the whole image.
 void InitResize(HWND dialog, ResizeDialogData* data) {
     int32_t width = data->canvas->width, height = data->canvas->height;
-    if (shell::gOperationParameterBlock.floatMask.maskMode != 0) {
+    if (shell::gOperationParameterBlock.floatMask.MaskMode() != 0) {
         canvas::OnCanvasImage(data->canvas, [&](engine::EngineContext* context) {
             const engine::FloatingImage& f = *context->currentImage->floatingImage;
             width = engine::FloatWidth(f);
@@ -55,7 +55,7 @@ void ApplyResize(HWND dialog) {
     float width = 0, height = 0;
     if (!canvas::ReadNewSizeInPixels(dialog, data.size, &width, &height)) return;
     platform::DismissDialog(dialog, platform::DID_OK);
-    if (shell::gOperationParameterBlock.floatMask.maskMode == 0) {
+    if (shell::gOperationParameterBlock.floatMask.MaskMode() == 0) {
         data.canvas->resultWidth = static_cast<int32_t>(width);
         data.canvas->resultHeight = static_cast<int32_t>(height);
     } else {

@@ -2,6 +2,7 @@
 // windows' counters. They live in memory only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace canvas {
@@ -33,8 +34,30 @@ struct FloatMaskState {
     uint8_t blendFilledEdges;
     int16_t colorEditorValue;
 
+    // The mode and the float's flags and canvas are changed on the main thread and on the float's
+    // canvas's thread while every canvas's thread reads them (a paint asked for, a click), so they
+    // are read and written whole through these.
+    uint8_t MaskMode() const { return LoadWhole(maskMode); }
+    uint8_t NoFloat() const { return LoadWhole(noFloat); }
+    canvas::CanvasRecord* FloatCanvas() const { return LoadWhole(floatCanvas); }
+    uint8_t FloatResize() const { return LoadWhole(floatResize); }
+    void SetMaskMode(uint8_t value) { StoreWhole(maskMode, value); }
+    void SetNoFloat(uint8_t value) { StoreWhole(noFloat, value); }
+    void SetFloatCanvas(canvas::CanvasRecord* value) { StoreWhole(floatCanvas, value); }
+    void SetFloatResize(uint8_t value) { StoreWhole(floatResize, value); }
+
     // In mask mode with a floating image.
-    bool InFloatMode() const { return maskMode != 0 && noFloat == 0; }
+    bool InFloatMode() const { return MaskMode() != 0 && NoFloat() == 0; }
+
+  private:
+    template <typename T>
+    static T LoadWhole(const T& field) {
+        return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+    }
+    template <typename T>
+    static void StoreWhole(T& field, T value) {
+        std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+    }
 };
 
 // The count of canvases being closed lives outside the block (gClosingCount): threads wait on it,

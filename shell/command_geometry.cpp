@@ -254,7 +254,7 @@ void InstallWholeCanvasTransforms() {
 }
 
 void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat) {
-    if (gOperationParameterBlock.floatMask.maskMode != 0) {
+    if (gOperationParameterBlock.floatMask.MaskMode() != 0) {
         onFloat(call);
     } else {
         TransformIntoNewCanvas(call.window, call.canvas, call.id);
@@ -262,7 +262,7 @@ void RunGeometryCommand(const CommandCall& call, CommandHandler onFloat) {
 }
 
 void MapToDistortionMask(const CommandCall& call) {
-    if (gOperationParameterBlock.floatMask.maskMode != 0) {
+    if (gOperationParameterBlock.floatMask.MaskMode() != 0) {
         PostToActiveCanvas(call, canvas::kMapToDistortionMaskCommand);
     } else {
         TransformIntoNewCanvas(call.window, call.canvas, canvas::kMapToDistortionMaskCommand);
@@ -270,7 +270,7 @@ void MapToDistortionMask(const CommandCall& call) {
 }
 
 void RunWarpCommand(const CommandCall& call, CommandHandler onFloat) {
-    if (gOperationParameterBlock.floatMask.floatResize != 0) canvas::LeaveFloatResizeMode(call.canvas);
+    if (gOperationParameterBlock.floatMask.FloatResize() != 0) canvas::LeaveFloatResizeMode(call.canvas);
     RunGeometryCommand(call, onFloat);
 }
 

@@ -58,7 +58,7 @@ void CutFloat(const CommandCall& call) {
     platform::RequestMutexSem(gOperationParameterBlock.engineMutex, platform::SEM_INDEFINITE_WAIT);
     engine::FreeImageWorkBuffers(gOperationParameterBlock.engineContext);
     platform::ReleaseMutexSem(gOperationParameterBlock.engineMutex);
-    gOperationParameterBlock.floatMask.noFloat = 1;
+    gOperationParameterBlock.floatMask.SetNoFloat(1);
 }
 
 void SetMaskEditing(const CommandCall& call) {
@@ -68,7 +68,7 @@ void SetMaskEditing(const CommandCall& call) {
 void TurnFloatUndoOff(const CommandCall& call) {
     FloatMaskState& state = gOperationParameterBlock.floatMask;
     state.floatUndo = 0;
-    if (call.canvas == nullptr || state.floatResize != 0) return;
+    if (call.canvas == nullptr || state.FloatResize() != 0) return;
     OnCanvasImage(call.canvas, [](engine::EngineContext* context) {
         engine::FreeMemory(&context->currentImage->floatingImage->backupPixels);
     });

@@ -52,7 +52,7 @@ void ToggleToolsWindow(const CommandCall&) {
 void SelectToolFromMenu(const CommandCall& call) {
     const int32_t tool = ToolOfCommand(call.id);
     if (tool == kToolMasking) {
-        if (gOperationParameterBlock.floatMask.maskMode == 0)
+        if (gOperationParameterBlock.floatMask.MaskMode() == 0)
             canvas::PressToolButton(tool, platform::WM_BUTTON1DOWN);
         return;
     }

@@ -71,12 +71,12 @@ void SetBlockStateDefaults() {
     OperationParameterBlock& b = gOperationParameterBlock;
     b.floatMask.maskKind = 0;
     b.floatMask.floatUndo = 1;
-    b.floatMask.floatResize = 0;
+    b.floatMask.SetFloatResize(0);
     b.floatMask.handleUnderPointer = 0;
     b.currentTool = kToolLine;
     b.settings.popupLocked = 0;
-    b.floatMask.maskMode = 0;
-    b.floatMask.noFloat = 1;
+    b.floatMask.SetMaskMode(0);
+    b.floatMask.SetNoFloat(1);
     b.settings.nextCanvasNumber = 0;
 }
 

@@ -48,11 +48,11 @@ engine::EngineContext& Context() {
 }
 
 bool InMaskMode() {
-    return FloatMask().maskMode != 0;
+    return FloatMask().MaskMode() != 0;
 }
 
 bool FloatExists() {
-    return FloatMask().noFloat == 0;
+    return FloatMask().NoFloat() == 0;
 }
 
 // Mask mode on and no floating image: the mask is being painted.
@@ -291,7 +291,7 @@ void UpdateFloatingImageItems() {
     const MenuItems items;
     items.Enable(469, GetActiveCanvas() != nullptr && engine::IsSavedDistortionMaskInUse(&Context()) != 0);
     items.Enable(527, FloatMask().InFloatMode());
-    items.Check(488, FloatMask().floatResize != 0);
+    items.Check(488, FloatMask().FloatResize() != 0);
 }
 
 void UpdateShowMaskItems() {
@@ -419,7 +419,7 @@ void UpdateEditMenuItems() {
     items.PostEnable(454, floatable);
     items.PostEnable(932, floatable && ShowsMaskOverlay(active) && engine::IsMaskPlaneInUse(&Context()) != 0);
 
-    const bool floatHere = ShowsMaskOverlay(active) && FloatExists() && FloatMask().floatCanvas == active;
+    const bool floatHere = ShowsMaskOverlay(active) && FloatExists() && FloatMask().FloatCanvas() == active;
     for (uint16_t id : {450, 457, 458}) items.Enable(id, floatHere);
     items.Enable(456, ShowsMaskOverlay(active) && FloatExists());
 

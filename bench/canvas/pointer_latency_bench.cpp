@@ -74,7 +74,7 @@ TEST_F(PointerLatencyBench, FreeDrawingOnALargeCanvasAtZoomOne) {
     const RECTL masking = DesktopRect(canvas::ToolButton(shell::kToolMasking));
     Click((masking.xLeft + masking.xRight) / 2, (masking.yBottom + masking.yTop) / 2);
     Idle();
-    ASSERT_EQ(shell::gOperationParameterBlock.floatMask.maskMode, 1);
+    ASSERT_EQ(shell::gOperationParameterBlock.floatMask.MaskMode(), 1);
     ASSERT_EQ(shell::gOperationParameterBlock.currentTool, shell::kToolFreeDraw);
     shell::gOperationParameterBlock.tools.current.freeDraw.strokeMode = 2;  // a stamp a position
 

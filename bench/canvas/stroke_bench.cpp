@@ -113,8 +113,8 @@ bool Run(uint8_t compressed) {
     global.currentTool = shell::kToolFreeDraw;
     global.operationKind = canvas::kOperationDraw;
     global.tools.current.freeDraw.strokeMode = 1;
-    global.floatMask.maskMode = 1;
-    global.floatMask.noFloat = 1;
+    global.floatMask.SetMaskMode(1);
+    global.floatMask.SetNoFloat(1);
     global.newStroke = 1;
     main->maskEditMode = 1;
 

@@ -114,9 +114,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     shell::FloatMaskState& mask = shell::gOperationParameterBlock.floatMask;
-    mask.maskMode = 1;
-    mask.noFloat = 0;
-    mask.floatCanvas = canvas;
+    mask.SetMaskMode(1);
+    mask.SetNoFloat(0);
+    mask.SetFloatCanvas(canvas);
 
     platform::CreateMessageQueue(platform::InitializeAnchorBlock(), 0);
     canvas->windowThreadId = platform::QueryCurrentThreadId();

@@ -44,7 +44,7 @@ void ScrollTowards(CanvasRecord& canvas, uint32_t message, uint16_t command, int
 // on its canvas.
 bool ScrollsAtEdge(const CanvasRecord& canvas) {
     if (!HoldsCapture(canvas)) return false;
-    if (Block().floatMask.InFloatMode()) return Block().floatMask.floatCanvas == &canvas;
+    if (Block().floatMask.InFloatMode()) return Block().floatMask.FloatCanvas() == &canvas;
     return CurrentShape() != nullptr;
 }
 
@@ -81,7 +81,7 @@ void AutoScrollAtEdge(CanvasRecord& canvas, platform::POINTL pointer) {
     if (pointer.x >= 0 && pointer.x <= right && pointer.y >= 0 && pointer.y <= top) return;
     // The dragged marquee box is hidden over the scrolls; in float-resize mode the scroll itself
     // takes the resize rectangle off and the paint of the moved view draws it again.
-    const bool floating = Block().floatMask.InFloatMode() && Block().floatMask.floatResize == 0;
+    const bool floating = Block().floatMask.InFloatMode() && Block().floatMask.FloatResize() == 0;
     if (floating) RedrawFloatOutline(&canvas);
     if (pointer.x > right) ScrollTowards(canvas, platform::WM_HSCROLL, platform::SB_LINERIGHT, -1, 0);
     if (pointer.y > top) ScrollTowards(canvas, platform::WM_VSCROLL, platform::SB_LINEUP, 0, -1);

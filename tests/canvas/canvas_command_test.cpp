@@ -76,7 +76,7 @@ class CanvasCommandTest : public canvas_test::CanvasTest {
         engine::SetUndoCopyAllocator(nullptr);
         // Once the canvases are gone: their paints read the mode.
         CanvasTest::TearDown();
-        gOperationParameterBlock.floatMask.maskMode = 0;
+        gOperationParameterBlock.floatMask.SetMaskMode(0);
         gOperationParameterBlock.settings.numberOfProcessors = 1;
     }
     static bool OperationsEnded(CanvasRecord* canvas) {
@@ -115,7 +115,7 @@ TEST_F(CanvasCommandTest, ASourceCopyIsFreedWhenTheOperationCannotTakeItsSnapsho
     platform::RequestMutexSem(gOperationParameterBlock.engineMutex, platform::SEM_INDEFINITE_WAIT);
     engine::SelectImageByBuffer(gOperationParameterBlock.engineContext, canvas->pixelRows);
     platform::ReleaseMutexSem(gOperationParameterBlock.engineMutex);
-    gOperationParameterBlock.floatMask.maskMode = 1;
+    gOperationParameterBlock.floatMask.SetMaskMode(1);
     engine::SetUndoCopyAllocator(NoMemory);
     canvas->workBuffer = static_cast<uint8_t*>(engine::AllocateMemory(engine::PackedBytes(120, 110)));
     canvas->sourceWidth = 120;

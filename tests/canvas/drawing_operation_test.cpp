@@ -77,7 +77,7 @@ class DrawingCanvas : public ::testing::Test {
         ASSERT_TRUE(image.ready());
         ASSERT_TRUE(canvas::CreateShapeMaskBitmap(&image.canvas));
         image.canvas.undoLevels = 4;
-        gOperationParameterBlock.floatMask.noFloat = 1;
+        gOperationParameterBlock.floatMask.SetNoFloat(1);
         gOperationParameterBlock.newStroke = 1;
         SetBrush(1);
     }
@@ -101,7 +101,7 @@ class DrawingCanvas : public ::testing::Test {
         engine::CopyBrushShape(shape.data(), Main());
     }
     static void EnterMaskPainting() {
-        gOperationParameterBlock.floatMask.maskMode = 1;
+        gOperationParameterBlock.floatMask.SetMaskMode(1);
         Main()->maskEditMode = 1;
     }
     static void SetRectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t filled) {

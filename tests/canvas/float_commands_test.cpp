@@ -96,7 +96,7 @@ class MaskCanvas : public CanvasTest {
     // Mask mode on and the rectangle painted into the mask, then kept as the image mask, as the
     // Masking tool and Save and Float Image Mask leave it.
     void PaintMask() {
-        gOperationParameterBlock.floatMask.maskMode = 1;
+        gOperationParameterBlock.floatMask.SetMaskMode(1);
         Main()->maskEditMode = 1;
         WithImage([](engine::EngineContext* context) {
             ASSERT_EQ(engine::AllocateMaskAndUndoBuffers(context), 0);
@@ -254,8 +254,8 @@ class FloatCanvas : public MaskCanvas {
 };
 
 TEST_F(FloatCanvas, TheFloatedMaskIsLiftedUntintedAndDragsWithTheMouseKeyColourKept) {
-    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 0);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.floatCanvas, canvas);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.NoFloat(), 0);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.FloatCanvas(), canvas);
     ExpectCanvas(kMaskLeft, kMaskBottom, kMaskWidth, kMaskHeight, Lifted);
     DragToDropPoint();
     // Lifting copies: the original area stays, and the key-coloured pixel lands as 249, not a hole.
@@ -356,7 +356,7 @@ TEST_F(FloatCanvas, MergeModesOpacityAndChannelsCompositeAsWorkedByHandAndMergeI
 TEST_F(FloatCanvas, AHandleDragResizesTheFloatAndFloatUndoGivesTheOldSizeBack) {
     DragToDropPoint();
     Post(kResizeMode);
-    ASSERT_EQ(gOperationParameterBlock.floatMask.floatResize, 1);
+    ASSERT_EQ(gOperationParameterBlock.floatMask.FloatResize(), 1);
     const shell::FloatMaskState& s = gOperationParameterBlock.floatMask;
     EXPECT_EQ((std::array{s.marqueeLeft, s.marqueeBottom, s.marqueeRight, s.marqueeTop}),
               (std::array{kDropX, kDropY, kDropX + kMaskWidth, kDropY + kMaskHeight}));
@@ -371,9 +371,9 @@ TEST_F(FloatCanvas, AHandleDragResizesTheFloatAndFloatUndoGivesTheOldSizeBack) {
     Post(kUndoFloat);
     ExpectCanvas(kDropX, kDropY, kMaskWidth, kMaskHeight, Lifted);
     Post(kResizeMode);
-    EXPECT_EQ(s.floatResize, 0);
+    EXPECT_EQ(s.FloatResize(), 0);
     Post(kResizeMode);
-    EXPECT_EQ(s.floatResize, 1);
+    EXPECT_EQ(s.FloatResize(), 1);
 }
 
 // A triangle of a Distortion Mask (rows of 1 to 5 pixels from column 30, rows 20 to 24) reshapes
@@ -434,8 +434,8 @@ TEST_F(FloatCanvas, AFloatDraggedOntoAnotherCanvasLandsWithItsCornerAtTheDropPoi
     ASSERT_TRUE(wintest::ReleaseButton(drop.x, drop.y, 2));
     WaitForPaints(otherClient);
 
-    EXPECT_EQ(gOperationParameterBlock.floatMask.floatCanvas, other);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 0);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.FloatCanvas(), other);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.NoFloat(), 0);
     EXPECT_EQ(canvas->maskOverlayShown, 0);
     ExpectCanvas(0, 0, 0, 0, Lifted);
     const CanvasRecord* dropped = other;
@@ -452,7 +452,7 @@ TEST_F(FloatCanvas, AFloatDraggedOntoAnotherCanvasLandsWithItsCornerAtTheDropPoi
 TEST_F(FloatCanvas, DiscardDropsTheFloatAndTintsTheMaskAgain) {
     DragToDropPoint();
     Post(kDiscard);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.NoFloat(), 1);
     // The image without the float, and the mask tinted on it again.
     ExpectCanvas(kMaskLeft, kMaskBottom, kMaskWidth, kMaskHeight,
                  [](int32_t i, int32_t j) { return Tinted(Original(kMaskLeft + i, kMaskBottom + j)); });
@@ -573,7 +573,7 @@ TEST_F(FloatOutlineOnScreen, TheMarqueeBoxOutlinesTheFloatThroughPaintsAndScroll
 
 TEST_F(FloatOutlineOnScreen, TheResizeRectangleAndItsHandlesStayThroughPaintsAndScrolls) {
     Post(kResizeMode);
-    ASSERT_EQ(gOperationParameterBlock.floatMask.floatResize, 1);
+    ASSERT_EQ(gOperationParameterBlock.floatMask.FloatResize(), 1);
     ExpectOutlineFollowsScrolls();
 }
 

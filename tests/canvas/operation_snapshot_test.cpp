@@ -90,7 +90,7 @@ TEST(OperationSnapshot, DrawingsAreRecordedForReapplyOutsideMaskMode) {
         image.canvas.viewOriginX = 5.0f;
         Global().operationKind = canvas::kOperationDraw;
         Global().currentTool = shell::kToolTriangle;
-        Global().floatMask.maskMode = maskMode;
+        Global().floatMask.SetMaskMode(maskMode);
         ASSERT_EQ(image.Snapshot(1), 0);
         EXPECT_EQ(image.canvas.lastDrawTool, maskMode == 0 ? shell::kToolTriangle : 0);
         EXPECT_EQ(image.canvas.lastDrawZoom, maskMode == 0 ? 2.0f : 0.0f);
@@ -151,8 +151,8 @@ TEST(OperationSnapshot, MaskPaintingIsNeverFeatheredAndGetsTheMaskPlane) {
         BandCanvas image(BandImageShape{20, 20, 0, 0});
         ASSERT_TRUE(image.ready());
         Global().floatMask = {};
-        Global().floatMask.maskMode = c.maskMode;
-        Global().floatMask.noFloat = c.noFloat;
+        Global().floatMask.SetMaskMode(c.maskMode);
+        Global().floatMask.SetNoFloat(c.noFloat);
         Global().floatMask.blendFilledEdges = 3;
         Global().operationKind = c.kind;
         ASSERT_EQ(image.Snapshot(1), 0);

@@ -410,8 +410,8 @@ TEST_F(OperationThreadTest, ClosingABusyCanvasStopsItsOperationBeforeTheCanvasGo
 TEST_F(OperationThreadTest, ADrawingRunsAsTheOperationOfKindZero) {
     canvas::InstallDrawingOperation();
     engine::EngineContext* main = gOperationParameterBlock.engineContext;
-    gOperationParameterBlock.floatMask.maskMode = 1;
-    gOperationParameterBlock.floatMask.noFloat = 1;
+    gOperationParameterBlock.floatMask.SetMaskMode(1);
+    gOperationParameterBlock.floatMask.SetNoFloat(1);
     main->maskEditMode = 1;
     gOperationParameterBlock.tools.current.rectangle.shape = engine::RectangleShape{5, 4, 20, 15, 0};
     gOperationParameterBlock.tools.current.rectangle.settings.filled = 1;
@@ -432,7 +432,7 @@ TEST_F(OperationThreadTest, ADrawingRunsAsTheOperationOfKindZero) {
         }
         ReleaseMutexSem(gOperationParameterBlock.engineMutex);
     }
-    gOperationParameterBlock.floatMask.maskMode = 0;
+    gOperationParameterBlock.floatMask.SetMaskMode(0);
     main->maskEditMode = 0;
 }
 

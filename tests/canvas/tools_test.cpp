@@ -41,8 +41,8 @@ class ToolsTest : public CanvasTest {
         canvas::InstallDrawingOperation();
         engine::EngineContext* main = gOperationParameterBlock.engineContext;
         // Mask painting, where every drawn pixel shows as a mask bit, with a 3 x 3 square brush.
-        gOperationParameterBlock.floatMask.maskMode = 1;
-        gOperationParameterBlock.floatMask.noFloat = 1;
+        gOperationParameterBlock.floatMask.SetMaskMode(1);
+        gOperationParameterBlock.floatMask.SetNoFloat(1);
         main->maskEditMode = 1;
         std::vector<uint8_t> shape(shell::kBrushMaskBytes, 255);
         const int32_t from = (shell::kBrushSide - 1) / 2 - 1;
@@ -60,7 +60,7 @@ class ToolsTest : public CanvasTest {
     }
     void TearDown() override {
         CloseAll();
-        gOperationParameterBlock.floatMask.maskMode = 0;
+        gOperationParameterBlock.floatMask.SetMaskMode(0);
         gOperationParameterBlock.engineContext->maskEditMode = 0;
         CanvasTest::TearDown();
     }
@@ -421,7 +421,7 @@ TEST_F(ToolsTest, FreeDrawStrokeMatchesItsStepsDrawnDirectly) {
 }
 
 TEST_F(ToolsTest, ShiftAtTheStartOfAStrokeExtendsTheLastFreeDrawUndoRecord) {
-    gOperationParameterBlock.floatMask.maskMode = 0;
+    gOperationParameterBlock.floatMask.SetMaskMode(0);
     gOperationParameterBlock.engineContext->maskEditMode = 0;
     gOperationParameterBlock.currentTool = shell::kToolFreeDraw;
     const HWND client = MakeCanvas(kWidth, kHeight, 0);

@@ -45,7 +45,7 @@ class UndoDialogsTest : public canvas_test::CanvasTest {
         canvas = Canvas(client);
     }
     void TearDown() override {
-        shell::gOperationParameterBlock.floatMask.maskMode = 0;
+        shell::gOperationParameterBlock.floatMask.SetMaskMode(0);
         CanvasTest::TearDown();
     }
 
@@ -218,7 +218,7 @@ TEST_F(UndoDialogsTest, InMaskModeEachStepStartsFromTheUndoCopyAndLeavesItInStep
     engine::EngineContext* context = shell::gOperationParameterBlock.engineContext;
     ASSERT_EQ(engine::SelectImageByBuffer(context, canvas->pixelRows), 0);
     ASSERT_EQ(engine::AllocateMaskAndUndoBuffers(context), 0);
-    shell::gOperationParameterBlock.floatMask.maskMode = 1;
+    shell::gOperationParameterBlock.floatMask.SetMaskMode(1);
     // The mask's tint on the image, which the undo copy does not hold.
     WaitForPaints(client);
     for (int32_t x = 0; x < 30; ++x) canvas->pixelRows[5 * canvas->rowBytes + x] = 0;
@@ -267,7 +267,7 @@ TEST_F(UndoDialogsTest, MaskModeExchangeOfACompressedCanvasSavesItsPairsForUndo)
     ASSERT_EQ(engine::AllocateMaskAndUndoBuffers(block.engineContext), 0);
     ASSERT_NE(codes(c->compressedRows), before);
 
-    block.floatMask.maskMode = 1;
+    block.floatMask.SetMaskMode(1);
     ASSERT_EQ(canvas::ExchangeUndoRecordByLevel(c, 1, block), 0);
     const auto after = codes(c->compressedRows);
     EXPECT_EQ(std::vector(after.begin() + 1, after.begin() + 3),

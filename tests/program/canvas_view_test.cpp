@@ -160,8 +160,8 @@ class CanvasViewTest : public ProgramTest {
     // Mask painting, as the Masking button turns it on: what the tools draw shows in the mask.
     static void PaintTheMask(const CanvasRecord& canvas) {
         shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
-        block.floatMask.maskMode = 1;
-        block.floatMask.noFloat = 1;
+        block.floatMask.SetMaskMode(1);
+        block.floatMask.SetNoFloat(1);
         RequestMutexSem(block.engineMutex, SEM_INDEFINITE_WAIT);
         block.engineContext->maskEditMode = 1;
         EXPECT_EQ(engine::SelectImageByBuffer(block.engineContext, canvas.pixelRows), 0);

@@ -103,7 +103,7 @@ class FloatProgramTest : public ProgramTest {
     // Mask mode on and the rectangle painted into the current mask, tinting it, as the Masking
     // tool leaves it.
     void PaintMask() const {
-        gOperationParameterBlock.floatMask.maskMode = 1;
+        gOperationParameterBlock.floatMask.SetMaskMode(1);
         OnImage([](engine::EngineContext* context) {
             context->maskEditMode = 1;
             ASSERT_EQ(engine::AllocateMaskAndUndoBuffers(context), 0);
@@ -132,7 +132,7 @@ class FloatProgramTest : public ProgramTest {
             const RECTL r = MenuItemRect(bar, id);
             Click((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2);
         }
-        ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.floatResize == 1; }));
+        ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.FloatResize() == 1; }));
         WaitForCanvas();
     }
     static void ChooseFloatingImageItem(uint16_t itemId) {
@@ -143,7 +143,7 @@ class FloatProgramTest : public ProgramTest {
         PaintMask();
         ASSERT_NE(Pixel(kMaskLeft, kMaskBottom), Original(kMaskLeft, kMaskBottom)) << "the mask is tinted";
         Key(0, 'f', display::kCtrl);
-        ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.noFloat == 0; }));
+        ASSERT_TRUE(WaitFor([] { return gOperationParameterBlock.floatMask.NoFloat() == 0; }));
         WaitForCanvas();
     }
 
@@ -264,7 +264,7 @@ TEST_F(FloatProgramTest, APaintedMaskFloatsWithCtrlFDragsFlipsMergesAndIsDiscard
     // Discarding keeps the merged float and tints the mask again.
     ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kEditMenu, kDiscardCommand);
     WaitForCanvas();
-    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.NoFloat(), 1);
     ExpectArea([&](int32_t x, int32_t y) {
         Rgb c = flipped(x, y);
         if (InRectangle(x, y)) {
@@ -403,7 +403,7 @@ TEST_F(FloatProgramTest, AFloatDroppedOnTheWorkspaceBecomesANewCanvas) {
     EXPECT_EQ(canvas->width, 100);
     EXPECT_EQ(canvas->height, 100);
     EXPECT_EQ(canvas->changeCount, 1);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.NoFloat(), 1);
     for (int32_t y = 0; y < kMaskHeight; ++y)
         for (int32_t x = 0; x < kMaskWidth; ++x)
             ASSERT_EQ(Pixel(x, y), Original(kMaskLeft + x, kMaskBottom + y)) << x << ", " << y;
@@ -483,8 +483,8 @@ TEST_F(FloatProgramTest, AWarpChosenInFloatResizeModeEndsTheModeBeforeItsDialogO
     ChooseMenuItem(WindowFromID(MainFrame(), FID_MENU), kImageMenu, kPointWarpCommand);
     const HWND dialog = WaitForTitledWindow("Point to Point Warp ");
     ASSERT_NE(dialog, 0u);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.floatResize, 0);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 0) << "the float stays for the warp";
+    EXPECT_EQ(gOperationParameterBlock.floatMask.FloatResize(), 0);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.NoFloat(), 0) << "the float stays for the warp";
     SendMessage(dialog, WM_COMMAND, DID_CANCEL, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
 }

@@ -888,9 +888,9 @@ TEST_F(GeometryProgramTest, CoonsWarpInMaskModeBendsTheFloatAndUndoBringsItBack)
         return pixels;
     };
     shell::FloatMaskState& mask = gOperationParameterBlock.floatMask;
-    mask.maskMode = 1;
-    mask.noFloat = 0;
-    mask.floatCanvas = canvas;
+    mask.SetMaskMode(1);
+    mask.SetNoFloat(0);
+    mask.SetFloatCanvas(canvas);
     mask.floatUndo = 1;
 
     // The command as the menu gives it (the float here is made straight in the engine).
@@ -922,8 +922,8 @@ TEST_F(GeometryProgramTest, CoonsWarpInMaskModeBendsTheFloatAndUndoBringsItBack)
 
     ChooseMenuItem(Bar(), kEditMenu, kFloatUndoMenu, kFloatUndoCommand);
     EXPECT_TRUE(WaitFor([&] { return floatPixels() == before; }));
-    mask.maskMode = 0;
-    mask.noFloat = 1;
+    mask.SetMaskMode(0);
+    mask.SetNoFloat(1);
 }
 
 // Save Warp Controls writes the edges into a 169-byte file of the "cwarp" folder, which the list

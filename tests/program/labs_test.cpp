@@ -134,16 +134,16 @@ class LabsTest : public ProgramTest {
             engine::FloatWholeImage(context) != 0)
             return nullptr;
         shell::FloatMaskState& mask = shell::gOperationParameterBlock.floatMask;
-        mask.maskMode = 1;
-        mask.noFloat = 0;
-        mask.floatCanvas = canvas_;
+        mask.SetMaskMode(1);
+        mask.SetNoFloat(0);
+        mask.SetFloatCanvas(canvas_);
         mask.floatUndo = 1;
         mask.floatState = 1;
         return context->currentImage->floatingImage;
     }
     static void LeaveFloatMode() {
-        shell::gOperationParameterBlock.floatMask.maskMode = 0;
-        shell::gOperationParameterBlock.floatMask.noFloat = 1;
+        shell::gOperationParameterBlock.floatMask.SetMaskMode(0);
+        shell::gOperationParameterBlock.floatMask.SetNoFloat(1);
     }
     static std::vector<uint8_t> FloatPixels(const engine::FloatingImage& floating) {
         const platform::SIZEL size = effects::FloatSize(floating);

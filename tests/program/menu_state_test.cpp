@@ -230,8 +230,8 @@ TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
     const shell::FloatMaskState plainMask = mask;
     const State maskMode{
         "mask mode",
-        [&mask] { mask.maskMode = 1; },
-        [&mask] { mask.maskMode = 0; },
+        [&mask] { mask.SetMaskMode(1); },
+        [&mask] { mask.SetMaskMode(0); },
         {{194, 1, kEither}, {451, 1, kEither}, {459, 1, kEither}, {840, 1, kEither}, {488, 1, kEither},
          {475, 0, kEither}, {472, 0, kEither}, {476, 0, kEither}, {479, 0, kEither}, {480, 0, kEither},
          {454, 1, kEither}, {932, 1, kEither}, {450, 1, kEither}, {521, 1, kEither}, {831, 1, kEither},
@@ -247,9 +247,9 @@ TEST_F(MenuStateTest, EverySubmenuFollowsTheStateOfTheProgram) {
     const State floatMode{
         "float mode",
         [&] {
-            mask.maskMode = 1;
-            mask.noFloat = 0;
-            mask.floatCanvas = canvas;
+            mask.SetMaskMode(1);
+            mask.SetNoFloat(0);
+            mask.SetFloatCanvas(canvas);
             canvas->maskOverlayShown = 1;
             image->floatingImage->backupPixels = backup;
             Context().effects.gamma.active = 1;
@@ -403,8 +403,8 @@ TEST_F(MenuStateTest, ASubmenuInsideAPullDownIsUpdatedWhenThePointerOpensIt) {
     uint8_t backup[3] = {};
     shell::FloatMaskState& mask = Block().floatMask;
     const shell::FloatMaskState plain = mask;
-    mask.maskMode = 1;
-    mask.noFloat = 0;
+    mask.SetMaskMode(1);
+    mask.SetNoFloat(0);
     mask.floatOperation = 2;  // a turn
     floating.backupPixels = backup;
     OpenMenu(Bar(), 1020);
@@ -450,8 +450,8 @@ TEST_F(MenuStateTest, ActivatingACanvasInFloatModeSwitchesTheEffectsOff) {
     Idle();
     shell::FloatMaskState& mask = Block().floatMask;
     const shell::FloatMaskState plain = mask;
-    mask.maskMode = 1;
-    mask.noFloat = 0;
+    mask.SetMaskMode(1);
+    mask.SetNoFloat(0);
     Context().effects.gamma.active = 1;
     ClickWindow(WindowFromID(first, FID_TITLEBAR));
     EXPECT_TRUE(WaitFor([] { return Context().effects.gamma.active == 0; }));

@@ -55,7 +55,7 @@ class TextCurveToolsTest : public ProgramTest {
         client = OpenCanvas(620, 10);
         ASSERT_NE(client, 0u);
         // Mask painting, where every drawn pixel shows as a mask bit.
-        gOperationParameterBlock.floatMask.maskMode = 1;
+        gOperationParameterBlock.floatMask.SetMaskMode(1);
         gOperationParameterBlock.engineContext->maskEditMode = 1;
     }
 

@@ -404,7 +404,7 @@ class ToolSettingsDrawingTest : public ToolSettingsTest {
         ASSERT_NE(canvas_, nullptr);
         WaitForCanvas();
         // Mask mode as the Masking tool leaves it.
-        gOperationParameterBlock.floatMask.maskMode = 1;
+        gOperationParameterBlock.floatMask.SetMaskMode(1);
         canvas::RunOnCanvasImage(gOperationParameterBlock, canvas_,
                                  [](engine::EngineContext* context) -> int {
                                      context->maskEditMode = 1;

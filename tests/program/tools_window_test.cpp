@@ -264,7 +264,7 @@ TEST_F(ToolsWindowTest, AToolChosenByItsButtonDrawsWhatTheEngineDrawsForThePoint
     ASSERT_NE(drawn, nullptr);
     // In mask mode every drawn pixel shows as a bit of the canvas's mask.
     ClickButton(shell::kToolMasking);
-    ASSERT_EQ(gOperationParameterBlock.floatMask.maskMode, 1);
+    ASSERT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 1);
     // The drawn canvas makes its mask at the first press; the reference, never pressed, here.
     OnCanvasImage(reference, [](engine::EngineContext* context) {
         ASSERT_EQ(engine::AllocateMaskAndUndoBuffers(context), 0);
@@ -314,7 +314,7 @@ TEST_F(ToolsWindowTest, TheToolsMenuChoosesAToolAsItsButtonDoes) {
         EXPECT_FALSE(ShowsPressed(previous)) << item.command;
         previous = item.tool;
     }
-    EXPECT_EQ(gOperationParameterBlock.floatMask.maskMode, 0) << "no tool switches mask mode on";
+    EXPECT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 0) << "no tool switches mask mode on";
 }
 
 // Tools > Masking > mask mode on while a canvas is busy says so and changes nothing, as the Masking
@@ -330,12 +330,12 @@ TEST_F(ToolsWindowTest, MaskModeWaitsForBusyCanvasesFromTheMenuAndTheButton) {
     ExpectBusyMessage(kMaskOnWhileBusy);
     ClickButton(shell::kToolMasking);
     ExpectBusyMessage(kMaskOnWhileBusy);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.maskMode, 0);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 0);
     EXPECT_FALSE(ShowsPressed(shell::kToolMasking));
     ReleaseMutexSem(canvas->operationMutex);
 
     ChooseNestedItem(kToolsMenu, kMaskModeMenu, kMaskOnCommand);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.maskMode, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 1);
     EXPECT_EQ(gOperationParameterBlock.engineContext->maskEditMode, 1);
     EXPECT_TRUE(ShowsPressed(shell::kToolMasking));
     EXPECT_TRUE(ShowsPressed(shell::kToolFreeDraw)) << "the tool stays";
@@ -349,12 +349,12 @@ TEST_F(ToolsWindowTest, MaskModeWaitsForBusyCanvasesFromTheMenuAndTheButton) {
     ExpectBusyMessage(kMaskOffWhileBusy);
     ClickButton(shell::kToolMasking, 2);
     ExpectBusyMessage(kMaskOffWhileBusy);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.maskMode, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 1);
     ReleaseMutexSem(canvas->operationMutex);
 
     ClickButton(shell::kToolMasking, 2);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.maskMode, 0);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 0);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.NoFloat(), 1);
     EXPECT_EQ(gOperationParameterBlock.engineContext->maskEditMode, 0);
     EXPECT_FALSE(ShowsPressed(shell::kToolMasking));
     EXPECT_EQ(Title(), "");
@@ -367,7 +367,7 @@ TEST_F(ToolsWindowTest, AFreeDrawingInMaskModePaintsTheMask) {
     canvas::CanvasRecord* canvas = NewCanvas(20, 20);
     ASSERT_NE(canvas, nullptr);
     ClickButton(shell::kToolMasking);
-    ASSERT_EQ(gOperationParameterBlock.floatMask.maskMode, 1);
+    ASSERT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 1);
     const std::vector<POINTL> path = {{20, 20}, {40, 25}, {60, 50}};
     Stroke(canvas, path);
     const std::vector<bool> mask = MaskBits(canvas);
@@ -380,7 +380,7 @@ TEST_F(ToolsWindowTest, AFreeDrawingInMaskModePaintsTheMask) {
     ASSERT_TRUE(WaitFor([&] { return ScreenPixel(painted.x, painted.y) != 0xFFFFFFu; })) << "tinted";
 
     ClickButton(shell::kToolMasking, 2);
-    ASSERT_EQ(gOperationParameterBlock.floatMask.maskMode, 0);
+    ASSERT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 0);
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(painted.x, painted.y) == 0xFFFFFFu; }))
         << "the canvas shows its image again, without the tint";
 
@@ -399,7 +399,7 @@ TEST_F(ToolsWindowTest, InsertSwitchesMaskEditingBetweenDrawingAndErasing) {
     const uint8_t& erasing = gOperationParameterBlock.engineContext->eraseMask;
     Key(VK_INSERT);
     ClickButton(shell::kToolMasking);
-    ASSERT_EQ(gOperationParameterBlock.floatMask.maskMode, 1);
+    ASSERT_EQ(gOperationParameterBlock.floatMask.MaskMode(), 1);
     EXPECT_EQ(erasing, 0) << "Insert outside mask mode";
     EXPECT_EQ(Title(), "Draw");
 

@@ -211,7 +211,7 @@ TEST_F(ShellDefaultsTest, EffectSettingsTakeTheirDefaults) {
     EXPECT_EQ(d.smoothingThreshold, 40);
     EXPECT_EQ(d.histogramHigh[3], 255);
     EXPECT_EQ(d.histogramModes[7], 0);
-    EXPECT_EQ(gOperationParameterBlock.floatMask.noFloat, 1);
+    EXPECT_EQ(gOperationParameterBlock.floatMask.NoFloat(), 1);
     EXPECT_EQ(gOperationParameterBlock.floatMask.floatUndo, 1);
     EXPECT_EQ(gOperationParameterBlock.floatMask.colorEditorValue, 111);
 }

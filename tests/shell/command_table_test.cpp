@@ -109,7 +109,7 @@ TEST_F(CommandTest, CanvasCommandsDoNothingWithoutAnActiveCanvas) {
 }
 
 TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwise) {
-    shell::gOperationParameterBlock.floatMask.maskMode = 1;
+    shell::gOperationParameterBlock.floatMask.SetMaskMode(1);
     plainCanvas.clientWindow = owner;
     activeCanvas = &plainCanvas;
     for (uint16_t id : {462, 463, 464}) {
@@ -128,9 +128,9 @@ TEST_F(CommandTest, QuarterTurnsGoToTheFloatInMaskModeAndToTheWholeCanvasOtherwi
     // the canvas's own thread, which this thread stands in for.
     plainCanvas.windowThreadId = QueryCurrentThreadId();
     for (uint16_t id : {491, 929}) {
-        shell::gOperationParameterBlock.floatMask.floatResize = 1;
+        shell::gOperationParameterBlock.floatMask.SetFloatResize(1);
         EXPECT_TRUE(Run(id).empty()) << id;
-        EXPECT_EQ(shell::gOperationParameterBlock.floatMask.floatResize, 0) << id;
+        EXPECT_EQ(shell::gOperationParameterBlock.floatMask.FloatResize(), 0) << id;
     }
 
     shell::gOperationParameterBlock.floatMask = {};
