@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/canvas_record.h"
@@ -118,6 +119,11 @@ std::vector<uint8_t> ReducedPattern(int32_t width, int32_t height, platform::SIZ
 }
 
 using Colours = std::function<Rgb(int32_t, int32_t)>;
+
+// The colours Image > Rotate 90 makes from a canvas w pixels wide showing before.
+Colours TurnedBy90(Colours before, int32_t w) {
+    return [before = std::move(before), w](int32_t x, int32_t y) { return before(w - 1 - y, x); };
+}
 
 // The colours of a packed image w pixels wide.
 Colours PackedColours(const std::vector<uint8_t>& packed, int32_t w) {
@@ -453,7 +459,7 @@ TEST_F(GeometryProgramTest, TurnsOpenANewCanvasWithTheTurnedImage) {
         Colours result;
     };
     const Case cases[] = {
-        {kRotate90Item, h, w, [w](int32_t x, int32_t y) { return Pattern(w - 1 - y, x); }},
+        {kRotate90Item, h, w, TurnedBy90(Pattern, w)},
         {kRotate180Item, w, h, [w, h](int32_t x, int32_t y) { return Pattern(w - 1 - x, h - 1 - y); }},
         {kRotate270Item, h, w, [h](int32_t x, int32_t y) { return Pattern(y, h - 1 - x); }},
     };
@@ -509,8 +515,7 @@ TEST_F(GeometryProgramTest, AKillDuringALargeTransformLeavesTheCanvasWhole) {
     const Rgb background = PixelAt(result, h - 1, w - 1);
     const std::string notBlank = Difference(result, h, w, [&](int32_t, int32_t) { return background; });
     if (!notBlank.empty()) {
-        EXPECT_EQ(Difference(result, h, w, [&](int32_t x, int32_t y) { return before(y, h - 1 - x); }), "")
-            << "nor blank " << notBlank;
+        EXPECT_EQ(Difference(result, h, w, TurnedBy90(before, w)), "") << "nor blank " << notBlank;
     }
     EXPECT_EQ(Difference(source, w, h, before), "");
 
