@@ -130,7 +130,6 @@ class ToolsWindowTest : public ProgramTest {
         });
         return bits;
     }
-    // Until the drawings started on the canvas have ended and its paints are done.
     static void MoveOnCanvas(const canvas::CanvasRecord* canvas, POINTL at) {
         const POINTL p = ImagePointOnDesktop(*canvas, at.x, at.y);
         ASSERT_TRUE(wintest::MovePointer(p.x, p.y));
