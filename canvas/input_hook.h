@@ -13,7 +13,7 @@ namespace canvas {
 constexpr uint32_t kPointerLeftMessage = platform::WM_USER + 130;
 // Posted to the active canvas's client when the pointer moves on to another window: the canvas
 // holds its cursor guidelines off, unless the pointer is over its client again by then.
-constexpr uint32_t kHoldGuidelinesMessage = platform::WM_USER + 131;
+constexpr uint32_t kHoldGuidelinesMessage = platform::WM_USER + 163;
 
 // Whether the last pointer move the hooks saw was over window.
 bool IsPointerOver(platform::HWND window);
