@@ -12,6 +12,7 @@
 #include "platform/sys/sys.h"
 #include "platform/types.h"
 #include "platform/win/win.h"
+#include "shell/live_field.h"
 
 namespace engine {
 struct CompressedRowPair;
@@ -215,17 +216,10 @@ inline void StoreScrollPosition(int32_t& position, int32_t value) {
 }
 
 // A field of the live record that its window thread changes while an operation may be copying
-// the record (the pointer flag, the XOR overlays' states, the clone anchor).
-template <typename T>
-inline void StoreLiveField(T& field, T value) {
-    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
-}
-// Such a field read on a thread other than the one that changes it (a menu update on the main
-// thread reading the active canvas).
-template <typename T>
-inline T LoadLiveField(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-}
+// the record (the pointer flag, the XOR overlays' states, the clone anchor), or that another
+// thread reads (a menu update on the main thread reading the active canvas).
+using shell::LoadLiveField;
+using shell::StoreLiveField;
 
 // The display-palette choices (customPalette, dither), which Calibrate Palette Settings sets on the
 // main thread while paint and operation threads read them.

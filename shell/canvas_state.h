@@ -2,8 +2,9 @@
 // windows' counters. They live in memory only.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "shell/live_field.h"
 
 namespace canvas {
 struct CanvasRecord;
@@ -37,27 +38,17 @@ struct FloatMaskState {
     // The mode and the float's flags and canvas are changed on the main thread and on the float's
     // canvas's thread while every canvas's thread reads them (a paint asked for, a click), so they
     // are read and written whole through these.
-    uint8_t MaskMode() const { return LoadWhole(maskMode); }
-    uint8_t NoFloat() const { return LoadWhole(noFloat); }
-    canvas::CanvasRecord* FloatCanvas() const { return LoadWhole(floatCanvas); }
-    uint8_t FloatResize() const { return LoadWhole(floatResize); }
-    void SetMaskMode(uint8_t value) { StoreWhole(maskMode, value); }
-    void SetNoFloat(uint8_t value) { StoreWhole(noFloat, value); }
-    void SetFloatCanvas(canvas::CanvasRecord* value) { StoreWhole(floatCanvas, value); }
-    void SetFloatResize(uint8_t value) { StoreWhole(floatResize, value); }
+    uint8_t MaskMode() const { return LoadLiveField(maskMode); }
+    uint8_t NoFloat() const { return LoadLiveField(noFloat); }
+    canvas::CanvasRecord* FloatCanvas() const { return LoadLiveField(floatCanvas); }
+    uint8_t FloatResize() const { return LoadLiveField(floatResize); }
+    void SetMaskMode(uint8_t value) { StoreLiveField(maskMode, value); }
+    void SetNoFloat(uint8_t value) { StoreLiveField(noFloat, value); }
+    void SetFloatCanvas(canvas::CanvasRecord* value) { StoreLiveField(floatCanvas, value); }
+    void SetFloatResize(uint8_t value) { StoreLiveField(floatResize, value); }
 
     // In mask mode with a floating image.
     bool InFloatMode() const { return MaskMode() != 0 && NoFloat() == 0; }
-
-  private:
-    template <typename T>
-    static T LoadWhole(const T& field) {
-        return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-    }
-    template <typename T>
-    static void StoreWhole(T& field, T value) {
-        std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
-    }
 };
 
 // The count of canvases being closed lives outside the block (gClosingCount): threads wait on it,
