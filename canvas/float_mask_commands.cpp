@@ -204,9 +204,14 @@ void ShowSavedDistortionMask(CanvasRecord*) {
 
 void LeaveFloatResizeMode(CanvasRecord* canvas) {
     // The resize marquee is drawn on the canvas's client, so its own thread takes it away; a
-    // caller on another thread (a menu command, the Masking button) waits until it has.
+    // caller on another thread (a menu command, the Masking button) waits until it has. Under the
+    // float commands' frame the paint the change asks for runs after the marquee box is drawn,
+    // so it covers that box and draws it once again instead of racing it.
     if (FloatState().FloatResize() != 0)
-        RunFloatChangeAndWait(canvas, [canvas] { EndFloatResizeMode(canvas); });
+        RunFloatChangeAndWait(canvas, [canvas] {
+            const FloatCommandFrame frame(canvas);
+            EndFloatResizeMode(canvas);
+        });
 }
 
 int SaveFloatUndoSnapshot(CanvasRecord* canvas) {
