@@ -168,16 +168,13 @@ int WarpOnSecondCopy(const shell::OperationParameterBlock* block, engine::Packed
 
 // The point-to-point warp of the whole image; without memory for its second copy the command
 // ends quietly.
-int WarpByLinePairs(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
-                    const PointWarpRecord& lines, engine::PackedImage image, CanvasRecord* canvas) {
+int WarpWholeImageByLinePairs(const shell::OperationParameterBlock* block, const CanvasRecord* privateCanvas,
+                              const PointWarpRecord& lines, engine::PackedImage image, CanvasRecord* canvas) {
     const platform::SWP& area = privateCanvas->pointWarpAreaPos;
-    const engine::PointWarpSettings settings = engine::PointWarpSettingsForImage(
-        image.width, image.height, area.cx, area.cy, privateCanvas->anchorBorder);
-    return WarpOnSecondCopy(block, image, canvas, engine::kTransformStopped,
-                            [&](const engine::WarpBuffers& buffers) {
-                                return engine::WarpPointToPoint(lines.sources, lines.destinations, settings,
-                                                                engine::SampleWarpSource, buffers);
-                            });
+    return WarpOnSecondCopy(
+        block, image, canvas, engine::kTransformStopped, [&](const engine::WarpBuffers& buffers) {
+            return WarpByLinePairs(lines, area.cx, area.cy, privateCanvas->anchorBorder, buffers);
+        });
 }
 
 // The change of an in-place command on the packed copy of the image.
@@ -197,7 +194,7 @@ int ChangeInPlace(const shell::OperationParameterBlock* block, const CanvasRecor
                                     });
         case engine::kPointWarpCommand:
             if (records.lines == nullptr) return engine::kTransformStopped;
-            return WarpByLinePairs(block, privateCanvas, *records.lines, image, canvas);
+            return WarpWholeImageByLinePairs(block, privateCanvas, *records.lines, image, canvas);
         default:
             if (records.elastic == nullptr) return engine::kTransformStopped;
             return engine::RunElasticImage(ElasticControlsOf(*records.elastic), &image, canvas);

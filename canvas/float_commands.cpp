@@ -471,10 +471,7 @@ void RunFloatChangeAndWait(CanvasRecord* canvas, std::function<void()> change) {
 void WarpFloatByLinePairs(CanvasRecord* canvas, const PointWarpRecord& lines, platform::SIZEL lineSpace,
                           int32_t anchorBorder) {
     WarpFloat(canvas, [lines, lineSpace, anchorBorder](const engine::WarpBuffers& buffers) {
-        const engine::PointWarpSettings settings = engine::PointWarpSettingsForImage(
-            buffers.width, buffers.height, lineSpace.cx, lineSpace.cy, anchorBorder);
-        return engine::WarpPointToPoint(lines.sources, lines.destinations, settings, engine::SampleWarpSource,
-                                        buffers);
+        return WarpByLinePairs(lines, lineSpace.cx, lineSpace.cy, anchorBorder, buffers);
     });
 }
 

@@ -36,4 +36,14 @@ inline engine::ElasticControls ElasticControlsOf(const ElasticImageRecord& recor
     return {record.pictureHeight, record.pictureWidth, record.controls, kElasticControlRoom};
 }
 
+// The point-to-point warp of the buffers by the record's line pairs, drawn in a space of
+// spaceWidth x spaceHeight.
+inline int WarpByLinePairs(const PointWarpRecord& lines, int32_t spaceWidth, int32_t spaceHeight,
+                           int32_t anchorBorder, const engine::WarpBuffers& buffers) {
+    const engine::PointWarpSettings settings = engine::PointWarpSettingsForImage(
+        buffers.width, buffers.height, spaceWidth, spaceHeight, anchorBorder);
+    return engine::WarpPointToPoint(lines.sources, lines.destinations, settings, engine::SampleWarpSource,
+                                    buffers);
+}
+
 }  // namespace canvas
