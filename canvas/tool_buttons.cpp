@@ -13,6 +13,7 @@
 #include "engine/image_list.h"
 #include "engine/mask_planes.h"
 #include "platform/res/resources.h"
+#include "platform/sys/sys.h"
 #include "platform/win/controls.h"
 #include "platform/win/input.h"
 #include "shell/error_reporter.h"
@@ -129,9 +130,10 @@ void SwitchMaskModeOff(HWND button) {
     shell::SetSystemPointer(platform::SPTR_WAIT);
     // The views are repainted: left alone they would go on showing the tint of a mask that is gone.
     RemoveMaskOverlays(0, true);
-    platform::RequestMutexSem(Block().engineMutex, platform::SEM_INDEFINITE_WAIT);
-    engine::FreeImageWorkBuffers(context);
-    platform::ReleaseMutexSem(Block().engineMutex);
+    {
+        const platform::MutexHold locked(Block().engineMutex);
+        engine::FreeImageWorkBuffers(context);
+    }
     DrawButton(button, false);
     engine::SetMaskEditMode(context, 0);
     state.SetMaskMode(0);

@@ -282,9 +282,8 @@ constexpr Choice kMaskTints[] = {{masking::kRed, 0},  {masking::kGreen, 1},   {m
 // engine mutex.
 void SetMaskTint(uint8_t tint) {
     const shell::OperationParameterBlock& block = shell::gOperationParameterBlock;
-    platform::RequestMutexSem(block.engineMutex, platform::SEM_INDEFINITE_WAIT);
+    const platform::MutexHold locked(block.engineMutex);
     block.engineContext->effects.maskTint = tint;
-    platform::ReleaseMutexSem(block.engineMutex);
 }
 
 const SettingsPage kMaskingPage = {
