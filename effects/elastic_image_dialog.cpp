@@ -347,10 +347,7 @@ void CreateElasticPreview(HWND dialog, ElasticDialog& d) {
 
 void InitElasticDialog(HWND dialog, ElasticDialog* d) {
     canvas::CenterAndActivate(dialog);
-    const engine::FloatingImage* f = MainContext()->currentImage->floatingImage;
-    const platform::SIZEL size = f != nullptr && f->pixels != nullptr
-                                     ? FloatSize(*f)
-                                     : platform::SIZEL{d->canvas->width, d->canvas->height};
+    const platform::SIZEL size = PictureSize(d->canvas);
     FitPreviewAreaToImage(dialog, ids::kPictureArea, size.cx, size.cy);
     CreateElasticPreview(dialog, *d);
     platform::ShowWindow(dialog, true);

@@ -225,6 +225,12 @@ platform::SIZEL FloatSize(const engine::FloatingImage& floating) {
     return {floating.right - floating.left + 1, floating.bottom - floating.top + 1};
 }
 
+platform::SIZEL PictureSize(const CanvasRecord* canvas) {
+    const engine::FloatingImage* f = MainContext()->currentImage->floatingImage;
+    if (f != nullptr && f->pixels != nullptr) return FloatSize(*f);
+    return {canvas->width, canvas->height};
+}
+
 engine::EffectSettings& MainEffects() {
     return MainContext()->effects;
 }

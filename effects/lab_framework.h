@@ -81,6 +81,8 @@ bool InFloatMode();
 engine::EngineContext* MainContext();
 // The floating image's width and height, from its inclusive rectangle.
 platform::SIZEL FloatSize(const engine::FloatingImage& floating);
+// The floating image's size, which outside mask mode is the whole image's; the canvas's without one.
+platform::SIZEL PictureSize(const CanvasRecord* canvas);
 engine::EffectSettings& MainEffects();
 
 // Writes to the main context are made under the engine lock, so an operation thread copying the

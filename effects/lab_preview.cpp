@@ -145,14 +145,18 @@ platform::SIZEL WindowClientSize(HWND client) {
 }
 
 platform::SIZEL DisplayMarkerSize() {
-    platform::HDC dc = 0;
-    shell::OpenDisplayMemoryDC(&dc);
-    int32_t caps[2] = {platform::kMarkerCellSize, platform::kMarkerCellSize};
-    if (dc != 0) {
-        platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps);
-        platform::CloseDC(dc);
-    }
-    return {caps[0], caps[1]};
+    // The display's marker cell never changes, so the device is asked once, not on every pointer move.
+    static const platform::SIZEL size = [] {
+        platform::HDC dc = 0;
+        shell::OpenDisplayMemoryDC(&dc);
+        int32_t caps[2] = {platform::kMarkerCellSize, platform::kMarkerCellSize};
+        if (dc != 0) {
+            platform::QueryDeviceCaps(dc, platform::CAPS_MARKER_WIDTH, 2, caps);
+            platform::CloseDC(dc);
+        }
+        return platform::SIZEL{caps[0], caps[1]};
+    }();
+    return size;
 }
 
 void FitPreviewAreaToImage(HWND dialog, uint16_t itemId, int32_t width, int32_t height) {

@@ -320,13 +320,6 @@ PointWarpDialog& DataOf(HWND dialog) {
     return *platform::DialogDataOf<PointWarpDialog>(dialog);
 }
 
-// The floating image's size, which outside mask mode is the whole image's.
-platform::SIZEL PictureSize(const CanvasRecord* canvas) {
-    const engine::FloatingImage* f = MainContext()->currentImage->floatingImage;
-    if (f != nullptr && f->pixels != nullptr) return FloatSize(*f);
-    return {canvas->width, canvas->height};
-}
-
 void InitPointWarpDialog(HWND dialog, PointWarpDialog* d) {
     d->dialog = dialog;
     char title[64] = {};
