@@ -1,5 +1,8 @@
 #include "platform/stddlg/dialog_support.h"
 
+#include <utility>
+
+#include "platform/win/dialogs.h"
 #include "platform/win/win.h"
 
 namespace platform::stddlg {
@@ -31,6 +34,13 @@ void PlaceDialog(HWND dialog, bool centre, int32_t x, int32_t y) {
         y = (QuerySystemValue(SV_CYSCREEN) - position.cy) / 2;
     }
     SetWindowPos(dialog, 0, x, y, 0, 0, SWP_MOVE);
+}
+
+bool RunModal(HWND dialog, uint32_t* result) {
+    if (dialog == 0) return false;
+    *result = ProcessDialog(dialog);
+    DestroyWindow(dialog);
+    return true;
 }
 
 }  // namespace platform::stddlg

@@ -71,16 +71,7 @@ void StartState(FileDialogState& state) {
 }
 
 MRESULT FileDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    FileDialogState* state = filedlg::FindFileDialog(dialog);
-    if (msg == WM_INITDLG) {
-        state = reinterpret_cast<FileDialogState*>(mp2);
-        gRunning.Add(dialog, state);
-        filedlg::InitializeFileDialog(dialog, *state);
-        mp2 = reinterpret_cast<MPARAM>(state->record);
-    }
-    if (msg == WM_DESTROY) gRunning.Remove(dialog);
-    const WindowProc program = state != nullptr ? state->record->pfnDlgProc : nullptr;
-    return program != nullptr ? program(dialog, msg, mp1, mp2) : DefaultFileDialogProc(dialog, msg, mp1, mp2);
+    return gRunning.Dispatch(dialog, msg, mp1, mp2, filedlg::InitializeFileDialog, DefaultFileDialogProc);
 }
 
 }  // namespace
@@ -103,15 +94,11 @@ bool FileDialog(HWND parent, HWND owner, FILEDLG* record) {
         (record->fl & FDS_CUSTOM) != 0
             ? LoadDialog(parent, owner, FileDialogProcedure, record->hMod, record->dialogId, &state)
             : dialogs::LoadDialogFromTemplate(parent, owner, FileDialogProcedure, BuiltInTemplate(), &state);
-    if (dialog == 0) return false;
-    record->lReturn = ProcessDialog(dialog);
-    DestroyWindow(dialog);
-    return true;
+    return stddlg::RunModal(dialog, &record->lReturn);
 }
 
 FILEDLG* QueryFileDialogRecord(HWND dialog) {
-    FileDialogState* state = filedlg::FindFileDialog(dialog);
-    return state != nullptr ? state->record : nullptr;
+    return gRunning.RecordOf(dialog);
 }
 
 int32_t QueryFileDialogDirectory(HWND dialog, int32_t bytes, char* directory) {

@@ -268,16 +268,7 @@ bool TakeChosenFont(HWND dialog, const FontDialogState& state) {
 }
 
 MRESULT FontDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    FontDialogState* state = gRunning.Find(dialog);
-    if (msg == WM_INITDLG) {
-        state = reinterpret_cast<FontDialogState*>(mp2);
-        gRunning.Add(dialog, state);
-        InitializeFontDialog(dialog, *state);
-        mp2 = reinterpret_cast<MPARAM>(state->record);
-    }
-    if (msg == WM_DESTROY) gRunning.Remove(dialog);
-    const WindowProc program = state != nullptr ? state->record->pfnDlgProc : nullptr;
-    return program != nullptr ? program(dialog, msg, mp1, mp2) : DefaultFontDialogProc(dialog, msg, mp1, mp2);
+    return gRunning.Dispatch(dialog, msg, mp1, mp2, InitializeFontDialog, DefaultFontDialogProc);
 }
 
 void RedrawSample(HWND dialog) {
@@ -310,10 +301,7 @@ bool FontDialog(HWND parent, HWND owner, FONTDLG* record) {
     state.record = record;
     const HWND dialog =
         dialogs::LoadDialogFromTemplate(parent, owner, FontDialogProcedure, BuiltInTemplate(), &state);
-    if (dialog == 0) return false;
-    record->lReturn = ProcessDialog(dialog);
-    DestroyWindow(dialog);
-    return true;
+    return stddlg::RunModal(dialog, &record->lReturn);
 }
 
 MRESULT DefaultFontDialogProc(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -339,8 +327,7 @@ MRESULT DefaultFontDialogProc(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2)
 }
 
 FONTDLG* QueryFontDialogRecord(HWND dialog) {
-    FontDialogState* state = gRunning.Find(dialog);
-    return state != nullptr ? state->record : nullptr;
+    return gRunning.RecordOf(dialog);
 }
 
 }  // namespace platform
