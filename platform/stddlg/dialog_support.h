@@ -16,6 +16,10 @@ namespace platform::stddlg {
 // One line of a built-in template; x, y, cx and cy in dialog units from the lower left.
 ControlTemplate Control(const char* cls, uint16_t id, const char* text, int32_t x, int32_t y, int32_t cx,
                         int32_t cy, std::vector<std::string> styles);
+// A built-in template of cx x cy dialog units with a border, title bar and system menu: the items,
+// then OK, Cancel and Help (helpId) along the bottom.
+DialogTemplate BuiltInDialog(const char* title, int32_t cx, int32_t cy, std::vector<ControlTemplate> items,
+                             uint16_t helpId);
 // Inserts text into the list or combination box item list at where (an index or LIT_ value).
 void InsertListItem(HWND dialog, uint16_t list, int16_t where, const char* text);
 // Centred on the desktop, or with its lower left corner at x, y.
