@@ -165,8 +165,8 @@ MRESULT SampleProcedure(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 void ListFaces(HWND dialog, FontDialogState& state) {
     const HPS ps = GetPS(dialog);
     int32_t count = 0;
-    count = QueryFonts(ps, nullptr, &count, nullptr);
-    std::vector<FONTMETRICS> fonts(static_cast<size_t>(std::max(count, 0)));
+    count = std::max(QueryFonts(ps, nullptr, &count, nullptr), 0);  // none when the query fails
+    std::vector<FONTMETRICS> fonts(static_cast<size_t>(count));
     QueryFonts(ps, nullptr, &count, fonts.data());
     ReleasePS(ps);
     fonts.resize(static_cast<size_t>(count));
