@@ -21,32 +21,25 @@ stddlg::DialogRegistry<FileDialogState> gRunning;
 const DialogTemplate& BuiltInTemplate() {
     static const DialogTemplate dialog = [] {
         const std::vector<std::string> stop{"WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"};
-        DialogTemplate t;
-        t.title = "Open";
-        t.cx = 230;
-        t.cy = 160;
-        t.styles = {"FS_DLGBORDER", "FS_TITLEBAR", "FS_SYSMENU"};
-        t.controls = {
-            Control("static", DID_FILENAME_TXT, "File name:", 6, 144, 50, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("entryfield", DID_FILENAME_ED, "", 60, 142, 164, 12,
-                    {"ES_MARGIN", "ES_AUTOSCROLL", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-            Control("static", DID_FILTER_TXT, "Type:", 6, 128, 30, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("combobox", DID_FILTER_CB, "", 40, 77, 80, 59,
-                    {"CBS_DROPDOWNLIST", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-            Control("static", DID_DRIVE_TXT, "Drive:", 126, 128, 26, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("combobox", DID_DRIVE_CB, "", 154, 77, 70, 59,
-                    {"CBS_DROPDOWNLIST", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-            Control("static", DID_FILES_TXT, "File:", 6, 112, 40, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("listbox", DID_FILES_LB, "", 6, 27, 106, 83, stop),
-            Control("static", DID_DIRECTORY_TXT, "Directory:", 118, 112, 106, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("listbox", DID_DIRECTORY_LB, "", 118, 27, 106, 83, stop),
-            Control("button", DID_OK, "~OK", 6, 6, 40, 14,
-                    {"BS_PUSHBUTTON", "BS_DEFAULT", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-            Control("button", DID_CANCEL, "~Cancel", 52, 6, 40, 14,
-                    {"BS_PUSHBUTTON", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-            Control("button", DID_HELP_PB, "~Help", 98, 6, 40, 14,
-                    {"BS_PUSHBUTTON", "BS_HELP", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-        };
+        DialogTemplate t = stddlg::BuiltInDialog(
+            "Open", 230, 160,
+            {
+                Control("static", DID_FILENAME_TXT, "File name:", 6, 144, 50, 8, {"SS_TEXT", "WS_VISIBLE"}),
+                Control("entryfield", DID_FILENAME_ED, "", 60, 142, 164, 12,
+                        {"ES_MARGIN", "ES_AUTOSCROLL", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+                Control("static", DID_FILTER_TXT, "Type:", 6, 128, 30, 8, {"SS_TEXT", "WS_VISIBLE"}),
+                Control("combobox", DID_FILTER_CB, "", 40, 77, 80, 59,
+                        {"CBS_DROPDOWNLIST", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+                Control("static", DID_DRIVE_TXT, "Drive:", 126, 128, 26, 8, {"SS_TEXT", "WS_VISIBLE"}),
+                Control("combobox", DID_DRIVE_CB, "", 154, 77, 70, 59,
+                        {"CBS_DROPDOWNLIST", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+                Control("static", DID_FILES_TXT, "File:", 6, 112, 40, 8, {"SS_TEXT", "WS_VISIBLE"}),
+                Control("listbox", DID_FILES_LB, "", 6, 27, 106, 83, stop),
+                Control("static", DID_DIRECTORY_TXT, "Directory:", 118, 112, 106, 8,
+                        {"SS_TEXT", "WS_VISIBLE"}),
+                Control("listbox", DID_DIRECTORY_LB, "", 118, 27, 106, 83, stop),
+            },
+            DID_HELP_PB);
         t.controls[1].data = {{"chars", static_cast<int32_t>(kFileDialogPathBytes - 1)}};
         return t;
     }();
@@ -71,16 +64,7 @@ void StartState(FileDialogState& state) {
 }
 
 MRESULT FileDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    FileDialogState* state = filedlg::FindFileDialog(dialog);
-    if (msg == WM_INITDLG) {
-        state = reinterpret_cast<FileDialogState*>(mp2);
-        gRunning.Add(dialog, state);
-        filedlg::InitializeFileDialog(dialog, *state);
-        mp2 = reinterpret_cast<MPARAM>(state->record);
-    }
-    if (msg == WM_DESTROY) gRunning.Remove(dialog);
-    const WindowProc program = state != nullptr ? state->record->pfnDlgProc : nullptr;
-    return program != nullptr ? program(dialog, msg, mp1, mp2) : DefaultFileDialogProc(dialog, msg, mp1, mp2);
+    return gRunning.Dispatch(dialog, msg, mp1, mp2, filedlg::InitializeFileDialog, DefaultFileDialogProc);
 }
 
 }  // namespace
@@ -103,15 +87,11 @@ bool FileDialog(HWND parent, HWND owner, FILEDLG* record) {
         (record->fl & FDS_CUSTOM) != 0
             ? LoadDialog(parent, owner, FileDialogProcedure, record->hMod, record->dialogId, &state)
             : dialogs::LoadDialogFromTemplate(parent, owner, FileDialogProcedure, BuiltInTemplate(), &state);
-    if (dialog == 0) return false;
-    record->lReturn = ProcessDialog(dialog);
-    DestroyWindow(dialog);
-    return true;
+    return stddlg::RunModal(dialog, &record->lReturn);
 }
 
 FILEDLG* QueryFileDialogRecord(HWND dialog) {
-    FileDialogState* state = filedlg::FindFileDialog(dialog);
-    return state != nullptr ? state->record : nullptr;
+    return gRunning.RecordOf(dialog);
 }
 
 int32_t QueryFileDialogDirectory(HWND dialog, int32_t bytes, char* directory) {

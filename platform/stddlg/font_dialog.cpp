@@ -41,30 +41,22 @@ const DialogTemplate& BuiltInTemplate() {
     static const DialogTemplate dialog = [] {
         const std::vector<std::string> stop{"WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"};
         const std::vector<std::string> check{"BS_AUTOCHECKBOX", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"};
-        DialogTemplate t;
-        t.title = "Font";
-        t.cx = 220;
-        t.cy = 170;
-        t.styles = {"FS_DLGBORDER", "FS_TITLEBAR", "FS_SYSMENU"};
-        t.controls = {
-            Control("static", DID_FONT_NAME_TXT, "Name:", 6, 156, 100, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("listbox", DID_FONT_NAME_LB, "", 6, 83, 110, 72, stop),
-            Control("static", DID_FONT_SIZE_TXT, "Size:", 124, 156, 40, 8, {"SS_TEXT", "WS_VISIBLE"}),
-            Control("combobox", DID_FONT_SIZE_CB, "", 124, 92, 50, 63,
-                    {"CBS_DROPDOWN", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-            Control("button", DID_FONT_BOLD, "~Bold", 124, 128, 60, 10, check),
-            Control("button", DID_FONT_ITALIC, "~Italic", 124, 116, 60, 10, check),
-            Control("button", DID_FONT_OUTLINE, "~Outline", 124, 104, 60, 10, check),
-            Control("static", DID_FONT_SAMPLE_GB, "Sample", 6, 26, 208, 54, {"SS_GROUPBOX", "WS_VISIBLE"}),
-            Control(kSampleClass, DID_FONT_SAMPLE, "", 10, 30, 200, 40, {"WS_VISIBLE"}),
-            Control("button", DID_OK, "~OK", 6, 6, 40, 14,
-                    {"BS_PUSHBUTTON", "BS_DEFAULT", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-            Control("button", DID_CANCEL, "~Cancel", 52, 6, 40, 14,
-                    {"BS_PUSHBUTTON", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-            Control("button", DID_FONT_HELP_PB, "~Help", 98, 6, 40, 14,
-                    {"BS_PUSHBUTTON", "BS_HELP", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
-        };
-        return t;
+        return stddlg::BuiltInDialog(
+            "Font", 220, 170,
+            {
+                Control("static", DID_FONT_NAME_TXT, "Name:", 6, 156, 100, 8, {"SS_TEXT", "WS_VISIBLE"}),
+                Control("listbox", DID_FONT_NAME_LB, "", 6, 83, 110, 72, stop),
+                Control("static", DID_FONT_SIZE_TXT, "Size:", 124, 156, 40, 8, {"SS_TEXT", "WS_VISIBLE"}),
+                Control("combobox", DID_FONT_SIZE_CB, "", 124, 92, 50, 63,
+                        {"CBS_DROPDOWN", "WS_GROUP", "WS_TABSTOP", "WS_VISIBLE"}),
+                Control("button", DID_FONT_BOLD, "~Bold", 124, 128, 60, 10, check),
+                Control("button", DID_FONT_ITALIC, "~Italic", 124, 116, 60, 10, check),
+                Control("button", DID_FONT_OUTLINE, "~Outline", 124, 104, 60, 10, check),
+                Control("static", DID_FONT_SAMPLE_GB, "Sample", 6, 26, 208, 54,
+                        {"SS_GROUPBOX", "WS_VISIBLE"}),
+                Control(kSampleClass, DID_FONT_SAMPLE, "", 10, 30, 200, 40, {"WS_VISIBLE"}),
+            },
+            DID_FONT_HELP_PB);
     }();
     return dialog;
 }
@@ -173,8 +165,8 @@ MRESULT SampleProcedure(HWND window, uint32_t msg, MPARAM mp1, MPARAM mp2) {
 void ListFaces(HWND dialog, FontDialogState& state) {
     const HPS ps = GetPS(dialog);
     int32_t count = 0;
-    count = QueryFonts(ps, nullptr, &count, nullptr);
-    std::vector<FONTMETRICS> fonts(static_cast<size_t>(std::max(count, 0)));
+    count = std::max(QueryFonts(ps, nullptr, &count, nullptr), 0);  // none when the query fails
+    std::vector<FONTMETRICS> fonts(static_cast<size_t>(count));
     QueryFonts(ps, nullptr, &count, fonts.data());
     ReleasePS(ps);
     fonts.resize(static_cast<size_t>(count));
@@ -268,16 +260,7 @@ bool TakeChosenFont(HWND dialog, const FontDialogState& state) {
 }
 
 MRESULT FontDialogProcedure(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
-    FontDialogState* state = gRunning.Find(dialog);
-    if (msg == WM_INITDLG) {
-        state = reinterpret_cast<FontDialogState*>(mp2);
-        gRunning.Add(dialog, state);
-        InitializeFontDialog(dialog, *state);
-        mp2 = reinterpret_cast<MPARAM>(state->record);
-    }
-    if (msg == WM_DESTROY) gRunning.Remove(dialog);
-    const WindowProc program = state != nullptr ? state->record->pfnDlgProc : nullptr;
-    return program != nullptr ? program(dialog, msg, mp1, mp2) : DefaultFontDialogProc(dialog, msg, mp1, mp2);
+    return gRunning.Dispatch(dialog, msg, mp1, mp2, InitializeFontDialog, DefaultFontDialogProc);
 }
 
 void RedrawSample(HWND dialog) {
@@ -310,10 +293,7 @@ bool FontDialog(HWND parent, HWND owner, FONTDLG* record) {
     state.record = record;
     const HWND dialog =
         dialogs::LoadDialogFromTemplate(parent, owner, FontDialogProcedure, BuiltInTemplate(), &state);
-    if (dialog == 0) return false;
-    record->lReturn = ProcessDialog(dialog);
-    DestroyWindow(dialog);
-    return true;
+    return stddlg::RunModal(dialog, &record->lReturn);
 }
 
 MRESULT DefaultFontDialogProc(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2) {
@@ -339,8 +319,7 @@ MRESULT DefaultFontDialogProc(HWND dialog, uint32_t msg, MPARAM mp1, MPARAM mp2)
 }
 
 FONTDLG* QueryFontDialogRecord(HWND dialog) {
-    FontDialogState* state = gRunning.Find(dialog);
-    return state != nullptr ? state->record : nullptr;
+    return gRunning.RecordOf(dialog);
 }
 
 }  // namespace platform
