@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "canvas/canvas_record.h"
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
