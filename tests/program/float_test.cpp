@@ -94,9 +94,7 @@ class FloatProgramTest : public ProgramTest {
         return Rgb{bytes[2], bytes[1], bytes[0]};
     }
     void ExpectArea(const std::function<Rgb(int32_t, int32_t)>& expected) const {
-        for (int32_t y = 0; y < kArea; ++y)
-            for (int32_t x = 0; x < kArea; ++x)
-                ASSERT_EQ(Pixel(x, y), expected(x, y)) << "at " << x << ", " << y;
+        ExpectRegion({0, 0, kArea, kArea}, expected);
     }
     void WaitForCanvas() const { ASSERT_TRUE(ProgramTest::WaitForCanvas(canvas)); }
 
