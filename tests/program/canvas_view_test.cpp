@@ -106,12 +106,6 @@ bool Overlap(const RECTL& a, const RECTL& b) {
     return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
 }
 
-SIZEL SizeOf(HWND window) {
-    RECTL r{};
-    QueryWindowRect(window, &r);
-    return SIZEL{r.xRight - r.xLeft, r.yTop - r.yBottom};
-}
-
 class CanvasViewTest : public ProgramTest {
   protected:
     // Opens a picture (451 x 300 unless asked) as a recent image, fills it with its pixels'
@@ -299,7 +293,7 @@ TEST_F(CanvasViewTest, EachZoomKeyShowsThePictureAtTheNewZoomInAFrameThatFitsIt)
         EXPECT_EQ(view.count, 0) << "at " << step.zoom << ": " << view.first;
         if (!step.fitsTheWholePicture) continue;
         const RECTL full = canvas::GetFullViewClientRect(*canvas);
-        const SIZEL client = SizeOf(canvas->clientWindow);
+        const SIZEL client = WindowSize(canvas->clientWindow);
         EXPECT_EQ(client.cx, full.xRight + 1) << "at " << step.zoom;
         EXPECT_EQ(client.cy, full.yTop + 1) << "at " << step.zoom;
     }
@@ -308,17 +302,17 @@ TEST_F(CanvasViewTest, EachZoomKeyShowsThePictureAtTheNewZoomInAFrameThatFitsIt)
     Key(VK_F2);
     ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 2.0f; }));
     const RECTL frame = DesktopRect(canvas->frameWindow);
-    const SIZEL before = SizeOf(canvas->frameWindow);
+    const SIZEL before = WindowSize(canvas->frameWindow);
     DragInSteps(POINTL{frame.xRight - 2, frame.yTop - 2}, POINTL{frame.xRight + 100, frame.yTop + 80}, 1,
                 true);
-    ASSERT_GT(SizeOf(canvas->frameWindow).cx, before.cx) << "the frame grew";
+    ASSERT_GT(WindowSize(canvas->frameWindow).cx, before.cx) << "the frame grew";
     view = WaitForView(*canvas);
     EXPECT_EQ(view.count, 0) << "grown at 200 %: " << view.first;
     Key(VK_F4);
     ASSERT_TRUE(WaitFor([&] { return canvas->zoom == 1.0f; }));
     view = WaitForView(*canvas);
     EXPECT_EQ(view.count, 0) << "back at 100 %: " << view.first;
-    EXPECT_EQ(SizeOf(canvas->clientWindow).cx, canvas::GetFullViewClientRect(*canvas).xRight + 1);
+    EXPECT_EQ(WindowSize(canvas->clientWindow).cx, canvas::GetFullViewClientRect(*canvas).xRight + 1);
 
     Key(0, 'x', display::kCtrl);
     EXPECT_EQ(WaitForEnd(), 0);
@@ -372,7 +366,7 @@ TEST_F(CanvasViewTest, ALineDraggedPastTheRightEdgeScrollsTheViewAndStartsWhereI
     shell::LineToolSettings& line = shell::gOperationParameterBlock.tools.current.line;
     shell::gOperationParameterBlock.currentTool = shell::kToolLine;
     line.drawingMethod = 2;
-    const SIZEL client = SizeOf(canvas->clientWindow);
+    const SIZEL client = WindowSize(canvas->clientWindow);
     const POINTL first{client.cx - 150, client.cy / 2};
     const auto startX = static_cast<int32_t>(canvas->viewOriginX);
     ClickOn(*canvas, first);
@@ -427,7 +421,7 @@ TEST_F(CanvasViewTest, AZoomKeyDuringATriangleKeepsItsFirstEdgeOnThePixelsItWasD
         EXPECT_EQ(triangle.shape.y[i], inView(corners[i]).y) << i;
     }
     const POINTL third = inView(corners[2]);
-    const SIZEL client = SizeOf(canvas->clientWindow);
+    const SIZEL client = WindowSize(canvas->clientWindow);
     ASSERT_TRUE(third.x > 0 && third.x < client.cx && third.y > 0 && third.y < client.cy);
     MoveOver(*canvas, third);
     ClickOn(*canvas, third);
@@ -454,7 +448,7 @@ TEST_F(CanvasViewTest, ACurvesPointsStayOnTheirPixelsWhileTheViewScrollsAndZooms
     shell::ToolSettings& tools = shell::gOperationParameterBlock.tools;
     shell::gOperationParameterBlock.currentTool = shell::kToolCurve;
     tools.curve = shell::CurveToolSettings{};
-    const SIZEL client = SizeOf(canvas->clientWindow);
+    const SIZEL client = WindowSize(canvas->clientWindow);
     // A curve cancelled after the view scrolled under it leaves the view as clean as it was.
     for (const POINTL at : {POINTL{40, 60}, POINTL{client.cx - 60, 200}}) {
         MoveOver(*canvas, at);
@@ -484,7 +478,7 @@ TEST_F(CanvasViewTest, ACurvesPointsStayOnTheirPixelsWhileTheViewScrollsAndZooms
     MoveOver(*canvas, {client.cx / 2, 20});
     ASSERT_TRUE(ZoomWithKey(*canvas, VK_F2, 2.0f));
     ASSERT_EQ(QueryCapture(), canvas->clientWindow);
-    const SIZEL zoomed = SizeOf(canvas->clientWindow);
+    const SIZEL zoomed = WindowSize(canvas->clientWindow);
     const POINTL last{zoomed.cx / 2, zoomed.cy - 30};
     for (const POINTL p : image)
         ASSERT_GT(std::abs(InView(*canvas, p).x - last.x) + std::abs(InView(*canvas, p).y - last.y), 40);

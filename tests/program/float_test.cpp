@@ -94,9 +94,7 @@ class FloatProgramTest : public ProgramTest {
         return Rgb{bytes[2], bytes[1], bytes[0]};
     }
     void ExpectArea(const std::function<Rgb(int32_t, int32_t)>& expected) const {
-        for (int32_t y = 0; y < kArea; ++y)
-            for (int32_t x = 0; x < kArea; ++x)
-                ASSERT_EQ(Pixel(x, y), expected(x, y)) << "at " << x << ", " << y;
+        ExpectRegion({0, 0, kArea, kArea}, expected);
     }
     void WaitForCanvas() const { ASSERT_TRUE(ProgramTest::WaitForCanvas(canvas)); }
 
@@ -226,12 +224,6 @@ class FloatProgramTest : public ProgramTest {
     HWND frame = 0, client = 0;
     canvas::CanvasRecord* canvas = nullptr;
 };
-
-platform::SIZEL ClientSize(HWND window) {
-    RECTL r{};
-    QueryWindowRect(window, &r);
-    return {r.xRight - r.xLeft, r.yTop - r.yBottom};
-}
 
 TEST_F(FloatProgramTest, APaintedMaskFloatsWithCtrlFDragsFlipsMergesAndIsDiscarded) {
     FloatThePaintedMask();
@@ -439,7 +431,7 @@ TEST_F(FloatProgramTest, TheWarpsWarpTheFloatAtOnce) {
     platform::SIZEL space{};
     ApplyWarpDialog(kPointWarpCommand, "Point to Point Warp ", [&](HWND dialog) {
         const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
-        space = ClientSize(source);
+        space = WindowSize(source);
         ProgramTest::Drag(source, {20, 20}, {60, 50});
         ProgramTest::Drag(WindowOverItem(dialog, dlg::PointWarp::kDestinationArea), {60, 50}, {30, 70});
     });
@@ -459,7 +451,7 @@ TEST_F(FloatProgramTest, TheWarpsWarpTheFloatAtOnce) {
     std::vector<engine::ElasticControl> controls;
     ApplyWarpDialog(kElasticImageCommand, "Elastic Image", [&](HWND dialog) {
         const HWND picture = WindowOverItem(dialog, dlg::ElasticImage::kPictureArea);
-        space = ClientSize(picture);
+        space = WindowSize(picture);
         const POINTL c{space.cx / 2, space.cy / 2};
         ProgramTest::Drag(picture, c, {space.cx - 2, space.cy - 2});
         ProgramTest::Drag(picture, c, {c.x + 30, c.y + 20});
@@ -540,7 +532,7 @@ class FloatPanningTest : public FloatProgramTest {
         SetWindowPos(frame, HWND_TOP, 600, 10, 300, 250, SWP_MOVE | SWP_SIZE);
         WaitForCanvas();
         gOperationParameterBlock.settings.panningEnabled = 1;
-        size = ClientSize(client);
+        size = WindowSize(client);
         ASSERT_GT(canvas->width, size.cx + kScrolls * Step()) << "room to scroll";
         ASSERT_EQ(static_cast<int32_t>(canvas->viewOriginX), 0);
         originY = static_cast<int32_t>(canvas->viewOriginY);

@@ -180,6 +180,12 @@ RECTL ProgramTest::DesktopRect(HWND window) {
     return RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+SIZEL ProgramTest::WindowSize(HWND window) {
+    RECTL r{};
+    QueryWindowRect(window, &r);
+    return SIZEL{r.xRight - r.xLeft, r.yTop - r.yBottom};
+}
+
 void ProgramTest::Drag(HWND window, POINTL from, POINTL to) {
     const RECTL r = DesktopRect(window);
     const auto at = [&](POINTL p, display::InputKind kind) {

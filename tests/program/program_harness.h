@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "canvas/canvas_record.h"
 #include "platform/hlp/help.h"
 #include "platform/win/win.h"
 
@@ -61,6 +60,8 @@ class ProgramTest : public ::testing::Test {
     // Replaces a field's text by typing, as a user would.
     static void TypeInto(HWND dialog, uint16_t id, const std::string& text);
     static RECTL DesktopRect(HWND window);
+    // The width and height of the window's rectangle.
+    static SIZEL WindowSize(HWND window);
     // The window shown over the middle of a dialog item.
     static HWND WindowOverItem(HWND dialog, uint16_t id);
 
