@@ -343,18 +343,13 @@ class GeometryProgramTest : public ProgramTest {
                 WindowFromID(record->previewFrame, FID_CLIENT)};
     }
     static bool Closed(HWND dialog) { return !IsWindow(dialog) || !IsWindowVisible(dialog); }
-    static SIZEL ClientSize(HWND window) {
-        RECTL r{};
-        QueryWindowRect(window, &r);
-        return {r.xRight - r.xLeft, r.yTop - r.yBottom};
-    }
     // The dialog's edges with the offsets given, in the control space of the window's client.
     static engine::CoonsWarpControls ControlsOf(const CoonsDialog& d, HWND space, int32_t topOffset) {
         engine::CoonsWarpControls controls{};
         std::memcpy(controls.edges, d.edges(), sizeof controls.edges);
         controls.edgeType = d.edgeType();
         controls.topOffset = topOffset;
-        const SIZEL size = ClientSize(space);
+        const SIZEL size = WindowSize(space);
         controls.areaWidth = size.cx;
         controls.areaHeight = size.cy;
         return controls;
@@ -380,7 +375,7 @@ class GeometryProgramTest : public ProgramTest {
                                      const std::vector<POINTL>& markers = {}) {
         EXPECT_TRUE(wintest::MovePointer(kWidth - 1, kHeight - 1));
         Idle();
-        const platform::SIZEL size = ClientSize(client);
+        const platform::SIZEL size = WindowSize(client);
         const std::vector<uint8_t> shown = wintest::ScreenBytes(DesktopRect(client));
         if (shown.empty() || shown.size() != expected.size()) return -1;
         const auto onMarker = [&](int32_t x, int32_t y) {
@@ -841,8 +836,8 @@ TEST_F(GeometryProgramTest, CoonsWarpOfTheWholeCanvasFollowsTheDraggedEdgeAndUnd
     }
     // Over the preview the pointer works as at the same place of the control window, the two being
     // of one size: a point of the left edge dragged right there moves in the control window.
-    ASSERT_EQ(ClientSize(d.preview).cx, ClientSize(d.control).cx);
-    ASSERT_EQ(ClientSize(d.preview).cy, ClientSize(d.control).cy);
+    ASSERT_EQ(WindowSize(d.preview).cx, WindowSize(d.control).cx);
+    ASSERT_EQ(WindowSize(d.preview).cy, WindowSize(d.control).cy);
     const engine::ControlPoint left = d.edges()[3].points[2];
     Drag(d.preview, {left.x, left.y}, {left.x + 30, left.y});
     EXPECT_EQ(d.edges()[3].points[2].x, left.x + 30);
@@ -850,7 +845,7 @@ TEST_F(GeometryProgramTest, CoonsWarpOfTheWholeCanvasFollowsTheDraggedEdgeAndUnd
     TypeInto(d.dialog, dlg::CoonsWarp::kTopOffset, "2");
 
     const std::vector<uint8_t> pattern = PackedPattern(w, h).Bytes();
-    const SIZEL previewSize = ClientSize(d.preview);
+    const SIZEL previewSize = WindowSize(d.preview);
     const std::vector<uint8_t> preview =
         PreviewByEngine(ControlsOf(d, d.preview, 2), pattern, w, h, previewSize);
     PressButton(d.dialog, "~Preview");
@@ -1089,7 +1084,7 @@ TEST_F(GeometryProgramTest, PointToPointWarpMovesThePictureByTheLinesDrawn) {
     const HWND destination = WindowOverItem(dialog, ids::kDestinationArea);
     const HWND preview = WindowOverItem(dialog, ids::kPreviewArea);
     ASSERT_NE(source, QueryDialogItem(dialog, ids::kSourceArea)) << "a control window lies over the area";
-    const platform::SIZEL space = ClientSize(source), shown = ClientSize(preview);
+    const platform::SIZEL space = WindowSize(source), shown = WindowSize(preview);
     ASSERT_GT(space.cx, 60);
     ASSERT_GT(space.cy, 45);
     EXPECT_EQ(PreviewMismatches(preview, ReducedPattern(w, h, shown)), 0) << "no lines: the plain picture";
@@ -1137,7 +1132,7 @@ TEST_F(GeometryProgramTest, ElasticImageStretchesEachRectangleAboutItsDraggedPoi
     namespace ids = dlg::ElasticImage;
     const HWND client = WindowOverItem(dialog, ids::kPictureArea);
     ASSERT_NE(client, QueryDialogItem(dialog, ids::kPictureArea));
-    const platform::SIZEL space = ClientSize(client);
+    const platform::SIZEL space = WindowSize(client);
     ASSERT_GT(space.cx, 100);
     ASSERT_GT(space.cy, 60);
     const RECTL r = DesktopRect(client);
@@ -1202,7 +1197,7 @@ TEST_F(GeometryProgramTest, AKillDuringALargeWarpLeavesTheCanvasWhole) {
     const HWND dialog = OpenWarpDialog(kPointWarpItem, "Point to Point Warp ");
     ASSERT_NE(dialog, 0u);
     const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
-    const platform::SIZEL space = ClientSize(source);
+    const platform::SIZEL space = WindowSize(source);
     Drag(source, {30, 20}, {50, 40});
     Drag(WindowOverItem(dialog, dlg::PointWarp::kDestinationArea), {50, 40}, {58, 30});
     const int32_t changes = canvas->changeCount;
@@ -1227,7 +1222,7 @@ TEST_F(GeometryProgramTest, PointToPointWarpTakesAtMost26Pairs) {
     ASSERT_NE(dialog, 0u);
     const HWND source = WindowOverItem(dialog, dlg::PointWarp::kSourceArea);
     const HWND destination = WindowOverItem(dialog, dlg::PointWarp::kDestinationArea);
-    const platform::SIZEL space = ClientSize(source);
+    const platform::SIZEL space = WindowSize(source);
     ASSERT_GT(space.cx, 200);
     ASSERT_GT(space.cy, 175);
     for (int32_t k = 0; k < 26; ++k) {
